@@ -1,0 +1,134 @@
+#include "support/AllocationCounter.h"
+
+#include <cstdlib>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define VARNEL_COUNT_MALLOC 0
+#else
+ #define VARNEL_COUNT_MALLOC 1
+#endif
+
+namespace
+{
+// Plain thread-locals of trivial type: reading them never allocates, so they are safe inside malloc.
+thread_local int activeCounters = 0;
+thread_local std::size_t allocationCount = 0;
+
+inline void noteAllocation() noexcept
+{
+    if (activeCounters > 0)
+        ++allocationCount;
+}
+
+#if VARNEL_COUNT_MALLOC
+extern "C" void* __libc_malloc (std::size_t);
+extern "C" void* __libc_calloc (std::size_t, std::size_t);
+extern "C" void* __libc_realloc (void*, std::size_t);
+extern "C" void* __libc_memalign (std::size_t, std::size_t);
+extern "C" void __libc_free (void*);
+#endif
+
+void* allocate (std::size_t size)
+{
+    noteAllocation();
+#if VARNEL_COUNT_MALLOC
+    // Bypass our own malloc so one operator new counts once.
+    if (auto* p = __libc_malloc (size == 0 ? 1 : size))
+        return p;
+#else
+    if (auto* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+#endif
+    throw std::bad_alloc();
+}
+
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    noteAllocation();
+#if VARNEL_COUNT_MALLOC
+    if (auto* p = __libc_memalign ((std::size_t) alignment, size == 0 ? 1 : size))
+        return p;
+#else
+    void* p = nullptr;
+    if (posix_memalign (&p, (std::size_t) alignment, size == 0 ? 1 : size) == 0)
+        return p;
+#endif
+    throw std::bad_alloc();
+}
+
+void release (void* p) noexcept
+{
+#if VARNEL_COUNT_MALLOC
+    __libc_free (p);
+#else
+    std::free (p);
+#endif
+}
+} // namespace
+
+#if VARNEL_COUNT_MALLOC
+extern "C" void* malloc (std::size_t size)
+{
+    noteAllocation();
+    return __libc_malloc (size);
+}
+
+extern "C" void* calloc (std::size_t count, std::size_t size)
+{
+    noteAllocation();
+    return __libc_calloc (count, size);
+}
+
+extern "C" void* realloc (void* p, std::size_t size)
+{
+    noteAllocation();
+    return __libc_realloc (p, size);
+}
+#endif
+
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return allocate (size); } catch (...) { return nullptr; }
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return allocate (size); } catch (...) { return nullptr; }
+}
+void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
+void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
+
+void operator delete (void* p) noexcept { release (p); }
+void operator delete[] (void* p) noexcept { release (p); }
+void operator delete (void* p, std::size_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t) noexcept { release (p); }
+void operator delete (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+
+namespace varnel::test
+{
+ScopedAllocationCounter::ScopedAllocationCounter() noexcept
+    : startCount (allocationCount)
+{
+    ++activeCounters;
+}
+
+ScopedAllocationCounter::~ScopedAllocationCounter() noexcept
+{
+    --activeCounters;
+}
+
+std::size_t ScopedAllocationCounter::getCount() const noexcept
+{
+    return allocationCount - startCount;
+}
+
+bool ScopedAllocationCounter::countsMalloc() noexcept
+{
+    return VARNEL_COUNT_MALLOC != 0;
+}
+} // namespace varnel::test

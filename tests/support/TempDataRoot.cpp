@@ -1,0 +1,21 @@
+#include "support/TempDataRoot.h"
+
+namespace varnel::test
+{
+TempDataRoot::TempDataRoot()
+{
+    const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
+
+    do
+        root = temp.getChildFile ("varnel-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+    while (root.exists());
+
+    if (! root.createDirectory())
+        ADD_FAILURE() << "cannot create the temporary data root " << root.getFullPathName();
+}
+
+TempDataRoot::~TempDataRoot()
+{
+    root.deleteRecursively (false);
+}
+} // namespace varnel::test
