@@ -33,6 +33,7 @@ public:
     static constexpr int numRunningStages = Cascade == 0 ? 2 : 4;
     static constexpr float defaultCutoff = 22000.0f;
     static constexpr float defaultQ = 0.70710677f;
+    static constexpr int publishInterval = 32;
 
     HVXMultiFilter() noexcept;
     ~HVXMultiFilter() override = default;
@@ -55,8 +56,6 @@ public:
 
     // Advances the four ramps one step and designs both channels' coefficients from them.
     void updateCoefficients() noexcept;
-
-    static constexpr int publishInterval = 32;
 
     // Every running stage takes the order of its record as its own and clears its states.
     void resetStates() noexcept;

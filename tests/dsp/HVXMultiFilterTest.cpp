@@ -348,6 +348,25 @@ TEST (MultiFilter, CoefficientsFollowTheRampSampleBySampleAndStopWhenItEnds)
     EXPECT_TRUE (section.needsUpdate);
 }
 
+TEST (MultiFilter, ATargetTakenAtOnceBecauseTheRampLengthIsZeroStillDesigns)
+{
+    // Below about 172 Hz the ramp length is 0: a ramped setter then takes the value at once, and
+    // the section must design for it even though no ramp runs.
+    HVXMultiFilter<0> section;
+    prepareStatic (section, 150.0f, IIR::LowPass2, 20.0f, 0.70710677f, 0.0f, 0.0f);
+    ASSERT_FALSE (section.needsUpdate);
+
+    section.setParameters (IIR::LowPass2, 40.0f, 0.70710677f, 0.0f, 0.0f, false);
+    EXPECT_FALSE (section.values[HVXMultiFilter<0>::cutoff].isSmoothing());
+    EXPECT_TRUE (section.needsUpdate);
+
+    float left = 0.0f, right = 0.0f;
+    section.processBlock (&left, &right, 1);
+    IIR::Coefficients expected;
+    IIR::designCoefficients (expected, IIR::LowPass2, 150.0, 40.0, 0.70710677f, 1.0);
+    EXPECT_EQ (section.leftCoefficients, expected);
+}
+
 TEST (MultiFilter, SetTypeAndFrequencyRampsQGainAndSpreadBackToTheirDefaults)
 {
     HVXMultiFilter<0> section;
