@@ -13,6 +13,8 @@ void HVXSoftClipLimiter::prepare (float newSampleRate, float newBlockSize)
         detector->sampleRate = newSampleRate;
         detector->reset();
     }
+
+    scratch.setSize (2, juce::jmax (0, (int) newBlockSize), false, false, false);
 }
 
 void HVXSoftClipLimiter::configureForMode (int newMode) noexcept
@@ -53,35 +55,80 @@ void HVXSoftClipLimiter::processBlock (float* left, float* right, int numSamples
     juce::FloatVectorOperations::multiply (left, inputTrim, numSamples);
     juce::FloatVectorOperations::multiply (right, inputTrim, numSamples);
 
-    if (mode == 2)
-        processDynamicsAndClip<true> (left, right, numSamples);
-    else
-        processDynamicsAndClip<false> (left, right, numSamples);
+    // Blocks longer than the prepared size (or a limiter used before prepare) are worked through
+    // in pieces that fit the scratch buffer; a missing buffer falls back to single samples.
+    const auto chunkSize = juce::jmax (1, scratch.getNumSamples());
+
+    for (int start = 0; start < numSamples; start += chunkSize)
+    {
+        const auto n = juce::jmin (chunkSize, numSamples - start);
+
+        if (mode == 2)
+            processChunk<true> (left + start, right + start, n);
+        else
+            processChunk<false> (left + start, right + start, n);
+    }
 
     juce::FloatVectorOperations::multiply (left, outputTrim, numSamples);
     juce::FloatVectorOperations::multiply (right, outputTrim, numSamples);
 }
 
 template <bool preShaping>
-void HVXSoftClipLimiter::processDynamicsAndClip (float* left, float* right, int numSamples) noexcept
+void HVXSoftClipLimiter::processChunk (float* left, float* right, int numSamples) noexcept
 {
-    // The dynamics and the clip act sample by sample, so one pass gives the same samples as a
-    // dynamics pass followed by a clip pass.
+    if (scratch.getNumSamples() < numSamples)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            processStereoSample (left[i], right[i]);
+            left[i] = clipStage<preShaping> (left[i]);
+            right[i] = clipStage<preShaping> (right[i]);
+        }
+
+        return;
+    }
+
+    // Every sample gets exactly the steps of processStereoSample and the clip, but in three
+    // passes: only the detectors carry state from sample to sample, so the logarithms and powers
+    // of the second pass and the clip of the third run without waiting on one another.
+    auto* leftGains = scratch.getWritePointer (0);
+    auto* rightGains = scratch.getWritePointer (1);
+
     for (int i = 0; i < numSamples; ++i)
     {
-        processStereoSample (left[i], right[i]);
+        leftGains[i] = leftDetector.envelopeFollowerStep (left[i]);
+        rightGains[i] = rightDetector.envelopeFollowerStep (right[i]);
+    }
 
-        if constexpr (preShaping)
+    auto lastLeftLevel = leftLevel;
+    auto lastRightLevel = rightLevel;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        lastLeftLevel = levelForEnvelope (leftGains[i]);
+        lastRightLevel = levelForEnvelope (rightGains[i]);
+
+        if (linked)
         {
-            left[i] = softClip (preShape (left[i]));
-            right[i] = softClip (preShape (right[i]));
+            leftGains[i] = rightGains[i] = gainForLevel (std::max (lastLeftLevel, lastRightLevel));
         }
         else
         {
-            left[i] = softClip (left[i]);
-            right[i] = softClip (right[i]);
+            leftGains[i] = gainForLevel (lastLeftLevel);
+            rightGains[i] = gainForLevel (lastRightLevel);
         }
     }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] = clipStage<preShaping> (left[i] * leftGains[i]);
+        right[i] = clipStage<preShaping> (right[i] * rightGains[i]);
+    }
+
+    leftLevel = lastLeftLevel;
+    rightLevel = lastRightLevel;
+    leftGain = leftGains[numSamples - 1];
+    rightGain = rightGains[numSamples - 1];
 }
 
 float HVXSoftClipLimiter::computeOutputLevel (float x) const noexcept
@@ -141,24 +188,6 @@ float HVXSoftClipLimiter::computeOutputLevel (float x) const noexcept
     }
 }
 
-float HVXSoftClipLimiter::detectorLevel (HVXEnvelopeFollower& detector, float sample) noexcept
-{
-    const auto envelope = detector.envelopeFollowerStep (sample);
-
-    // The floor keeps silence and tiny signals away from -infinity.
-    if (envelope <= 0.0f)
-        return levelFloorDecibels;
-
-    return juce::jmax (20.0f * std::log10 (envelope), levelFloorDecibels);
-}
-
-float HVXSoftClipLimiter::gainForLevel (float level) const noexcept
-{
-    const auto change = computeOutputLevel (level) - level;
-
-    // Levels the gain computer leaves alone (most of them) need no power: 10^0 is exactly 1.
-    return change == 0.0f ? 1.0f : std::pow (10.0f, change * 0.05f);
-}
 
 void HVXSoftClipLimiter::configureDetectors (float attackSeconds, float releaseSeconds) noexcept
 {

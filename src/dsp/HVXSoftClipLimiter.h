@@ -3,7 +3,10 @@
 #include "dsp/HVXDSPBase.h"
 #include "dsp/HVXEnvelopeFollower.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
+#include <cmath>
 
 /** The last stage of the filter node's chain; keeps the output below full scale.
 
@@ -42,8 +45,8 @@ public:
     /** One stereo sample through the dynamics stage (detectors, gain computer, gains). */
     void processStereoSample (float& left, float& right) noexcept
     {
-        leftLevel = detectorLevel (leftDetector, left);
-        rightLevel = detectorLevel (rightDetector, right);
+        leftLevel = levelForEnvelope (leftDetector.envelopeFollowerStep (left));
+        rightLevel = levelForEnvelope (rightDetector.envelopeFollowerStep (right));
 
         if (linked)
         {
@@ -99,10 +102,37 @@ public:
     float rightGain = 1.0f;
 
 private:
-    static float detectorLevel (HVXEnvelopeFollower& detector, float sample) noexcept;
-    float gainForLevel (float level) const noexcept;
+    // Per-sample gains of the block being processed, sized by prepare.
+    juce::AudioBuffer<float> scratch { 2, 0 };
+
+    // The detector level in dB; the floor keeps silence and tiny signals away from -infinity.
+    static float levelForEnvelope (float envelope) noexcept
+    {
+        if (envelope <= 0.0f)
+            return levelFloorDecibels;
+
+        return std::max (20.0f * std::log10 (envelope), levelFloorDecibels);
+    }
+
+    float gainForLevel (float level) const noexcept
+    {
+        const auto change = computeOutputLevel (level) - level;
+
+        // Levels the gain computer leaves alone (most of them) need no power: 10^0 is exactly 1.
+        return change == 0.0f ? 1.0f : std::pow (10.0f, change * 0.05f);
+    }
+
+    template <bool preShaping>
+    static float clipStage (float x) noexcept
+    {
+        if constexpr (preShaping)
+            return softClip (preShape (x));
+        else
+            return softClip (x);
+    }
+
     void configureDetectors (float attackSeconds, float releaseSeconds) noexcept;
 
     template <bool preShaping>
-    void processDynamicsAndClip (float* left, float* right, int numSamples) noexcept;
+    void processChunk (float* left, float* right, int numSamples) noexcept;
 };

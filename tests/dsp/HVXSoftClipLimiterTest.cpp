@@ -199,6 +199,51 @@ TEST (SoftClipLimiter, ClipAndPreShapeValues)
     EXPECT_NEAR (varnel::test::peakDb (l.data(), 4800), -20.0, 0.1);
 }
 
+TEST (SoftClipLimiter, BlockPathMatchesTheSampleSteps)
+{
+    // processBlock works in passes over pieces of the prepared size; every sample must still get
+    // exactly the lift, the dynamics step, the clip and the trim, in that order.
+    for (auto mode : { 1, 2 })
+        for (auto linked : { false, true })
+        {
+            HVXSoftClipLimiter blockwise, samplewise;
+            for (auto* limiter : { &blockwise, &samplewise })
+            {
+                limiter->prepare (44100.0f, 64.0f);
+                limiter->linked = linked;
+                limiter->configureForMode (mode);
+            }
+
+            const int n = 3 * 64 + 17;
+            std::vector<float> left (n), right (n);
+            varnel::test::fillNoise (left.data(), n, mode, 6.0f);
+            varnel::test::fillNoise (right.data(), n, mode + 10, 0.7f);
+            auto expectedLeft = left, expectedRight = right;
+
+            blockwise.processBlock (left.data(), right.data(), n);
+
+            for (int i = 0; i < n; ++i)
+            {
+                auto& l = expectedLeft[(size_t) i];
+                auto& r = expectedRight[(size_t) i];
+                l *= HVXSoftClipLimiter::inputTrim;
+                r *= HVXSoftClipLimiter::inputTrim;
+                samplewise.processStereoSample (l, r);
+                l = HVXSoftClipLimiter::softClip (mode == 2 ? HVXSoftClipLimiter::preShape (l) : l) * HVXSoftClipLimiter::outputTrim;
+                r = HVXSoftClipLimiter::softClip (mode == 2 ? HVXSoftClipLimiter::preShape (r) : r) * HVXSoftClipLimiter::outputTrim;
+            }
+
+            for (int i = 0; i < n; ++i)
+            {
+                ASSERT_EQ (left[(size_t) i], expectedLeft[(size_t) i]) << "mode " << mode << " sample " << i;
+                ASSERT_EQ (right[(size_t) i], expectedRight[(size_t) i]) << "mode " << mode << " sample " << i;
+            }
+            EXPECT_EQ (blockwise.leftLevel, samplewise.leftLevel);
+            EXPECT_EQ (blockwise.rightGain, samplewise.rightGain);
+            EXPECT_EQ (blockwise.leftDetector.envelope, samplewise.leftDetector.envelope);
+        }
+}
+
 TEST (SoftClipLimiter, DynamicsAttackSlowlyAndReleaseFast)
 {
     // A long +12 dB burst in mode 1: the gain falls over about 0.1 s (86 % of the way), then
