@@ -16,9 +16,9 @@
 // ramps, the coefficients are designed again for every sample; otherwise no design work is done.
 //
 // The response display works on snapshots taken with copyFrom from the message thread while the
-// audio thread runs the section: every coefficient update (and every processed block) publishes
-// the records and states through a sequence lock, so the snapshot never races with the audio
-// thread and the audio thread never waits.
+// audio thread runs the section: every processed block and every explicit coefficient update
+// publishes the records and states through a sequence lock, so the snapshot never races with the
+// audio thread and the audio thread never waits.
 template <int Cascade, typename FilterDesign = HVXIIRFilter>
 class HVXMultiFilter : public HVXDSPBase<4>
 {
@@ -56,19 +56,24 @@ public:
     // Advances the four ramps one step and designs both channels' coefficients from them.
     void updateCoefficients() noexcept;
 
+    static constexpr int publishInterval = 32;
+
     // Every running stage takes the order of its record as its own and clears its states.
     void resetStates() noexcept;
 
     // Filters a block in place, updating the coefficients before each sample while needed.
     void processBlock (float* left, float* right, int numSamples) noexcept;
 
-    // The per-sample steps of processBlock, for engines that work frame by frame.
+    // The per-sample steps of processBlock, for engines that work frame by frame. While a ramp
+    // runs, a section driven this way publishes its coefficients for copyFrom every
+    // publishInterval samples and when the ramp ends, rather than at every sample.
     void processSamplePair (float& left, float& right) noexcept
     {
         if (needsUpdate || ! hasProcessed)
         {
             hasProcessed = true;
-            updateCoefficients();
+            designFromRamps();
+            publishWhileRamping();
         }
 
         left = (float) stages[0].processSample ((double) left);
@@ -88,7 +93,9 @@ public:
     // Turns this section into a snapshot of `source` for getComplexResponse: the source's rate and
     // block size, its coefficient records and its stages' states and orders. The smoothed values are
     // set at once to 1.0 and the type, maximum frequency and targets are not copied. Safe to call
-    // on the message thread while the audio thread runs `source`.
+    // on the message thread while the audio thread runs `source`. The states are those at the end
+    // of the source's last block; for a source driven by processSamplePair, those of its last
+    // published update.
     void copyFrom (const HVXMultiFilter& source) noexcept;
 
     Coefficients leftCoefficients;
@@ -109,6 +116,7 @@ public:
 private:
     // Whether the section has processed a sample since construction: the first one always designs.
     bool hasProcessed = false;
+    int updatesUntilPublish = 0;
 
     struct PublishedRecord
     {
@@ -139,6 +147,15 @@ private:
     void designFromRamps() noexcept;
     void processStatic (float* left, float* right, int numSamples) noexcept;
     void publish() noexcept;
+
+    void publishWhileRamping() noexcept
+    {
+        if (! needsUpdate || --updatesUntilPublish <= 0)
+        {
+            publish();
+            updatesUntilPublish = publishInterval;
+        }
+    }
 
     static void store (PublishedRecord& destination, const Coefficients& source) noexcept;
     static void load (Coefficients& destination, const PublishedRecord& source) noexcept;

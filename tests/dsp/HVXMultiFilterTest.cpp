@@ -450,6 +450,24 @@ TEST (MultiFilter, CopyFromGivesASnapshotWithTheSourcesResponse)
     }
 }
 
+TEST (MultiFilter, ASectionDrivenSampleBySamplePublishesTheEndOfEveryRamp)
+{
+    HVXMultiFilter<0> source, copy;
+    prepareStatic (source, 44100.0f, IIR::BandPass, 500.0f, 2.0f, 0.0f, 0.0f);
+    source.setParameters (IIR::BandPass, 3000.0f, 6.0f, 0.3f, 0.0f, false);
+
+    for (int i = 0; i < 300; ++i)
+    {
+        float left = 0.5f, right = -0.5f;
+        source.processSamplePair (left, right);
+    }
+
+    ASSERT_FALSE (source.needsUpdate);
+    copy.copyFrom (source);
+    EXPECT_EQ (copy.leftCoefficients, source.leftCoefficients);
+    EXPECT_EQ (copy.rightCoefficients, source.rightCoefficients);
+}
+
 TEST (MultiFilter, SnapshotsTakenWhileAnotherThreadProcessesAreConsistent)
 {
     // Every low-pass design has a DC gain of exactly 1, so a snapshot that mixed two designs
