@@ -1,0 +1,200 @@
+#include "dsp/HVXSoftClipLimiter.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cmath>
+
+void HVXSoftClipLimiter::prepare (float newSampleRate, float newBlockSize)
+{
+    HVXDSPBase<0>::prepare (newSampleRate, newBlockSize);
+
+    for (auto* detector : { &leftDetector, &rightDetector })
+    {
+        detector->sampleRate = newSampleRate;
+        detector->reset();
+    }
+
+    scratch.setSize (2, juce::jmax (0, (int) newBlockSize), false, false, false);
+}
+
+void HVXSoftClipLimiter::configureForMode (int newMode) noexcept
+{
+    mode = newMode;
+
+    if (mode == 1)
+    {
+        configureDetectors (0.1f, 0.025f);
+        threshold = 0.0f;
+        ratio = 10000000.0f;
+        kneeHalfWidth = 6.0f;
+        kneeLow = -6.0f;
+        kneeHigh = 6.0f;
+        maxBoost = 6.0f;
+        kneeFactor = -0.99999988f;
+    }
+    else if (mode == 2)
+    {
+        // The attack is slower than the release on purpose: the stage rides the level gently and
+        // leaves fast peaks to the soft clip that follows.
+        configureDetectors (0.2f, 0.025f);
+        threshold = 12.0f;
+        ratio = gainComputerType == Limiter ? 10000000.0f : 4.0f;
+        kneeHalfWidth = 12.0f;
+        kneeLow = 0.0f;
+        kneeHigh = 24.0f;
+        maxBoost = 6.0f;
+        kneeFactor = 1.0f / ratio - 1.0f;
+    }
+}
+
+void HVXSoftClipLimiter::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    if ((mode != 1 && mode != 2) || numSamples <= 0)
+        return;
+
+    juce::FloatVectorOperations::multiply (left, inputTrim, numSamples);
+    juce::FloatVectorOperations::multiply (right, inputTrim, numSamples);
+
+    // Blocks longer than the prepared size (or a limiter used before prepare) are worked through
+    // in pieces that fit the scratch buffer; a missing buffer falls back to single samples.
+    const auto chunkSize = juce::jmax (1, scratch.getNumSamples());
+
+    for (int start = 0; start < numSamples; start += chunkSize)
+    {
+        const auto n = juce::jmin (chunkSize, numSamples - start);
+
+        if (mode == 2)
+            processChunk<true> (left + start, right + start, n);
+        else
+            processChunk<false> (left + start, right + start, n);
+    }
+
+    juce::FloatVectorOperations::multiply (left, outputTrim, numSamples);
+    juce::FloatVectorOperations::multiply (right, outputTrim, numSamples);
+}
+
+template <bool preShaping>
+void HVXSoftClipLimiter::processChunk (float* left, float* right, int numSamples) noexcept
+{
+    if (scratch.getNumSamples() < numSamples)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            processStereoSample (left[i], right[i]);
+            left[i] = clipStage<preShaping> (left[i]);
+            right[i] = clipStage<preShaping> (right[i]);
+        }
+
+        return;
+    }
+
+    // Every sample gets exactly the steps of processStereoSample and the clip, but in three
+    // passes: only the detectors carry state from sample to sample, so the logarithms and powers
+    // of the second pass and the clip of the third run without waiting on one another.
+    auto* leftGains = scratch.getWritePointer (0);
+    auto* rightGains = scratch.getWritePointer (1);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        leftGains[i] = leftDetector.envelopeFollowerStep (left[i]);
+        rightGains[i] = rightDetector.envelopeFollowerStep (right[i]);
+    }
+
+    auto lastLeftLevel = leftLevel;
+    auto lastRightLevel = rightLevel;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        lastLeftLevel = levelForEnvelope (leftGains[i]);
+        lastRightLevel = levelForEnvelope (rightGains[i]);
+
+        if (linked)
+        {
+            leftGains[i] = rightGains[i] = gainForLevel (std::max (lastLeftLevel, lastRightLevel));
+        }
+        else
+        {
+            leftGains[i] = gainForLevel (lastLeftLevel);
+            rightGains[i] = gainForLevel (lastRightLevel);
+        }
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] = clipStage<preShaping> (left[i] * leftGains[i]);
+        right[i] = clipStage<preShaping> (right[i] * rightGains[i]);
+    }
+
+    leftLevel = lastLeftLevel;
+    rightLevel = lastRightLevel;
+    leftGain = leftGains[numSamples - 1];
+    rightGain = rightGains[numSamples - 1];
+}
+
+float HVXSoftClipLimiter::computeOutputLevel (float x) const noexcept
+{
+    const auto T = threshold;
+    const auto R = ratio;
+    const auto W = kneeHalfWidth;
+    const auto K = kneeFactor;
+    const auto inKnee = W > 0.0f && kneeLow <= x && x <= kneeHigh;
+
+    switch (gainComputerType)
+    {
+        case Compressor:
+            if (inKnee)
+                return x + K * (x - T + W) * (x - T + W) / (4.0f * W);
+
+            return x > kneeHigh ? T + (x - T) / R : x;
+
+        case Limiter:
+            if (inKnee)
+                return x + K * (x - T + W) * (x - T + W) / (4.0f * W);
+
+            return x > kneeHigh ? T : x;
+
+        case UpwardCompressor:
+        {
+            float result;
+
+            if (inKnee)
+                result = x - K * (x - T - W) * (x - T - W) / (4.0f * W);
+            else
+                result = x < kneeLow ? T + (x - T) / R : x;
+
+            return juce::jmin (x + maxBoost, result);
+        }
+
+        case Expander:
+            if (inKnee)
+                return x + K * (x - T - W) * (x - T - W) / (4.0f * W / R);
+
+            return x < T ? T + (x - T) * R : x;
+
+        case UpwardExpander:
+        {
+            float result;
+
+            if (inKnee)
+                result = x - K * (x - T + W) * (x - T + W) / (4.0f * W / R);
+            else
+                result = x > T ? T + (x - T) * R : x;
+
+            return juce::jmin (x + maxBoost, result);
+        }
+
+        default:
+            return x;
+    }
+}
+
+
+void HVXSoftClipLimiter::configureDetectors (float attackSeconds, float releaseSeconds) noexcept
+{
+    for (auto* detector : { &leftDetector, &rightDetector })
+    {
+        detector->setDetectorType (HVXEnvelopeFollower::Branching);
+        detector->setAttackSamples (attackSeconds * detector->sampleRate);
+        detector->setReleaseSamples (releaseSeconds * detector->sampleRate);
+    }
+}
