@@ -9,15 +9,16 @@
 // Cost of the comb bank per stereo frame for each routing, with the set-up the filter node makes
 // once per 64-frame sub-block at 48 kHz. "Automated" moves the cutoff every sub-block, so the
 // combs' and sections' ramps never rest, which is the realistic worst case under host automation.
+// With spread the two channels of every section sit at different frequencies and are designed apart.
 namespace
 {
 constexpr float sampleRate = 48000.0f;
 constexpr int subBlock = 64;
 
-void setUpRouting (HVXCombFilterBank& bank, int routing, float cutoff)
+void setUpRouting (HVXCombFilterBank& bank, int routing, float cutoff, float spread)
 {
-    bank.frequencyLeft = cutoff * 0.8f;
-    bank.frequencyRight = cutoff * 1.4f;
+    bank.frequencyLeft = cutoff * (spread == 0.0f ? 1.0f : 0.8f);
+    bank.frequencyRight = cutoff * (spread == 0.0f ? 1.0f : 1.4f);
     const float feedback = 0.8f;
 
     switch (routing)
@@ -33,23 +34,23 @@ void setUpRouting (HVXCombFilterBank& bank, int routing, float cutoff)
 
         case 1: // no type uses it: the low-pass voicing's loop filters without its pre-filter
             bank.combType = 6;
-            bank.configureLowpassVoicing (cutoff, feedback, 0.3f, 0.2f, false);
+            bank.configureLowpassVoicing (cutoff, feedback, 0.3f, spread, false);
             bank.routing = 1;
             break;
 
         case 2:
             bank.combType = 4;
-            bank.configureBandlimitedVoicing (cutoff, feedback, 0.3f, 0.2f, false);
+            bank.configureBandlimitedVoicing (cutoff, feedback, 0.3f, spread, false);
             break;
 
         case 3:
             bank.combType = 6;
-            bank.configureLowpassVoicing (cutoff, feedback, 0.3f, 0.2f, false);
+            bank.configureLowpassVoicing (cutoff, feedback, 0.3f, spread, false);
             break;
 
         case 4:
             bank.combType = 11;
-            bank.configureBandpassVoicing (cutoff, feedback, 0.3f, 0.2f, false);
+            bank.configureBandpassVoicing (cutoff, feedback, 0.3f, spread, false);
             break;
 
         default:
@@ -62,10 +63,11 @@ static void BM_CombFilterBank (benchmark::State& state)
 {
     const auto routing = (int) state.range (0);
     const bool automated = state.range (1) != 0;
+    const float spread = state.range (2) != 0 ? 0.2f : 0.0f;
 
     auto bank = std::make_unique<HVXCombFilterBank>();
     bank->prepare (sampleRate, (float) subBlock);
-    setUpRouting (*bank, routing, 1000.0f);
+    setUpRouting (*bank, routing, 1000.0f, spread);
 
     std::vector<float> inputLeft (subBlock), inputRight (subBlock), left (subBlock), right (subBlock);
     juce::Random random (1);
@@ -86,9 +88,9 @@ static void BM_CombFilterBank (benchmark::State& state)
         right = inputRight;
 
         if (automated)
-            setUpRouting (*bank, routing, 300.0f * std::exp2 ((float) (block++ % 64) / 12.0f));
+            setUpRouting (*bank, routing, 300.0f * std::exp2 ((float) (block++ % 64) / 12.0f), spread);
         else
-            setUpRouting (*bank, routing, 1000.0f);
+            setUpRouting (*bank, routing, 1000.0f, spread);
 
         for (int i = 0; i < subBlock; ++i)
             bank->processSample (left[(size_t) i], right[(size_t) i]);
@@ -102,5 +104,5 @@ static void BM_CombFilterBank (benchmark::State& state)
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK (BM_CombFilterBank)
-    ->ArgNames ({ "routing", "automated" })
-    ->ArgsProduct ({ { 0, 1, 2, 3, 4 }, { 0, 1 } });
+    ->ArgNames ({ "routing", "automated", "spread" })
+    ->ArgsProduct ({ { 0, 1, 2, 3, 4 }, { 0, 1 }, { 0, 1 } });
