@@ -95,20 +95,18 @@ std::pair<float, float> HVXCombFilterBank::bandLimits (float cutoff, float posit
 
 void HVXCombFilterBank::setCombs (float polarity, float feedbackAmount, bool flange)
 {
-    const float level = compensationLevelDb (combType, feedbackAmount);
+    const float level = compensationLevelDb (combType.load (std::memory_order_relaxed), feedbackAmount);
+    const float left = frequencyLeft.load (std::memory_order_relaxed);
+    const float right = frequencyRight.load (std::memory_order_relaxed);
+    const float combFeedback = flange ? polarity * feedbackAmount : polarity * 0.98f * feedbackAmount;
+    feedback.store (combFeedback, std::memory_order_relaxed);
 
     if (flange)
-    {
-        feedback = polarity * feedbackAmount;
-        combA.setParameters (frequencyLeft, frequencyRight, polarity * 1.0f, 0.0f, true);
-    }
+        combA.setParameters (left, right, polarity * 1.0f, 0.0f, true);
     else
-    {
-        feedback = polarity * 0.98f * feedbackAmount;
-        combA.setParameters (frequencyLeft, frequencyRight, feedback, level, false);
-    }
+        combA.setParameters (left, right, combFeedback, level, false);
 
-    combB.setParameters (frequencyLeft, frequencyRight, feedback, level, false);
+    combB.setParameters (left, right, combFeedback, level, false);
 }
 
 void HVXCombFilterBank::applyVoicing (const Voicing& voicing, float cutoff, float feedbackAmount,
@@ -116,19 +114,21 @@ void HVXCombFilterBank::applyVoicing (const Voicing& voicing, float cutoff, floa
 {
     // Stored back: the caller rewrites the frequencies before every set-up.
     const float factor = shiftFactor (shift);
-    frequencyLeft *= factor;
-    frequencyRight *= factor;
+    float left = frequencyLeft.load (std::memory_order_relaxed) * factor;
+    float right = frequencyRight.load (std::memory_order_relaxed) * factor;
 
     if (voicing.doubleFrequencies)
     {
         // With the negative polarity this puts the peaks at the odd multiples of the frequency.
-        frequencyLeft *= 2.0f;
-        frequencyRight *= 2.0f;
+        left *= 2.0f;
+        right *= 2.0f;
     }
 
-    outputGain = 1.0f;
+    frequencyLeft.store (left, std::memory_order_relaxed);
+    frequencyRight.store (right, std::memory_order_relaxed);
+    outputGain.store (1.0f, std::memory_order_relaxed);
     setCombs (voicing.polarity, feedbackAmount, flange);
-    routing = voicing.routing;
+    routing.store (voicing.routing, std::memory_order_relaxed);
 
     for (size_t i = 0; i < voicing.numSections; ++i)
     {
@@ -180,9 +180,9 @@ void HVXCombFilterBank::configureBandpassVoicing (float cutoff, float feedbackAm
 void HVXCombFilterBank::configureBandlimitedVoicing (float cutoff, float feedbackAmount, float position, float spread, bool flange)
 {
     // The frequencies are left as written; the voicing lives in the sections' band limits.
-    outputGain = 1.0f;
+    outputGain.store (1.0f, std::memory_order_relaxed);
     setCombs (1.0f, feedbackAmount, flange);
-    routing = doubleLoopFilters;
+    routing.store (doubleLoopFilters, std::memory_order_relaxed);
 
     const auto [lowPass, highPass] = bandLimits (cutoff, position);
     sections[loopA].setParameters (HVXIIRFilter::LowPass2, lowPass, butterworthQ, spread, 0.0f, false);
@@ -227,7 +227,8 @@ void HVXCombFilterBank::getResponse (float frequency, std::complex<float>& left,
     left = right = { 1.0f, 0.0f };
 
     // Routings outside 0..4 process as plain combs, so they are evaluated as plain combs too.
-    const int32_t activeRouting = routing >= plainCombs && routing <= preAndMiddleFilters ? routing : plainCombs;
+    const int32_t routingInForce = routing.load (std::memory_order_relaxed);
+    const int32_t activeRouting = routingInForce >= plainCombs && routingInForce <= preAndMiddleFilters ? routingInForce : plainCombs;
 
     // The delays the combs really use: their frequencies are clamped like the combs clamp them.
     const auto delayFor = [this] (float f)
@@ -239,8 +240,8 @@ void HVXCombFilterBank::getResponse (float frequency, std::complex<float>& left,
     };
 
     const float w = juce::MathConstants<float>::twoPi * frequency / sampleRate;
-    const float delayL = delayFor (frequencyLeft);
-    const float delayR = delayFor (frequencyRight);
+    const float delayL = delayFor (frequencyLeft.load (std::memory_order_relaxed));
+    const float delayR = delayFor (frequencyRight.load (std::memory_order_relaxed));
     const auto zLeft = std::polar (1.0f, -w * delayL);
     const auto zRight = delayL == delayR ? zLeft : std::polar (1.0f, -w * delayR);
 
@@ -282,7 +283,7 @@ void HVXCombFilterBank::getResponse (float frequency, std::complex<float>& left,
 
             const auto t = multiply (c * f, leftChannel ? zLeft : zRight);
             const auto gp = g * p;
-            const auto combResponse = comb.feedforward ? multiply (gp, std::complex<float> { 1.0f, 0.0f } + t)
+            const auto combResponse = comb.feedforward.load (std::memory_order_relaxed) ? multiply (gp, std::complex<float> { 1.0f, 0.0f } + t)
                                                        : divide (gp, std::complex<float> { 1.0f, 0.0f } - t);
 
             auto& out = leftChannel ? left : right;
@@ -290,12 +291,43 @@ void HVXCombFilterBank::getResponse (float frequency, std::complex<float>& left,
         }
     }
 
-    if (dcBlockEnabled)
+    if (dcBlockEnabled.load (std::memory_order_relaxed))
     {
         left = multiply (left, response (dcBlocker, true));
         right = multiply (right, response (dcBlocker, false));
     }
 
-    left *= outputGain;
-    right *= outputGain;
+    const float gain = outputGain.load (std::memory_order_relaxed);
+    left *= gain;
+    right *= gain;
+}
+
+void HVXCombFilterBank::copyFrom (const HVXCombFilterBank& source)
+{
+    if (&source == this)
+        return;
+
+    // The rate is fixed once the source is prepared; preparing here sizes the combs' delay lines
+    // on the message thread when it differs.
+    if (! isPrepared || sampleRate != source.sampleRate)
+        prepare (source.sampleRate, source.blockSize);
+
+    combA.copyFrom (source.combA);
+    combB.copyFrom (source.combB);
+
+    for (size_t i = 0; i < numSections; ++i)
+        sections[i].copyFrom (source.sections[i]);
+
+    const auto copy = [] (auto& destination, const auto& from)
+    {
+        destination.store (from.load (std::memory_order_relaxed), std::memory_order_relaxed);
+    };
+
+    copy (routing, source.routing);
+    copy (dcBlockEnabled, source.dcBlockEnabled);
+    copy (feedback, source.feedback);
+    copy (outputGain, source.outputGain);
+    copy (frequencyLeft, source.frequencyLeft);
+    copy (frequencyRight, source.frequencyRight);
+    copy (combType, source.combType);
 }

@@ -5,12 +5,16 @@
 #include "dsp/HVXSimpleCombFilter.h"
 
 #include <array>
+#include <atomic>
 #include <complex>
 
 // The engine of the thirteen Comb filter types: two stereo combs in series, up to six voicing
 // sections before them, inside their loops or between them, an optional 5 Hz DC blocker on the
 // output and an output gain. The filter node writes combType and the comb frequencies, then runs
 // one of the four voicing set-ups or sets the combs and sections itself.
+//
+// The fields the response display copies are relaxed atomics, so copyFrom on the message thread
+// never races the audio thread and the audio thread never waits.
 class HVXCombFilterBank : public HVXDSPBase<0>
 {
 public:
@@ -65,6 +69,11 @@ public:
     // The complex response of each channel at `frequency`, for the response display.
     void getResponse (float frequency, std::complex<float>& left, std::complex<float>& right) const;
 
+    // Turns this bank into a copy of `source` for getResponse: the set-up fields, both combs'
+    // present feedback and gain, and snapshots of the seven sections. Safe on the message thread
+    // while the audio thread runs `source`.
+    void copyFrom (const HVXCombFilterBank& source);
+
     // Compensation level, in dB, of the voicing set-ups for a comb type and a feedback amount.
     static float compensationLevelDb (int32_t combType, float feedback) noexcept;
 
@@ -74,16 +83,16 @@ public:
     // The low-pass and high-pass frequencies of configureBandlimitedVoicing.
     static std::pair<float, float> bandLimits (float cutoff, float position) noexcept;
 
-    int32_t routing = plainCombs;
+    std::atomic<int32_t> routing { plainCombs };
     HVXSimpleCombFilter combA;
     HVXSimpleCombFilter combB;
     std::array<Section, numSections> sections;
-    bool dcBlockEnabled = false;
-    float feedback = 0.0f;
-    float outputGain = 1.0f;
-    float frequencyLeft = 650.0f;
-    float frequencyRight = 650.0f;
-    int32_t combType = 13;
+    std::atomic<bool> dcBlockEnabled { false };
+    std::atomic<float> feedback { 0.0f };
+    std::atomic<float> outputGain { 1.0f };
+    std::atomic<float> frequencyLeft { 650.0f };
+    std::atomic<float> frequencyRight { 650.0f };
+    std::atomic<int32_t> combType { 13 };
 
 private:
     struct Voicing;
@@ -105,7 +114,7 @@ inline void HVXCombFilterBank::processInLoop (HVXSimpleCombFilter& comb, Section
 
 inline void HVXCombFilterBank::processSample (float& left, float& right) noexcept
 {
-    switch (routing)
+    switch (routing.load (std::memory_order_relaxed))
     {
         case loopFilters:
             combA.processSample (left, right);
@@ -147,9 +156,10 @@ inline void HVXCombFilterBank::processSample (float& left, float& right) noexcep
             break;
     }
 
-    left *= outputGain;
-    right *= outputGain;
+    const float gain = outputGain.load (std::memory_order_relaxed);
+    left *= gain;
+    right *= gain;
 
-    if (dcBlockEnabled)
+    if (dcBlockEnabled.load (std::memory_order_relaxed))
         sections[dcBlocker].processSamplePair (left, right);
 }

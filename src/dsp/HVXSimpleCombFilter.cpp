@@ -29,6 +29,12 @@ void HVXSimpleCombFilter::prepare (float newSampleRate, float newBlockSize)
     values[0].setImmediately (20000.0f);
     values[1].setImmediately (20000.0f);
     values[2].setImmediately (0.0f);
+
+    // No sample has run at the new rate: what the display reads is what the first one will use.
+    delayLeft.store (sampleRate / 20000.0f, std::memory_order_relaxed);
+    delayRight.store (sampleRate / 20000.0f, std::memory_order_relaxed);
+    lastFeedback.store (0.0f, std::memory_order_relaxed);
+    lastGain.store (values[3].getCurrentValue(), std::memory_order_relaxed);
 }
 
 void HVXSimpleCombFilter::setParameters (float frequencyLeft, float frequencyRight, float feedback,
@@ -44,7 +50,7 @@ void HVXSimpleCombFilter::setParameters (float frequencyLeft, float frequencyRig
         return frequency > halfSampleRate ? halfSampleRate : frequency;
     };
 
-    feedforward = isFeedforward;
+    feedforward.store (isFeedforward, std::memory_order_relaxed);
 
     const float gain = compensationGain (levelRange, compensationDb, feedback);
     const float targets[] = { clampFrequency (frequencyLeft), clampFrequency (frequencyRight), feedback, gain };
@@ -74,6 +80,38 @@ float HVXSimpleCombFilter::compensationGain (juce::NormalisableRange<float>& ran
     const float level = range.convertFrom0to1 (juce::jmin (1.0f, std::abs (feedback)));
 
     return std::pow (10.0f, (compensationDb > 0.0f ? level : -level) / 20.0f);
+}
+
+void HVXSimpleCombFilter::copyFrom (const HVXSimpleCombFilter& source)
+{
+    if (&source == this)
+        return;
+
+    // The rate is fixed once the source is prepared; a new one sizes this delay line (on the
+    // message thread, where allocating is fine) so the copy never indexes an empty line.
+    if (! isPrepared || sampleRate != source.sampleRate)
+        prepare (source.sampleRate, source.blockSize);
+
+    feedforward.store (source.feedforward.load (std::memory_order_relaxed), std::memory_order_relaxed);
+
+    const float sourceDelays[] = { source.delayLeft.load (std::memory_order_relaxed),
+                                   source.delayRight.load (std::memory_order_relaxed) };
+
+    // An unprepared source has no delays yet; the copy keeps its prepared frequencies then.
+    if (sourceDelays[0] > 0.0f && sourceDelays[1] > 0.0f)
+    {
+        values[0].setImmediately (sampleRate / sourceDelays[0]);
+        values[1].setImmediately (sampleRate / sourceDelays[1]);
+        delayLeft.store (sourceDelays[0], std::memory_order_relaxed);
+        delayRight.store (sourceDelays[1], std::memory_order_relaxed);
+    }
+
+    const float feedback = source.lastFeedback.load (std::memory_order_relaxed);
+    const float gain = source.lastGain.load (std::memory_order_relaxed);
+    values[2].setImmediately (feedback);
+    values[3].setImmediately (gain);
+    lastFeedback.store (feedback, std::memory_order_relaxed);
+    lastGain.store (gain, std::memory_order_relaxed);
 }
 
 void HVXSimpleCombFilter::clearDelayLine() noexcept

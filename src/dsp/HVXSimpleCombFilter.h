@@ -43,6 +43,11 @@ public:
     float getCurrentFeedback() const noexcept { return values[2].getCurrentValue(); }
     float getCurrentGain() const noexcept     { return values[3].getCurrentValue(); }
 
+    // Turns this comb into a copy of `source` for the response display: its form and the delays,
+    // feedback and gain of the source's last sample, taken at once. The delay line is only sized
+    // (silent). Safe on the message thread while the audio thread runs `source`.
+    void copyFrom (const HVXSimpleCombFilter& source);
+
     // Set when parameters change or a ramp still moves; the response display reads and clears it.
     std::atomic<bool> displayChanged { false };
 
@@ -50,11 +55,14 @@ public:
     int writeIndex = 0;
     int lastWriteIndex = 0;
     int delayLength = 0;
-    float lastFeedback = 0.0f;
-    float lastGain = 1.0f;
-    float delayLeft = 0.0f;
-    float delayRight = 0.0f;
-    bool feedforward = false;
+
+    // What the last sample used. The response display reads these from the message thread.
+    std::atomic<float> lastFeedback { 0.0f };
+    std::atomic<float> lastGain { 1.0f };
+    std::atomic<float> delayLeft { 0.0f };
+    std::atomic<float> delayRight { 0.0f };
+
+    std::atomic<bool> feedforward { false };
     juce::NormalisableRange<float> levelRange { 0.0f, 1.0f, 0.0f, 1.0f };
 
 private:
@@ -85,10 +93,12 @@ inline void HVXSimpleCombFilter::processSample (float& left, float& right) noexc
 {
     const float c = values[2].getNextValue();
     const float g = values[3].getNextValue();
-    delayLeft = sampleRate / values[0].getNextValue();
-    delayRight = sampleRate / values[1].getNextValue();
-    lastFeedback = c;
-    lastGain = g;
+    const float dL = sampleRate / values[0].getNextValue();
+    const float dR = sampleRate / values[1].getNextValue();
+    delayLeft.store (dL, std::memory_order_relaxed);
+    delayRight.store (dR, std::memory_order_relaxed);
+    lastFeedback.store (c, std::memory_order_relaxed);
+    lastGain.store (g, std::memory_order_relaxed);
 
     auto* lineLeft = delayLine.getWritePointer (0);
     auto* lineRight = delayLine.getWritePointer (1);
@@ -100,10 +110,10 @@ inline void HVXSimpleCombFilter::processSample (float& left, float& right) noexc
     lineLeft[writeIndex] = left * c;
     lineRight[writeIndex] = right * c;
 
-    left += readDelayed (lineLeft, delayLeft);
-    right += readDelayed (lineRight, delayRight);
+    left += readDelayed (lineLeft, dL);
+    right += readDelayed (lineRight, dR);
 
-    if (! feedforward)
+    if (! feedforward.load (std::memory_order_relaxed))
     {
         lineLeft[writeIndex] = left * c;
         lineRight[writeIndex] = right * c;

@@ -1,5 +1,14 @@
 #include "dsp/HVXVarnelFilter.h"
 
+namespace
+{
+template <typename T>
+void copyRelaxed (std::atomic<T>& destination, const std::atomic<T>& source) noexcept
+{
+    destination.store (source.load (std::memory_order_relaxed), std::memory_order_relaxed);
+}
+} // namespace
+
 void HVXVarnelFilter::prepare (float newSampleRate, float newBlockSize)
 {
     HVXDSPBase<4>::prepare (newSampleRate, newBlockSize);
@@ -15,27 +24,28 @@ void HVXVarnelFilter::prepare (float newSampleRate, float newBlockSize)
 void HVXVarnelFilter::setFilterMode (int32_t newMode) noexcept
 {
     // The stored mode is brought into range first, so a first mode of 0 finds nothing to change.
-    mode = juce::jlimit<int32_t> (0, HVXFilterMode::lastMode, mode);
+    const auto storedMode = juce::jlimit<int32_t> (0, HVXFilterMode::lastMode, mode.load (std::memory_order_relaxed));
+    mode.store (storedMode, std::memory_order_relaxed);
 
-    if (newMode == mode)
+    if (newMode == storedMode)
     {
         // The engine can differ only after a mode above the range, which the cascade served and
         // which clamps to the last mode: that mode still needs its own engine. Its memories were
         // cleared when the out-of-range mode came in and it has not run since.
-        const auto engineOfMode = HVXFilterEngine::forMode (mode);
+        const auto engineOfMode = HVXFilterEngine::forMode (storedMode);
 
-        if (engine != engineOfMode)
+        if (engine.load (std::memory_order_relaxed) != engineOfMode)
         {
-            engine = engineOfMode;
+            engine.store (engineOfMode, std::memory_order_relaxed);
             displayChanged.store (true, std::memory_order_relaxed);
         }
 
         return;
     }
 
-    mode = newMode;
+    mode.store (newMode, std::memory_order_relaxed);
     resetEngines();
-    engine = HVXFilterEngine::forMode (newMode);
+    engine.store (HVXFilterEngine::forMode (newMode), std::memory_order_relaxed);
     displayChanged.store (true, std::memory_order_relaxed);
 }
 
@@ -54,16 +64,21 @@ void HVXVarnelFilter::resetEngines() noexcept
 
 void HVXVarnelFilter::setParameters (float newCutoff, float newResonance, float newSpread, float newMorph) noexcept
 {
-    cutoff = newCutoff;
-    spread = newSpread;
-    resonance = mode >= HVXFilterMode::firstComb && mode <= HVXFilterMode::lastMode
-                    ? juce::jlimit (-1.0f, 1.0f, newResonance)
-                    : juce::jlimit (0.0f, 1.0f, newResonance);
-    morph = mode >= HVXFilterMode::firstPhaser && mode <= HVXFilterMode::lastMode
-                ? juce::jlimit (-1.0f, 1.0f, newMorph)
-                : juce::jlimit (0.0f, 1.0f, newMorph);
+    const auto modeInForce = mode.load (std::memory_order_relaxed);
+    const bool combOrPhaser = modeInForce >= HVXFilterMode::firstComb && modeInForce <= HVXFilterMode::lastMode;
+    const bool phaserType = modeInForce >= HVXFilterMode::firstPhaser && modeInForce <= HVXFilterMode::lastMode;
 
-    const float targets[] = { cutoff, resonance, spread, morph };
+    const float targets[] = {
+        newCutoff,
+        combOrPhaser ? juce::jlimit (-1.0f, 1.0f, newResonance) : juce::jlimit (0.0f, 1.0f, newResonance),
+        newSpread,
+        phaserType ? juce::jlimit (-1.0f, 1.0f, newMorph) : juce::jlimit (0.0f, 1.0f, newMorph)
+    };
+
+    cutoff.store (targets[0], std::memory_order_relaxed);
+    resonance.store (targets[1], std::memory_order_relaxed);
+    spread.store (targets[2], std::memory_order_relaxed);
+    morph.store (targets[3], std::memory_order_relaxed);
 
     for (size_t i = 0; i < 4; ++i)
     {
@@ -76,12 +91,12 @@ void HVXVarnelFilter::setParameters (float newCutoff, float newResonance, float 
 
 void HVXVarnelFilter::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    switch (engine)
+    switch (engine.load (std::memory_order_relaxed))
     {
         case HVXFilterEngine::Cascade:
         {
             // Each section runs over the whole block before the next one.
-            const auto count = (size_t) juce::jmin<uint64_t> (numActiveSections, maxSections);
+            const auto count = (size_t) juce::jmin<uint64_t> (numActiveSections.load (std::memory_order_relaxed), maxSections);
 
             for (size_t i = 0; i < count; ++i)
                 sections[i].processBlock (left, right, numSamples);
@@ -107,4 +122,44 @@ void HVXVarnelFilter::processBlock (float* left, float* right, int numSamples) n
         default:
             break;
     }
+}
+
+void HVXVarnelFilter::copyFrom (const HVXVarnelFilter& source)
+{
+    if (&source == this)
+        return;
+
+    // The source's rate is fixed once it is shared with the display; a new one prepares every
+    // engine of the copy here, on the message thread.
+    if (! isPrepared || sampleRate != source.sampleRate)
+        prepare (source.sampleRate, source.blockSize);
+
+    copyRelaxed (mode, source.mode);
+    copyRelaxed (engine, source.engine);
+    copyRelaxed (cutoff, source.cutoff);
+    copyRelaxed (resonance, source.resonance);
+    copyRelaxed (spread, source.spread);
+    copyRelaxed (morph, source.morph);
+    copyRelaxed (numActiveSections, source.numActiveSections);
+
+    for (size_t i = 0; i < maxSections; ++i)
+    {
+        copyRelaxed (sectionQ[i], source.sectionQ[i]);
+        sections[i].copyFrom (source.sections[i]);
+    }
+
+    values[0].setImmediately (cutoff.load (std::memory_order_relaxed));
+    values[1].setImmediately (resonance.load (std::memory_order_relaxed));
+    values[2].setImmediately (spread.load (std::memory_order_relaxed));
+    values[3].setImmediately (morph.load (std::memory_order_relaxed));
+
+    // The morph engine is evaluated from its mode, its last morph position and its sections.
+    copyRelaxed (morphFilter.mode, source.morphFilter.mode);
+    copyRelaxed (morphFilter.lastMorph, source.morphFilter.lastMorph);
+
+    for (size_t i = 0; i < morphFilter.sections.size(); ++i)
+        morphFilter.sections[i].copyFrom (source.morphFilter.sections[i]);
+
+    combBank.copyFrom (source.combBank);
+    phaser.copyFrom (source.phaser);
 }

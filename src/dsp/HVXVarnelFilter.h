@@ -17,6 +17,9 @@
 // up itself between setParameters and processBlock.
 //
 // Ramps (all linear): 0 cutoff, 1 resonance, 2 spread, 3 morph.
+//
+// The response display evaluates a copy of its own (copyFrom). The fields it copies are relaxed
+// atomics and the engines' coefficients are published race-free, so the audio thread never waits.
 class HVXVarnelFilter : public HVXDSPBase<4>
 {
 public:
@@ -40,18 +43,23 @@ public:
     // Filters the block in place through the engine in force.
     void processBlock (float* left, float* right, int numSamples) noexcept;
 
-    uint64_t numActiveSections = 0;
-    std::array<float, maxSections> sectionQ { 0.70710677f, 0.70710677f, 0.70710677f, 0.70710677f };
+    // Turns this filter into a copy of `source` for the response display: mode, engine, the four
+    // parameters, the cascade's set-up and snapshots of every engine. Call on the message thread;
+    // `source` may be running on the audio thread meanwhile.
+    void copyFrom (const HVXVarnelFilter& source);
+
+    std::atomic<uint64_t> numActiveSections { 0 };
+    std::array<std::atomic<float>, maxSections> sectionQ { 0.70710677f, 0.70710677f, 0.70710677f, 0.70710677f };
     std::array<Section, maxSections> sections;
     HVXMorphFilter morphFilter;
     HVXCombFilterBank combBank;
     HVXPhaserFilter phaser;
-    int32_t mode = -1;
-    float cutoff = 650.0f;
-    float resonance = 0.0f;
-    float spread = 0.0f;
-    float morph = 0.0f;
-    int32_t engine = HVXFilterEngine::Cascade;
+    std::atomic<int32_t> mode { -1 };
+    std::atomic<float> cutoff { 650.0f };
+    std::atomic<float> resonance { 0.0f };
+    std::atomic<float> spread { 0.0f };
+    std::atomic<float> morph { 0.0f };
+    std::atomic<int32_t> engine { HVXFilterEngine::Cascade };
 
     // Set by a type change; the response display reads and clears it.
     std::atomic<bool> displayChanged { false };

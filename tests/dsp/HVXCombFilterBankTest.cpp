@@ -452,3 +452,43 @@ TEST (HVXCombFilterBank, UnknownRoutingRunsAsPlainCombs)
     EXPECT_EQ (l1, l2);
     EXPECT_EQ (r1, r2);
 }
+
+TEST (HVXCombFilterBank, DisplayCopyGivesTheSourcesResponse)
+{
+    auto sourceOwner = makeBank();
+    auto& source = *sourceOwner;
+    source.combType = 12;
+    source.frequencyLeft = 300.0f;
+    source.frequencyRight = 500.0f;
+    source.configureBandpassVoicing (1500.0f, 0.7f, 0.2f, 0.3f, true);
+    source.dcBlockEnabled = true;
+    settle (source);
+
+    // A copy that was never prepared and one prepared at another rate both take the source's rate.
+    HVXCombFilterBank fresh, otherRate;
+    otherRate.prepare (96000.0f, 128.0f);
+
+    for (auto* copy : { &fresh, &otherRate })
+    {
+        copy->copyFrom (source);
+        EXPECT_EQ (copy->sampleRate, sampleRate);
+        EXPECT_EQ (copy->combA.delayLength, source.combA.delayLength);
+        EXPECT_EQ (copy->routing.load(), 4);
+        EXPECT_EQ (copy->combType.load(), 12);
+        EXPECT_TRUE (copy->combA.feedforward.load());
+
+        for (float f : { 30.0f, 333.0f, 1500.0f, 9000.0f })
+        {
+            std::complex<float> expectedLeft, expectedRight, left, right;
+            source.getResponse (f, expectedLeft, expectedRight);
+            copy->getResponse (f, left, right);
+            EXPECT_EQ (left, expectedLeft) << f;
+            EXPECT_EQ (right, expectedRight) << f;
+        }
+
+        // The copy can run audio without touching the source's delay lines.
+        float l = 1.0f, r = 1.0f;
+        copy->processSample (l, r);
+        EXPECT_TRUE (std::isfinite (l) && std::isfinite (r));
+    }
+}

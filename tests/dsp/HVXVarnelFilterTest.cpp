@@ -402,16 +402,66 @@ TEST (HVXVarnelFilter, SweepOverAllModesWithExtremeParametersAllocatesNothingAnd
     }
 }
 
-// The response display polls the display flags of the audio-side filter from the message thread
-// while the audio thread sets them. Run under ThreadSanitizer this shows the flags are race-free.
-TEST (HVXVarnelFilter, DisplayFlagsCanBePolledFromAnotherThread)
+TEST (HVXVarnelFilter, DisplayCopyTakesTheSourcesStateAndResponses)
+{
+    auto source = makeFilter();
+    std::vector<float> left (blockSize), right (blockSize);
+
+    for (int32_t mode : { (int32_t) HVXFilterMode::LowPass36, (int32_t) HVXFilterMode::HighPassComb })
+    {
+        for (int block = 0; block < 20; ++block)
+        {
+            fillNoise (left.data(), blockSize, block);
+            fillNoise (right.data(), blockSize, block + 50);
+            runSubBlock (*source, mode, 700.0f, 0.4f, -0.3f, 0.6f, left.data(), right.data(), blockSize);
+        }
+
+        auto copy = std::make_unique<HVXVarnelFilter>();
+        copy->copyFrom (*source);
+
+        EXPECT_EQ (copy->mode.load(), mode);
+        EXPECT_EQ (copy->engine.load(), source->engine.load());
+        EXPECT_EQ (copy->cutoff.load(), 700.0f);
+        EXPECT_EQ (copy->resonance.load(), 0.4f);
+        EXPECT_EQ (copy->spread.load(), -0.3f);
+        EXPECT_EQ (copy->morph.load(), 0.6f);
+        EXPECT_EQ (copy->values[0].getCurrentValue(), 700.0f);
+        EXPECT_EQ (copy->numActiveSections.load(), source->numActiveSections.load());
+        EXPECT_EQ (copy->sampleRate, sampleRate);
+        EXPECT_FALSE (copy->displayChanged.load());
+
+        for (size_t i = 0; i < HVXVarnelFilter::maxSections; ++i)
+        {
+            EXPECT_EQ (copy->sectionQ[i].load(), source->sectionQ[i].load());
+
+            std::complex<float> expectedLeft, expectedRight, l, r;
+            source->sections[i].getComplexResponse (1000.0f, expectedLeft, expectedRight);
+            copy->sections[i].getComplexResponse (1000.0f, l, r);
+            EXPECT_EQ (l, expectedLeft);
+            EXPECT_EQ (r, expectedRight);
+        }
+
+        std::complex<float> expectedLeft, expectedRight, l, r;
+        source->combBank.getResponse (1234.0f, expectedLeft, expectedRight);
+        copy->combBank.getResponse (1234.0f, l, r);
+        EXPECT_EQ (l, expectedLeft);
+        EXPECT_EQ (r, expectedRight);
+    }
+}
+
+// The response display polls the display flags of the audio-side filter and takes display copies
+// from the message thread while the audio thread runs it. Under ThreadSanitizer this shows that
+// the flags and every field the copy reads are race-free.
+TEST (HVXVarnelFilter, DisplayFlagsAndCopiesAreRaceFreeAgainstTheAudioThread)
 {
     auto filter = makeFilter();
     std::atomic<bool> running { true };
     std::atomic<int> seen { 0 };
 
-    std::thread reader ([&]
+    std::thread display ([&]
     {
+        auto copy = std::make_unique<HVXVarnelFilter>();
+
         while (running.load())
         {
             int count = 0;
@@ -419,6 +469,7 @@ TEST (HVXVarnelFilter, DisplayFlagsCanBePolledFromAnotherThread)
             count += filter->phaser.displayChanged.exchange (false) ? 1 : 0;
             count += filter->combBank.combA.displayChanged.exchange (false) ? 1 : 0;
             count += filter->combBank.combB.displayChanged.exchange (false) ? 1 : 0;
+            count += filter->morphFilter.morphChanged.exchange (false) ? 1 : 0;
 
             for (auto& section : filter->sections)
                 count += section.coefficientsChanged.exchange (false) ? 1 : 0;
@@ -426,22 +477,31 @@ TEST (HVXVarnelFilter, DisplayFlagsCanBePolledFromAnotherThread)
             for (auto& section : filter->combBank.sections)
                 count += section.coefficientsChanged.exchange (false) ? 1 : 0;
 
+            if (count > 0)
+            {
+                copy->copyFrom (*filter);
+                std::complex<float> l, r;
+                copy->combBank.getResponse (440.0f, l, r);
+            }
+
             seen += count;
             std::this_thread::yield();
         }
     });
 
     std::vector<float> left (blockSize), right (blockSize);
+    const int32_t modes[] = { HVXFilterMode::LowPassAura, HVXFilterMode::Phaser6Minus,
+                              HVXFilterMode::LowPass48, HVXFilterMode::VowelMid24 };
 
     for (int block = 0; block < 3000; ++block)
     {
         fillNoise (left.data(), blockSize, block);
         fillNoise (right.data(), blockSize, block + 1);
-        const int32_t mode = (block / 50) % 2 == 0 ? HVXFilterMode::LowPassAura : HVXFilterMode::Phaser6Minus;
+        const int32_t mode = modes[(block / 50) % 4];
         runSubBlock (*filter, mode, 300.0f + (float) (block % 50) * 40.0f, 0.6f, 0.2f, 0.5f, left.data(), right.data(), blockSize);
     }
 
     running = false;
-    reader.join();
+    display.join();
     EXPECT_GT (seen.load(), 0);
 }

@@ -95,38 +95,36 @@ inline void setUpEngine (HVXVarnelFilter& filter, float cutoff, float resonance,
 
             bank.routing = 0;
             bank.dcBlockEnabled = false;
-            spreadApart (cutoff, bank.frequencyLeft, bank.frequencyRight);
+
+            float left = 0.0f, right = 0.0f;
+            spreadApart (cutoff, left, right);
+
+            // The types the node sets up itself; the others have a voicing set-up of the bank.
+            const auto setUpCombs = [&] (float scale, float feedbackA, bool feedforwardA, float feedbackB,
+                                         float levelA, float levelB, float outputGain, bool dcBlock, int32_t routing)
+            {
+                left *= scale;
+                right *= scale;
+                bank.frequencyLeft = left;
+                bank.frequencyRight = right;
+                bank.feedback = feedbackB;
+                bank.combA.setParameters (left, right, feedbackA, levelA, feedforwardA);
+                bank.combB.setParameters (left, right, feedbackB, levelB, false);
+                bank.outputGain = outputGain;
+                bank.dcBlockEnabled = dcBlock;
+                bank.routing = routing;
+            };
+
+            bank.frequencyLeft = left;
+            bank.frequencyRight = right;
+            const float flangeLevel = a < 0.0f ? 6.0f : -6.0f;
 
             switch (combType)
             {
-                case 0: case 1:
-                {
-                    const float scale = combType == 1 ? 2.0f : 1.0f;
-                    const float sign = combType == 1 ? -1.0f : 1.0f;
-                    bank.frequencyLeft *= scale;
-                    bank.frequencyRight *= scale;
-                    bank.feedback = sign * 0.98f * a;
-                    bank.combA.setParameters (bank.frequencyLeft, bank.frequencyRight, bank.feedback, -15.0f, false);
-                    bank.combB.setParameters (bank.frequencyLeft, bank.frequencyRight, bank.feedback, -15.0f, false);
-                    bank.outputGain = 1.0f;
-                    bank.dcBlockEnabled = true;
-                    break;
-                }
-
-                case 2: case 3:
-                {
-                    const float scale = combType == 3 ? 2.0f : 1.0f;
-                    const float sign = combType == 3 ? -1.0f : 1.0f;
-                    bank.frequencyLeft *= scale;
-                    bank.frequencyRight *= scale;
-                    bank.feedback = sign * a;
-                    bank.combA.setParameters (bank.frequencyLeft, bank.frequencyRight, sign, 0.0f, true);
-                    bank.combB.setParameters (bank.frequencyLeft, bank.frequencyRight, bank.feedback, a < 0.0f ? 6.0f : -6.0f, false);
-                    bank.outputGain = 0.5f;
-                    bank.dcBlockEnabled = combType == 2;
-                    break;
-                }
-
+                case 0:  setUpCombs (1.0f, 0.98f * a, false, 0.98f * a, -15.0f, -15.0f, 1.0f, true, 0); break;
+                case 1:  setUpCombs (2.0f, -0.98f * a, false, -0.98f * a, -15.0f, -15.0f, 1.0f, true, 0); break;
+                case 2:  setUpCombs (1.0f, 1.0f, true, a, 0.0f, flangeLevel, 0.5f, true, 0); break;
+                case 3:  setUpCombs (2.0f, -1.0f, true, -a, 0.0f, flangeLevel, 0.5f, false, 0); break;
                 case 4: case 5: bank.configureBandlimitedVoicing (cutoff, a, m, spread, combType == 5); break;
                 case 6: case 7: bank.configureLowpassVoicing (cutoff, a, m, spread, combType == 7); break;
                 case 9: case 10: bank.configureHighpassVoicing (cutoff, a, m, spread, combType == 10); break;
@@ -134,18 +132,13 @@ inline void setUpEngine (HVXVarnelFilter& filter, float cutoff, float resonance,
 
                 case 8:
                 {
-                    const float factor = HVXCombFilterBank::shiftFactor (m);
-                    bank.frequencyLeft *= factor;
-                    bank.frequencyRight *= factor;
-                    bank.feedback = a;
-                    bank.combA.setParameters (bank.frequencyLeft, bank.frequencyRight, 1.0f, 0.0f, true);
-                    bank.combB.setParameters (bank.frequencyLeft, bank.frequencyRight, a, 0.0f, false);
-                    bank.outputGain = 0.5f;
-                    bank.routing = 4;
+                    setUpCombs (HVXCombFilterBank::shiftFactor (m), 1.0f, true, a, 0.0f, 0.0f, 0.5f, false, 4);
+                    const float peakQ = (q - q0) * q0 / 13.435029f + q0;
+                    const float peakGain = juce::jmax (0.0f, 20.0f * std::log10 (q) + 3.0103f);
                     bank.sections[0].setParameters (HVXIIRFilter::LowPass1, cutoff, q0, spread, 0.0f, false);
                     bank.sections[1].setParameters (HVXIIRFilter::HighPass1, cutoff, q0, spread, 0.0f, false);
                     bank.sections[4].setParameters (HVXIIRFilter::LowPass1, cutoff, q0, spread, 0.0f, false);
-                    bank.sections[5].setParameters (HVXIIRFilter::Peak, cutoff, q, spread, juce::jmax (0.0f, 20.0f * std::log10 (q) + 3.0103f), false);
+                    bank.sections[5].setParameters (HVXIIRFilter::Peak, cutoff, peakQ, spread, peakGain, false);
                     break;
                 }
 
