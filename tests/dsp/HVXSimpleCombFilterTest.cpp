@@ -1,10 +1,14 @@
 #include "dsp/HVXSimpleCombFilter.h"
 
+#include "support/AudioTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <vector>
+
+using namespace varnel::test;
 
 namespace
 {
@@ -218,5 +222,36 @@ TEST (HVXSimpleCombFilter, ClearingTheDelayLineSilencesTheCombAtOnce)
         comb.processSample (l, r);
         ASSERT_EQ (l, 0.0f);
         ASSERT_EQ (r, 0.0f);
+    }
+}
+
+TEST (HVXSimpleCombFilter, FeedforwardCombCancelsOddMultiplesOfHalfItsFrequency)
+{
+    // Coefficient 1 at 441 Hz (a delay of 100 samples): zeros at 220.5, 661.5, ... Hz, gain 2 at DC.
+    auto combOwner = makeComb();
+    auto& comb = *combOwner;
+    comb.setParameters (441.0f, 441.0f, 1.0f, 0.0f, true);
+    settle (comb);
+
+    const int length = 8820;
+    std::vector<float> left ((size_t) length), right ((size_t) length);
+    fillSine (left.data(), length, sampleRate, 220.5);
+    fillSine (right.data(), length, sampleRate, 661.5);
+
+    for (int i = 0; i < length; ++i)
+        comb.processSample (left[(size_t) i], right[(size_t) i]);
+
+    EXPECT_LT (peakDb (left.data() + 200, length - 200), -100.0);
+    EXPECT_LT (peakDb (right.data() + 200, length - 200), -100.0);
+
+    for (int i = 0; i < 300; ++i)
+    {
+        float l = 1.0f, r = 1.0f;
+        comb.processSample (l, r);
+
+        if (i >= 100)
+        {
+            ASSERT_FLOAT_EQ (l, 2.0f);
+        }
     }
 }
