@@ -66,7 +66,14 @@ void HVXMonoTPTFilter::updateCoefficients() noexcept
 
     needsUpdate = isAnyValueSmoothing();
     displayChanged.store (true, std::memory_order_relaxed);
-    publish();
+
+    // Publishing is a dozen stores: while a ramp runs, every publishInterval samples is plenty
+    // for a display that redraws at frame rate. The final coefficients are always published.
+    if (! needsUpdate || --updatesUntilPublish <= 0)
+    {
+        publish();
+        updatesUntilPublish = publishInterval;
+    }
 }
 
 void HVXMonoTPTFilter::computeCoefficients (float c, float qValue) noexcept

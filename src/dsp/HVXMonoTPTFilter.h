@@ -85,7 +85,7 @@ public:
     // Turns this stage into a copy of `source` for the response display: rate and block size, the
     // coefficient set and output type in force, and the cutoff and Q it was computed from (as
     // values with no ramp). States start clean. Safe to call on the message thread while the audio
-    // thread runs `source`.
+    // thread runs `source`; while a ramp runs there, the set copied may be up to 32 samples old.
     void copyFrom (const HVXMonoTPTFilter& source) noexcept;
 
     Coefficients coefficients;
@@ -102,6 +102,9 @@ private:
     // The cutoff and Q the coefficient set was computed from.
     float designedCutoff = 1000.0f;
     float designedQ = 0.70710677f;
+
+    static constexpr int publishInterval = 32;
+    int updatesUntilPublish = 0;
 
     struct Published
     {

@@ -16,9 +16,9 @@
 // ramps, the coefficients are designed again for every sample; otherwise no design work is done.
 //
 // The response display works on snapshots taken with copyFrom from the message thread while the
-// audio thread runs the section: every coefficient update (and every processed block) publishes
-// the records and states through a sequence lock, so the snapshot never races with the audio
-// thread and the audio thread never waits.
+// audio thread runs the section: every processed block and every explicit coefficient update
+// publishes the records and states through a sequence lock, so the snapshot never races with the
+// audio thread and the audio thread never waits.
 template <int Cascade, typename FilterDesign = HVXIIRFilter>
 class HVXMultiFilter : public HVXDSPBase<4>
 {
@@ -33,6 +33,7 @@ public:
     static constexpr int numRunningStages = Cascade == 0 ? 2 : 4;
     static constexpr float defaultCutoff = 22000.0f;
     static constexpr float defaultQ = 0.70710677f;
+    static constexpr int publishInterval = 32;
 
     HVXMultiFilter() noexcept;
     ~HVXMultiFilter() override = default;
@@ -62,13 +63,16 @@ public:
     // Filters a block in place, updating the coefficients before each sample while needed.
     void processBlock (float* left, float* right, int numSamples) noexcept;
 
-    // The per-sample steps of processBlock, for engines that work frame by frame.
+    // The per-sample steps of processBlock, for engines that work frame by frame. While a ramp
+    // runs, a section driven this way publishes its coefficients for copyFrom every
+    // publishInterval samples and when the ramp ends, rather than at every sample.
     void processSamplePair (float& left, float& right) noexcept
     {
         if (needsUpdate || ! hasProcessed)
         {
             hasProcessed = true;
-            updateCoefficients();
+            designFromRamps();
+            publishWhileRamping();
         }
 
         left = (float) stages[0].processSample ((double) left);
@@ -88,7 +92,9 @@ public:
     // Turns this section into a snapshot of `source` for getComplexResponse: the source's rate and
     // block size, its coefficient records and its stages' states and orders. The smoothed values are
     // set at once to 1.0 and the type, maximum frequency and targets are not copied. Safe to call
-    // on the message thread while the audio thread runs `source`.
+    // on the message thread while the audio thread runs `source`. The states are those at the end
+    // of the source's last block; for a source driven by processSamplePair, those of its last
+    // published update.
     void copyFrom (const HVXMultiFilter& source) noexcept;
 
     Coefficients leftCoefficients;
@@ -109,6 +115,7 @@ public:
 private:
     // Whether the section has processed a sample since construction: the first one always designs.
     bool hasProcessed = false;
+    int updatesUntilPublish = 0;
 
     struct PublishedRecord
     {
@@ -139,6 +146,15 @@ private:
     void designFromRamps() noexcept;
     void processStatic (float* left, float* right, int numSamples) noexcept;
     void publish() noexcept;
+
+    void publishWhileRamping() noexcept
+    {
+        if (! needsUpdate || --updatesUntilPublish <= 0)
+        {
+            publish();
+            updatesUntilPublish = publishInterval;
+        }
+    }
 
     static void store (PublishedRecord& destination, const Coefficients& source) noexcept;
     static void load (Coefficients& destination, const PublishedRecord& source) noexcept;
@@ -275,14 +291,17 @@ void HVXMultiFilter<Cascade, FilterDesign>::designFromRamps() noexcept
     leftFrequency = clampToDesignRange (leftFrequency);
     rightFrequency = clampToDesignRange (rightFrequency);
 
-    FilterDesign::designCoefficients (leftCoefficients, responseType, (double) sampleRate,
-                                      (double) leftFrequency, (double) qValue, (double) g);
-
     if (rightFrequency == leftFrequency)
+    {
+        FilterDesign::designCoefficients (leftCoefficients, responseType, (double) sampleRate,
+                                          (double) leftFrequency, (double) qValue, (double) g);
         rightCoefficients = leftCoefficients;
+    }
     else
-        FilterDesign::designCoefficients (rightCoefficients, responseType, (double) sampleRate,
-                                          (double) rightFrequency, (double) qValue, (double) g);
+    {
+        FilterDesign::designCoefficientsPair (leftCoefficients, rightCoefficients, responseType, (double) sampleRate,
+                                              (double) leftFrequency, (double) rightFrequency, (double) qValue, (double) g);
+    }
 
     // A change of order (first to second order or back) leaves states that mean nothing to the new
     // recurrence; a type change within one order keeps them, which keeps the sound continuous.

@@ -237,7 +237,7 @@ TEST (MonoTPTFilter, CopyFromTakesTheCoefficientSetInForce)
     TPT source;
     source.prepare (96000.0f, 128.0f);
     source.setParameters (TPT::BandPass, 5000.0f, 3.0f);
-    run (source, std::vector<float> (100, 0.25f)); // mid-ramp
+    run (source, std::vector<float> (1000, 0.25f));
 
     TPT copy;
     copy.copyFrom (source);

@@ -105,6 +105,29 @@ TEST (MultiFilter, DesignsMatchTheTextbookResponsesOfEveryType)
                 }
 }
 
+TEST (MultiFilter, PairDesignsEqualSingleDesignsBitForBit)
+{
+    juce::Random random (31);
+
+    for (int type = 0; type <= IIR::numResponseTypes; ++type)
+        for (int i = 0; i < 50; ++i)
+        {
+            const auto leftFrequency = 2.5 + 23000.0 * random.nextDouble();
+            const auto rightFrequency = 2.5 + 23000.0 * random.nextDouble();
+            const auto q = 0.05 + 40.0 * random.nextDouble();
+            const auto gain = random.nextDouble() * 10.0;
+
+            IIR::Coefficients left, right, expectedLeft, expectedRight;
+            left.b1 = right.b1 = expectedLeft.b1 = expectedRight.b1 = 0.5; // a type out of range keeps it
+            IIR::designCoefficientsPair (left, right, type, 48000.0, leftFrequency, rightFrequency, q, gain);
+            IIR::designCoefficients (expectedLeft, type, 48000.0, leftFrequency, q, gain);
+            IIR::designCoefficients (expectedRight, type, 48000.0, rightFrequency, q, gain);
+
+            ASSERT_EQ (left, expectedLeft) << "type " << type;
+            ASSERT_EQ (right, expectedRight) << "type " << type;
+        }
+}
+
 TEST (MultiFilter, ResponseFromCoefficientsEqualsTheMeasuredResponseOfSines)
 {
     constexpr double sampleRate = 44100.0;
@@ -348,6 +371,25 @@ TEST (MultiFilter, CoefficientsFollowTheRampSampleBySampleAndStopWhenItEnds)
     EXPECT_TRUE (section.needsUpdate);
 }
 
+TEST (MultiFilter, ATargetTakenAtOnceBecauseTheRampLengthIsZeroStillDesigns)
+{
+    // Below about 172 Hz the ramp length is 0: a ramped setter then takes the value at once, and
+    // the section must design for it even though no ramp runs.
+    HVXMultiFilter<0> section;
+    prepareStatic (section, 150.0f, IIR::LowPass2, 20.0f, 0.70710677f, 0.0f, 0.0f);
+    ASSERT_FALSE (section.needsUpdate);
+
+    section.setParameters (IIR::LowPass2, 40.0f, 0.70710677f, 0.0f, 0.0f, false);
+    EXPECT_FALSE (section.values[HVXMultiFilter<0>::cutoff].isSmoothing());
+    EXPECT_TRUE (section.needsUpdate);
+
+    float left = 0.0f, right = 0.0f;
+    section.processBlock (&left, &right, 1);
+    IIR::Coefficients expected;
+    IIR::designCoefficients (expected, IIR::LowPass2, 150.0, 40.0, 0.70710677f, 1.0);
+    EXPECT_EQ (section.leftCoefficients, expected);
+}
+
 TEST (MultiFilter, SetTypeAndFrequencyRampsQGainAndSpreadBackToTheirDefaults)
 {
     HVXMultiFilter<0> section;
@@ -448,6 +490,24 @@ TEST (MultiFilter, CopyFromGivesASnapshotWithTheSourcesResponse)
         EXPECT_EQ (copyLeft, sourceLeft);
         EXPECT_EQ (copyRight, sourceRight);
     }
+}
+
+TEST (MultiFilter, ASectionDrivenSampleBySamplePublishesTheEndOfEveryRamp)
+{
+    HVXMultiFilter<0> source, copy;
+    prepareStatic (source, 44100.0f, IIR::BandPass, 500.0f, 2.0f, 0.0f, 0.0f);
+    source.setParameters (IIR::BandPass, 3000.0f, 6.0f, 0.3f, 0.0f, false);
+
+    for (int i = 0; i < 300; ++i)
+    {
+        float left = 0.5f, right = -0.5f;
+        source.processSamplePair (left, right);
+    }
+
+    ASSERT_FALSE (source.needsUpdate);
+    copy.copyFrom (source);
+    EXPECT_EQ (copy.leftCoefficients, source.leftCoefficients);
+    EXPECT_EQ (copy.rightCoefficients, source.rightCoefficients);
 }
 
 TEST (MultiFilter, SnapshotsTakenWhileAnotherThreadProcessesAreConsistent)
