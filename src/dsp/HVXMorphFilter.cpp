@@ -29,13 +29,13 @@ Frame scaled (Frame x, float gain) noexcept
 
 // The output of a section for this input (the section updates its coefficients first when a
 // ramp of its own runs).
-Frame through (HVXMorphFilter::Section& section, Frame x) noexcept
+forcedinline Frame through (HVXMorphFilter::Section& section, Frame x) noexcept
 {
     section.processSamplePair (x.left, x.right);
     return x;
 }
 
-Frame throughPair (Sections& s, int first, Frame x) noexcept
+forcedinline Frame throughPair (Sections& s, int first, Frame x) noexcept
 {
     return through (s[(std::size_t) first + 1], through (s[(std::size_t) first], x));
 }
@@ -215,14 +215,9 @@ Frame processTwoVoices (Sections& s, int mode, Frame x, float smoothedMorph, flo
 }
 
 //==============================================================================
-float formantAmplitude (int mode, int formant, float smoothedMorph) noexcept
-{
-    return HVXFormantTables::interpolate (HVXFormantTables::getAmplitudeRow (mode, formant), smoothedMorph);
-}
-
 // The 12 dB vowels: one section per formant, each fed the input at its formant's level; in
 // mode 16 the quieter formants rise towards full level as the resonance grows.
-Frame processVowel12 (Sections& s, int mode, Frame x, float smoothedMorph, float smoothedResonance) noexcept
+Frame processVowel12 (Sections& s, int mode, Frame x, const float* amplitudes, float smoothedResonance) noexcept
 {
     const bool liftsWithResonance = mode == Mode::VowelMid12;
     const float v = liftsWithResonance ? (smoothedResonance - 0.707f) * 0.125f / 5.293f : 0.0f;
@@ -231,7 +226,7 @@ Frame processVowel12 (Sections& s, int mode, Frame x, float smoothedMorph, float
 
     for (int k = 0; k < 5; ++k)
     {
-        float amplitude = k == 0 ? 1.0f : formantAmplitude (mode, k, smoothedMorph);
+        float amplitude = amplitudes[k];
 
         if (liftsWithResonance)
             amplitude = amplitude * (1.0f - v) + v;
@@ -245,10 +240,10 @@ Frame processVowel12 (Sections& s, int mode, Frame x, float smoothedMorph, float
 
 // The 24 dB vowels: two sections in series per formant; the full-range mode lifts the upper
 // formants further.
-Frame processVowel24 (Sections& s, int mode, Frame x, float smoothedMorph) noexcept
+Frame processVowel24 (Sections& s, int mode, Frame x, const float* amplitudes) noexcept
 {
-    const float a1 = formantAmplitude (mode, 1, smoothedMorph);
-    const float a2 = formantAmplitude (mode, 2, smoothedMorph);
+    const float a1 = amplitudes[1];
+    const float a2 = amplitudes[2];
     const bool full = mode == Mode::VowelFull24;
     const float b1 = full ? 2.0f * a1 * 0.875f + 0.125f : a1 * 0.875f + 0.125f;
     const float b2 = full ? 3.0f * a2 * 0.75f + 0.25f : a2 * 0.75f + 0.25f;
@@ -308,6 +303,24 @@ void HVXMorphFilter::configure (int newMode, float cutoffHz, float resonanceValu
     setSmoothedValue (resonance, setup.resonanceTarget);
 }
 
+const float* HVXMorphFilter::formantAmplitudesAt (int vowelMode, float smoothedMorph) noexcept
+{
+    // The amplitudes follow the smoothed morph position; they are interpolated again only when
+    // it (or the mode) has moved since the last sample.
+    if (vowelMode != amplitudeCache.mode || ! (smoothedMorph == amplitudeCache.morph))
+    {
+        amplitudeCache.mode = vowelMode;
+        amplitudeCache.morph = smoothedMorph;
+        amplitudeCache.amplitudes[0] = 1.0f;
+
+        for (int k = 1; k < HVXFormantTables::getNumFormants (vowelMode); ++k)
+            amplitudeCache.amplitudes[(std::size_t) k]
+                = HVXFormantTables::interpolate (HVXFormantTables::getAmplitudeRow (vowelMode, k), smoothedMorph);
+    }
+
+    return amplitudeCache.amplitudes.data();
+}
+
 void HVXMorphFilter::processSample (float& left, float& right) noexcept
 {
     const float g = values[morph].getNextValue();
@@ -353,17 +366,18 @@ void HVXMorphFilter::processSample (float& left, float& right) noexcept
             break;
 
         case Mode::VowelMid12:
-            y = processVowel12 (sections, currentMode, x, g, values[resonance].getNextValue());
+            y = processVowel12 (sections, currentMode, x, formantAmplitudesAt (currentMode, g),
+                                values[resonance].getNextValue());
             break;
 
         case Mode::VowelLowPass12:
-            y = processVowel12 (sections, currentMode, x, g, 0.0f);
+            y = processVowel12 (sections, currentMode, x, formantAmplitudesAt (currentMode, g), 0.0f);
             break;
 
         case Mode::VowelLowPass24:
         case Mode::VowelMid24:
         case Mode::VowelFull24:
-            y = processVowel24 (sections, currentMode, x, g);
+            y = processVowel24 (sections, currentMode, x, formantAmplitudesAt (currentMode, g));
             break;
 
         case Mode::Barber:

@@ -105,4 +105,18 @@ public:
 
     // The eight sections in order, for the response display's walk over their change flags.
     juce::Array<Section*> sectionList;
+
+private:
+    // The formant amplitudes of a vowel mode at the smoothed morph position of the last sample
+    // (formant 0 is always at full level).
+    struct AmplitudeCache
+    {
+        int mode = None;
+        float morph = 0.0f;
+        std::array<float, 5> amplitudes {};
+    };
+
+    AmplitudeCache amplitudeCache;
+
+    const float* formantAmplitudesAt (int vowelMode, float smoothedMorph) noexcept;
 };
