@@ -492,3 +492,34 @@ TEST (HVXCombFilterBank, DisplayCopyGivesTheSourcesResponse)
         EXPECT_TRUE (std::isfinite (l) && std::isfinite (r));
     }
 }
+
+TEST (HVXCombFilterBank, ResponseUsesTheDelaysTheCombsReallyRun)
+{
+    // "Comb -" doubles the frequencies past half the rate: the combs clamp them to 22050 Hz (a
+    // delay of 2 samples), and the response must describe that comb, not a 1.1-sample one.
+    auto bankOwner = makeBank();
+    auto& bank = *bankOwner;
+    bank.combType = 1;
+    bank.frequencyLeft = bank.frequencyRight = 40000.0f;
+    bank.combA.setParameters (40000.0f, 40000.0f, -0.5f, 0.0f, false);
+    bank.combB.setParameters (40000.0f, 40000.0f, 0.0f, 0.0f, false);
+    settle (bank);
+    bank.reset();
+
+    const auto measured = impulseResponse (bank, 256);
+
+    for (double f : { 100.0, 5000.0, 11025.0, 15000.0 })
+    {
+        std::complex<float> left, right;
+        bank.getResponse ((float) f, left, right);
+        const auto expected = transformAt (measured.left, f);
+        EXPECT_NEAR (left.real(), expected.real(), 1.0e-4) << f;
+        EXPECT_NEAR (left.imag(), expected.imag(), 1.0e-4) << f;
+    }
+
+    // A frequency of 0 written by a caller is evaluated at the lowest comb frequency, not as NaN.
+    bank.frequencyLeft = 0.0f;
+    std::complex<float> left, right;
+    bank.getResponse (1000.0f, left, right);
+    EXPECT_TRUE (std::isfinite (left.real()) && std::isfinite (left.imag()));
+}
