@@ -1,0 +1,333 @@
+#include "dsp/HVXCombFilterBank.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr float butterworthQ = 0.70710677f;
+
+// log2 (6): 6 to the power x is computed as 2 to the power (x times this).
+constexpr float log2OfSix = 2.5849626f;
+
+struct SectionSetting
+{
+    size_t index;
+    int type;
+    float q;
+};
+} // namespace
+
+// One row of the voicing table: how the set-up treats the frequencies, which sign the combs'
+// feedback takes, and which sections it sets up (at the cutoff, with the spread, ramped).
+struct HVXCombFilterBank::Voicing
+{
+    bool doubleFrequencies;
+    float polarity;
+    int32_t routing;
+    std::array<SectionSetting, 4> sections;
+    size_t numSections;
+};
+
+void HVXCombFilterBank::prepare (float newSampleRate, float newBlockSize)
+{
+    HVXDSPBase<0>::prepare (newSampleRate, newBlockSize);
+
+    combA.prepare (newSampleRate, newBlockSize);
+    combB.prepare (newSampleRate, newBlockSize);
+
+    for (auto& section : sections)
+        section.prepare (newSampleRate, newBlockSize);
+
+    sections[dcBlocker].setParameters (HVXIIRFilter::HighPass1, 5.0f, butterworthQ, 0.0f, 0.0f, true);
+}
+
+void HVXCombFilterBank::reset() noexcept
+{
+    combA.clearDelayLine();
+    combB.clearDelayLine();
+
+    for (auto& section : sections)
+        section.resetStates();
+}
+
+float HVXCombFilterBank::compensationLevelDb (int32_t type, float feedbackAmount) noexcept
+{
+    switch (type)
+    {
+        case 0: case 1: case 4:  return -15.0f;
+        case 2: case 3: case 5:  return feedbackAmount < 0.0f ? 6.0f : -6.0f;
+        case 6: case 9: case 11: return -6.0f;
+        default:                 return 0.0f;
+    }
+}
+
+float HVXCombFilterBank::shiftFactor (float shift) noexcept
+{
+    if (shift == 0.0f)
+        return 1.0f;
+
+    const float factor = std::exp2 (std::abs (shift) * log2OfSix);
+    return shift > 0.0f ? 1.0f / factor : factor;
+}
+
+std::pair<float, float> HVXCombFilterBank::bandLimits (float cutoff, float position) noexcept
+{
+    // Positions live on a logarithmic axis from 20 Hz (0) to 20 kHz (1).
+    const float u = 2.0f * position - 1.0f;
+    const float n = cutoff < 20.0f ? 0.0f : (juce::jmin (cutoff, 20000.0f) - 20.0f) / 19980.0f;
+    const float x = std::log10 (999.0f * n + 1.0f) / 3.0f;
+    const float lo = x - 0.125f;
+
+    const float lowPassPosition = u >= 0.0f ? 0.875f + 0.125f * u
+                                            : 0.875f + (x - 0.75f) * std::abs (u);
+    const float top = u >= 0.0f ? juce::jmax (0.875f, x) : x - 0.25f;
+    const float highPassPosition = lo + (top - lo) * std::abs (u);
+
+    const auto toHz = [] (float p)
+    {
+        p = juce::jlimit (0.0f, 1.0f, p);
+        return (std::pow (1000.0f, p) - 1.0f) / 999.0f * 19980.0f + 20.0f;
+    };
+
+    return { toHz (lowPassPosition), toHz (highPassPosition) };
+}
+
+void HVXCombFilterBank::setCombs (float polarity, float feedbackAmount, bool flange)
+{
+    const float level = compensationLevelDb (combType.load (std::memory_order_relaxed), feedbackAmount);
+    const float left = frequencyLeft.load (std::memory_order_relaxed);
+    const float right = frequencyRight.load (std::memory_order_relaxed);
+    const float combFeedback = flange ? polarity * feedbackAmount : polarity * 0.98f * feedbackAmount;
+    feedback.store (combFeedback, std::memory_order_relaxed);
+
+    if (flange)
+        combA.setParameters (left, right, polarity * 1.0f, 0.0f, true);
+    else
+        combA.setParameters (left, right, combFeedback, level, false);
+
+    combB.setParameters (left, right, combFeedback, level, false);
+}
+
+void HVXCombFilterBank::applyVoicing (const Voicing& voicing, float cutoff, float feedbackAmount,
+                                      float shift, float spread, bool flange)
+{
+    // Stored back: the caller rewrites the frequencies before every set-up.
+    const float factor = shiftFactor (shift);
+    float left = frequencyLeft.load (std::memory_order_relaxed) * factor;
+    float right = frequencyRight.load (std::memory_order_relaxed) * factor;
+
+    if (voicing.doubleFrequencies)
+    {
+        // With the negative polarity this puts the peaks at the odd multiples of the frequency.
+        left *= 2.0f;
+        right *= 2.0f;
+    }
+
+    frequencyLeft.store (left, std::memory_order_relaxed);
+    frequencyRight.store (right, std::memory_order_relaxed);
+    outputGain.store (1.0f, std::memory_order_relaxed);
+    setCombs (voicing.polarity, feedbackAmount, flange);
+    routing.store (voicing.routing, std::memory_order_relaxed);
+
+    for (size_t i = 0; i < voicing.numSections; ++i)
+    {
+        const auto& setting = voicing.sections[i];
+        sections[setting.index].setParameters (setting.type, cutoff, setting.q, spread, 0.0f, false);
+    }
+}
+
+void HVXCombFilterBank::configureLowpassVoicing (float cutoff, float feedbackAmount, float shift, float spread, bool flange)
+{
+    static constexpr Voicing voicing {
+        false, 1.0f, preFilterLoopFilters,
+        { { { loopA, HVXIIRFilter::BandPass0dB, butterworthQ },
+            { loopB, HVXIIRFilter::BandPass0dB, butterworthQ },
+            { preFilter, HVXIIRFilter::LowPass2, butterworthQ } } },
+        3
+    };
+
+    applyVoicing (voicing, cutoff, feedbackAmount, shift, spread, flange);
+}
+
+void HVXCombFilterBank::configureHighpassVoicing (float cutoff, float feedbackAmount, float shift, float spread, bool flange)
+{
+    static constexpr Voicing voicing {
+        true, -1.0f, preFilterLoopFilters,
+        { { { loopA, HVXIIRFilter::BandPass0dB, 0.27059805f },
+            { loopB, HVXIIRFilter::BandPass0dB, 0.65328151f },
+            { preFilter, HVXIIRFilter::HighPass2, butterworthQ } } },
+        3
+    };
+
+    applyVoicing (voicing, cutoff, feedbackAmount, shift, spread, flange);
+}
+
+void HVXCombFilterBank::configureBandpassVoicing (float cutoff, float feedbackAmount, float shift, float spread, bool flange)
+{
+    static constexpr Voicing voicing {
+        true, -1.0f, preAndMiddleFilters,
+        { { { preFilter, HVXIIRFilter::BandPass0dB, 0.5411961f },
+            { middleFilter, HVXIIRFilter::BandPass0dB, 1.306563f },
+            { loopA, HVXIIRFilter::BandPass0dB, 0.27059805f },
+            { loopB, HVXIIRFilter::BandPass0dB, 0.65328151f } } },
+        4
+    };
+
+    applyVoicing (voicing, cutoff, feedbackAmount, shift, spread, flange);
+}
+
+void HVXCombFilterBank::configureBandlimitedVoicing (float cutoff, float feedbackAmount, float position, float spread, bool flange)
+{
+    // The frequencies are left as written; the voicing lives in the sections' band limits.
+    outputGain.store (1.0f, std::memory_order_relaxed);
+    setCombs (1.0f, feedbackAmount, flange);
+    routing.store (doubleLoopFilters, std::memory_order_relaxed);
+
+    const auto [lowPass, highPass] = bandLimits (cutoff, position);
+    sections[loopA].setParameters (HVXIIRFilter::LowPass2, lowPass, butterworthQ, spread, 0.0f, false);
+    sections[loopB].setParameters (HVXIIRFilter::LowPass2, lowPass, butterworthQ, spread, 0.0f, false);
+    sections[secondLoopA].setParameters (HVXIIRFilter::HighPass2, highPass, butterworthQ, spread, 0.0f, false);
+    sections[secondLoopB].setParameters (HVXIIRFilter::HighPass2, highPass, butterworthQ, spread, 0.0f, false);
+}
+
+namespace
+{
+// Complex division scaled by the larger of the divisor's parts, so that neither part overflows
+// or underflows on the way. A divisor with a non-finite part gives NaN; a divisor of 0 gives a
+// non-finite result.
+std::complex<float> divide (std::complex<float> a, std::complex<float> b) noexcept
+{
+    const float br = b.real();
+    const float bi = b.imag();
+
+    if (! (std::isfinite (br) && std::isfinite (bi)))
+        return { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN() };
+
+    if (std::abs (br) >= std::abs (bi))
+    {
+        const float ratio = bi / br;
+        const float denominator = br + bi * ratio;
+        return { (a.real() + a.imag() * ratio) / denominator, (a.imag() - a.real() * ratio) / denominator };
+    }
+
+    const float ratio = br / bi;
+    const float denominator = bi + br * ratio;
+    return { (a.real() * ratio + a.imag()) / denominator, (a.imag() * ratio - a.real()) / denominator };
+}
+
+std::complex<float> multiply (std::complex<float> a, std::complex<float> b) noexcept
+{
+    return { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
+}
+} // namespace
+
+void HVXCombFilterBank::getResponse (float frequency, std::complex<float>& left, std::complex<float>& right) const
+{
+    left = right = { 1.0f, 0.0f };
+
+    // Routings outside 0..4 process as plain combs, so they are evaluated as plain combs too.
+    const int32_t routingInForce = routing.load (std::memory_order_relaxed);
+    const int32_t activeRouting = routingInForce >= plainCombs && routingInForce <= preAndMiddleFilters ? routingInForce : plainCombs;
+
+    // The delays the combs really use: their frequencies are clamped like the combs clamp them.
+    const auto delayFor = [this] (float f)
+    {
+        if (! (f >= HVXSimpleCombFilter::lowestFrequency))
+            f = HVXSimpleCombFilter::lowestFrequency;
+
+        return sampleRate / juce::jmin (f, halfSampleRate);
+    };
+
+    const float w = juce::MathConstants<float>::twoPi * frequency / sampleRate;
+    const float delayL = delayFor (frequencyLeft.load (std::memory_order_relaxed));
+    const float delayR = delayFor (frequencyRight.load (std::memory_order_relaxed));
+    const auto zLeft = std::polar (1.0f, -w * delayL);
+    const auto zRight = delayL == delayR ? zLeft : std::polar (1.0f, -w * delayR);
+
+    std::complex<float> sectionLeft[numSections], sectionRight[numSections];
+    std::array<bool, numSections> evaluated {};
+
+    const auto response = [&] (size_t index, bool leftChannel)
+    {
+        if (! evaluated[index])
+        {
+            sections[index].getComplexResponse (frequency, sectionLeft[index], sectionRight[index]);
+            evaluated[index] = true;
+        }
+
+        return leftChannel ? sectionLeft[index] : sectionRight[index];
+    };
+
+    const HVXSimpleCombFilter* combs[] = { &combA, &combB };
+
+    for (size_t k = 0; k < 2; ++k)
+    {
+        const auto& comb = *combs[k];
+        const float c = comb.getCurrentFeedback();
+        const float g = comb.getCurrentGain();
+        const bool hasPreFilter = activeRouting == preAndMiddleFilters || (activeRouting == preFilterLoopFilters && k == 0);
+
+        for (bool leftChannel : { true, false })
+        {
+            const std::complex<float> p = hasPreFilter ? response (preFilter + k, leftChannel) : std::complex<float> { 1.0f, 0.0f };
+            std::complex<float> f { 1.0f, 0.0f };
+
+            if (activeRouting != plainCombs)
+            {
+                f = response (loopA + k, leftChannel);
+
+                if (activeRouting == doubleLoopFilters)
+                    f = multiply (f, response (secondLoopA + k, leftChannel));
+            }
+
+            const auto t = multiply (c * f, leftChannel ? zLeft : zRight);
+            const auto gp = g * p;
+            const auto combResponse = comb.feedforward.load (std::memory_order_relaxed) ? multiply (gp, std::complex<float> { 1.0f, 0.0f } + t)
+                                                       : divide (gp, std::complex<float> { 1.0f, 0.0f } - t);
+
+            auto& out = leftChannel ? left : right;
+            out = multiply (out, combResponse);
+        }
+    }
+
+    if (dcBlockEnabled.load (std::memory_order_relaxed))
+    {
+        left = multiply (left, response (dcBlocker, true));
+        right = multiply (right, response (dcBlocker, false));
+    }
+
+    const float gain = outputGain.load (std::memory_order_relaxed);
+    left *= gain;
+    right *= gain;
+}
+
+void HVXCombFilterBank::copyFrom (const HVXCombFilterBank& source)
+{
+    if (&source == this)
+        return;
+
+    // The rate is fixed once the source is prepared; preparing here sizes the combs' delay lines
+    // on the message thread when it differs.
+    if (! isPrepared || sampleRate != source.sampleRate)
+        prepare (source.sampleRate, source.blockSize);
+
+    combA.copyFrom (source.combA);
+    combB.copyFrom (source.combB);
+
+    for (size_t i = 0; i < numSections; ++i)
+        sections[i].copyFrom (source.sections[i]);
+
+    const auto copy = [] (auto& destination, const auto& from)
+    {
+        destination.store (from.load (std::memory_order_relaxed), std::memory_order_relaxed);
+    };
+
+    copy (routing, source.routing);
+    copy (dcBlockEnabled, source.dcBlockEnabled);
+    copy (feedback, source.feedback);
+    copy (outputGain, source.outputGain);
+    copy (frequencyLeft, source.frequencyLeft);
+    copy (frequencyRight, source.frequencyRight);
+    copy (combType, source.combType);
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "dsp/HVXDSPBase.h"
+#include "dsp/HVXIIRFilter.h"
+#include "dsp/HVXMultiFilter.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <atomic>
+#include <utility>
+
+// The engine of the Morphing, Creative and Formant filter types: eight stereo biquad sections in
+// thirty internal modes. A mode decides which sections take part, with which response, frequency,
+// Q and gain (`configure`, once per sub-block), and how their outputs are routed and crossfaded
+// while the smoothed morph position moves (`processSample`, once per stereo sample).
+//
+// Sections a mode does not use keep their parameters and are not processed; sections the mode
+// uses always run, even where their crossfade weight is 0, so that bringing one back into the mix
+// plays it from its running state instead of from a transient.
+//
+// The response display reads `mode`, `lastMorph` and `morphChanged` from the message thread while
+// the audio thread runs the engine, so those are atomics (relaxed: they are redraw hints and
+// display values, never synchronisation); it snapshots the sections with their own copyFrom.
+class HVXMorphFilter : public HVXDSPBase<2>
+{
+public:
+    enum InternalMode : int
+    {
+        Morph12 = 0,
+        Morph24Simple = 1,
+        Morph24 = 2,
+        CrestSimple = 3,
+        Crest = 4,
+        BassMorphSimple = 5,
+        BassMorph = 6,
+        ShiftySimple = 7,
+        Shifty = 8,
+        TransferSimple = 9,
+        Transfer = 10,
+        ScatterSimple = 11,
+        Scatter = 12,
+        BandReject = 13,
+        VariNotch = 14,
+        DualBandPass = 15,
+        VowelMid12 = 16,
+        VowelLowPass12 = 17,
+        VowelLowPass24 = 18,
+        VowelMid24 = 19,
+        VowelFull24 = 20,
+        Barber = 21,
+        LowPassBarber = 22,
+        Flutter = 23,
+        Snarl = 24,
+        Howl = 25,
+        Series = 26,
+        LowPassHarmonicBands = 27,
+        HarmonicPeaks = 28,
+        HarmonicBands = 29,
+        None = 30
+    };
+
+    static constexpr int numModes = 30;
+    static constexpr int numSections = 8;
+
+    // The smoothed values of the base, both with the linear ramp.
+    enum ValueIndex { morph = 0, resonance = 1 };
+
+    using Section = HVXMultiFilter<0, HVXIIRFilter>;
+
+    HVXMorphFilter();
+    ~HVXMorphFilter() override;
+
+    HVXMorphFilter (const HVXMorphFilter&) = delete;
+    HVXMorphFilter& operator= (const HVXMorphFilter&) = delete;
+
+    // The base's part (both smoothed values at 1.0), then every section's own prepare. The mode,
+    // the last morph position and the Q pairs are kept; the caller configures again afterwards.
+    void prepare (float newSampleRate, float newBlockSize) override;
+
+    // Sets the sections up for an internal mode (0 to 29) from the cutoff in Hz, the resonance
+    // value, the stereo spread and the morph position, and retargets the smoothed morph position
+    // and resonance value. A mode that differs from the one in force clears the filter states of
+    // all eight sections first. Any other mode value is stored the same way but sets no section:
+    // the engine then passes audio through.
+    void configure (int newMode, float cutoffHz, float resonanceValue, float spreadAmount, float morphPosition) noexcept;
+
+    // Processes one stereo sample in place. Advances the morph ramp once per call in every mode.
+    void processSample (float& left, float& right) noexcept;
+
+    std::array<Section, numSections> sections;
+
+    // The internal mode of the last configure.
+    std::atomic<int> mode { None };
+
+    // The smoothed morph position of the last processed sample.
+    std::atomic<float> lastMorph { 0.0f };
+
+    // The Q pairs of the last two-section splits: entry 0 for the 24 dB morph, notch and
+    // dual band-pass modes, entries 0 to 2 for the 24 dB vowel modes.
+    std::array<std::pair<float, float>, 4> qPairs;
+
+    // Set when the smoothed morph position changes; the response display reads and clears it.
+    std::atomic<bool> morphChanged { false };
+
+    // The eight sections in order, for the response display's walk over their change flags.
+    juce::Array<Section*> sectionList;
+
+private:
+    // The formant amplitudes of a vowel mode at the smoothed morph position of the last sample
+    // (formant 0 is always at full level).
+    struct AmplitudeCache
+    {
+        int mode = None;
+        float morph = 0.0f;
+        std::array<float, 5> amplitudes {};
+    };
+
+    AmplitudeCache amplitudeCache;
+
+    const float* formantAmplitudesAt (int vowelMode, float smoothedMorph) noexcept;
+};

@@ -1,0 +1,533 @@
+#include "dsp/HVXMorphSetup.h"
+
+#include "dsp/HVXFormantTables.h"
+#include "dsp/HVXMorphFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using Mode = HVXMorphFilter::InternalMode;
+using Result = HVXMorphSetup::Result;
+
+constexpr int lowPass = HVXIIRFilter::LowPass2;
+constexpr int bandPass = HVXIIRFilter::BandPass;
+constexpr int highPass = HVXIIRFilter::HighPass2;
+constexpr int notch = HVXIIRFilter::Notch;
+constexpr int peak = HVXIIRFilter::Peak;
+
+// Appends the settings of the next section.
+void add (Result& r, int type, float frequency, float q, float gainDb = 0.0f) noexcept
+{
+    r.sections[(std::size_t) r.numSections++] = { type, frequency, q, gainDb };
+}
+
+// Appends two sections with the same settings.
+void addTwice (Result& r, int type, float frequency, float q, float gainDb = 0.0f) noexcept
+{
+    add (r, type, frequency, q, gainDb);
+    add (r, type, frequency, q, gainDb);
+}
+
+void setQPair (Result& r, int index, HVXMorphSetup::QPair pair) noexcept
+{
+    r.qPairs[(std::size_t) index] = pair;
+    r.numQPairs = std::max (r.numQPairs, index + 1);
+}
+
+// The positive part of the level of a resonance value in dB, which the Crest and Shifty peaks
+// scale: resonance values below 1 give 0 dB.
+float positiveDecibels (float resonance) noexcept
+{
+    return std::max (0.0f, 20.0f * std::log10 (resonance));
+}
+
+//==============================================================================
+// Low-pass, band-pass, high-pass and notch at one frequency and Q: the chain a 12 dB morph
+// sweeps through.
+void addMorphChain (Result& r, float f, float q) noexcept
+{
+    add (r, lowPass, f, q);
+    add (r, bandPass, f, q);
+    add (r, highPass, f, q);
+    add (r, notch, f, q);
+}
+
+void setUpMorph (Result& r, int mode, float f, float resonance) noexcept
+{
+    if (mode == Mode::Morph24)
+    {
+        const auto split = HVXMorphSetup::splitResonance (resonance);
+        addMorphChain (r, f, split.first);
+        addMorphChain (r, f, split.second);
+        setQPair (r, 0, split);
+        return;
+    }
+
+    addMorphChain (r, f, resonance);
+
+    if (mode == Mode::Morph24Simple)
+        addMorphChain (r, f, resonance);
+}
+
+void setUpCrestSimple (Result& r, float f, float resonance) noexcept
+{
+    const float gain = (resonance - 0.707f) * 14.75f / 5.293f + 1.25f;
+
+    addTwice (r, lowPass, f, resonance);
+    addTwice (r, peak, f, 0.5f * resonance, gain);
+    addTwice (r, highPass, f, resonance);
+    addTwice (r, bandPass, f, resonance);
+}
+
+void setUpCrest (Result& r, float f, float resonance) noexcept
+{
+    const auto [qa, qb] = HVXMorphSetup::splitResonance (resonance);
+    const float gain = positiveDecibels (resonance) * 0.5f;
+
+    add (r, lowPass, f, qa);
+    add (r, lowPass, f, qb);
+    add (r, peak, f, qa / 0.70710677f * 0.25f, gain);
+    add (r, peak, f, qb / 0.70710677f * 0.25f, gain);
+    add (r, highPass, f, qa);
+    add (r, highPass, f, qb);
+    add (r, bandPass, f, qa);
+    add (r, bandPass, f, qb);
+    setQPair (r, 0, { qa, qb });
+}
+
+// The bass frequency of the Bass Morph modes: down from f to f / 8 over the first half of the
+// morph range and back up to f over the second.
+float bassFrequency (float f, float m) noexcept
+{
+    if (m < 0.5f)
+        return f + 2.0f * m * (0.125f * f - f);
+
+    return 0.125f * f + 2.0f * (m - 0.5f) * (f - 0.125f * f);
+}
+
+// A Q that glides from x to y over the first half of the morph range and back over the second.
+float glide (float x, float y, float m) noexcept
+{
+    if (m < 0.5f)
+        return x + 2.0f * m * (y - x);
+
+    return y + 2.0f * (m - 0.5f) * (x - y);
+}
+
+void setUpBassMorphSimple (Result& r, float f, float resonance, float m) noexcept
+{
+    const float fb = bassFrequency (f, m);
+    const float qb = glide (resonance, 0.707f, m);
+
+    addTwice (r, lowPass, fb, qb);
+    addTwice (r, bandPass, f, resonance);
+    addTwice (r, highPass, f, resonance);
+    add (r, notch, fb, 0.5f * resonance);
+}
+
+void setUpBassMorph (Result& r, float f, float resonance, float m) noexcept
+{
+    const auto [qa, qb] = HVXMorphSetup::splitResonance (resonance);
+    const float fb = bassFrequency (f, m);
+
+    add (r, lowPass, fb, glide (qa, 0.5411961f, m));
+    add (r, lowPass, fb, glide (qb, 1.306563f, m));
+    add (r, bandPass, f, qa);
+    add (r, bandPass, f, qb);
+    add (r, highPass, f, qa);
+    add (r, highPass, f, qb);
+    add (r, notch, fb, (resonance - 0.70710677f) * 5.2928934f / 35.292892f + 0.70710677f);
+    setQPair (r, 0, { qa, qb });
+}
+
+// The closing low-pass of the Shifty modes: from eight times the cutoff (at most 22 kHz) at
+// morph 0 down to twice the cutoff at morph 1.
+float closingFrequency (float f, float m) noexcept
+{
+    const float f8 = std::min (22000.0f, 8.0f * f);
+    return f8 + (2.0f * f - f8) * m;
+}
+
+void setUpShiftySimple (Result& r, float f, float resonance, float m) noexcept
+{
+    const float fs = closingFrequency (f, m);
+
+    addTwice (r, lowPass, f, resonance);
+    addTwice (r, notch, 1.5f * f, 0.707f);
+    add (r, peak, f, resonance + (0.25f * resonance - resonance) * m, (resonance - 0.707f) * 38.0f / 5.293f);
+    addTwice (r, lowPass, fs, resonance);
+}
+
+void setUpShifty (Result& r, float f, float resonance, float m) noexcept
+{
+    const auto [qa, qb] = HVXMorphSetup::splitResonance (resonance);
+    const float fs = closingFrequency (f, m);
+
+    add (r, lowPass, f, qa);
+    add (r, lowPass, f, qb);
+    addTwice (r, notch, 1.5f * f, 0.707f);
+    add (r, peak, f, (resonance - 0.70710677f) * 2.1213202f / 35.292892f + 0.70710677f,
+         positiveDecibels (resonance) * 1.25f);
+    add (r, lowPass, fs, qa * 0.875f);
+    add (r, lowPass, fs, 0.875f * qb);
+    setQPair (r, 0, { qa, qb });
+}
+
+struct TransferFrequencies
+{
+    float lowPass, notch, highPass;
+};
+
+// The Transfer modes: the low-pass dips to a quarter of the cutoff and returns, the notch rises
+// to four times the cutoff, and over the second half the high-pass falls to a quarter.
+TransferFrequencies transferFrequencies (float f, float m, float u) noexcept
+{
+    const float fl = m < 0.5f ? f + (0.25f * f - f) * m
+                              : 0.25f * f + (f - 0.25f * f) * u;
+    return { fl, f + (4.0f * f - f) * m, f + (0.25f * f - f) * u };
+}
+
+void setUpTransferSimple (Result& r, float f, float resonance, float m, float u) noexcept
+{
+    const auto fr = transferFrequencies (f, m, u);
+
+    addTwice (r, lowPass, fr.lowPass, resonance);
+    addTwice (r, notch, fr.notch, (resonance - 0.707f) * 0.3535f / 5.293f + 0.3535f);
+    addTwice (r, highPass, fr.highPass, resonance);
+}
+
+void setUpTransfer (Result& r, float f, float resonance, float m, float u) noexcept
+{
+    const auto [qa, qb] = HVXMorphSetup::splitResonance (resonance);
+    const auto fr = transferFrequencies (f, m, u);
+
+    add (r, lowPass, fr.lowPass, qa);
+    add (r, lowPass, fr.lowPass, qb);
+    add (r, notch, fr.notch, 0.5411961f);
+    add (r, notch, fr.notch, 1.306563f);
+    add (r, highPass, fr.highPass, qa);
+    add (r, highPass, fr.highPass, qb);
+    setQPair (r, 0, { qa, qb });
+}
+
+void setUpScatter (Result& r, int mode, float f, float resonance, float m, float u) noexcept
+{
+    auto qs = HVXMorphSetup::QPair { resonance, resonance };
+
+    if (mode == Mode::Scatter)
+    {
+        qs = HVXMorphSetup::splitResonance (resonance);
+        setQPair (r, 0, qs);
+    }
+
+    const struct { int type; float frequency; } pairs[] = {
+        { lowPass, f + (0.25f * f - f) * m },
+        { highPass, f + (4.0f * f - f) * m },
+        { lowPass, f + (0.125f * f - f) * u },
+        { highPass, f + (8.0f * f - f) * u },
+    };
+
+    for (const auto& pair : pairs)
+    {
+        add (r, pair.type, pair.frequency, qs.first);
+        add (r, pair.type, pair.frequency, qs.second);
+    }
+}
+
+void setUpBandReject (Result& r, float f, float resonance, float m) noexcept
+{
+    addTwice (r, lowPass, 0.5f * f + (0.25f * f - 0.5f * f) * m, resonance);
+    addTwice (r, highPass, 1.5f * f + (4.0f * f - 1.5f * f) * m, resonance);
+}
+
+//==============================================================================
+// Vari-Notch and Dual BP: two section pairs a morph-controlled distance apart on a logarithmic
+// 10 Hz .. 40 kHz scale around the cutoff.
+float logScalePosition (float f) noexcept
+{
+    if (f < 10.0f)
+        return 0.0f;
+
+    return std::log10 ((std::min (f, 40000.0f) - 10.0f) / 39990.0f * 999.0f + 1.0f) / 3.0f;
+}
+
+float logScaleFrequency (float y) noexcept
+{
+    return (std::pow (1000.0f, y) - 1.0f) / 999.0f * 39990.0f + 10.0f;
+}
+
+void setUpNotchOrDualBand (Result& r, int mode, float f, float resonance, float m) noexcept
+{
+    const float x = logScalePosition (f);
+    const float d = 0.20000002f * m + 0.1f;
+    const float low = logScaleFrequency (std::clamp (x - d, 0.0f, 1.0f));
+    const float high = logScaleFrequency (std::clamp (d + x, 0.0f, 1.0f));
+    const auto [qa, qb] = HVXMorphSetup::splitResonance (resonance);
+    const bool isNotch = mode == Mode::VariNotch;
+
+    add (r, isNotch ? lowPass : bandPass, low, qa);
+    add (r, isNotch ? lowPass : bandPass, low, qb);
+    add (r, isNotch ? highPass : bandPass, high, qa);
+    add (r, isNotch ? highPass : bandPass, high, qb);
+    setQPair (r, 0, { qa, qb });
+}
+
+float formantFrequency (int mode, int formant, float f, float m) noexcept
+{
+    return f * HVXFormantTables::interpolate (HVXFormantTables::getFrequencyRow (mode, formant), m);
+}
+
+// The 12 dB vowels: one band-pass section per formant (mode 17 opens with a low-pass).
+void setUpVowel12 (Result& r, int mode, float f, float resonance, float m) noexcept
+{
+    for (int k = 0; k < HVXFormantTables::getNumFormants (mode); ++k)
+    {
+        const int type = (mode == Mode::VowelLowPass12 && k == 0) ? lowPass : bandPass;
+        add (r, type, formantFrequency (mode, k, f, m), HVXFormantTables::getFormantQ (k, resonance));
+    }
+}
+
+// The 24 dB vowels: two sections in series per formant, with the split of the formant's Q.
+void setUpVowel24 (Result& r, int mode, float f, float resonance, float m) noexcept
+{
+    const int types[3][3] = {
+        { lowPass, bandPass, bandPass },  // VowelLowPass24
+        { bandPass, bandPass, bandPass }, // VowelMid24
+        { lowPass, bandPass, highPass },  // VowelFull24
+    };
+
+    for (int j = 0; j < 3; ++j)
+    {
+        const int type = types[mode - Mode::VowelLowPass24][j];
+        const float frequency = formantFrequency (mode, j, f, m);
+        const auto split = HVXFormantTables::splitFormantQ (HVXFormantTables::getFormantQ (j, resonance));
+
+        add (r, type, frequency, split.first);
+        add (r, type, frequency, split.second);
+        setQPair (r, j, split);
+    }
+}
+
+//==============================================================================
+// The two voices of the barber modes, X and Y: each sweeps from a quarter of the cutoff through
+// the cutoff to four times it over one cycle of the folded position and jumps back, half a cycle
+// apart from the other.
+struct BarberVoices
+{
+    float x, y;
+};
+
+BarberVoices barberVoices (float f, float m) noexcept
+{
+    const float p = HVXMorphSetup::foldBarberPosition (2.0f * m);
+
+    if (p < 0.5f)
+        return { (1.5f * p + 0.25f) * f, (6.0f * p + 1.0f) * f };
+
+    return { (6.0f * (p - 0.5f) + 1.0f) * f, (1.5f * (p - 0.5f) + 0.25f) * f };
+}
+
+void setUpBarber (Result& r, float f, float resonance, float m) noexcept
+{
+    const auto v = barberVoices (f, m);
+    const float qn = (resonance - 0.707f) * -0.3535f / 5.293f + 0.707f;
+    const float gain = 29.5f * (resonance - 0.707f) / 5.293f + 2.5f;
+    const float peakQ = 0.5f * resonance;
+
+    add (r, notch, 0.5f * v.x, qn);
+    add (r, notch, 0.5f * v.y, qn);
+    add (r, notch, 2.0f * v.x, qn);
+    add (r, notch, 2.0f * v.y, qn);
+    add (r, peak, v.x, peakQ, gain);
+    add (r, peak, v.y, peakQ, gain);
+    add (r, peak, 0.25f * v.x, peakQ, gain);
+    add (r, peak, 0.25f * v.y, peakQ, gain);
+}
+
+void setUpLowPassBarber (Result& r, float f, float resonance, float m) noexcept
+{
+    const auto v = barberVoices (f, m);
+    const float qn = (resonance - 0.707f) * -1.0605f / 5.293f + 1.414f;
+
+    addTwice (r, notch, 0.5f * v.x, qn);
+    addTwice (r, lowPass, v.x, resonance);
+    addTwice (r, notch, 0.5f * v.y, qn);
+    addTwice (r, lowPass, v.y, resonance);
+}
+
+// The low-pass Q of Flutter: from half the resonance at the ends of the morph range to 0.707 in
+// its middle.
+float flutterLowPassQ (float resonance, float m) noexcept
+{
+    if (m < 0.5f)
+    {
+        const float t = 2.0f * m;
+        return t <= 0.0f ? 0.5f * resonance
+             : t >= 1.0f ? 0.707f
+                         : 0.5f * resonance * (1.0f - t) + t * 0.707f;
+    }
+
+    const float t = 2.0f * m - 1.0f;
+    return t <= 0.0f ? 0.707f
+         : t >= 1.0f ? 0.5f * resonance
+                     : 0.5f * resonance * t + (1.0f - t) * 0.707f;
+}
+
+void setUpFlutter (Result& r, float f, float resonance, float m) noexcept
+{
+    const float a = m < 0.5f ? 6.0f * m + 1.0f : 1.5f * (m - 0.5f) + 0.25f;
+    const float b = m < 0.5f ? 1.5f * m + 0.25f : 6.0f * (m - 0.5f) + 1.0f;
+    const float gain = ((resonance - 0.707f) * 12.5f / 5.293f + 2.5f) * std::sin (6.2831855f * m * 2.0f);
+    const float lowPassQ = flutterLowPassQ (resonance, m);
+    const float peakQ = 0.125f * resonance;
+
+    addTwice (r, peak, b * (0.5f * f) * 0.5f, peakQ, gain);
+    addTwice (r, lowPass, b * (0.5f * f), lowPassQ);
+    addTwice (r, peak, 0.5f * (0.5f * f * a), peakQ, -gain);
+    addTwice (r, lowPass, 2.0f * (0.5f * f * a), lowPassQ);
+}
+
+float snarlOrHowlQ (float resonance) noexcept
+{
+    return (resonance - 0.707f) * 8.293f / 5.293f + 0.707f;
+}
+
+void setUpSnarlOrHowl (Result& r, int mode, float f, float resonance, float m) noexcept
+{
+    const float qb = snarlOrHowlQ (resonance);
+    const float gs = (13.5f * (resonance - 0.707f) / 5.293f + 2.5f) * m;
+    const auto sweep = [m] (float from, float to) { return from + (to - from) * m; };
+
+    if (mode == Mode::Snarl)
+    {
+        add (r, peak, sweep (f / 5.0f, f), 0.25f * qb, 2.0f * gs);
+        add (r, peak, sweep (0.25f * f, 2.0f * f), qb / 3.0f, -1.5f * gs);
+        add (r, peak, sweep (f / 3.0f, 3.0f * f), 0.5f * qb, 1.5f * gs);
+        add (r, peak, sweep (0.5f * f, 4.0f * f), qb, -1.125f * gs);
+        add (r, lowPass, sweep (f, 5.0f * f), qb);
+        add (r, peak, sweep (2.0f * f, 6.0f * f), qb, -gs);
+        add (r, lowPass, sweep (3.0f * f, 7.0f * f), qb);
+    }
+    else
+    {
+        add (r, peak, sweep (0.25f * f, f), 0.5f * qb, -2.0f * gs);
+        add (r, peak, sweep (f / 3.0f, 2.0f * f), qb / 3.0f, 2.0f * gs);
+        add (r, peak, sweep (0.5f * f, 3.0f * f), 0.5f * qb, -2.0f * gs);
+        add (r, lowPass, sweep (f, 4.0f * f), qb);
+        add (r, peak, sweep (2.0f * f, 5.0f * f), qb, -gs);
+        add (r, lowPass, sweep (3.0f * f, 6.0f * f), qb);
+        add (r, peak, sweep (4.0f * f, 7.0f * f), qb, -gs);
+    }
+
+    r.resonanceTarget = qb;
+}
+
+// Series: seven peaks on the harmonics of the cutoff, tilted from odd harmonics up (morph 0) to
+// even harmonics up (morph 1). At morph 1 the odd ones fall by G and the even ones rise by
+// 1.225 G, as the gain formulas give.
+void setUpSeries (Result& r, float f, float resonance, float m) noexcept
+{
+    const float qs = (resonance - 0.707f) * 2.293f / 5.293f + 0.707f;
+    const float g = 30.5f * (resonance - 0.707f) / 5.293f + 2.5f;
+    const float c0 = m < 0.5f ? 2.0f * m + 1.0f : 2.0f - 2.0f * (m - 0.5f);
+    const float c1 = m < 0.5f ? 2.0f * m + 1.0f : 2.0f - 2.0f * 0.775f * (m - 0.5f);
+    const float gainEven = (1.0f - 2.0f * m) * g * c0;
+    const float gainOdd = -(1.0f - 2.0f * m) * g * c1;
+
+    add (r, peak, f, qs, gainEven);
+    add (r, peak, 2.0f * f, qs, gainOdd);
+    add (r, peak, 3.0f * f, qs, 1.125f * gainEven);
+    add (r, peak, 4.0f * f, qs, gainOdd);
+    add (r, peak, 5.0f * f, qs, 1.25f * gainEven);
+    add (r, peak, 6.0f * f, qs, gainOdd);
+    add (r, peak, 7.0f * f, qs, 0.5f * gainEven);
+
+    r.resonanceTarget = qs;
+}
+
+// Pairs on the first four harmonics of the cutoff.
+void setUpHarmonics (Result& r, int mode, float f, float resonance) noexcept
+{
+    const float q = mode == Mode::HarmonicPeaks ? 0.5f * resonance : resonance;
+    const float gain = mode == Mode::HarmonicPeaks ? (resonance - 0.707f) * 14.45f / 5.293f + 1.25f : 0.0f;
+
+    for (int harmonic = 1; harmonic <= 4; ++harmonic)
+    {
+        int type = bandPass;
+
+        if (mode == Mode::HarmonicPeaks)
+            type = peak;
+        else if (mode == Mode::LowPassHarmonicBands && harmonic == 1)
+            type = lowPass;
+
+        addTwice (r, type, (float) harmonic * f, q, gain);
+    }
+}
+} // namespace
+
+//==============================================================================
+HVXMorphSetup::QPair HVXMorphSetup::splitResonance (float resonance) noexcept
+{
+    // The morph split's constants differ in their last digits from the formant split's
+    // (3.535641 here, 3.5355341 there); both are kept as the filters were tuned with them.
+    const float r = std::sqrt (((resonance - 0.707f) * 3.535641f / 5.293f + 0.707f - 0.70710677f)
+                                   * 3.742641f / 3.5355341f
+                               + 0.49999997f);
+
+    return { r * 0.7653669f, r * 1.8477591f };
+}
+
+float HVXMorphSetup::foldBarberPosition (float position) noexcept
+{
+    if (position > 1.0f)
+        position -= std::ceil (position - 1.0f);
+
+    return position;
+}
+
+HVXMorphSetup::Result HVXMorphSetup::compute (int mode, float f, float resonance, float m) noexcept
+{
+    Result r;
+    r.resonanceTarget = resonance;
+
+    const float u = std::max (2.0f * m - 1.0f, 0.0f);
+
+    switch (mode)
+    {
+        case Mode::Morph12:
+        case Mode::Morph24Simple:
+        case Mode::Morph24:                 setUpMorph (r, mode, f, resonance); break;
+        case Mode::CrestSimple:             setUpCrestSimple (r, f, resonance); break;
+        case Mode::Crest:                   setUpCrest (r, f, resonance); break;
+        case Mode::BassMorphSimple:         setUpBassMorphSimple (r, f, resonance, m); break;
+        case Mode::BassMorph:               setUpBassMorph (r, f, resonance, m); break;
+        case Mode::ShiftySimple:            setUpShiftySimple (r, f, resonance, m); break;
+        case Mode::Shifty:                  setUpShifty (r, f, resonance, m); break;
+        case Mode::TransferSimple:          setUpTransferSimple (r, f, resonance, m, u); break;
+        case Mode::Transfer:                setUpTransfer (r, f, resonance, m, u); break;
+        case Mode::ScatterSimple:
+        case Mode::Scatter:                 setUpScatter (r, mode, f, resonance, m, u); break;
+        case Mode::BandReject:              setUpBandReject (r, f, resonance, m); break;
+        case Mode::VariNotch:
+        case Mode::DualBandPass:            setUpNotchOrDualBand (r, mode, f, resonance, m); break;
+        case Mode::VowelMid12:
+        case Mode::VowelLowPass12:          setUpVowel12 (r, mode, f, resonance, m); break;
+        case Mode::VowelLowPass24:
+        case Mode::VowelMid24:
+        case Mode::VowelFull24:             setUpVowel24 (r, mode, f, resonance, m); break;
+        case Mode::Barber:                  setUpBarber (r, f, resonance, m); break;
+        case Mode::LowPassBarber:           setUpLowPassBarber (r, f, resonance, m); break;
+        case Mode::Flutter:                 setUpFlutter (r, f, resonance, m); break;
+        case Mode::Snarl:
+        case Mode::Howl:                    setUpSnarlOrHowl (r, mode, f, resonance, m); break;
+        case Mode::Series:                  setUpSeries (r, f, resonance, m); break;
+        case Mode::LowPassHarmonicBands:
+        case Mode::HarmonicPeaks:
+        case Mode::HarmonicBands:           setUpHarmonics (r, mode, f, resonance); break;
+        default:                            break;
+    }
+
+    return r;
+}

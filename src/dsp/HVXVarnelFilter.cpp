@@ -1,0 +1,165 @@
+#include "dsp/HVXVarnelFilter.h"
+
+namespace
+{
+template <typename T>
+void copyRelaxed (std::atomic<T>& destination, const std::atomic<T>& source) noexcept
+{
+    destination.store (source.load (std::memory_order_relaxed), std::memory_order_relaxed);
+}
+} // namespace
+
+void HVXVarnelFilter::prepare (float newSampleRate, float newBlockSize)
+{
+    HVXDSPBase<4>::prepare (newSampleRate, newBlockSize);
+
+    for (auto& section : sections)
+        section.prepare (newSampleRate, newBlockSize);
+
+    morphFilter.prepare (newSampleRate, newBlockSize);
+    combBank.prepare (newSampleRate, newBlockSize);
+    phaser.prepare (newSampleRate, newBlockSize);
+}
+
+void HVXVarnelFilter::setFilterMode (int32_t newMode) noexcept
+{
+    // The stored mode is brought into range first, so a first mode of 0 finds nothing to change.
+    const auto storedMode = juce::jlimit<int32_t> (0, HVXFilterMode::lastMode, mode.load (std::memory_order_relaxed));
+    mode.store (storedMode, std::memory_order_relaxed);
+
+    if (newMode == storedMode)
+    {
+        // The engine can differ only after a mode above the range, which the cascade served and
+        // which clamps to the last mode: that mode still needs its own engine. Its memories were
+        // cleared when the out-of-range mode came in and it has not run since.
+        const auto engineOfMode = HVXFilterEngine::forMode (storedMode);
+
+        if (engine.load (std::memory_order_relaxed) != engineOfMode)
+        {
+            engine.store (engineOfMode, std::memory_order_relaxed);
+            displayChanged.store (true, std::memory_order_relaxed);
+        }
+
+        return;
+    }
+
+    mode.store (newMode, std::memory_order_relaxed);
+    resetEngines();
+    engine.store (HVXFilterEngine::forMode (newMode), std::memory_order_relaxed);
+    displayChanged.store (true, std::memory_order_relaxed);
+}
+
+void HVXVarnelFilter::resetEngines() noexcept
+{
+    // Only memories are cleared: parameters, ramps and positions stay, and nothing crossfades.
+    for (auto& section : sections)
+        section.resetStates();
+
+    for (auto& section : morphFilter.sections)
+        section.resetStates();
+
+    combBank.reset();
+    phaser.resetStages();
+}
+
+void HVXVarnelFilter::setParameters (float newCutoff, float newResonance, float newSpread, float newMorph) noexcept
+{
+    const auto modeInForce = mode.load (std::memory_order_relaxed);
+    const bool combOrPhaser = modeInForce >= HVXFilterMode::firstComb && modeInForce <= HVXFilterMode::lastMode;
+    const bool phaserType = modeInForce >= HVXFilterMode::firstPhaser && modeInForce <= HVXFilterMode::lastMode;
+
+    const float targets[] = {
+        newCutoff,
+        combOrPhaser ? juce::jlimit (-1.0f, 1.0f, newResonance) : juce::jlimit (0.0f, 1.0f, newResonance),
+        newSpread,
+        phaserType ? juce::jlimit (-1.0f, 1.0f, newMorph) : juce::jlimit (0.0f, 1.0f, newMorph)
+    };
+
+    cutoff.store (targets[0], std::memory_order_relaxed);
+    resonance.store (targets[1], std::memory_order_relaxed);
+    spread.store (targets[2], std::memory_order_relaxed);
+    morph.store (targets[3], std::memory_order_relaxed);
+
+    for (size_t i = 0; i < 4; ++i)
+    {
+        if (smoothingEnabled)
+            values[i].setTargetValue (targets[i]);
+        else
+            values[i].setImmediately (targets[i]);
+    }
+}
+
+void HVXVarnelFilter::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    switch (engine.load (std::memory_order_relaxed))
+    {
+        case HVXFilterEngine::Cascade:
+        {
+            // Each section runs over the whole block before the next one.
+            const auto count = (size_t) juce::jmin<uint64_t> (numActiveSections.load (std::memory_order_relaxed), maxSections);
+
+            for (size_t i = 0; i < count; ++i)
+                sections[i].processBlock (left, right, numSamples);
+
+            break;
+        }
+
+        case HVXFilterEngine::Morph:
+            for (int i = 0; i < numSamples; ++i)
+                morphFilter.processSample (left[i], right[i]);
+            break;
+
+        case HVXFilterEngine::Comb:
+            for (int i = 0; i < numSamples; ++i)
+                combBank.processSample (left[i], right[i]);
+            break;
+
+        case HVXFilterEngine::Phaser:
+            for (int i = 0; i < numSamples; ++i)
+                phaser.processSample (left[i], right[i]);
+            break;
+
+        default:
+            break;
+    }
+}
+
+void HVXVarnelFilter::copyFrom (const HVXVarnelFilter& source)
+{
+    if (&source == this)
+        return;
+
+    // The source's rate is fixed once it is shared with the display; a new one prepares every
+    // engine of the copy here, on the message thread.
+    if (! isPrepared || sampleRate != source.sampleRate)
+        prepare (source.sampleRate, source.blockSize);
+
+    copyRelaxed (mode, source.mode);
+    copyRelaxed (engine, source.engine);
+    copyRelaxed (cutoff, source.cutoff);
+    copyRelaxed (resonance, source.resonance);
+    copyRelaxed (spread, source.spread);
+    copyRelaxed (morph, source.morph);
+    copyRelaxed (numActiveSections, source.numActiveSections);
+
+    for (size_t i = 0; i < maxSections; ++i)
+    {
+        copyRelaxed (sectionQ[i], source.sectionQ[i]);
+        sections[i].copyFrom (source.sections[i]);
+    }
+
+    values[0].setImmediately (cutoff.load (std::memory_order_relaxed));
+    values[1].setImmediately (resonance.load (std::memory_order_relaxed));
+    values[2].setImmediately (spread.load (std::memory_order_relaxed));
+    values[3].setImmediately (morph.load (std::memory_order_relaxed));
+
+    // The morph engine is evaluated from its mode, its last morph position and its sections.
+    copyRelaxed (morphFilter.mode, source.morphFilter.mode);
+    copyRelaxed (morphFilter.lastMorph, source.morphFilter.lastMorph);
+
+    for (size_t i = 0; i < morphFilter.sections.size(); ++i)
+        morphFilter.sections[i].copyFrom (source.morphFilter.sections[i]);
+
+    combBank.copyFrom (source.combBank);
+    phaser.copyFrom (source.phaser);
+}
