@@ -1,3 +1,4 @@
+#include "foundation/HVXLogFile.h"
 #include "foundation/HVXSharedVocabulary.h"
 #include "params/HVXParameter.h"
 #include "params/HVXParameterCustomCurve_Hz.h"
@@ -7,6 +8,7 @@
 #include "support/AllocationCounter.h"
 #include "support/FakeProcessorInterface.h"
 #include "support/JuceTestEnvironment.h"
+#include "support/TempDataRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -510,6 +512,7 @@ TEST_F (ParameterTest, ValueCallbackSeesThePlainValueWhileEnabled)
 
 TEST_F (ParameterTest, NotificationsPendingWhenTheParameterGoesCallNobody)
 {
+    varnel::test::TempDataRoot dataRoot;
     RecordingListener listener;
 
     {
@@ -522,4 +525,5 @@ TEST_F (ParameterTest, NotificationsPendingWhenTheParameterGoesCallNobody)
 
     varnel::test::pumpMessages (50);
     EXPECT_TRUE (listener.events.empty());
+    EXPECT_TRUE (HVXLogFile::getLogFile().loadFileAsString().contains ("attempted list call after deletion"));
 }

@@ -1,6 +1,8 @@
+#include "foundation/HVXLogFile.h"
 #include "params/HVXSafeListenerList.h"
 #include "support/AllocationCounter.h"
 #include "support/JuceTestEnvironment.h"
+#include "support/TempDataRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -195,8 +197,9 @@ TEST (SafeListenerList, AnOffThreadNotificationAllocatesNothing)
     EXPECT_TRUE (varnel::test::pumpMessagesUntil ([&] { return listener.received.size() == 101; }, 2000));
 }
 
-TEST (SafeListenerList, ADestroyedListCallsNobody)
+TEST (SafeListenerList, ADestroyedListCallsNobodyAndLogsEachLostDelivery)
 {
+    varnel::test::TempDataRoot dataRoot;
     CountingListener listener;
 
     {
@@ -207,6 +210,32 @@ TEST (SafeListenerList, ADestroyedListCallsNobody)
 
     varnel::test::pumpMessages (50);
     EXPECT_TRUE (listener.received.empty());
+
+    // Deliveries beyond the queue travel as messages of their own; they too find the list gone.
+    {
+        List list;
+        list.add (&listener);
+
+        std::thread worker ([&] {
+            for (int i = 0; i < List::queueCapacity + 3; ++i)
+                notifyAll (list, i);
+        });
+        worker.join();
+    }
+
+    varnel::test::pumpMessages (50);
+    EXPECT_TRUE (listener.received.empty());
+
+    juce::StringArray lines;
+    HVXLogFile::getLogFile().readLines (lines);
+    lines.removeEmptyStrings();
+
+    EXPECT_EQ (lines.size(), 2 + List::queueCapacity + 3);
+    for (const auto& line : lines)
+    {
+        EXPECT_TRUE (line.endsWith ("[ERROR] HVXSafeListenerList reports an attempted list call after deletion.")) << line;
+        EXPECT_EQ (line.indexOf ("[ERROR]"), line.indexOf ("]") + 1) << line;   // time, then level: no instance tag
+    }
 
     // A list that never had a listener delivers nothing and stays quiet.
     List empty;
