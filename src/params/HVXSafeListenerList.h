@@ -1,5 +1,7 @@
 #pragma once
 
+#include "params/HVXListenerDispatcher.h"
+
 #include <juce_events/juce_events.h>
 
 #include <array>
@@ -19,28 +21,30 @@ void reportListenerListCallAfterDeletion();
 // message thread, once per notification and in the order they were made.
 //
 // Off the message thread, a notification is put into a fixed queue and the message thread is woken
-// with a preallocated message, so the audio thread neither allocates nor waits for the message
-// thread. Should the queue ever be full (the message thread stalled for a long time), the
-// notification is posted as a message of its own instead, so none is lost.
+// through the dispatcher all lists share, so the audio thread neither allocates nor waits for the
+// message thread, and a burst of changes wakes it once. Should the queue ever be full (the message
+// thread stalled for a long time), the notification is posted as a message of its own instead, so
+// none is lost.
 //
 // Listeners are added and removed on the message thread only. A listener removed while a
 // notification is being delivered is not called, and one added meanwhile waits for the next
 // notification. A delivery that arrives after the list is gone calls nobody and writes an error
 // line to the product log.
 template <typename ListenerType>
-class HVXSafeListenerList : private juce::AsyncUpdater
+class HVXSafeListenerList : private HVXListenerDispatcher::Client
 {
 public:
     HVXSafeListenerList()
     {
         // Created here rather than by the first notification, which may come from any thread.
         masterReference.getSharedPointer (this);
+        dispatcher->registerClient (this);
     }
 
     ~HVXSafeListenerList() override
     {
         masterReference.clear();
-        cancelPendingUpdate();
+        dispatcher->unregisterClient (this);
 
         // Deliveries still queued will never run; report each as the list call after deletion
         // that it would have been.
@@ -106,7 +110,9 @@ public:
 
         if (enqueue (excluded, call))
         {
-            triggerAsyncUpdate();
+            if (! scheduled.exchange (true, std::memory_order_acq_rel))
+                dispatcher->schedule (this);
+
             return;
         }
 
@@ -257,8 +263,11 @@ private:
         return dropped;
     }
 
-    void handleAsyncUpdate() override
+    void deliverQueuedCalls() override
     {
+        // Cleared first: a notification queued from now on schedules the list again.
+        scheduled.store (false, std::memory_order_release);
+
         juce::WeakReference<HVXSafeListenerList> weakThis (this);
         PendingCall pending;
 
@@ -310,6 +319,8 @@ private:
     std::atomic<int> storageState { storageUninitialised };
     Walk* activeWalks = nullptr;
 
+    std::shared_ptr<HVXListenerDispatcher> dispatcher { HVXListenerDispatcher::getShared() };
+    std::atomic<bool> scheduled { false };
     juce::SpinLock queueLock;
     std::array<PendingCall, (size_t) queueCapacity> queue;
     int queueHead = 0;

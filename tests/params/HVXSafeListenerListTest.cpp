@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -242,4 +243,51 @@ TEST (SafeListenerList, ADestroyedListCallsNobodyAndLogsEachLostDelivery)
     notifyAll (empty, 3);
     empty.remove (&listener);
     EXPECT_EQ (empty.size(), 0);
+}
+
+TEST (SafeListenerList, AListenerMayDestroyAnotherListWithQueuedNotifications)
+{
+    varnel::test::TempDataRoot dataRoot;
+
+    auto doomed = std::make_unique<List>();
+    CountingListener doomedListener;
+    doomed->add (&doomedListener);
+
+    struct Destroyer : CountingListener
+    {
+        void notified (int value) override
+        {
+            CountingListener::notified (value);
+            victim.reset();
+        }
+        std::unique_ptr<List>& victim;
+        explicit Destroyer (std::unique_ptr<List>& v) : victim (v) {}
+    } destroyer (doomed);
+
+    List first;
+    first.add (&destroyer);
+
+    // Both lists have notifications queued before the message thread runs; the first list's
+    // delivery destroys the second list.
+    std::thread worker ([&] {
+        notifyAll (first, 1);
+        notifyAll (*doomed, 2);
+        notifyAll (*doomed, 3);
+    });
+    worker.join();
+
+    EXPECT_TRUE (varnel::test::pumpMessagesUntil ([&] { return doomed == nullptr; }, 2000));
+    varnel::test::pumpMessages (20);
+
+    EXPECT_EQ (destroyer.received, (std::vector<int> { 1 }));
+    EXPECT_TRUE (doomedListener.received.empty());
+
+    juce::StringArray lines;
+    HVXLogFile::getLogFile().readLines (lines);
+    lines.removeEmptyStrings();
+    EXPECT_EQ (lines.size(), 2);
+
+    // The shared wake-up still works for the lists that remain.
+    notifyFromWorker (first, { 4 });
+    EXPECT_TRUE (varnel::test::pumpMessagesUntil ([&] { return destroyer.received.size() == 2; }, 2000));
 }
