@@ -1,5 +1,7 @@
 #include "support/TempDataRoot.h"
 
+#include "foundation/HVXDataFolders.h"
+
 namespace varnel::test
 {
 TempDataRoot::TempDataRoot()
@@ -12,10 +14,13 @@ TempDataRoot::TempDataRoot()
 
     if (! root.createDirectory())
         ADD_FAILURE() << "cannot create the temporary data root " << root.getFullPathName();
+
+    hvx::setDataRootForTesting (root);
 }
 
 TempDataRoot::~TempDataRoot()
 {
+    hvx::setDataRootForTesting ({});
     root.deleteRecursively (false);
 }
 } // namespace varnel::test
