@@ -116,6 +116,11 @@ bool HVXAnalyzerFifo::readNextFrame() noexcept
 
 void HVXAnalyzerFifo::reset() noexcept
 {
+    // Acquiring both indices orders this reset after every block the audio thread finished
+    // writing and every frame the analysis thread finished reading.
+    (void) writeIndex.load (std::memory_order_acquire);
+    (void) readIndex.load (std::memory_order_acquire);
+
     for (auto* channel : ringChannels)
         juce::FloatVectorOperations::clear (channel, capacity);
 

@@ -214,7 +214,11 @@ void HVXFrequencyAnalyzer::startAnalysis()
     // The audio thread pushes only once `active` is set, so the ring is reset before.
     fifo->reset();
     active.store (true, std::memory_order_release);
-    startThread (juce::Thread::Priority::normal);
+
+    // Wait until the thread is inside `run`: JUCE calls `run` through the object's virtual table,
+    // which must not be read while a destructor that might follow at once is rewriting it.
+    if (startThread (juce::Thread::Priority::normal))
+        threadStarted.wait (stopTimeoutMilliseconds);
 }
 
 void HVXFrequencyAnalyzer::stopAnalysis()
@@ -239,6 +243,8 @@ bool HVXFrequencyAnalyzer::hasNewSpectrumPath() const
 
 void HVXFrequencyAnalyzer::run()
 {
+    threadStarted.signal();
+
     while (! threadShouldExit())
         if (! analyseNextFrame())
             wait (-1);

@@ -143,6 +143,7 @@ private:
     HVXSpectrumTilt tilt;
     juce::CriticalSection pathLock;
     juce::CriticalSection binLock;
+    juce::WaitableEvent threadStarted;
 
     // The outline under construction, built under binLock and swapped in under pathLock, so that
     // a painting view waits only for the swap.
