@@ -347,9 +347,3 @@ std::vector<float> HVXFrequencyAnalyzer::getPeakMagnitudes() const
     const juce::ScopedLock lock (binLock);
     return { peakMagnitudes.begin(), peakMagnitudes.end() };
 }
-
-juce::Rectangle<float> HVXFrequencyAnalyzer::getViewBounds() const
-{
-    const juce::ScopedLock lock (binLock);
-    return viewBounds;
-}

@@ -102,7 +102,6 @@ protected:
 
     Groups getGroups() const;
     std::vector<float> getPeakMagnitudes() const;
-    juce::Rectangle<float> getViewBounds() const;
     HVXAnalyzerFifo& getFifo() noexcept { return *fifo; }
 
 private:
@@ -146,7 +145,7 @@ private:
     juce::WaitableEvent threadStarted;
 
     // The outline under construction, built under binLock and swapped in under pathLock, so that
-    // a painting view waits only for the swap.
+    // a painting view waits only for the swap; the square-cornered form it is rounded from.
     juce::Path outlineUnderConstruction;
     juce::Path squareOutline;
 
