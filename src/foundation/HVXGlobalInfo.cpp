@@ -22,11 +22,6 @@ juce::ValueTree readTree (const juce::File& file)
 
     return {};
 }
-
-juce::String interProcessLockName (const juce::File& file)
-{
-    return "Halvane_VarnelFilter_settings_" + juce::String::toHexString (file.getFullPathName().hashCode64());
-}
 } // namespace
 
 HVXGlobalInfo::HVXGlobalInfo (HVXProcessorInterface* processor)
@@ -45,6 +40,12 @@ HVXGlobalInfo::HVXGlobalInfo (HVXProcessorInterface* processor)
 HVXGlobalInfo::~HVXGlobalInfo()
 {
     tree.removeListener (this);
+}
+
+juce::String HVXGlobalInfo::getInterProcessLockName (const juce::File& settingsFile)
+{
+    // One lock per settings file: on Linux every user has a file of their own.
+    return "Halvane_VarnelFilter_settings_" + juce::String::toHexString (settingsFile.getFullPathName().hashCode64());
 }
 
 std::optional<double> HVXGlobalInfo::frameRateForIndex (int index) noexcept
@@ -123,7 +124,7 @@ void HVXGlobalInfo::writeToFile (const std::function<juce::ValueTree()>& makeTre
     hvx::checkFolderWriteAccess (file);
 
     const juce::ScopedLock processLock (settingsFileLock);
-    juce::InterProcessLock machineLock (interProcessLockName (file));
+    juce::InterProcessLock machineLock (getInterProcessLockName (file));
     const auto lockedAcrossProcesses = machineLock.enter (interProcessLockTimeoutMs);
 
     const auto treeToWrite = makeTreeToWrite();

@@ -44,6 +44,10 @@ public:
     // Frames per second for a "FRAME_RATE_INDEX"; none for an index outside 0..2.
     static std::optional<double> frameRateForIndex (int index) noexcept;
 
+    // The name of the lock that saves of a settings file hold across processes. On POSIX systems
+    // JUCE keeps such a lock as a file of this name in the system's temporary folder.
+    static juce::String getInterProcessLockName (const juce::File& settingsFile);
+
 private:
     // Applies one change to the tree in the file and writes it back, under the file's locks.
     void saveChange (const std::function<void (juce::ValueTree&)>& applyChange);
