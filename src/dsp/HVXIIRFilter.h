@@ -1,0 +1,89 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The biquad design policy of the stereo section HVXMultiFilter: turns a response type, sample rate,
+// frequency, Q and linear gain into one channel's set of biquad coefficients, and runs one biquad
+// of one channel in transposed direct form II. Everything is in double precision so that low
+// cutoffs at high sample rates stay stable.
+class HVXIIRFilter
+{
+public:
+    enum ResponseType : int
+    {
+        LowPass2 = 0,
+        BandPass = 1,       // peak gain equal to Q (constant skirt)
+        HighPass2 = 2,
+        Notch = 3,
+        Peak = 4,
+        LowShelf = 5,
+        HighShelf = 6,
+        BandPass0dB = 7,    // 0 dB peak gain
+        AllPass2 = 8,
+        LowPass1 = 9,
+        HighPass1 = 10,
+        AllPass1 = 11
+    };
+
+    static constexpr int numResponseTypes = 12;
+
+    // One channel's coefficients of H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2).
+    // A fresh record passes the signal unchanged.
+    struct Coefficients
+    {
+        double a1 = 0.0;
+        double a2 = 0.0;
+        double b1 = 0.0;
+        double b2 = 0.0;
+        double b0 = 1.0;
+        juce::int64 order = 0;  // 2 for second-order designs, 1 for first-order designs
+
+        bool operator== (const Coefficients&) const = default;
+    };
+
+    // One running biquad of one channel. It reads the coefficient record of its section's channel
+    // and keeps the order its states belong to, so that a change of order can clear them.
+    struct Stage
+    {
+        explicit Stage (const Coefficients& record) noexcept : coefficients (record) {}
+
+        const Coefficients& coefficients;
+        double s1 = 0.0;
+        double s2 = 0.0;
+        juce::int64 order = 0;
+
+        double processSample (double x) noexcept
+        {
+            const auto& c = coefficients;
+            const auto y = c.b0 * x + s1;
+            s1 = c.b1 * x + s2 - c.a1 * y;
+            s2 = c.b2 * x - c.a2 * y;
+            return y;
+        }
+
+        // Takes the order of the record as the one its states belong to and clears the states.
+        void clear() noexcept
+        {
+            order = coefficients.order;
+            s1 = 0.0;
+            s2 = 0.0;
+        }
+    };
+
+    // Fills `record` for the response type. The tangent, sine and cosine come from fixed rational
+    // approximations rather than the maths library: they are cheap enough to run per sample while
+    // a parameter ramps, and accurate to better than 1e-4 up to 0.995 of half the sample rate.
+    // Any type outside 0 to 11 leaves the record untouched. The gain matters only for Peak and
+    // the shelves, whose gains are designed at no less than -100 dB so that the coefficients stay
+    // finite (a linear gain of 0 would divide by zero).
+    static void designCoefficients (Coefficients& record, int type, double sampleRate,
+                                    double frequency, double q, double linearGain) noexcept;
+
+    // The rational approximations the design uses.
+    static double tanApproximation (double x) noexcept;
+    static double cosApproximation (double w) noexcept;
+    static double sinApproximation (double w) noexcept;
+
+    // The lowest linear gain the gain-dependent types are designed at: -100 dB.
+    static constexpr double minimumDesignGain = 1.0e-5;
+};

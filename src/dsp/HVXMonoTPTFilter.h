@@ -1,0 +1,123 @@
+#pragma once
+
+#include "dsp/HVXDSPBase.h"
+#include "dsp/HVXSeqLock.h"
+#include "dsp/HVXTPTResponses.h"
+
+#include <atomic>
+
+// One mono second-order state-variable stage in topology-preserving (trapezoidal-integrator)
+// form, with a smoothed cutoff and Q and five outputs. The phaser runs chains of these as all-pass
+// stages; the response display evaluates a stage from its coefficients of the moment.
+//
+// Everything runs in single precision. The coefficients are recomputed only while a ramp runs or
+// after a change, never in the steady state.
+class HVXMonoTPTFilter : public HVXDSPBase<2>
+{
+public:
+    enum OutputType : int
+    {
+        LowPass = 0,
+        BandPass = 1,
+        HighPass = 2,
+        Notch = 3,
+        AllPass = 8
+        // Any other value outputs silence while the states keep running.
+    };
+
+    enum ValueIndex { cutoff = 0, q = 1 };
+
+    struct Coefficients
+    {
+        float g = 0.0f;     // integrator gain, the prewarped tangent of the cutoff
+        float h = 0.0f;     // 1 / (g^2 + k g + 1)
+        float k = 0.0f;     // damping, 1 / Q
+        int outputType = AllPass;
+    };
+
+    HVXMonoTPTFilter() noexcept;
+    ~HVXMonoTPTFilter() override = default;
+
+    // activeCoefficients points into the object itself: display copies are made with copyFrom.
+    HVXMonoTPTFilter (const HVXMonoTPTFilter&) = delete;
+    HVXMonoTPTFilter& operator= (const HVXMonoTPTFilter&) = delete;
+
+    // The base's part, then 1000 Hz and Q 0.70710677 with no ramp, clean states and a
+    // recomputation before the next sample. The output type and displayChanged are kept.
+    void prepare (float newSampleRate, float newBlockSize) override;
+
+    // The owner's per-block set-up: the output type, the cutoff (clamped to 1 Hz .. half the
+    // sample rate) and Q, by the setter convention of the base.
+    void setParameters (OutputType type, float cutoffHz, float newQ) noexcept;
+
+    // Clears both states and recomputes the coefficients before the next sample.
+    void reset() noexcept;
+
+    float processSample (float x) noexcept
+    {
+        if (needsUpdate)
+            updateCoefficients();
+
+        const auto& c = *activeCoefficients;
+
+        const auto hp = (x - (c.g + c.k) * state1 - state2) * c.h;
+        const auto v = c.g * hp;
+        const auto bp = state1 + v;
+        const auto lp = c.g * bp + state2;
+        state1 = v + bp;
+        state2 = c.g * bp + lp;
+
+        switch (c.outputType)
+        {
+            case LowPass:   return lp;
+            case BandPass:  return bp;
+            case HighPass:  return hp;
+            case Notch:     return x - c.k * bp;
+            case AllPass:   return x - 2.0f * c.k * bp;
+            default:        return 0.0f;
+        }
+    }
+
+    // The five responses at `frequency` for a stage running at `rate`, in single precision from g
+    // and k of the coefficient set in force. Not finite at 0 Hz.
+    void getComplexResponses (HVXTPTResponses& responses, float frequency, float rate) const noexcept;
+
+    // Turns this stage into a copy of `source` for the response display: rate and block size, the
+    // coefficient set and output type in force, and the cutoff and Q it was computed from (as
+    // values with no ramp). States start clean. Safe to call on the message thread while the audio
+    // thread runs `source`; while a ramp runs there, the set copied may be up to 32 samples old.
+    void copyFrom (const HVXMonoTPTFilter& source) noexcept;
+
+    Coefficients coefficients;
+    Coefficients* activeCoefficients = &coefficients;
+    float state1 = 0.0f;
+    float state2 = 0.0f;
+    int outputType = AllPass;
+    bool needsUpdate = true;
+
+    // Set at every recomputation; the response display reads and clears it.
+    std::atomic<bool> displayChanged { true };
+
+private:
+    // The cutoff and Q the coefficient set was computed from.
+    float designedCutoff = 1000.0f;
+    float designedQ = 0.70710677f;
+
+    static constexpr int publishInterval = 32;
+    int updatesUntilPublish = 0;
+
+    struct Published
+    {
+        HVXSeqLock lock;
+        std::atomic<float> sampleRate { 44100.0f }, blockSize { 0.0f };
+        std::atomic<float> g { 0.0f }, h { 0.0f }, k { 0.0f };
+        std::atomic<int> outputType { AllPass };
+        std::atomic<float> cutoff { 1000.0f }, q { 0.70710677f };
+    };
+
+    Published published;
+
+    void updateCoefficients() noexcept;
+    void computeCoefficients (float c, float qValue) noexcept;
+    void publish() noexcept;
+};

@@ -1,0 +1,551 @@
+#pragma once
+
+#include "dsp/HVXDSPBase.h"
+#include "dsp/HVXIIRFilter.h"
+#include "dsp/HVXSeqLock.h"
+
+#include <atomic>
+#include <cmath>
+#include <complex>
+
+// A stereo biquad section: two channels that share a response type, a Q and a gain, but may sit
+// at different cutoff frequencies (stereo spread). With Cascade 0 each channel runs one biquad;
+// with Cascade 1 two identical biquads in series (24 dB per octave from one second-order design).
+//
+// Cutoff (multiplicative), Q, linear gain and spread (linear) are smoothed. While any of them
+// ramps, the coefficients are designed again for every sample; otherwise no design work is done.
+//
+// The response display works on snapshots taken with copyFrom from the message thread while the
+// audio thread runs the section: every processed block and every explicit coefficient update
+// publishes the records and states through a sequence lock, so the snapshot never races with the
+// audio thread and the audio thread never waits.
+template <int Cascade, typename FilterDesign = HVXIIRFilter>
+class HVXMultiFilter : public HVXDSPBase<4>
+{
+public:
+    static_assert (Cascade == 0 || Cascade == 1, "a section runs one or two biquads per channel");
+
+    using Coefficients = typename FilterDesign::Coefficients;
+    using Stage = typename FilterDesign::Stage;
+
+    enum ValueIndex { cutoff = 0, q = 1, gain = 2, spread = 3 };
+
+    static constexpr int numRunningStages = Cascade == 0 ? 2 : 4;
+    static constexpr float defaultCutoff = 22000.0f;
+    static constexpr float defaultQ = 0.70710677f;
+    static constexpr int publishInterval = 32;
+
+    HVXMultiFilter() noexcept;
+    ~HVXMultiFilter() override = default;
+
+    // Display copies are made with copyFrom, which is safe against a section in use on another thread.
+    HVXMultiFilter (const HVXMultiFilter&) = delete;
+    HVXMultiFilter& operator= (const HVXMultiFilter&) = delete;
+
+    // The base's part, then clean states, LowPass2 at 22000 Hz, Q 0.70710677, gain 1, spread 0 with
+    // no ramp, and a coefficient update before the next sample.
+    void prepare (float newSampleRate, float newBlockSize) override;
+
+    // Sets the type and cutoff (clamped to 1 Hz .. half the sample rate) and returns Q, gain and
+    // spread to 0.70710677, 1 and 0, each by the setter convention of the base.
+    void setTypeAndFrequency (int type, float frequency) noexcept;
+
+    // Sets all parameters. The gain is in dB; -100 dB and below is silence for the gain-dependent
+    // types. With `immediate` (or with smoothing disabled) the values are taken at once.
+    void setParameters (int type, float frequency, float newQ, float newSpread, float gainDb, bool immediate) noexcept;
+
+    // Advances the four ramps one step and designs both channels' coefficients from them.
+    void updateCoefficients() noexcept;
+
+    // Every running stage takes the order of its record as its own and clears its states.
+    void resetStates() noexcept;
+
+    // Filters a block in place, updating the coefficients before each sample while needed.
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
+    // The per-sample steps of processBlock, for engines that work frame by frame. While a ramp
+    // runs, a section driven this way publishes its coefficients for copyFrom every
+    // publishInterval samples and when the ramp ends, rather than at every sample.
+    void processSamplePair (float& left, float& right) noexcept
+    {
+        if (needsUpdate || ! hasProcessed)
+        {
+            hasProcessed = true;
+            designFromRamps();
+            publishWhileRamping();
+        }
+
+        left = (float) stages[0].processSample ((double) left);
+        right = (float) stages[1].processSample ((double) right);
+
+        if constexpr (Cascade == 1)
+        {
+            left = (float) stages[2].processSample ((double) left);
+            right = (float) stages[3].processSample ((double) right);
+        }
+    }
+
+    // The response H(e^jw) of each channel at `frequency`, computed in double precision from the
+    // coefficient records as they stand (squared for Cascade 1). No ramp is advanced.
+    void getComplexResponse (float frequency, std::complex<float>& left, std::complex<float>& right) const noexcept;
+
+    // Turns this section into a snapshot of `source` for getComplexResponse: the source's rate and
+    // block size, its coefficient records and its stages' states and orders. The smoothed values are
+    // set at once to 1.0 and the type, maximum frequency and targets are not copied. Safe to call
+    // on the message thread while the audio thread runs `source`. The states are those at the end
+    // of the source's last block; for a source driven by processSamplePair, those of its last
+    // published update.
+    void copyFrom (const HVXMultiFilter& source) noexcept;
+
+    Coefficients leftCoefficients;
+    Coefficients rightCoefficients;
+
+    // Left and right first stages, then left and right second stages (Cascade 1 only).
+    std::array<Stage, 4> stages { Stage (leftCoefficients), Stage (rightCoefficients),
+                                  Stage (leftCoefficients), Stage (rightCoefficients) };
+
+    int responseType = FilterDesign::LowPass2;
+    bool needsUpdate = true;
+
+    // Set by every coefficient update; the response display reads and clears it.
+    std::atomic<bool> coefficientsChanged { false };
+
+    float maxFrequency = 22027.951f;
+
+private:
+    // Whether the section has processed a sample since construction: the first one always designs.
+    bool hasProcessed = false;
+    int updatesUntilPublish = 0;
+
+    struct PublishedRecord
+    {
+        std::atomic<double> a1 { 0.0 }, a2 { 0.0 }, b1 { 0.0 }, b2 { 0.0 }, b0 { 1.0 };
+        std::atomic<juce::int64> order { 0 };
+    };
+
+    struct PublishedStage
+    {
+        std::atomic<double> s1 { 0.0 }, s2 { 0.0 };
+        std::atomic<juce::int64> order { 0 };
+    };
+
+    struct Published
+    {
+        HVXSeqLock lock;
+        std::atomic<float> sampleRate { 44100.0f };
+        std::atomic<float> blockSize { 0.0f };
+        PublishedRecord left, right;
+        std::array<PublishedStage, 4> stages;
+    };
+
+    Published published;
+
+    float clampToSetRange (float frequency) const noexcept;
+    float clampToDesignRange (float frequency) const noexcept;
+    void applyUpdateRule (int type, bool anyTargetChanged) noexcept;
+    void designFromRamps() noexcept;
+    void processStatic (float* left, float* right, int numSamples) noexcept;
+    void publish() noexcept;
+
+    void publishWhileRamping() noexcept
+    {
+        if (! needsUpdate || --updatesUntilPublish <= 0)
+        {
+            publish();
+            updatesUntilPublish = publishInterval;
+        }
+    }
+
+    static void store (PublishedRecord& destination, const Coefficients& source) noexcept;
+    static void load (Coefficients& destination, const PublishedRecord& source) noexcept;
+};
+
+//==============================================================================
+template <int Cascade, typename FilterDesign>
+HVXMultiFilter<Cascade, FilterDesign>::HVXMultiFilter() noexcept
+{
+    values[cutoff].multiplicative = true;
+}
+
+template <int Cascade, typename FilterDesign>
+void HVXMultiFilter<Cascade, FilterDesign>::prepare (float newSampleRate, float newBlockSize)
+{
+    HVXDSPBase<4>::prepare (newSampleRate, newBlockSize);
+
+    resetStates();
+    maxFrequency = newSampleRate * 0.5f * 0.995f;
+    responseType = FilterDesign::LowPass2;
+
+    values[cutoff].setImmediately (defaultCutoff);
+    values[q].setImmediately (defaultQ);
+    values[gain].setImmediately (1.0f);
+    values[spread].setImmediately (0.0f);
+
+    needsUpdate = true;
+    publish();
+}
+
+template <int Cascade, typename FilterDesign>
+float HVXMultiFilter<Cascade, FilterDesign>::clampToSetRange (float frequency) const noexcept
+{
+    // Written so that NaN ends at the lower limit too.
+    if (! (frequency >= 1.0f))
+        return 1.0f;
+
+    return frequency > halfSampleRate ? halfSampleRate : frequency;
+}
+
+template <int Cascade, typename FilterDesign>
+float HVXMultiFilter<Cascade, FilterDesign>::clampToDesignRange (float frequency) const noexcept
+{
+    if (! (frequency >= 2.5f))
+        return 2.5f;
+
+    return frequency > maxFrequency ? maxFrequency : frequency;
+}
+
+template <int Cascade, typename FilterDesign>
+void HVXMultiFilter<Cascade, FilterDesign>::setTypeAndFrequency (int type, float frequency) noexcept
+{
+    bool changed = setSmoothedValue (cutoff, clampToSetRange (frequency));
+    changed = setSmoothedValue (q, defaultQ) || changed;
+    changed = setSmoothedValue (gain, 1.0f) || changed;
+    changed = setSmoothedValue (spread, 0.0f) || changed;
+
+    applyUpdateRule (type, changed);
+}
+
+template <int Cascade, typename FilterDesign>
+void HVXMultiFilter<Cascade, FilterDesign>::setParameters (int type, float frequency, float newQ, float newSpread,
+                                                           float gainDb, bool immediate) noexcept
+{
+    const auto linearGain = gainDb > -100.0f ? std::pow (10.0f, gainDb * 0.05f) : 0.0f;
+    const float targets[] = { clampToSetRange (frequency), newQ, linearGain, newSpread };
+
+    bool changed = false;
+
+    if (immediate || ! smoothingEnabled)
+    {
+        for (std::size_t i = 0; i < values.size(); ++i)
+        {
+            // Exact comparison: any difference, or a NaN, asks for a new design.
+            changed = changed || ! (values[i].getTargetValue() == targets[i]);
+            values[i].setImmediately (targets[i]);
+        }
+    }
+    else
+    {
+        for (std::size_t i = 0; i < values.size(); ++i)
+        {
+            const auto previousTarget = values[i].getTargetValue();
+            values[i].setTargetValue (targets[i]);
+            changed = changed || ! (values[i].getTargetValue() == previousTarget);
+        }
+    }
+
+    applyUpdateRule (type, changed);
+}
+
+template <int Cascade, typename FilterDesign>
+void HVXMultiFilter<Cascade, FilterDesign>::applyUpdateRule (int type, bool anyTargetChanged) noexcept
+{
+    // A target that changed without a ramp (taken at once, or with a ramp length of 0) needs a
+    // design as much as a running ramp does.
+    if (anyTargetChanged)
+        needsUpdate = true;
+
+    if (type != responseType)
+    {
+        responseType = type;
+        needsUpdate = true;
+    }
+
+    if (isAnyValueSmoothing())
+        needsUpdate = true;
+}
+
+template <int Cascade, typename FilterDesign>
+void HVXMultiFilter<Cascade, FilterDesign>::designFromRamps() noexcept
+{
+    const auto c = values[cutoff].getNextValue();
+    const auto qValue = values[q].getNextValue();
+    const auto g = values[gain].getNextValue();
+    const auto d = values[spread].getNextValue();
+
+    // The spread law is asymmetric: +1 puts the left channel at half the cutoff and the right
+    // channel at three times it, -1 the mirror image.
+    auto leftFrequency = c;
+    auto rightFrequency = c;
+
+    if (d > 0.0f)
+    {
+        leftFrequency = c - 0.5f * c * d;
+        rightFrequency = c + 2.0f * c * d;
+    }
+    else if (d < 0.0f)
+    {
+        leftFrequency = c - 2.0f * c * d;
+        rightFrequency = c + 0.5f * c * d;
+    }
+
+    leftFrequency = clampToDesignRange (leftFrequency);
+    rightFrequency = clampToDesignRange (rightFrequency);
+
+    FilterDesign::designCoefficients (leftCoefficients, responseType, (double) sampleRate,
+                                      (double) leftFrequency, (double) qValue, (double) g);
+
+    if (rightFrequency == leftFrequency)
+        rightCoefficients = leftCoefficients;
+    else
+        FilterDesign::designCoefficients (rightCoefficients, responseType, (double) sampleRate,
+                                          (double) rightFrequency, (double) qValue, (double) g);
+
+    // A change of order (first to second order or back) leaves states that mean nothing to the new
+    // recurrence; a type change within one order keeps them, which keeps the sound continuous.
+    for (int i = 0; i < numRunningStages; ++i)
+        if (stages[(size_t) i].order != stages[(size_t) i].coefficients.order)
+            stages[(size_t) i].clear();
+
+    coefficientsChanged.store (true, std::memory_order_relaxed);
+    needsUpdate = isAnyValueSmoothing();
+}
+
+template <int Cascade, typename FilterDesign>
+void HVXMultiFilter<Cascade, FilterDesign>::updateCoefficients() noexcept
+{
+    designFromRamps();
+    publish();
+}
+
+template <int Cascade, typename FilterDesign>
+void HVXMultiFilter<Cascade, FilterDesign>::resetStates() noexcept
+{
+    for (int i = 0; i < numRunningStages; ++i)
+        stages[(size_t) i].clear();
+}
+
+template <int Cascade, typename FilterDesign>
+void HVXMultiFilter<Cascade, FilterDesign>::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    if (! hasProcessed)
+    {
+        hasProcessed = true;
+        needsUpdate = true;
+    }
+
+    // While ramps run, every sample is preceded by a design; once they end (needsUpdate can only
+    // fall within a block) the rest of the block runs with fixed coefficients.
+    int i = 0;
+
+    for (; i < numSamples && needsUpdate; ++i)
+    {
+        designFromRamps();
+
+        left[i] = (float) stages[0].processSample ((double) left[i]);
+        right[i] = (float) stages[1].processSample ((double) right[i]);
+
+        if constexpr (Cascade == 1)
+        {
+            left[i] = (float) stages[2].processSample ((double) left[i]);
+            right[i] = (float) stages[3].processSample ((double) right[i]);
+        }
+    }
+
+    if (i < numSamples)
+        processStatic (left + i, right + i, numSamples - i);
+
+    publish();
+}
+
+template <int Cascade, typename FilterDesign>
+void HVXMultiFilter<Cascade, FilterDesign>::processStatic (float* left, float* right, int numSamples) noexcept
+{
+    // Coefficients and states live in registers for the whole run; both channels (and both
+    // stages) advance in the same loop so that their independent recursions overlap.
+    const auto& l = leftCoefficients;
+    const auto& r = rightCoefficients;
+    const auto lb0 = l.b0, lb1 = l.b1, lb2 = l.b2, la1 = l.a1, la2 = l.a2;
+    const auto rb0 = r.b0, rb1 = r.b1, rb2 = r.b2, ra1 = r.a1, ra2 = r.a2;
+
+    auto l1s1 = stages[0].s1, l1s2 = stages[0].s2;
+    auto r1s1 = stages[1].s1, r1s2 = stages[1].s2;
+
+    if constexpr (Cascade == 0)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto xl = (double) left[i];
+            const auto xr = (double) right[i];
+
+            const auto yl = lb0 * xl + l1s1;
+            const auto yr = rb0 * xr + r1s1;
+            l1s1 = lb1 * xl + l1s2 - la1 * yl;
+            r1s1 = rb1 * xr + r1s2 - ra1 * yr;
+            l1s2 = lb2 * xl - la2 * yl;
+            r1s2 = rb2 * xr - ra2 * yr;
+
+            left[i] = (float) yl;
+            right[i] = (float) yr;
+        }
+    }
+    else
+    {
+        auto l2s1 = stages[2].s1, l2s2 = stages[2].s2;
+        auto r2s1 = stages[3].s1, r2s2 = stages[3].s2;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto xl = (double) left[i];
+            const auto xr = (double) right[i];
+
+            const auto ul = lb0 * xl + l1s1;
+            const auto ur = rb0 * xr + r1s1;
+            l1s1 = lb1 * xl + l1s2 - la1 * ul;
+            r1s1 = rb1 * xr + r1s2 - ra1 * ur;
+            l1s2 = lb2 * xl - la2 * ul;
+            r1s2 = rb2 * xr - ra2 * ur;
+
+            // The second stages take the first stages' outputs as float, as a separate pass would.
+            const auto vl = (double) (float) ul;
+            const auto vr = (double) (float) ur;
+
+            const auto yl = lb0 * vl + l2s1;
+            const auto yr = rb0 * vr + r2s1;
+            l2s1 = lb1 * vl + l2s2 - la1 * yl;
+            r2s1 = rb1 * vr + r2s2 - ra1 * yr;
+            l2s2 = lb2 * vl - la2 * yl;
+            r2s2 = rb2 * vr - ra2 * yr;
+
+            left[i] = (float) yl;
+            right[i] = (float) yr;
+        }
+
+        stages[2].s1 = l2s1; stages[2].s2 = l2s2;
+        stages[3].s1 = r2s1; stages[3].s2 = r2s2;
+    }
+
+    stages[0].s1 = l1s1; stages[0].s2 = l1s2;
+    stages[1].s1 = r1s1; stages[1].s2 = r1s2;
+}
+
+template <int Cascade, typename FilterDesign>
+void HVXMultiFilter<Cascade, FilterDesign>::getComplexResponse (float frequency, std::complex<float>& left,
+                                                                std::complex<float>& right) const noexcept
+{
+    const auto w = -juce::MathConstants<double>::twoPi * (double) frequency / (double) sampleRate;
+    const std::complex<double> u (std::cos (w), std::sin (w));
+
+    const auto evaluate = [&u] (const Coefficients& c)
+    {
+        std::complex<double> numerator (c.b0, 0.0);
+        std::complex<double> denominator (1.0, 0.0);
+
+        if (c.order >= 1)
+        {
+            numerator += c.b1 * u;
+            denominator += c.a1 * u;
+        }
+
+        if (c.order >= 2)
+        {
+            const auto u2 = u * u;
+            numerator += c.b2 * u2;
+            denominator += c.a2 * u2;
+        }
+
+        auto h = numerator / denominator;
+
+        if constexpr (Cascade == 1)
+            h *= h;
+
+        return std::complex<float> ((float) h.real(), (float) h.imag());
+    };
+
+    left = evaluate (stages[0].coefficients);
+    right = evaluate (stages[1].coefficients);
+}
+
+template <int Cascade, typename FilterDesign>
+void HVXMultiFilter<Cascade, FilterDesign>::copyFrom (const HVXMultiFilter& source) noexcept
+{
+    if (&source == this)
+        return;
+
+    float sourceRate = 44100.0f, sourceBlockSize = 0.0f;
+    std::array<double, 4> s1 {}, s2 {};
+    std::array<juce::int64, 4> orders {};
+
+    source.published.lock.read ([&]
+    {
+        sourceRate = source.published.sampleRate.load (std::memory_order_relaxed);
+        sourceBlockSize = source.published.blockSize.load (std::memory_order_relaxed);
+        load (leftCoefficients, source.published.left);
+        load (rightCoefficients, source.published.right);
+
+        for (size_t i = 0; i < 4; ++i)
+        {
+            s1[i] = source.published.stages[i].s1.load (std::memory_order_relaxed);
+            s2[i] = source.published.stages[i].s2.load (std::memory_order_relaxed);
+            orders[i] = source.published.stages[i].order.load (std::memory_order_relaxed);
+        }
+    });
+
+    HVXDSPBase<4>::prepare (sourceRate, sourceBlockSize);
+
+    for (size_t i = 0; i < 4; ++i)
+    {
+        stages[i].s1 = s1[i];
+        stages[i].s2 = s2[i];
+        stages[i].order = orders[i];
+    }
+
+    needsUpdate = true;
+    publish();
+}
+
+template <int Cascade, typename FilterDesign>
+void HVXMultiFilter<Cascade, FilterDesign>::publish() noexcept
+{
+    published.lock.write ([this]
+    {
+        published.sampleRate.store (sampleRate, std::memory_order_relaxed);
+        published.blockSize.store (blockSize, std::memory_order_relaxed);
+        store (published.left, leftCoefficients);
+        store (published.right, rightCoefficients);
+
+        for (size_t i = 0; i < 4; ++i)
+        {
+            published.stages[i].s1.store (stages[i].s1, std::memory_order_relaxed);
+            published.stages[i].s2.store (stages[i].s2, std::memory_order_relaxed);
+            published.stages[i].order.store (stages[i].order, std::memory_order_relaxed);
+        }
+    });
+}
+
+template <int Cascade, typename FilterDesign>
+void HVXMultiFilter<Cascade, FilterDesign>::store (PublishedRecord& destination, const Coefficients& source) noexcept
+{
+    destination.a1.store (source.a1, std::memory_order_relaxed);
+    destination.a2.store (source.a2, std::memory_order_relaxed);
+    destination.b1.store (source.b1, std::memory_order_relaxed);
+    destination.b2.store (source.b2, std::memory_order_relaxed);
+    destination.b0.store (source.b0, std::memory_order_relaxed);
+    destination.order.store (source.order, std::memory_order_relaxed);
+}
+
+template <int Cascade, typename FilterDesign>
+void HVXMultiFilter<Cascade, FilterDesign>::load (Coefficients& destination, const PublishedRecord& source) noexcept
+{
+    destination.a1 = source.a1.load (std::memory_order_relaxed);
+    destination.a2 = source.a2.load (std::memory_order_relaxed);
+    destination.b1 = source.b1.load (std::memory_order_relaxed);
+    destination.b2 = source.b2.load (std::memory_order_relaxed);
+    destination.b0 = source.b0.load (std::memory_order_relaxed);
+    destination.order = source.order.load (std::memory_order_relaxed);
+}
+
+extern template class HVXMultiFilter<0, HVXIIRFilter>;
+extern template class HVXMultiFilter<1, HVXIIRFilter>;
