@@ -44,7 +44,7 @@ TestProcessor::TestProcessor (std::unique_ptr<TempDataRoot> ownRoot, const TempD
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       ownDataRoot (std::move (ownRoot)),
-      dataRoot ((ownDataRoot != nullptr ? *ownDataRoot : *externalRoot).getRoot())
+      tempDataRoot (ownDataRoot != nullptr ? *ownDataRoot : *externalRoot)
 {
     // The plug-in's start-up order, for the managers that exist.
     hvx::checkFolderWriteAccess (hvx::getProductDataFolder());

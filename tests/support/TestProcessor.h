@@ -50,10 +50,12 @@ class TestProcessor : public juce::AudioProcessor,
                       public HVXProcessorInterface
 {
 public:
-    // With a data root of its own, removed with the processor.
+    // With a data root of its own, removed with the processor. The data root is process-wide: a
+    // second processor alive at the same time must be built over the first's root.
     TestProcessor();
 
-    // Over a data root the test made (to put files there first); it must outlive the processor.
+    // Over a data root the test made (to put files there first) or another processor's; it must
+    // outlive the processor.
     explicit TestProcessor (const TempDataRoot& dataRoot);
 
     // Shuts the worker pools down first, then destroys the managers in the plug-in's order.
@@ -79,7 +81,7 @@ public:
     HVXGlobalInfo& getGlobalInfoObject() noexcept { return *globalInfo; }
     HVXMessageManager& getMessageManagerObject() noexcept { return *messageManager; }
     HVXThreadPoolManager& getThreadPoolManagerObject() noexcept { return *threadPoolManager; }
-    const juce::File& getDataRoot() const noexcept { return dataRoot; }
+    const TempDataRoot& getTempDataRoot() const noexcept { return tempDataRoot; }
 
     //==============================================================================
     const juce::String getName() const override { return "Test Processor"; }
@@ -131,7 +133,7 @@ private:
     TestProcessor (std::unique_ptr<TempDataRoot> ownRoot, const TempDataRoot* externalRoot);
 
     std::unique_ptr<TempDataRoot> ownDataRoot;
-    juce::File dataRoot;
+    const TempDataRoot& tempDataRoot;
 
     // In the plug-in's declaration order, so that they are destroyed in its order.
     std::unique_ptr<HVXGlobalInfo> globalInfo;
