@@ -44,55 +44,99 @@ int HVXFunctionalFadeOut::getFadeLengthSamples() const noexcept
     return std::max (0, (int) (fadeTime * sampleRate));
 }
 
-float HVXFunctionalFadeOut::gainAt (State state, int position, int fadeLength) const noexcept
+void HVXFunctionalFadeOut::applyRamp (float* const* channels, int numChannels, int start, int numSamples,
+                                      int rampStart, int fadeLength, bool rising) noexcept
 {
-    // A zero-length fade (a rate too low to hold one sample of it) jumps straight to its end.
-    if (state == State::fadingOut)
-        return fadeLength > 0 ? std::clamp (1.0f - (float) position / (float) fadeLength, 0.0f, 1.0f) : 0.0f;
+    // Each gain is computed from its own position rather than accumulated, so that the ramp ends
+    // exactly where it should however the blocks fall; the loop has no branch and vectorises.
+    const auto length = (float) fadeLength;
 
-    if (position < fadeInDelaySamples)
-        return 0.0f;
+    const auto offset = rising ? 0.0f : 1.0f;
+    const auto sign = rising ? 1.0f : -1.0f;
 
-    return fadeLength > 0 ? std::clamp ((float) (position - fadeInDelaySamples) / (float) fadeLength, 0.0f, 1.0f)
-                          : 1.0f;
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        auto* samples = channels[channel] + start;
+
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] *= std::clamp (offset + sign * ((float) (rampStart + i) / length), 0.0f, 1.0f);
+    }
+}
+
+void HVXFunctionalFadeOut::clearChannels (float* const* channels, int numChannels, int start, int numSamples) noexcept
+{
+    for (int channel = 0; channel < numChannels; ++channel)
+        juce::FloatVectorOperations::clear (channels[channel] + start, numSamples);
 }
 
 void HVXFunctionalFadeOut::process (float* const* channels, int numChannels, int numSamples) noexcept
 {
     const auto numFadedChannels = std::min (numChannels, 2);
     const auto fadeLength = getFadeLengthSamples();
+    auto done = 0;
 
-    for (int i = 0; i < numSamples; ++i)
+    // The block is walked in runs that each lie in one state and one part of a ramp.
+    while (done < numSamples)
     {
-        const auto state = getState();
+        const auto remaining = numSamples - done;
 
-        if (state == State::playing)
-            return;
-
-        if (state == State::silent)
+        switch (getState())
         {
-            for (int channel = 0; channel < numFadedChannels; ++channel)
-                juce::FloatVectorOperations::clear (channels[channel] + i, numSamples - i);
+            case State::playing:
+                return;
 
-            return;
-        }
+            case State::silent:
+                clearChannels (channels, numFadedChannels, done, remaining);
+                return;
 
-        const auto gain = gainAt (state, fadePosition, fadeLength);
+            case State::fadingOut:
+            {
+                const auto run = std::min (remaining, fadeLength - fadePosition);
 
-        for (int channel = 0; channel < numFadedChannels; ++channel)
-            channels[channel][i] *= gain;
+                if (run > 0)
+                {
+                    applyRamp (channels, numFadedChannels, done, run, fadePosition, fadeLength, false);
+                    fadePosition += run;
+                    done += run;
+                }
 
-        ++fadePosition;
+                if (fadePosition >= fadeLength)
+                {
+                    setState (State::silent);
+                    fadeOutComplete = true;
+                }
 
-        if (state == State::fadingOut && fadePosition >= fadeLength)
-        {
-            setState (State::silent);
-            fadeOutComplete = true;
-        }
-        else if (state == State::fadingIn && fadePosition >= fadeLength + fadeInDelaySamples)
-        {
-            setState (State::playing);
-            fadeOutComplete = false;
+                break;
+            }
+
+            case State::fadingIn:
+            {
+                if (fadePosition < fadeInDelaySamples)
+                {
+                    const auto run = std::min (remaining, fadeInDelaySamples - fadePosition);
+                    clearChannels (channels, numFadedChannels, done, run);
+                    fadePosition += run;
+                    done += run;
+                    break;
+                }
+
+                const auto run = std::min (remaining, fadeLength + fadeInDelaySamples - fadePosition);
+
+                if (run > 0)
+                {
+                    applyRamp (channels, numFadedChannels, done, run, fadePosition - fadeInDelaySamples, fadeLength, true);
+                    fadePosition += run;
+                    done += run;
+                }
+
+                if (fadePosition >= fadeLength + fadeInDelaySamples)
+                {
+                    setState (State::playing);
+                    fadeOutComplete = false;
+                }
+
+                break;
+            }
         }
     }
 }

@@ -62,7 +62,9 @@ public:
 
 private:
     void setState (State newState) noexcept;
-    float gainAt (State state, int position, int fadeLength) const noexcept;
+    static void applyRamp (float* const* channels, int numChannels, int start, int numSamples,
+                           int rampStart, int fadeLength, bool rising) noexcept;
+    static void clearChannels (float* const* channels, int numChannels, int start, int numSamples) noexcept;
 
     bool faded = false;
     bool fadeOutRequested = false;
