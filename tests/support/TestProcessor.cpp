@@ -46,6 +46,9 @@ TestProcessor::TestProcessor (std::unique_ptr<TempDataRoot> ownRoot, const TempD
       ownDataRoot (std::move (ownRoot)),
       tempDataRoot (ownDataRoot != nullptr ? *ownDataRoot : *externalRoot)
 {
+    // The services first, so that no manager can reach them before they exist.
+    services = std::make_unique<HVXProcessorServices> (this);
+
     // The plug-in's start-up order, for the managers that exist.
     hvx::checkFolderWriteAccess (hvx::getProductDataFolder());
 
@@ -62,8 +65,6 @@ TestProcessor::TestProcessor (std::unique_ptr<TempDataRoot> ownRoot, const TempD
 
     parameterManager = std::make_unique<HVXParameterManager> (this);
     parameterManager->createParameters();
-
-    services = std::make_unique<HVXProcessorServices> (this);
 }
 
 TestProcessor::~TestProcessor()
