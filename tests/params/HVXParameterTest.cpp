@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -526,4 +527,46 @@ TEST_F (ParameterTest, NotificationsPendingWhenTheParameterGoesCallNobody)
     varnel::test::pumpMessages (50);
     EXPECT_TRUE (listener.events.empty());
     EXPECT_TRUE (HVXLogFile::getLogFile().loadFileAsString().contains ("attempted list call after deletion"));
+}
+
+TEST_F (ParameterTest, AutomationRampReadsAndMappingSwitchesMayOverlap)
+{
+    HVXParameter cutoff (&processor, cutoffSpec(), 3);
+    cutoff.setConvertValueOnMappingChange (true);
+    cutoff.getRamp().reset (44100.0, 0.01);
+    RecordingListener listener (&cutoff);
+    cutoff.addListener (&listener);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> outOfRange { 0 };
+
+    // The host automates and the node reads ramped values on the audio thread...
+    std::thread audio ([&] {
+        for (int block = 0; ! stop; ++block)
+        {
+            cutoff.setValue ((float) (block % 100) / 99.0f);
+
+            const auto plain = cutoff.getSmoothedValue (64);
+            if (! (plain >= 0.0f && plain <= 20000.0f))
+                ++outOfRange;
+
+            cutoff.clearValueChangedSinceRead();
+            std::this_thread::yield();
+        }
+    });
+
+    // ...while the message thread switches between hertz and notes and delivers notifications.
+    for (int i = 0; i < 200; ++i)
+    {
+        cutoff.setCurrentMappingSkipModel (i % 2);
+        varnel::test::pumpMessages (1);
+    }
+
+    stop = true;
+    audio.join();
+    varnel::test::pumpMessages (20);
+
+    EXPECT_EQ (outOfRange.load(), 0);
+    EXPECT_FALSE (listener.events.empty());
+    cutoff.removeListener (&listener);
 }
