@@ -2,34 +2,93 @@
 
 #include <cmath>
 
-double HVXIIRFilter::tanApproximation (double x) noexcept
+#if defined (__SSE2__) || defined (_M_X64)
+ #include <emmintrin.h>
+ #define HVX_IIR_PAIR_SSE2 1
+#else
+ #define HVX_IIR_PAIR_SSE2 0
+#endif
+
+namespace
+{
+// Two doubles that go through the design side by side: the left and right channel of a section
+// whose channels sit at different frequencies. Every operation is the same IEEE operation as on
+// one double, so a pair design gives bit for bit what two single designs give, at about half the
+// cost of the divisions.
+struct Lanes
+{
+#if HVX_IIR_PAIR_SSE2
+    __m128d v;
+
+    Lanes (double x) noexcept : v (_mm_set1_pd (x)) {}
+    Lanes (double first, double second) noexcept : v (_mm_set_pd (second, first)) {}
+    explicit Lanes (__m128d x) noexcept : v (x) {}
+
+    double first() const noexcept    { return _mm_cvtsd_f64 (v); }
+    double second() const noexcept   { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
+
+    friend Lanes operator+ (Lanes a, Lanes b) noexcept  { return Lanes (_mm_add_pd (a.v, b.v)); }
+    friend Lanes operator- (Lanes a, Lanes b) noexcept  { return Lanes (_mm_sub_pd (a.v, b.v)); }
+    friend Lanes operator* (Lanes a, Lanes b) noexcept  { return Lanes (_mm_mul_pd (a.v, b.v)); }
+    friend Lanes operator/ (Lanes a, Lanes b) noexcept  { return Lanes (_mm_div_pd (a.v, b.v)); }
+    friend Lanes operator- (Lanes a) noexcept           { return Lanes (_mm_xor_pd (a.v, _mm_set1_pd (-0.0))); }
+#else
+    double a, b;
+
+    Lanes (double x) noexcept : a (x), b (x) {}
+    Lanes (double first, double second) noexcept : a (first), b (second) {}
+
+    double first() const noexcept    { return a; }
+    double second() const noexcept   { return b; }
+
+    friend Lanes operator+ (Lanes x, Lanes y) noexcept  { return { x.a + y.a, x.b + y.b }; }
+    friend Lanes operator- (Lanes x, Lanes y) noexcept  { return { x.a - y.a, x.b - y.b }; }
+    friend Lanes operator* (Lanes x, Lanes y) noexcept  { return { x.a * y.a, x.b * y.b }; }
+    friend Lanes operator/ (Lanes x, Lanes y) noexcept  { return { x.a / y.a, x.b / y.b }; }
+    friend Lanes operator- (Lanes x) noexcept           { return { -x.a, -x.b }; }
+#endif
+};
+
+// The lower limit of a design frequency or gain, per lane.
+double atLeast (double x, double limit) noexcept { return x > limit ? x : limit; }
+Lanes atLeast (Lanes x, double limit) noexcept { return { atLeast (x.first(), limit), atLeast (x.second(), limit) }; }
+
+template <typename T>
+struct Design
+{
+    T a1 { 0.0 }, a2 { 0.0 }, b1 { 0.0 }, b2 { 0.0 }, b0 { 1.0 };
+    juce::int64 order = 0;
+    bool valid = false;
+};
+
+template <typename T>
+T tangent (T x) noexcept
 {
     const auto x2 = x * x;
     return x * (135135.0 + x2 * (-17325.0 + x2 * (378.0 - x2)))
          / (135135.0 + x2 * (-62370.0 + x2 * (3150.0 - 28.0 * x2)));
 }
 
-double HVXIIRFilter::cosApproximation (double w) noexcept
+template <typename T>
+T cosine (T w) noexcept
 {
     const auto w2 = w * w;
     return (39251520.0 + w2 * (-18471600.0 + w2 * (1075032.0 - 14615.0 * w2)))
          / (39251520.0 + w2 * (1154160.0 + w2 * (16632.0 + 127.0 * w2)));
 }
 
-double HVXIIRFilter::sinApproximation (double w) noexcept
+template <typename T>
+T sine (T w) noexcept
 {
     const auto w2 = w * w;
     return w * (11511339840.0 + w2 * (-1640635920.0 + w2 * (52785432.0 - 479249.0 * w2)))
          / (11511339840.0 + w2 * (277920720.0 + w2 * (3177720.0 + 18361.0 * w2)));
 }
 
-namespace
-{
-using Coefficients = HVXIIRFilter::Coefficients;
-
 // Low-pass, band-passes, notch and second-order all-pass share one denominator, computed from the
 // reciprocal of the prewarped tangent.
-void designFromReciprocal (Coefficients& r, int type, double c, double q) noexcept
+template <typename T>
+void designFromReciprocal (Design<T>& r, int type, T c, double q) noexcept
 {
     const auto cOverQ = c / q;
     const auto c2 = c * c;
@@ -74,7 +133,8 @@ void designFromReciprocal (Coefficients& r, int type, double c, double q) noexce
     }
 }
 
-void designHighPass2 (Coefficients& r, double k, double q) noexcept
+template <typename T>
+void designHighPass2 (Design<T>& r, T k, double q) noexcept
 {
     const auto k2 = k * k;
     const auto n = 1.0 / (1.0 + k / q + k2);
@@ -87,7 +147,8 @@ void designHighPass2 (Coefficients& r, double k, double q) noexcept
     r.order = 2;
 }
 
-void designFirstOrder (Coefficients& r, int type, double k) noexcept
+template <typename T>
+void designFirstOrder (Design<T>& r, int type, T k) noexcept
 {
     const auto t = 1.0 / (k + 1.0);
 
@@ -117,16 +178,15 @@ void designFirstOrder (Coefficients& r, int type, double k) noexcept
 }
 
 // The peaking and shelving forms of the Audio EQ Cookbook.
-void designPeakOrShelf (Coefficients& r, int type, double sampleRate, double frequency, double q,
-                        double linearGain) noexcept
+template <typename T>
+void designPeakOrShelf (Design<T>& r, int type, double sampleRate, T frequency, double q, double linearGain) noexcept
 {
-    const auto w = juce::MathConstants<double>::twoPi * std::max (frequency, 2.0) / sampleRate;
-    const auto cosW = HVXIIRFilter::cosApproximation (w);
-    const auto sinW = HVXIIRFilter::sinApproximation (w);
+    const auto w = juce::MathConstants<double>::twoPi * atLeast (frequency, 2.0) / sampleRate;
+    const auto cosW = cosine (w);
+    const auto sinW = sine (w);
 
     // Written so that a NaN or negative gain also ends at the floor.
-    const auto gain = linearGain > HVXIIRFilter::minimumDesignGain ? linearGain : HVXIIRFilter::minimumDesignGain;
-    const auto a = std::sqrt (gain);
+    const auto a = std::sqrt (atLeast (linearGain, HVXIIRFilter::minimumDesignGain));
     const auto alpha = sinW / (2.0 * q);
     const auto beta = std::sqrt (a) * sinW / q;
 
@@ -169,45 +229,95 @@ void designPeakOrShelf (Coefficients& r, int type, double sampleRate, double fre
         }
     }
 }
-} // namespace
 
-void HVXIIRFilter::designCoefficients (Coefficients& record, int type, double sampleRate,
-                                       double frequency, double q, double linearGain) noexcept
+template <typename T>
+Design<T> design (int type, double sampleRate, T frequency, double q, double linearGain) noexcept
 {
+    Design<T> r;
+    r.valid = true;
+
     switch (type)
     {
-        case LowPass2:
-        case BandPass:
-        case Notch:
-        case BandPass0dB:
-        case AllPass2:
+        case HVXIIRFilter::LowPass2:
+        case HVXIIRFilter::BandPass:
+        case HVXIIRFilter::Notch:
+        case HVXIIRFilter::BandPass0dB:
+        case HVXIIRFilter::AllPass2:
         {
             const auto x = juce::MathConstants<double>::pi * frequency / sampleRate;
             const auto x2 = x * x;
             // The tangent's rational form upside down.
             const auto c = (135135.0 + x2 * (-62370.0 + x2 * (3150.0 - 28.0 * x2)))
                          / (x * (135135.0 + x2 * (-17325.0 + x2 * (378.0 - x2))));
-            designFromReciprocal (record, type, c, q);
+            designFromReciprocal (r, type, c, q);
             break;
         }
 
-        case HighPass2:
-            designHighPass2 (record, tanApproximation (juce::MathConstants<double>::pi * frequency / sampleRate), q);
+        case HVXIIRFilter::HighPass2:
+            designHighPass2 (r, tangent (juce::MathConstants<double>::pi * frequency / sampleRate), q);
             break;
 
-        case LowPass1:
-        case HighPass1:
-        case AllPass1:
-            designFirstOrder (record, type, tanApproximation (juce::MathConstants<double>::pi * frequency / sampleRate));
+        case HVXIIRFilter::LowPass1:
+        case HVXIIRFilter::HighPass1:
+        case HVXIIRFilter::AllPass1:
+            designFirstOrder (r, type, tangent (juce::MathConstants<double>::pi * frequency / sampleRate));
             break;
 
-        case Peak:
-        case LowShelf:
-        case HighShelf:
-            designPeakOrShelf (record, type, sampleRate, frequency, q, linearGain);
+        case HVXIIRFilter::Peak:
+        case HVXIIRFilter::LowShelf:
+        case HVXIIRFilter::HighShelf:
+            designPeakOrShelf (r, type, sampleRate, frequency, q, linearGain);
             break;
 
         default:
+            r.valid = false;
             break;
     }
+
+    return r;
+}
+
+template <typename Extract>
+void store (HVXIIRFilter::Coefficients& record, const Design<Lanes>& d, Extract lane) noexcept
+{
+    record.a1 = lane (d.a1);
+    record.a2 = lane (d.a2);
+    record.b1 = lane (d.b1);
+    record.b2 = lane (d.b2);
+    record.b0 = lane (d.b0);
+    record.order = d.order;
+}
+} // namespace
+
+double HVXIIRFilter::tanApproximation (double x) noexcept  { return tangent (x); }
+double HVXIIRFilter::cosApproximation (double w) noexcept  { return cosine (w); }
+double HVXIIRFilter::sinApproximation (double w) noexcept  { return sine (w); }
+
+void HVXIIRFilter::designCoefficients (Coefficients& record, int type, double sampleRate,
+                                       double frequency, double q, double linearGain) noexcept
+{
+    const auto d = design (type, sampleRate, frequency, q, linearGain);
+
+    if (! d.valid)
+        return;
+
+    record.a1 = d.a1;
+    record.a2 = d.a2;
+    record.b1 = d.b1;
+    record.b2 = d.b2;
+    record.b0 = d.b0;
+    record.order = d.order;
+}
+
+void HVXIIRFilter::designCoefficientsPair (Coefficients& leftRecord, Coefficients& rightRecord, int type,
+                                           double sampleRate, double leftFrequency, double rightFrequency,
+                                           double q, double linearGain) noexcept
+{
+    const auto d = design (type, sampleRate, Lanes (leftFrequency, rightFrequency), q, linearGain);
+
+    if (! d.valid)
+        return;
+
+    store (leftRecord, d, [] (Lanes x) { return x.first(); });
+    store (rightRecord, d, [] (Lanes x) { return x.second(); });
 }

@@ -79,6 +79,12 @@ public:
     static void designCoefficients (Coefficients& record, int type, double sampleRate,
                                     double frequency, double q, double linearGain) noexcept;
 
+    // Designs two records that differ only in frequency (the channels of a spread section) side by
+    // side; each record ends exactly as designCoefficients would leave it.
+    static void designCoefficientsPair (Coefficients& leftRecord, Coefficients& rightRecord, int type,
+                                        double sampleRate, double leftFrequency, double rightFrequency,
+                                        double q, double linearGain) noexcept;
+
     // The rational approximations the design uses.
     static double tanApproximation (double x) noexcept;
     static double cosApproximation (double w) noexcept;

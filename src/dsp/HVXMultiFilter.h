@@ -291,14 +291,17 @@ void HVXMultiFilter<Cascade, FilterDesign>::designFromRamps() noexcept
     leftFrequency = clampToDesignRange (leftFrequency);
     rightFrequency = clampToDesignRange (rightFrequency);
 
-    FilterDesign::designCoefficients (leftCoefficients, responseType, (double) sampleRate,
-                                      (double) leftFrequency, (double) qValue, (double) g);
-
     if (rightFrequency == leftFrequency)
+    {
+        FilterDesign::designCoefficients (leftCoefficients, responseType, (double) sampleRate,
+                                          (double) leftFrequency, (double) qValue, (double) g);
         rightCoefficients = leftCoefficients;
+    }
     else
-        FilterDesign::designCoefficients (rightCoefficients, responseType, (double) sampleRate,
-                                          (double) rightFrequency, (double) qValue, (double) g);
+    {
+        FilterDesign::designCoefficientsPair (leftCoefficients, rightCoefficients, responseType, (double) sampleRate,
+                                              (double) leftFrequency, (double) rightFrequency, (double) qValue, (double) g);
+    }
 
     // A change of order (first to second order or back) leaves states that mean nothing to the new
     // recurrence; a type change within one order keeps them, which keeps the sound continuous.

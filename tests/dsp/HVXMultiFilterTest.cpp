@@ -105,6 +105,29 @@ TEST (MultiFilter, DesignsMatchTheTextbookResponsesOfEveryType)
                 }
 }
 
+TEST (MultiFilter, PairDesignsEqualSingleDesignsBitForBit)
+{
+    juce::Random random (31);
+
+    for (int type = 0; type <= IIR::numResponseTypes; ++type)
+        for (int i = 0; i < 50; ++i)
+        {
+            const auto leftFrequency = 2.5 + 23000.0 * random.nextDouble();
+            const auto rightFrequency = 2.5 + 23000.0 * random.nextDouble();
+            const auto q = 0.05 + 40.0 * random.nextDouble();
+            const auto gain = random.nextDouble() * 10.0;
+
+            IIR::Coefficients left, right, expectedLeft, expectedRight;
+            left.b1 = right.b1 = expectedLeft.b1 = expectedRight.b1 = 0.5; // a type out of range keeps it
+            IIR::designCoefficientsPair (left, right, type, 48000.0, leftFrequency, rightFrequency, q, gain);
+            IIR::designCoefficients (expectedLeft, type, 48000.0, leftFrequency, q, gain);
+            IIR::designCoefficients (expectedRight, type, 48000.0, rightFrequency, q, gain);
+
+            ASSERT_EQ (left, expectedLeft) << "type " << type;
+            ASSERT_EQ (right, expectedRight) << "type " << type;
+        }
+}
+
 TEST (MultiFilter, ResponseFromCoefficientsEqualsTheMeasuredResponseOfSines)
 {
     constexpr double sampleRate = 44100.0;

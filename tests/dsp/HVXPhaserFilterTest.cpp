@@ -6,7 +6,10 @@
 
 #include <fftw3.h>
 
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <thread>
 #include <vector>
 
 using namespace varnel::test;
@@ -342,4 +345,54 @@ TEST (PhaserFilter, CopyFromTakesWhatTheDisplayEvaluates)
         ASSERT_EQ (a, c) << i;
         ASSERT_EQ (b, d) << i;
     }
+}
+
+TEST (PhaserFilter, CopiesTakenWhileAnotherThreadProcessesAreConsistent)
+{
+    auto source = std::make_unique<HVXPhaserFilter>();
+    source->prepare (48000.0f, 32.0f);
+    setUpPhaser (*source, 3, 1000.0f, 0.5f, 0.5f);
+
+    std::atomic<bool> done { false };
+    std::thread audio ([&]
+    {
+        juce::Random random (8);
+
+        for (int block = 0; block < 3000 && ! done.load(); ++block)
+        {
+            source->setVariant (block / 400);
+            source->setFeedbackAmount (random.nextFloat() - 0.5f);
+            setUpPhaser (*source, block / 400, 100.0f + 10000.0f * random.nextFloat(), 0.1f + random.nextFloat(), 0.3f);
+
+            for (int i = 0; i < 32; ++i)
+            {
+                float left = random.nextFloat() - 0.5f, right = random.nextFloat() - 0.5f;
+                source->processSample (left, right);
+            }
+        }
+
+        done = true;
+    });
+
+    auto copy = std::make_unique<HVXPhaserFilter>();
+    int copies = 0;
+
+    while (! done.load() || copies == 0)
+    {
+        copy->copyFrom (*source);
+        ++copies;
+
+        EXPECT_EQ (copy->sampleRate, 48000.0f);
+        EXPECT_TRUE (copy->numStages.load() % 2 == 0 && copy->numStages.load() <= 8);
+
+        // Each stage's set is whole: h belongs to g and k.
+        for (const auto* stages : { &copy->stagesLeft, &copy->stagesRight })
+            for (const auto& stage : *stages)
+            {
+                const auto& c = stage.coefficients;
+                ASSERT_EQ (c.h, (float) (1.0 / ((double) (c.g * c.g) + ((double) (c.k * c.g) + 1.0))));
+            }
+    }
+
+    audio.join();
 }
