@@ -6,7 +6,9 @@
 #include <atomic>
 
 #if JUCE_WINDOWS
+ #include <fcntl.h>
  #include <io.h>
+ #include <sys/stat.h>
  #include <windows.h>
 #else
  #include <fcntl.h>
@@ -21,8 +23,12 @@ constexpr size_t bodyCapacity = 64 * 1024;
 constexpr size_t reportCapacity = 160 * 1024;
 
 // Written by prepare on a normal thread, read by write in the crash: the path is complete before
-// `pathReady` is published.
+// `pathReady` is published. Windows opens files by wide-character paths.
+#if JUCE_WINDOWS
+wchar_t logFilePath[pathCapacity];
+#else
 char logFilePath[pathCapacity];
+#endif
 std::atomic<bool> pathReady { false };
 std::atomic<int> localOffsetSeconds { 0 };
 
@@ -121,7 +127,7 @@ void writeToFile (const char* data, size_t size) noexcept
         return;
 
    #if JUCE_WINDOWS
-    const auto handle = _open (logFilePath, _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
+    const auto handle = _wopen (logFilePath, _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
 
     if (handle < 0)
         return;
@@ -177,13 +183,24 @@ void HVXCrashReport::prepare()
     logFile.getParentDirectory().createDirectory();
 
     const auto path = logFile.getFullPathName();
+    pathReady.store (false, std::memory_order_release);
+
+   #if JUCE_WINDOWS
+    const auto length = (size_t) path.length();
+
+    if (length >= pathCapacity)
+        return;
+
+    std::wcsncpy (logFilePath, path.toWideCharPointer(), pathCapacity - 1);
+   #else
     const auto length = path.getNumBytesAsUTF8();
 
     if (length >= pathCapacity)
         return;
 
-    pathReady.store (false, std::memory_order_release);
     std::memcpy (logFilePath, path.toRawUTF8(), length + 1);
+   #endif
+
     pathReady.store (true, std::memory_order_release);
 }
 

@@ -26,6 +26,7 @@ class HVXAnalyticsManagerInterface;
 class HVXSessionInfo;
 class HVXThreadPoolManagerInterface;
 class HVXLogger;
+class HVXLogStream;
 
 class HVXProcessorInterface
 {
@@ -54,6 +55,9 @@ public:
     virtual juce::AudioFormatManager* getAudioFormats() = 0;
     // May be null during start-up.
     virtual HVXLogger* getLogger() = 0;
+    // A fresh line builder bound to the logger, creating the logger first when there is none yet (a
+    // manager built before the logger that must log). Callers include "foundation/HVXLogStream.h".
+    virtual HVXLogStream getOrCreateLogger() = 0;
 
     //==============================================================================
     // Services of the processor itself.

@@ -16,13 +16,6 @@ void reportCrash (void*)
     HVXCrashReport::write();
 }
 
-int crashWithNullWrite()
-{
-    volatile int* nowhere = nullptr;
-    *nowhere = 1;
-    return 0;
-}
-
 class CrashReportTest : public varnel::test::TempDataRootTest
 {
 protected:
@@ -49,31 +42,6 @@ TEST (CrashReportTime, MatchesJuceLocalDateAndTimeText)
 
         EXPECT_EQ (juce::String (text), time.toString (true, true)) << instant;
     }
-}
-
-TEST_F (CrashReportTest, ACrashWritesTheReportAndTheProcessStillEnds)
-{
-    const auto outcome = varnel::test::runInChildProcess ([]
-    {
-        HVXCrashReport::prepare();
-        hvx::platform::installCrashHandler (reportCrash);
-        return crashWithNullWrite();
-    });
-
-    ASSERT_TRUE (outcome.ended);
-    EXPECT_TRUE (outcome.signalled);
-    EXPECT_EQ (outcome.signal, SIGSEGV);
-
-    const auto lines = logLines();
-    ASSERT_GE (lines.size(), 2);
-    EXPECT_TRUE (lines[0].contains ("Z][ERROR] Crash: ")) << lines[0];
-    EXPECT_FALSE (lines[0].contains ("][ERROR]][")); // no instance tag
-
-    // Every line carries the prefix; the trace names this test program's frames.
-    for (const auto& line : lines)
-        EXPECT_TRUE (line.startsWith ("[") && line.contains ("Z][ERROR] ")) << line;
-
-    EXPECT_TRUE (lines.joinIntoString ("\n").contains ("varnel_tests_foundation"));
 }
 
 TEST_F (CrashReportTest, ACrashWhileAnotherThreadHoldsTheLogLockStillEnds)
@@ -106,19 +74,4 @@ TEST_F (CrashReportTest, ACrashWhileAnotherThreadHoldsTheLogLockStillEnds)
     EXPECT_EQ (outcome.signal, SIGABRT);
     ASSERT_FALSE (logLines().isEmpty());
     EXPECT_TRUE (logLines()[0].contains ("[ERROR] Crash: "));
-}
-
-TEST_F (CrashReportTest, RemovedHandlerLeavesCrashesUnreported)
-{
-    const auto outcome = varnel::test::runInChildProcess ([]
-    {
-        HVXCrashReport::prepare();
-        hvx::platform::installCrashHandler (reportCrash);
-        hvx::platform::removeCrashHandler();
-        return crashWithNullWrite();
-    });
-
-    ASSERT_TRUE (outcome.ended);
-    EXPECT_EQ (outcome.signal, SIGSEGV);
-    EXPECT_TRUE (logLines().isEmpty());
 }

@@ -9,35 +9,50 @@
 
 namespace varnel::test
 {
-ChildOutcome runInChildProcess (const std::function<int()>& body, int timeoutMilliseconds)
+ChildProcess::ChildProcess (const std::function<int()>& body)
 {
-    const auto child = fork();
+    pid = fork();
 
-    if (child < 0)
-        return {};
-
-    if (child == 0)
+    if (pid == 0)
     {
-        // Children that crash on purpose leave no core files behind.
         const rlimit noCore { 0, 0 };
         setrlimit (RLIMIT_CORE, &noCore);
         _exit (body());
     }
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (pid > 0)
+        wait (0);
+}
+
+ChildOutcome ChildProcess::wait (int timeoutMilliseconds)
+{
+    if (pid <= 0)
+        return {};
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMilliseconds);
     int status = 0;
+    auto ended = false;
 
-    while (waitpid (child, &status, WNOHANG) == 0)
+    while (! ended)
     {
-        if (std::chrono::steady_clock::now() >= deadline)
+        ended = waitpid (pid, &status, WNOHANG) != 0;
+
+        if (! ended && std::chrono::steady_clock::now() >= deadline)
         {
-            kill (child, SIGKILL);
-            waitpid (child, &status, 0);
+            kill (pid, SIGKILL);
+            waitpid (pid, &status, 0);
+            pid = -1;
             return {};
         }
 
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        if (! ended)
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
     }
+
+    pid = -1;
 
     ChildOutcome outcome;
     outcome.ended = true;
@@ -45,5 +60,11 @@ ChildOutcome runInChildProcess (const std::function<int()>& body, int timeoutMil
     outcome.signal = outcome.signalled ? WTERMSIG (status) : 0;
     outcome.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
     return outcome;
+}
+
+ChildOutcome runInChildProcess (const std::function<int()>& body, int timeoutMilliseconds)
+{
+    ChildProcess child (body);
+    return child.wait (timeoutMilliseconds);
 }
 } // namespace varnel::test

@@ -1,5 +1,8 @@
 #include "support/FakeProcessorInterface.h"
 
+#include "foundation/HVXLogStream.h"
+#include "foundation/HVXLogger.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace varnel::test
@@ -39,6 +42,17 @@ public:
 
 FakeProcessorInterface::FakeProcessorInterface() = default;
 FakeProcessorInterface::~FakeProcessorInterface() = default;
+
+HVXLogStream FakeProcessorInterface::getOrCreateLogger()
+{
+    if (logger == nullptr)
+    {
+        ownLogger = std::make_unique<HVXLogger> (this);
+        logger = ownLogger.get();
+    }
+
+    return HVXLogStream (*logger);
+}
 
 juce::AudioProcessor& FakeProcessorInterface::getAudioProcessor()
 {

@@ -60,6 +60,8 @@ public:
     HVXThreadPoolManagerInterface* getThreadPoolManager() override { return threadPoolManager; }
     juce::AudioFormatManager* getAudioFormats() override { return audioFormats; }
     HVXLogger* getLogger() override { return logger; }
+    // Creates a real logger when `logger` is null, so use it under a TempDataRoot.
+    HVXLogStream getOrCreateLogger() override;
 
     void resumeWithFadeIn() override { ++resumeWithFadeInCalls; }
     void fadeOutAndWait() override { ++fadeOutAndWaitCalls; }
@@ -73,5 +75,6 @@ public:
 
 private:
     std::unique_ptr<juce::AudioProcessor> ownAudioProcessor;
+    std::unique_ptr<HVXLogger> ownLogger;
 };
 } // namespace varnel::test

@@ -1,6 +1,7 @@
 #include "support/TempDataRoot.h"
 
 #include "foundation/HVXDataFolders.h"
+#include "foundation/HVXGlobalInfo.h"
 
 namespace varnel::test
 {
@@ -21,6 +22,15 @@ TempDataRoot::TempDataRoot()
 TempDataRoot::~TempDataRoot()
 {
     hvx::setDataRootForTesting ({});
+
+    // The lock that settings saves under this root held across processes lives in the system's
+    // temporary folder: remove it with the root.
+    const auto settingsFile = root.getChildFile (JucePlugin_Manufacturer).getChildFile (JucePlugin_Name).getChildFile ("global.settings");
+    const auto lockName = HVXGlobalInfo::getInterProcessLockName (settingsFile);
+
+    for (const auto* lockFolder : { "/var/tmp", "/tmp" })
+        juce::File (lockFolder).getChildFile (lockName).deleteFile();
+
     root.deleteRecursively (false);
 }
 } // namespace varnel::test

@@ -1,0 +1,8 @@
+#include "foundation/HVXThreadPoolJobBase.h"
+
+HVXThreadPoolJobBase::HVXThreadPoolJobBase (const juce::String& jobName)
+    : juce::ThreadPoolJob (jobName)
+{
+}
+
+HVXThreadPoolJobBase::~HVXThreadPoolJobBase() = default;

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "foundation/HVXThreadPoolJobBase.h"
+#include "foundation/HVXThreadPoolManagerInterface.h"
+#include "plugin/HVXProcessorAccess.h"
+
+#include <juce_events/juce_events.h>
+
+#include <array>
+
+// Runs the instance's background work in six worker pools. A pool is created by the first job that
+// needs it and destroyed by the 100 ms reaper timer once it holds no job, so an instance without
+// background work keeps no threads. Every job stays referenced from addJob until the reaper sees it
+// has left its pool; then its finish message, if any, is posted.
+//
+// The manager's lock guards the job list and the pool slots; it is taken before any pool's own
+// lock, never after. Waiting for jobs (shutdown, removeJobs) happens outside the manager's lock, on
+// a reference to the pool that keeps the reaper from destroying it meanwhile. A job still running
+// when shutdown gives up is kept alive by its pool until that pool is destroyed, so a pool thread
+// never runs a freed job.
+class HVXThreadPoolManager : public HVXThreadPoolManagerInterface,
+                             public HVXProcessorAccess,
+                             private juce::Timer
+{
+public:
+    static constexpr int numPools = 6;
+    static constexpr int shutdownTimeoutMs = 5500;
+    static constexpr int reaperIntervalMs = 100;
+
+    explicit HVXThreadPoolManager (HVXProcessorInterface* processor);
+    ~HVXThreadPoolManager() override;
+
+    void addJob (std::shared_ptr<HVXThreadPoolJobBase> job, juce::String startMessage,
+                 juce::String finishMessage) override;
+    void shutdown() override;
+    bool containsJob (std::shared_ptr<HVXThreadPoolJobBase> job) override;
+    void removeJobs (int poolIndex, const std::vector<std::shared_ptr<HVXThreadPoolJobBase>>& jobs,
+                     int timeoutMs) override;
+
+    // Threads of pool `poolIndex` on a machine with `numCpus` logical processors: pool 0 has at
+    // least four (it runs the network jobs, which mostly wait), the others one per processor; all
+    // at most eight.
+    static int threadCountForPool (int poolIndex, int numCpus) noexcept;
+
+    // Threads of the pool at the index, 0 while that pool does not exist.
+    int getNumThreadsInPool (int poolIndex) const;
+
+    struct JobEntry
+    {
+        std::shared_ptr<HVXThreadPoolJobBase> job;
+        juce::String finishMessage;
+    };
+
+    // Other parts may read the job list, in the order added, while they hold the manager's lock.
+    const juce::CriticalSection& getLock() const noexcept { return lock; }
+    const juce::Array<JobEntry>& getJobEntries() const noexcept { return jobEntries; }
+
+private:
+    struct Pool
+    {
+        explicit Pool (int numThreads);
+
+        // Declared first so that it is destroyed last: jobs that shutdown gave up on outlive the
+        // pool's threads.
+        std::vector<std::shared_ptr<HVXThreadPoolJobBase>> retainedJobs;
+        std::unique_ptr<juce::ThreadPool> threadPool;
+    };
+
+    void timerCallback() override;
+    void postOnBus (const juce::String& name);
+    bool isInAnyPool (const HVXThreadPoolJobBase* job) const;
+
+    juce::CriticalSection lock;
+    juce::Array<JobEntry> jobEntries;
+    std::array<std::shared_ptr<Pool>, numPools> pools;
+
+    JUCE_DECLARE_NON_COPYABLE (HVXThreadPoolManager)
+};

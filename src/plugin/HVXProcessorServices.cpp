@@ -1,0 +1,127 @@
+#include "plugin/HVXProcessorServices.h"
+
+#include "foundation/HVXThreadPoolJobBase.h"
+#include "foundation/HVXThreadPoolManagerInterface.h"
+#include "plugin/HVXProcessorInterface.h"
+
+HVXProcessorServices::HVXProcessorServices (HVXProcessorInterface* processor, UpdateCheckJobFactory factory)
+    : HVXProcessorAccess (processor),
+      updateCheckJobFactory (std::move (factory))
+{
+    jassert (processor != nullptr);
+}
+
+HVXProcessorServices::~HVXProcessorServices() = default;
+
+juce::AudioProcessor& HVXProcessorServices::getAudioProcessor() const
+{
+    return processorInterface->getAudioProcessor();
+}
+
+//==============================================================================
+void HVXProcessorServices::resumeWithFadeIn()
+{
+    auto& audioProcessor = getAudioProcessor();
+    const juce::ScopedLock lock (audioProcessor.getCallbackLock());
+
+    audioProcessor.suspendProcessing (false);
+    outputFade.requestFadeIn();
+}
+
+void HVXProcessorServices::fadeOutAndWait()
+{
+    {
+        const juce::ScopedLock lock (getAudioProcessor().getCallbackLock());
+
+        // A Silent fade stays as it is: the output is already silent and processing suspended, and
+        // a completion still pending from reaching that silence may end the wait at once.
+        if (outputFade.getState() != HVXFunctionalFadeOut::State::silent)
+        {
+            fadeOutFinished.reset();
+            outputFade.requestFadeOut();
+        }
+    }
+
+    if (juce::MessageManager::existsAndIsCurrentThread() && hasAudioRun())
+        fadeOutFinished.wait (maxFadeOutWaitMs);
+}
+
+void HVXProcessorServices::launchUpdateCheck()
+{
+    if (updateCheckJobFactory == nullptr)
+        return;
+
+    auto* threadPoolManager = processorInterface->getThreadPoolManager();
+    jassert (threadPoolManager != nullptr);
+
+    if (threadPoolManager == nullptr)
+        return;
+
+    if (auto job = updateCheckJobFactory (processorInterface))
+        threadPoolManager->addJob (std::move (job), {}, {});
+}
+
+//==============================================================================
+void HVXProcessorServices::prepare (double sampleRate, int blockSize)
+{
+    outputFade.prepare ((float) sampleRate, (float) blockSize);
+    profilingCounter.prepare (sampleRate, blockSize);
+}
+
+void HVXProcessorServices::beginBlock (juce::AudioPlayHead* playHead) noexcept
+{
+    audioHasRun.store (true, std::memory_order_relaxed);
+    playPositionJumped.store (false, std::memory_order_relaxed);
+
+    if (playHead != nullptr)
+        if (const auto position = playHead->getPosition())
+            if (const auto bpm = position->getBpm())
+                hostBpm.store ((float) *bpm, std::memory_order_relaxed);
+
+    profilingCounter.beginBlock();
+}
+
+bool HVXProcessorServices::checkPlayPositionJump (juce::AudioPlayHead* playHead, int numSamples) noexcept
+{
+    if (playHead == nullptr)
+        return false;
+
+    const auto position = playHead->getPosition();
+
+    if (! position.hasValue() || ! position->getIsPlaying())
+        return false;
+
+    const auto blockStart = position->getTimeInSamples().orFallback (0);
+    const auto blockLength = (juce::int64) numSamples;
+    const auto jumped = blockStart >= 0
+                     && (lastPlayPositionEnd < blockStart - blockLength || lastPlayPositionEnd > blockStart + blockLength);
+
+    if (jumped)
+        playPositionJumped.store (true, std::memory_order_relaxed);
+
+    lastPlayPositionEnd = blockStart + blockLength;
+    return jumped;
+}
+
+void HVXProcessorServices::clampOutput (juce::AudioBuffer<float>& buffer, int numSamples, int oversamplingFactor) const noexcept
+{
+    if (oversamplingFactor < 2 || ! isClampingOversampledOutput())
+        return;
+
+    for (int channel = 0; channel < std::min (2, buffer.getNumChannels()); ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+        juce::FloatVectorOperations::clip (samples, samples, -outputClampLevel, outputClampLevel, numSamples);
+    }
+}
+
+void HVXProcessorServices::applyOutputFade (juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    outputFade.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples);
+
+    if (outputFade.takeFadeOutComplete())
+    {
+        fadeOutFinished.signal();
+        getAudioProcessor().suspendProcessing (true);
+    }
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "plugin/HVXFunctionalFadeOut.h"
+#include "plugin/HVXProcessorAccess.h"
+#include "plugin/HVXProfilingCounter.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class HVXThreadPoolJobBase;
+
+// The services a processor offers through HVXProcessorInterface besides its managers: the output
+// fade around state swaps, CPU load and profiling, the host tempo and play-position jumps, the
+// launch of the update check, and the two switches of the audio callback (output clamp, MIDI output
+// from the graph). The processor owns one and forwards the interface's service calls to it; its
+// audio callback calls the audio-side operations below at their places in the block.
+//
+// The fade operations change the fade only under the audio processor's callback lock, which the
+// plug-in wrapper holds around each block, so they fall between blocks. The switches and the values
+// read by getHostBpm and didPlayPositionJump are single atomics written by one side and read by the
+// other; a change takes effect at the next block.
+class HVXProcessorServices : public HVXProcessorAccess
+{
+public:
+    // Creates the update-check job for a processor. The update check supplies it; without one,
+    // launchUpdateCheck queues nothing.
+    using UpdateCheckJobFactory = std::function<std::shared_ptr<HVXThreadPoolJobBase> (HVXProcessorInterface*)>;
+
+    // `processor` is the processor served: its audio processor's callback lock guards the fade and
+    // its thread-pool manager runs the update check.
+    explicit HVXProcessorServices (HVXProcessorInterface* processor, UpdateCheckJobFactory updateCheckJobFactory = {});
+    ~HVXProcessorServices();
+
+    //==============================================================================
+    // The services of HVXProcessorInterface.
+
+    // Ends a suspension of processing (always) and, unless the fade is Playing, fades the output
+    // back in: silence for the fade-in delay (the latency), then a ramp up over the fade length.
+    void resumeWithFadeIn();
+
+    // Unless the fade is already Silent, starts a fade-out from full level. Then, only on the
+    // message thread and only once audio has run, waits at most maxFadeOutWaitMs for the audio
+    // callback to reach silence (after which processing is suspended); other threads return at once.
+    // A completion signalled earlier (by a fade-out whose wait timed out, or one started off the
+    // message thread) is discarded when a new fade-out starts, so that it can never end this wait
+    // while the output is still audible.
+    void fadeOutAndWait();
+
+    float getCpuLoad() const noexcept { return profilingCounter.getCpuLoad(); }
+    void setProfilingEnabled (bool enabled) noexcept { profilingCounter.setProfilingEnabled (enabled); }
+
+    // The host tempo of the latest block that reported one; 120 until then.
+    float getHostBpm() const noexcept { return hostBpm.load (std::memory_order_relaxed); }
+
+    // Whether, in the latest block, the host's play position did not continue from the block before.
+    bool didPlayPositionJump() const noexcept { return playPositionJumped.load (std::memory_order_relaxed); }
+
+    // Queues the update-check job on its worker pool, with no start or finish message, and returns
+    // at once.
+    void launchUpdateCheck();
+
+    void setClampOversampledOutput (bool shouldClamp) noexcept { clampOversampledOutput.store (shouldClamp, std::memory_order_relaxed); }
+    bool isClampingOversampledOutput() const noexcept { return clampOversampledOutput.load (std::memory_order_relaxed); }
+
+    // When on, the audio callback replaces the host's MIDI by the MIDI its internal graph produced.
+    void setMidiOutputFromGraph (bool shouldUseGraphMidi) noexcept { midiOutputFromGraph.store (shouldUseGraphMidi, std::memory_order_relaxed); }
+    bool isMidiOutputFromGraph() const noexcept { return midiOutputFromGraph.load (std::memory_order_relaxed); }
+
+    //==============================================================================
+    // The audio side, in the order the audio callback uses it.
+
+    // From prepareToPlay: prepares the fade for the host rate and block size and resets the load
+    // measurement.
+    void prepare (double sampleRate, int blockSize);
+
+    // At the start of every block: marks that audio has run, clears the jump mark, takes the tempo
+    // from the play head when it reports one, and starts timing the block when profiling is on.
+    void beginBlock (juce::AudioPlayHead* playHead) noexcept;
+
+    // The fade-in after a resume keeps the output silent for this many samples (the latency).
+    void setFadeInDelaySamples (int numSamples) noexcept { outputFade.setFadeInDelaySamples (numSamples); }
+
+    // While the host plays, compares the block's position with where the previous playing block
+    // ended: when the host position is not negative and the previous end lies more than a block
+    // length away from it, the block is marked as a jump and the answer is true (the caller then
+    // resets its graph). Nothing happens while the host is stopped or without a play head.
+    bool checkPlayPositionJump (juce::AudioPlayHead* playHead, int numSamples) noexcept;
+
+    // Clamps channels 0 and 1 to -0.999..0.999 when the switch is on and oversampling is active
+    // (oversamplingFactor 2 or more).
+    void clampOutput (juce::AudioBuffer<float>& buffer, int numSamples, int oversamplingFactor) const noexcept;
+
+    // Applies the fade to channels 0 and 1. When a fade-out reached silence in this block, signals
+    // the waiting fadeOutAndWait and suspends processing until resumeWithFadeIn.
+    void applyOutputFade (juce::AudioBuffer<float>& buffer, int numSamples);
+
+    // At the end of every block: ends the block's timing when profiling is on.
+    void endBlock() { profilingCounter.endBlock(); }
+
+    //==============================================================================
+    bool hasAudioRun() const noexcept { return audioHasRun.load (std::memory_order_relaxed); }
+    const HVXFunctionalFadeOut& getOutputFade() const noexcept { return outputFade; }
+    const HVXProfilingCounter& getProfilingCounter() const noexcept { return profilingCounter; }
+
+    static constexpr int maxFadeOutWaitMs = 200;
+    static constexpr float defaultHostBpm = 120.0f;
+    static constexpr float outputClampLevel = 0.999f;
+
+private:
+    juce::AudioProcessor& getAudioProcessor() const;
+
+    UpdateCheckJobFactory updateCheckJobFactory;
+    juce::WaitableEvent fadeOutFinished; // automatic reset
+    HVXProfilingCounter profilingCounter;
+    HVXFunctionalFadeOut outputFade;
+    std::atomic<bool> clampOversampledOutput { false };
+    std::atomic<bool> midiOutputFromGraph { false };
+    std::atomic<bool> audioHasRun { false };
+    std::atomic<float> hostBpm { defaultHostBpm };
+    juce::int64 lastPlayPositionEnd = 0;
+    std::atomic<bool> playPositionJumped { false };
+
+    JUCE_DECLARE_NON_COPYABLE (HVXProcessorServices)
+};

@@ -1,0 +1,392 @@
+#include "foundation/HVXThreadPoolJobBase.h"
+#include "foundation/HVXThreadPoolManager.h"
+#include "plugin/HVXProcessorServices.h"
+#include "support/AllocationCounter.h"
+#include "support/JuceTestEnvironment.h"
+#include "support/TestProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace varnel::test;
+
+namespace
+{
+using State = HVXFunctionalFadeOut::State;
+using Clock = std::chrono::steady_clock;
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+double millisecondsSince (Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+}
+
+// Runs blocks on a thread of its own, as a host's audio thread does, until stopped.
+class AudioThread
+{
+public:
+    explicit AudioThread (TestProcessor& p) : processor (p), thread ([this] { run(); }) {}
+    ~AudioThread() { stop(); }
+
+    void stop()
+    {
+        running = false;
+
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    void run()
+    {
+        while (running)
+        {
+            processor.runConstantBlocks (1, blockSize);
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    }
+
+    TestProcessor& processor;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+State fadeState (TestProcessor& processor)
+{
+    const juce::ScopedLock lock (processor.getCallbackLock());
+    return processor.getServices().getOutputFade().getState();
+}
+
+class ProcessorServicesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { processor.prepareToPlay (sampleRate, blockSize); }
+
+    // Fades out on the message thread while audio runs, until silent and suspended.
+    void fadeOutWithAudioRunning()
+    {
+        AudioThread audio (processor);
+        processor.fadeOutAndWait();
+        audio.stop();
+        ASSERT_EQ (fadeState (processor), State::silent);
+        ASSERT_TRUE (processor.isSuspended());
+    }
+
+    TestProcessor processor;
+};
+} // namespace
+
+TEST_F (ProcessorServicesTest, FreshServices)
+{
+    EXPECT_EQ (processor.getHostBpm(), 120.0f);
+    EXPECT_EQ (processor.getCpuLoad(), 0.0f);
+    EXPECT_FALSE (processor.didPlayPositionJump());
+    EXPECT_EQ (fadeState (processor), State::playing);
+    EXPECT_FALSE (processor.getServices().hasAudioRun());
+    EXPECT_FALSE (processor.getServices().isClampingOversampledOutput());
+    EXPECT_FALSE (processor.getServices().isMidiOutputFromGraph());
+}
+
+TEST_F (ProcessorServicesTest, FadeOutBeforeTheFirstBlockReturnsAtOnce)
+{
+    const auto start = Clock::now();
+    processor.fadeOutAndWait();
+
+    EXPECT_LT (millisecondsSince (start), 100.0);
+    EXPECT_EQ (fadeState (processor), State::fadingOut);
+}
+
+TEST_F (ProcessorServicesTest, FadeOutWaitsUntilTheAudioIsSilentThenSuspends)
+{
+    processor.runConstantBlocks (1, blockSize);
+
+    const auto start = Clock::now();
+    fadeOutWithAudioRunning();
+    EXPECT_LT (millisecondsSince (start), (double) HVXProcessorServices::maxFadeOutWaitMs);
+
+    // While suspended the wrapper outputs silence without calling the processor.
+    processor.runConstantBlocks (2, blockSize, [] (const auto& buffer)
+                                 { EXPECT_EQ (buffer.getMagnitude (0, blockSize), 0.0f); });
+}
+
+TEST_F (ProcessorServicesTest, FadeOutGivesUpAfterAbout200MillisecondsWhenAudioHasStopped)
+{
+    processor.runConstantBlocks (1, blockSize);
+
+    const auto start = Clock::now();
+    processor.fadeOutAndWait();
+    const auto waited = millisecondsSince (start);
+
+    EXPECT_GE (waited, 190.0);
+    EXPECT_LT (waited, 1000.0);
+    EXPECT_EQ (fadeState (processor), State::fadingOut);
+}
+
+TEST_F (ProcessorServicesTest, FadeOutOffTheMessageThreadNeverWaits)
+{
+    processor.runConstantBlocks (1, blockSize);
+
+    auto waited = 1000.0;
+    std::thread worker ([&]
+                        {
+                            const auto start = Clock::now();
+                            processor.fadeOutAndWait();
+                            waited = millisecondsSince (start);
+                        });
+    worker.join();
+
+    EXPECT_LT (waited, 100.0);
+    EXPECT_EQ (fadeState (processor), State::fadingOut);
+}
+
+TEST_F (ProcessorServicesTest, AStaleCompletionDoesNotSkipTheNextWait)
+{
+    // A fade-out started off the message thread completes with nobody waiting: its completion is
+    // left pending.
+    processor.runConstantBlocks (1, blockSize);
+    std::thread ([this] { processor.fadeOutAndWait(); }).join();
+    processor.runConstantBlocks (8, blockSize);
+    ASSERT_EQ (fadeState (processor), State::silent);
+
+    // Audible again, then the host stops calling the processor: the next fade-out cannot
+    // complete, so the wait must run its full time rather than end on the old completion.
+    processor.resumeWithFadeIn();
+    processor.runConstantBlocks (8, blockSize);
+    ASSERT_EQ (fadeState (processor), State::playing);
+
+    const auto start = Clock::now();
+    processor.fadeOutAndWait();
+    EXPECT_GE (millisecondsSince (start), 190.0);
+    EXPECT_EQ (fadeState (processor), State::fadingOut);
+}
+
+TEST_F (ProcessorServicesTest, FadeOutWhileSilentKeepsTheSilence)
+{
+    processor.runConstantBlocks (1, blockSize);
+    fadeOutWithAudioRunning();
+    const auto position = processor.getServices().getOutputFade().getFadePosition();
+
+    // Nothing new completes, so the wait runs its time; the fade is not restarted.
+    const auto start = Clock::now();
+    processor.fadeOutAndWait();
+    EXPECT_GE (millisecondsSince (start), 190.0);
+    EXPECT_EQ (fadeState (processor), State::silent);
+    EXPECT_EQ (processor.getServices().getOutputFade().getFadePosition(), position);
+    EXPECT_TRUE (processor.isSuspended());
+}
+
+TEST_F (ProcessorServicesTest, ResumeFadesInAfterASilenceAsLongAsTheLatency)
+{
+    constexpr int latency = 300;
+    constexpr int fadeLength = 1920;
+    processor.setLatencySamples (latency);
+
+    processor.runConstantBlocks (1, blockSize);
+    fadeOutWithAudioRunning();
+    processor.resumeWithFadeIn();
+    EXPECT_FALSE (processor.isSuspended());
+    EXPECT_EQ (fadeState (processor), State::fadingIn);
+
+    std::vector<float> output;
+    processor.runConstantBlocks (6, blockSize, [&] (const auto& buffer)
+                                 { output.insert (output.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + blockSize); });
+
+    for (int n = 0; n < latency; ++n)
+        ASSERT_EQ (output[(size_t) n], 0.0f) << n;
+
+    for (int n = latency; n < latency + fadeLength; ++n)
+        ASSERT_FLOAT_EQ (output[(size_t) n], (float) (n - latency) / (float) fadeLength) << n;
+
+    for (int n = latency + fadeLength; n < (int) output.size(); ++n)
+        ASSERT_EQ (output[(size_t) n], 1.0f) << n;
+
+    EXPECT_EQ (fadeState (processor), State::playing);
+}
+
+TEST_F (ProcessorServicesTest, ResumeWhilePlayingOnlyLiftsTheSuspension)
+{
+    processor.suspendProcessing (true);
+    processor.resumeWithFadeIn();
+
+    EXPECT_FALSE (processor.isSuspended());
+    EXPECT_EQ (fadeState (processor), State::playing);
+
+    processor.runConstantBlocks (1, blockSize, [] (const auto& buffer)
+                                 { EXPECT_EQ (buffer.findMinMax (0, 0, blockSize), juce::Range<float> (1.0f, 1.0f)); });
+}
+
+TEST_F (ProcessorServicesTest, HostTempoComesFromThePlayHead)
+{
+    ScriptedPlayHead playHead;
+    processor.setPlayHead (&playHead);
+
+    playHead.setPlaying (false, 0, 98.0);
+    processor.runConstantBlocks (1, blockSize);
+    EXPECT_EQ (processor.getHostBpm(), 98.0f);
+
+    // A position without tempo, no position, or no play head keep the last tempo.
+    playHead.position.setBpm ({});
+    processor.runConstantBlocks (1, blockSize);
+    playHead.hasPosition = false;
+    processor.runConstantBlocks (1, blockSize);
+    processor.setPlayHead (nullptr);
+    processor.runConstantBlocks (1, blockSize);
+    EXPECT_EQ (processor.getHostBpm(), 98.0f);
+}
+
+TEST_F (ProcessorServicesTest, PlayPositionJumps)
+{
+    ScriptedPlayHead playHead;
+    processor.setPlayHead (&playHead);
+
+    struct Step
+    {
+        bool playing;
+        juce::int64 position;
+        bool jump;
+    };
+
+    // The previous playing block's end must lie within one block length of the new position.
+    const Step steps[] = {
+        { true, 0, false },
+        { true, 512, false },
+        { true, 100000, true },
+        { true, 100512, false },
+        { true, 100512, false },     // looping back by one block
+        { true, 102100, true },      // forward by more than one block
+        { false, 0, false },         // stopped: nothing is compared or stored
+        { true, 102612, false },
+        { true, -5000, false },      // before the timeline start
+        { true, 0, true },           // the end stored by the block before is far away
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.position);
+        playHead.setPlaying (step.playing, step.position);
+        processor.runConstantBlocks (1, blockSize);
+        EXPECT_EQ (processor.didPlayPositionJump(), step.jump);
+    }
+}
+
+TEST_F (ProcessorServicesTest, OutputClampOnlyWhileOversampling)
+{
+    const auto runWith = [this] (int factor, bool clamp)
+    {
+        processor.oversamplingFactor = factor;
+        processor.setClampOversampledOutput (clamp);
+
+        juce::AudioBuffer<float> buffer (2, 4);
+        for (int channel = 0; channel < 2; ++channel)
+            for (const auto& [index, value] : { std::pair { 0, 1.5f }, { 1, -2.0f }, { 2, 0.5f }, { 3, 0.9995f } })
+                buffer.setSample (channel, index, value);
+
+        juce::MidiBuffer midi;
+        processor.processBlockAsHost (buffer, midi);
+        return std::vector<float> (buffer.getReadPointer (1), buffer.getReadPointer (1) + 4);
+    };
+
+    EXPECT_EQ (runWith (1, true), (std::vector<float> { 1.5f, -2.0f, 0.5f, 0.9995f }));
+    EXPECT_EQ (runWith (2, false), (std::vector<float> { 1.5f, -2.0f, 0.5f, 0.9995f }));
+    EXPECT_EQ (runWith (2, true), (std::vector<float> { 0.999f, -0.999f, 0.5f, 0.999f }));
+    EXPECT_EQ (runWith (4, true), (std::vector<float> { 0.999f, -0.999f, 0.5f, 0.999f }));
+}
+
+TEST_F (ProcessorServicesTest, CpuLoadOnlyWhileProfiling)
+{
+    // Blocks of 64 samples last 1.3 ms at 48 kHz; each takes at least 4 ms here.
+    processor.prepareToPlay (sampleRate, 64);
+    processor.processAudio = [] (auto&, auto&) { std::this_thread::sleep_for (std::chrono::milliseconds (4)); };
+
+    processor.runConstantBlocks (3, 64);
+    EXPECT_EQ (processor.getCpuLoad(), 0.0f);
+
+    processor.setProfilingEnabled (true);
+    processor.runConstantBlocks (40, 64);
+    EXPECT_EQ (processor.getCpuLoad(), 1.0f);
+    EXPECT_GT (processor.getServices().getProfilingCounter().getLoadMeasurer().getXRunCount(), 0);
+
+    processor.setProfilingEnabled (false);
+    EXPECT_EQ (processor.getCpuLoad(), 0.0f);
+
+    // Preparing resets the measurement.
+    processor.setProfilingEnabled (true);
+    processor.prepareToPlay (sampleRate, 64);
+    EXPECT_EQ (processor.getCpuLoad(), 0.0f);
+}
+
+TEST_F (ProcessorServicesTest, BlocksAllocateNothingWhileFadingAndProfiling)
+{
+    ScriptedPlayHead playHead;
+    playHead.setPlaying (true, 0);
+    processor.setPlayHead (&playHead);
+    processor.setProfilingEnabled (true);
+    processor.runConstantBlocks (1, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    std::thread ([this] { processor.fadeOutAndWait(); }).join();
+
+    ScopedAllocationCounter allocations;
+
+    for (int block = 0; block < 6; ++block)
+    {
+        playHead.position.setTimeInSamples ((juce::int64) (block + 1) * blockSize * 10);
+        processor.processBlockAsHost (buffer, midi);
+    }
+
+    EXPECT_EQ (allocations.getCount(), 0u);
+    EXPECT_TRUE (processor.isSuspended());
+}
+
+TEST_F (ProcessorServicesTest, UpdateCheckIsQueuedOnItsPoolWithoutMessages)
+{
+    struct Job : HVXThreadPoolJobBase
+    {
+        Job() : HVXThreadPoolJobBase ("Update Job") {}
+
+        JobStatus runJob() override
+        {
+            ran = true;
+            return jobHasFinished;
+        }
+
+        std::atomic<bool> ran { false };
+    };
+
+    std::shared_ptr<Job> job;
+    HVXProcessorServices services (&processor, [&] (HVXProcessorInterface* owner)
+                                   {
+                                       EXPECT_EQ (owner, &processor);
+                                       job = std::make_shared<Job>();
+                                       return job;
+                                   });
+
+    services.launchUpdateCheck();
+    ASSERT_NE (job, nullptr);
+    EXPECT_EQ (job->poolIndex, 0);
+
+    {
+        auto& pools = processor.getThreadPoolManagerObject();
+        const juce::ScopedLock lock (pools.getLock());
+        ASSERT_EQ (pools.getJobEntries().size(), 1);
+        EXPECT_EQ (pools.getJobEntries()[0].job, job);
+        EXPECT_TRUE (pools.getJobEntries()[0].finishMessage.isEmpty());
+    }
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return job->ran.load(); }, 5000));
+
+    // Without an update check to launch, nothing is queued.
+    auto& pools = processor.getThreadPoolManagerObject();
+    const juce::ScopedLock lock (pools.getLock());
+    const auto queued = pools.getJobEntries().size();
+
+    HVXProcessorServices withoutCheck (&processor);
+    withoutCheck.launchUpdateCheck();
+    EXPECT_EQ (pools.getJobEntries().size(), queued);
+}
