@@ -3,7 +3,7 @@
 #include "dsp/HVXApproximatelyEqual.h"
 #include "foundation/HVXSessionInfo.h"
 #include "foundation/HVXSharedVocabulary.h"
-#include "params/HVXFilterNodeParameterSpecs.h"
+#include "params/HVXFilterNodeParameterDefinitions.h"
 #include "params/HVXParameter.h"
 #include "plugin/HVXProcessorInterface.h"
 
@@ -12,7 +12,7 @@
 
 HVXParameterManager::HVXParameterManager (HVXProcessorInterface* processor)
     : HVXProcessorAccess (processor),
-      parameters ((size_t) HVXFilterNodeParameterSpecs::numParameters, nullptr)
+      parameters ((size_t) HVXFilterNodeParameterDefinitions::numParameters, nullptr)
 {
 }
 
@@ -27,10 +27,10 @@ void HVXParameterManager::createParameters()
 
     auto& audioProcessor = processorInterface->getAudioProcessor();
 
-    for (int index = 0; index < HVXFilterNodeParameterSpecs::numParameters; ++index)
+    for (int index = 0; index < HVXFilterNodeParameterDefinitions::numParameters; ++index)
     {
         auto parameter = std::make_unique<HVXParameter> (processorInterface,
-                                                         HVXFilterNodeParameterSpecs::getParameterSpec ((unsigned int) index),
+                                                         HVXFilterNodeParameterDefinitions::getParameterSpec ((unsigned int) index),
                                                          index);
         auto* added = parameter.get();
         audioProcessor.addParameter (parameter.release());

@@ -1,4 +1,4 @@
-#include "params/HVXFilterNodeParameterSpecs.h"
+#include "params/HVXFilterNodeParameterDefinitions.h"
 
 #include "foundation/HVXSharedVocabulary.h"
 #include "params/HVXParameterCustomCurve_Hz.h"
@@ -72,7 +72,7 @@ struct Names
     const char* name;
 };
 
-constexpr std::array<Names, HVXFilterNodeParameterSpecs::numParameters> names { {
+constexpr std::array<Names, HVXFilterNodeParameterDefinitions::numParameters> names { {
     { "InputGain", "Input" },
     { "OutputGain", "Output" },
     { "DryWet", "Dry Wet" },
@@ -118,7 +118,7 @@ std::vector<HVXParameterMapping> mappingsFor (unsigned int index)
 }
 } // namespace
 
-HVXParameterSpec HVXFilterNodeParameterSpecs::getParameterSpec (unsigned int index)
+HVXParameterSpec HVXFilterNodeParameterDefinitions::getParameterSpec (unsigned int index)
 {
     HVXParameterSpec spec;
 

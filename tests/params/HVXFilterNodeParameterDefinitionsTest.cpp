@@ -1,5 +1,5 @@
 #include "foundation/HVXSharedVocabulary.h"
-#include "params/HVXFilterNodeParameterSpecs.h"
+#include "params/HVXFilterNodeParameterDefinitions.h"
 
 #include <gtest/gtest.h>
 
@@ -51,15 +51,15 @@ void expectEmptyDefinition (const HVXParameterSpec& spec)
 }
 } // namespace
 
-TEST (HVXFilterNodeParameterSpecs, ElevenDefinitionsWithTheirIdentifiersNamesRangesAndDefaults)
+TEST (HVXFilterNodeParameterDefinitions, ElevenDefinitionsWithTheirIdentifiersNamesRangesAndDefaults)
 {
-    ASSERT_EQ (std::size (expected), (size_t) HVXFilterNodeParameterSpecs::numParameters);
+    ASSERT_EQ (std::size (expected), (size_t) HVXFilterNodeParameterDefinitions::numParameters);
 
     for (unsigned int index = 0; index < std::size (expected); ++index)
     {
         SCOPED_TRACE (expected[index].shortId);
         const auto& want = expected[index];
-        const auto spec = HVXFilterNodeParameterSpecs::getParameterSpec (index);
+        const auto spec = HVXFilterNodeParameterDefinitions::getParameterSpec (index);
 
         EXPECT_EQ (spec.parameterId, juce::String ("HVXVarnelFilterNode_Main_") + want.shortId);
         EXPECT_EQ (spec.parameterId, FilterNodeParameterIds[(int) index]);
@@ -97,9 +97,9 @@ TEST (HVXFilterNodeParameterSpecs, ElevenDefinitionsWithTheirIdentifiersNamesRan
     }
 }
 
-TEST (HVXFilterNodeParameterSpecs, SecondMappingsOfCutoffResonanceAndMorph)
+TEST (HVXFilterNodeParameterDefinitions, SecondMappingsOfCutoffResonanceAndMorph)
 {
-    const auto cutoff = HVXFilterNodeParameterSpecs::getParameterSpec (3);
+    const auto cutoff = HVXFilterNodeParameterDefinitions::getParameterSpec (3);
     const auto& notes = cutoff.mappings.at (1);
     EXPECT_EQ (notes.conversionType, ConverterTypeIds::noteNameToMidiNote);
     EXPECT_EQ (notes.normalisableRange.start, 0.0);
@@ -113,7 +113,7 @@ TEST (HVXFilterNodeParameterSpecs, SecondMappingsOfCutoffResonanceAndMorph)
 
     for (const auto index : { 4u, 6u })
     {
-        const auto spec = HVXFilterNodeParameterSpecs::getParameterSpec (index);
+        const auto spec = HVXFilterNodeParameterDefinitions::getParameterSpec (index);
         SCOPED_TRACE (spec.shortId);
         const auto& bipolar = spec.mappings.at (1);
         EXPECT_EQ (bipolar.conversionType.toString(), "Percent");
@@ -123,14 +123,14 @@ TEST (HVXFilterNodeParameterSpecs, SecondMappingsOfCutoffResonanceAndMorph)
         EXPECT_EQ (bipolar.valueToText (-1.0f, true), "-100%");
     }
 
-    EXPECT_NEAR (HVXFilterNodeParameterSpecs::getParameterSpec (4).mappings.at (1).convertTo0to1 (0.25f), 0.625f, 1.0e-6f);
+    EXPECT_NEAR (HVXFilterNodeParameterDefinitions::getParameterSpec (4).mappings.at (1).convertTo0to1 (0.25f), 0.625f, 1.0e-6f);
 }
 
-TEST (HVXFilterNodeParameterSpecs, TextsThroughTheFirstMappings)
+TEST (HVXFilterNodeParameterDefinitions, TextsThroughTheFirstMappings)
 {
     const auto textOf = [] (unsigned int index, float plainValue)
     {
-        return HVXFilterNodeParameterSpecs::getParameterSpec (index).mappings.front().valueToText (plainValue, true);
+        return HVXFilterNodeParameterDefinitions::getParameterSpec (index).mappings.front().valueToText (plainValue, true);
     };
 
     EXPECT_EQ (textOf (0, -60.0f), minusInfinity + " dB");
@@ -142,23 +142,23 @@ TEST (HVXFilterNodeParameterSpecs, TextsThroughTheFirstMappings)
     EXPECT_EQ (textOf (3, 20000.0f), "20.0 kHz");
 
     // Every frequency mapping runs on the curve f = 20 * 1000^x.
-    const auto lowBand = HVXFilterNodeParameterSpecs::getParameterSpec (8).mappings.front();
+    const auto lowBand = HVXFilterNodeParameterDefinitions::getParameterSpec (8).mappings.front();
     EXPECT_NEAR (lowBand.convertFrom0to1 (0.5f), 632.46f, 0.01f);
     EXPECT_NEAR (lowBand.convertFrom0to1 (0.0f), 20.0f, 1.0e-4f);
     EXPECT_NEAR (lowBand.convertFrom0to1 (1.0f), 20000.0f, 0.01f);
 
     // Typed text reads back through the definition's converter and range.
-    const auto input = HVXFilterNodeParameterSpecs::getParameterSpec (0).mappings.front();
+    const auto input = HVXFilterNodeParameterDefinitions::getParameterSpec (0).mappings.front();
     EXPECT_EQ (input.textToValue ("-6 dB"), -6.0f);
     EXPECT_EQ (input.textToValue ("40"), 12.0f);
-    EXPECT_EQ (HVXFilterNodeParameterSpecs::getParameterSpec (3).mappings.front().textToValue ("2.5k"), 2500.0f);
+    EXPECT_EQ (HVXFilterNodeParameterDefinitions::getParameterSpec (3).mappings.front().textToValue ("2.5k"), 2500.0f);
 }
 
-TEST (HVXFilterNodeParameterSpecs, IndicesBeyondTheTableGiveTheEmptyDefinition)
+TEST (HVXFilterNodeParameterDefinitions, IndicesBeyondTheTableGiveTheEmptyDefinition)
 {
     for (const auto index : { 11u, 12u, (unsigned int) -1 })
     {
         SCOPED_TRACE (index);
-        expectEmptyDefinition (HVXFilterNodeParameterSpecs::getParameterSpec (index));
+        expectEmptyDefinition (HVXFilterNodeParameterDefinitions::getParameterSpec (index));
     }
 }

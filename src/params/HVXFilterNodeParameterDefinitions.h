@@ -22,7 +22,7 @@
 //
 // The three parameters with two mappings keep their current mapping in a node property
 // ("CutoffCurrentMapping", "NormResonanceCurrentMapping", "MorphCurrentMapping").
-class HVXFilterNodeParameterSpecs
+class HVXFilterNodeParameterDefinitions
 {
 public:
     static constexpr int numParameters = 11;
@@ -37,5 +37,5 @@ public:
     static HVXParameterSpec getParameterSpec (unsigned int index);
 
 private:
-    HVXFilterNodeParameterSpecs() = delete;
+    HVXFilterNodeParameterDefinitions() = delete;
 };
