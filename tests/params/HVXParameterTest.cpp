@@ -551,7 +551,10 @@ TEST_F (ParameterTest, AutomationRampReadsAndMappingSwitchesMayOverlap)
                 ++outOfRange;
 
             cutoff.clearValueChangedSinceRead();
-            std::this_thread::yield();
+
+            // One change per block at an audio thread's pace: an unpaced loop would post faster than
+            // any host automates and bury the message thread under its own backlog.
+            std::this_thread::sleep_for (std::chrono::microseconds (100));
         }
     });
 
