@@ -1,5 +1,8 @@
 #include "support/TempDataRoot.h"
 
+#include "foundation/HVXDataFolders.h"
+#include "foundation/HVXGlobalInfo.h"
+
 namespace varnel::test
 {
 TempDataRoot::TempDataRoot()
@@ -12,10 +15,22 @@ TempDataRoot::TempDataRoot()
 
     if (! root.createDirectory())
         ADD_FAILURE() << "cannot create the temporary data root " << root.getFullPathName();
+
+    hvx::setDataRootForTesting (root);
 }
 
 TempDataRoot::~TempDataRoot()
 {
+    hvx::setDataRootForTesting ({});
+
+    // The lock that settings saves under this root held across processes lives in the system's
+    // temporary folder: remove it with the root.
+    const auto settingsFile = root.getChildFile (JucePlugin_Manufacturer).getChildFile (JucePlugin_Name).getChildFile ("global.settings");
+    const auto lockName = HVXGlobalInfo::getInterProcessLockName (settingsFile);
+
+    for (const auto* lockFolder : { "/var/tmp", "/tmp" })
+        juce::File (lockFolder).getChildFile (lockName).deleteFile();
+
     root.deleteRecursively (false);
 }
 } // namespace varnel::test

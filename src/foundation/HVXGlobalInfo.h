@@ -1,0 +1,63 @@
+#pragma once
+
+#include "foundation/HVXGlobalInfoInterface.h"
+#include "plugin/HVXProcessorAccess.h"
+
+#include <functional>
+#include <optional>
+
+// The global settings of the plug-in: a "GLOBAL_INFO" tree mirrored in "global.settings" in the
+// product folder, which every instance on the machine reads when it is created and again each time
+// its editor opens. Every change made through the store is written at once when the key was absent
+// or its value changed.
+//
+// Several instances, in one process or in several, share the file. Each write therefore re-reads
+// the file under a lock held across processes and applies only the change being made, so that a
+// setting changed by one instance is not reverted when another saves a different one; the file is
+// replaced atomically. Each instance's own tree still sees the others' changes only at its next load.
+class HVXGlobalInfo : public HVXGlobalInfoInterface,
+                      public HVXProcessorAccess,
+                      public juce::ValueTree::Listener
+{
+public:
+    // Loads the file, then stores the start-up values of the keys that are missing.
+    explicit HVXGlobalInfo (HVXProcessorInterface* processor);
+    ~HVXGlobalInfo() override;
+
+    void load() override;
+    void save() override;
+    juce::var getProperty (const juce::Identifier& key, const juce::var& defaultValue) const override;
+    bool isPointingToStaging() const override;
+    void setProperty (const juce::Identifier& key, const juce::var& value) override;
+    void setPropertyIfMissing (const juce::Identifier& key, const juce::var& value) override;
+    juce::ValueTree& getValueTree() override { return tree; }
+    double getFrameIntervalMs() const override { return frameIntervalMs; }
+    double getFrameRate() const override { return frameRate; }
+    bool isDevFeaturesMode() const override { return devFeaturesMode; }
+    bool hasDevFeature (const juce::Identifier& feature) const override;
+    bool isDevFeatureEnabled (const juce::Identifier& feature) const override;
+    void setDevFeatureEnabled (const juce::Identifier& feature, bool enabled) override;
+    juce::File getSettingsFile() const override;
+
+    void valueTreePropertyChanged (juce::ValueTree& changedTree, const juce::Identifier& property) override;
+
+    // Frames per second for a "FRAME_RATE_INDEX"; none for an index outside 0..2.
+    static std::optional<double> frameRateForIndex (int index) noexcept;
+
+    // The name of the lock that saves of a settings file hold across processes. On POSIX systems
+    // JUCE keeps such a lock as a file of this name in the system's temporary folder.
+    static juce::String getInterProcessLockName (const juce::File& settingsFile);
+
+private:
+    // Applies one change to the tree in the file and writes it back, under the file's locks.
+    void saveChange (const std::function<void (juce::ValueTree&)>& applyChange);
+    void writeToFile (const std::function<juce::ValueTree()>& makeTreeToWrite);
+    void updateFrameRate (const juce::var& index);
+
+    juce::ValueTree tree;
+    double frameRate = 60.0;
+    double frameIntervalMs = 1000.0 / 60.0;
+    bool devFeaturesMode = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HVXGlobalInfo)
+};

@@ -1,0 +1,270 @@
+#include "foundation/HVXDataFolders.h"
+#include "foundation/HVXGlobalInfo.h"
+#include "foundation/HVXLogger.h"
+#include "support/ChildProcess.h"
+#include "support/FakeProcessorInterface.h"
+#include "support/TempDataRoot.h"
+
+#include <gtest/gtest.h>
+
+namespace Keys = GlobalSettingsKeys;
+
+namespace
+{
+class GlobalInfoTest : public varnel::test::TempDataRootTest
+{
+protected:
+    void SetUp() override
+    {
+        // The processor makes the product folder before it creates its global settings.
+        hvx::getProductDataFolder();
+        settingsFile = hvx::getProductDataFolder().getChildFile ("global.settings");
+    }
+
+    void writeSettings (const juce::String& text) const { ASSERT_TRUE (settingsFile.replaceWithText (text)); }
+
+    juce::String settingsText() const { return settingsFile.loadFileAsString(); }
+
+    std::unique_ptr<HVXGlobalInfo> makeStore()
+    {
+        auto store = std::make_unique<HVXGlobalInfo> (&processor);
+        processor.globalInfo = store.get();
+        return store;
+    }
+
+    juce::StringArray logLines() const
+    {
+        juce::StringArray lines;
+        HVXLogger::getLogFile().readLines (lines);
+        lines.removeEmptyStrings();
+
+        for (auto& line : lines)
+            line = line.fromFirstOccurrenceOf ("Z]", false, false);
+
+        return lines;
+    }
+
+    varnel::test::FakeProcessorInterface processor;
+    juce::File settingsFile;
+};
+} // namespace
+
+TEST_F (GlobalInfoTest, FirstStartStoresTheStartUpValuesInOrder)
+{
+    auto store = makeStore();
+
+    EXPECT_EQ (store->getSettingsFile(), settingsFile);
+    EXPECT_TRUE ((bool) store->getProperty (Keys::tooltipState, false));
+    EXPECT_EQ ((int) store->getProperty (Keys::frameRateIndex, -1), 2);
+    EXPECT_FALSE ((bool) store->getProperty (Keys::crashLog, true));
+    EXPECT_TRUE ((bool) store->getProperty (Keys::enableOpenGl, false));
+    EXPECT_EQ (store->getValueTree().getNumProperties(), 4);
+    EXPECT_EQ (store->getFrameRate(), 60.0);
+    EXPECT_EQ (store->getFrameIntervalMs(), 16.666666666666668);
+
+    const HVXLogger logger (&processor); // stores "LOG_LEVEL"
+
+    EXPECT_EQ (settingsText(),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+               "\r\n"
+               "<GLOBAL_INFO TOOLTIP_STATE=\"1\" FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\"\r\n"
+               "             LOG_LEVEL=\"2\"/>\r\n");
+}
+
+TEST_F (GlobalInfoTest, WritesOnlyWhenAValueReallyChanges)
+{
+    writeSettings ("<GLOBAL_INFO TOOLTIP_STATE=\"1\" FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\""
+                   " EDITOR_SCALE_FACTOR=\"1.25\" LAST_KNOWN_VERSION=\"1.4.0\"/>");
+    auto store = makeStore();
+
+    const struct { const juce::Identifier& key; juce::var value; bool writes; } cases[] = {
+        { Keys::frameRateIndex, 2, false },           // the number over the loaded text "2"
+        { Keys::tooltipState, true, false },          // true over "1"
+        { Keys::crashLog, false, false },
+        { Keys::editorScaleFactor, 1.25, false },
+        { Keys::lastKnownVersion, "1.4.0", false },
+        { Keys::tooltipState, false, true },
+        { Keys::editorScaleFactor, 1.5, true },
+        { Keys::lastIgnoredVersion, "0.0.0", true },  // absent before
+        { Keys::lastIgnoredVersion, "0.0.0", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (settingsFile.deleteFile());
+        store->setProperty (c.key, c.value);
+
+        EXPECT_EQ (settingsFile.exists(), c.writes) << c.key.toString() << " = " << c.value.toString();
+        EXPECT_EQ (store->getProperty (c.key, {}), c.value);
+    }
+
+    // setPropertyIfMissing leaves a present key alone.
+    store->setPropertyIfMissing (Keys::tooltipState, true);
+    EXPECT_FALSE ((bool) store->getProperty (Keys::tooltipState, true));
+    EXPECT_FALSE (settingsFile.exists());
+}
+
+TEST_F (GlobalInfoTest, FrameRateFollowsTheIndexAndIgnoresIndicesOutsideTheTable)
+{
+    writeSettings ("<GLOBAL_INFO FRAME_RATE_INDEX=\"1\"/>");
+    auto store = makeStore();
+
+    EXPECT_EQ (store->getFrameRate(), 30.0);
+    EXPECT_EQ (store->getFrameIntervalMs(), 1000.0 / 30.0);
+
+    store->setProperty (Keys::frameRateIndex, 0);
+    EXPECT_EQ (store->getFrameRate(), 15.0);
+    EXPECT_EQ (store->getFrameIntervalMs(), 1000.0 / 15.0);
+
+    store->setProperty (Keys::frameRateIndex, 3); // keeps the rate in force
+    EXPECT_EQ (store->getFrameRate(), 15.0);
+    EXPECT_EQ ((int) store->getProperty (Keys::frameRateIndex, {}), 3);
+
+    // A child property of the same name is not the setting.
+    auto child = store->getValueTree().getOrCreateChildWithName ("CHILD", nullptr);
+    child.setProperty (Keys::frameRateIndex, 2, nullptr);
+    EXPECT_EQ (store->getFrameRate(), 15.0);
+
+    writeSettings ("<GLOBAL_INFO FRAME_RATE_INDEX=\"-1\"/>");
+    store->load();
+    EXPECT_EQ (store->getFrameRate(), 15.0);
+}
+
+TEST_F (GlobalInfoTest, AnUnreadableFileIsLoggedAndReplacedByTheStartUpValues)
+{
+    for (const auto* content : { "", "not xml at all", "<?xml version=\"1.0\"?>" })
+    {
+        writeSettings (content);
+        HVXLogger::getLogFile().deleteFile();
+
+        auto store = makeStore();
+
+        EXPECT_EQ (logLines(), juce::StringArray ("[ERROR] Failed to parse global.settings file. path="
+                                                  + settingsFile.getFullPathName()))
+            << "content '" << content << "'";
+        const auto reloaded = juce::ValueTree::fromXml (settingsText());
+        EXPECT_EQ (reloaded.getNumProperties(), 4) << settingsText();
+        EXPECT_EQ (reloaded[Keys::tooltipState].toString(), "1");
+    }
+
+    // A folder with content in the file's place cannot be read or replaced: logged, the folder is
+    // left as it is and the tree still works.
+    ASSERT_TRUE (settingsFile.deleteFile());
+    ASSERT_TRUE (settingsFile.getChildFile ("content").create());
+    HVXLogger::getLogFile().deleteFile();
+
+    auto store = makeStore();
+
+    EXPECT_TRUE (logLines().contains ("[ERROR] Failed to parse global.settings file. path=" + settingsFile.getFullPathName()));
+    EXPECT_TRUE ((bool) store->getProperty (Keys::tooltipState, false));
+    EXPECT_TRUE (settingsFile.isDirectory());
+}
+
+TEST_F (GlobalInfoTest, DeveloperFeaturesExistOnlyInDeveloperMode)
+{
+    const juce::Identifier profiling ("PROCESSOR_PROFILING");
+
+    writeSettings ("<GLOBAL_INFO><DEV_FEATURES_VALUE_TREE PROCESSOR_PROFILING=\"1\"/></GLOBAL_INFO>");
+    auto store = makeStore();
+
+    EXPECT_FALSE (store->isDevFeaturesMode());
+    EXPECT_FALSE (store->hasDevFeature (profiling));
+    EXPECT_FALSE (store->isDevFeatureEnabled (profiling));
+    store->setDevFeatureEnabled (profiling, false);
+    EXPECT_TRUE (settingsText().contains ("PROCESSOR_PROFILING=\"1\""));
+
+    writeSettings ("<GLOBAL_INFO DEV_FEATURES_MODE=\"1\"/>");
+    store->load();
+
+    EXPECT_TRUE (store->isDevFeaturesMode());
+    EXPECT_TRUE (store->getValueTree().getChildWithName (Keys::devFeaturesValueTree).isValid());
+    EXPECT_FALSE (store->hasDevFeature (profiling));
+
+    store->setDevFeatureEnabled (profiling, false); // absent before: stored and saved
+    EXPECT_TRUE (store->hasDevFeature (profiling));
+    EXPECT_FALSE (store->isDevFeatureEnabled (profiling));
+    EXPECT_TRUE (settingsText().contains ("<DEV_FEATURES_VALUE_TREE PROCESSOR_PROFILING=\"0\"/>")) << settingsText();
+
+    ASSERT_TRUE (settingsFile.deleteFile());
+    store->setDevFeatureEnabled (profiling, false); // no change, no write
+    EXPECT_FALSE (settingsFile.exists());
+
+    store->setDevFeatureEnabled (profiling, true);
+    EXPECT_TRUE (store->isDevFeatureEnabled (profiling));
+    EXPECT_TRUE (settingsText().contains ("PROCESSOR_PROFILING=\"1\""));
+}
+
+TEST_F (GlobalInfoTest, StagingSwitchAndForeignRootNames)
+{
+    const struct { const char* file; bool staging; } cases[] = {
+        { "<GLOBAL_INFO/>", false },
+        { "<GLOBAL_INFO POINT_TO_STAGING=\"1\"/>", true },
+        { "<GLOBAL_INFO POINT_TO_STAGING=\"true\"/>", true },
+        { "<GLOBAL_INFO POINT_TO_STAGING=\"0\"/>", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        writeSettings (c.file);
+        EXPECT_EQ (makeStore()->isPointingToStaging(), c.staging) << c.file;
+    }
+
+    // A well-formed file with another root element still loads, and saves keep that name.
+    writeSettings ("<OTHER_ROOT TOOLTIP_STATE=\"0\"/>");
+    auto store = makeStore();
+    EXPECT_EQ (store->getValueTree().getType().toString(), "OTHER_ROOT");
+    EXPECT_FALSE ((bool) store->getProperty (Keys::tooltipState, true));
+    EXPECT_TRUE (settingsText().contains ("<OTHER_ROOT TOOLTIP_STATE=\"0\" FRAME_RATE_INDEX=\"2\""));
+}
+
+TEST_F (GlobalInfoTest, InstancesChangingDifferentKeysBothKeepTheirChanges)
+{
+    auto first = makeStore();
+    auto second = makeStore();
+
+    first->setProperty (Keys::tooltipState, false);
+    second->setProperty (Keys::editorScaleFactor, 1.5);
+    second->setProperty (Keys::enableOpenGl, false);
+    first->setProperty (Keys::frameRateIndex, 1);
+
+    const auto onDisk = juce::ValueTree::fromXml (settingsText());
+    EXPECT_EQ (onDisk[Keys::tooltipState].toString(), "0");
+    EXPECT_EQ (onDisk[Keys::editorScaleFactor].toString(), "1.5");
+    EXPECT_EQ (onDisk[Keys::enableOpenGl].toString(), "0");
+    EXPECT_EQ (onDisk[Keys::frameRateIndex].toString(), "1");
+
+    // Each instance sees the other's changes only at its next load.
+    EXPECT_TRUE ((bool) second->getProperty (Keys::tooltipState, false));
+    second->load();
+    EXPECT_FALSE ((bool) second->getProperty (Keys::tooltipState, true));
+    EXPECT_EQ (second->getFrameRate(), 30.0);
+}
+
+TEST_F (GlobalInfoTest, ProcessesSavingAtTheSameTimeLoseNoChange)
+{
+    makeStore();
+    constexpr int changesPerProcess = 40;
+
+    const auto changeKeys = [this] (const char* prefix)
+    {
+        HVXGlobalInfo store (&processor);
+
+        for (int i = 0; i < changesPerProcess; ++i)
+            store.setProperty (juce::Identifier (prefix + juce::String (i)), i);
+    };
+
+    // Forked before this process starts saving, so that no lock is held in the copy.
+    varnel::test::ChildProcess child ([&] { changeKeys ("CHILD_"); return 0; });
+    changeKeys ("PARENT_");
+
+    const auto outcome = child.wait();
+    ASSERT_TRUE (outcome.ended && outcome.exitCode == 0);
+
+    const auto onDisk = makeStore()->getValueTree();
+
+    for (int i = 0; i < changesPerProcess; ++i)
+    {
+        EXPECT_TRUE (onDisk.hasProperty ("CHILD_" + juce::String (i))) << i;
+        EXPECT_TRUE (onDisk.hasProperty ("PARENT_" + juce::String (i))) << i;
+    }
+}
