@@ -43,99 +43,20 @@ void HVXActionableIssueManager::setPreferredIssueTest (std::function<bool (const
 //==============================================================================
 void HVXActionableIssueManager::addIssue (IssuePtr issue, bool showPopup, bool notify)
 {
-    if (issue == nullptr)
-        return;
-
-    const auto critical = issue->isCritical();
-
-    const juce::ScopedLock sl (lock);
-    const auto hash = hashKey (issue->getKey());
-
-    if (indexOfKeyHash (hash) >= 0)
-    {
-        // Already queued: the raiser may still want the popup, but nothing in the queue changed.
-        if (showPopup)
-            post (MessageNames::showActionableIssuePopup);
-
-        return;
-    }
-
-    issue->keyHash = hash;
-
-    const auto previousCurrentHash = issues.empty() ? hash : issues[current]->keyHash;
-
-    if (issues.empty())
-        issues.push_back (issue);
-    else
-        issues.insert (issues.begin() + (std::ptrdiff_t) current + 1, issue);
-
-    if (! showPopup || (! critical && hasCriticalIssue()))
-    {
-        makeCurrent (previousCurrentHash);
-    }
-    else
-    {
-        const auto preferred = indexOfFirstPreferredIssue();
-        makeCurrent (preferred >= 0 ? issues[(std::size_t) preferred]->keyHash : hash);
-    }
-
-    if (notify)
-    {
-        post (MessageNames::actionableIssueQueueChanged);
-
-        if (showPopup)
-            post (MessageNames::showActionableIssuePopup);
-    }
+    if (issue != nullptr)
+        announce (queueIssue (std::move (issue), showPopup, notify));
 }
 
 void HVXActionableIssueManager::removeIssue (IssuePtr issue)
 {
-    if (issue == nullptr)
-        return;
-
-    const juce::ScopedLock sl (lock);
-
-    // Checked under the lock: another thread may empty the queue at any moment.
-    if (issues.empty())
-        return;
-
-    const auto index = indexOfKeyHash (issue->keyHash);
-
-    if (index < 0)
-        return;
-
-    // Removing the current issue hands the current position to the next one, wrapping round.
-    const auto fallbackIndex = (std::size_t) index == current ? (current + 1) % issues.size() : current;
-    const auto fallbackHash = issues[fallbackIndex]->keyHash;
-
-    issues.erase (issues.begin() + index);
-
-    if (issues.empty())
-    {
-        current = 0;
-    }
-    else
-    {
-        const auto lastCritical = indexOfLastCriticalIssue();
-        makeCurrent (lastCritical >= 0 ? issues[(std::size_t) lastCritical]->keyHash : fallbackHash);
-    }
-
-    post (MessageNames::actionableIssueQueueChanged);
+    if (issue != nullptr && eraseIssue (*issue))
+        announce ({ true, false });
 }
 
 void HVXActionableIssueManager::showIssue (IssuePtr issue)
 {
-    if (issue == nullptr)
-        return;
-
-    const juce::ScopedLock sl (lock);
-    const auto index = indexOfKeyHash (issue->keyHash);
-
-    if (index < 0)
-        return;
-
-    current = (std::size_t) index;
-    post (MessageNames::actionableIssueQueueChanged);
+    if (issue != nullptr && makeQueuedIssueCurrent (*issue))
+        announce ({ true, false });
 }
 
 void HVXActionableIssueManager::stepCurrent (bool backwards)
@@ -151,7 +72,7 @@ void HVXActionableIssueManager::stepCurrent (bool backwards)
         current = backwards ? (current + size - 1) % size : (current + 1) % size;
     }
 
-    post (MessageNames::actionableIssueQueueChanged);
+    announce ({ true, false });
 }
 
 HVXActionableIssueManager::IssuePtr HVXActionableIssueManager::getCurrentIssue()
@@ -233,6 +154,83 @@ bool HVXActionableIssueManager::ensureFolderWritable (HVXProcessorInterface* pro
 }
 
 //==============================================================================
+HVXActionableIssueManager::Announcement HVXActionableIssueManager::queueIssue (IssuePtr issue, bool showPopup, bool notify)
+{
+    const auto critical = issue->isCritical();
+
+    const juce::ScopedLock sl (lock);
+    const auto hash = hashKey (issue->getKey());
+
+    // Already queued: the raiser may still want the popup, but nothing in the queue changed.
+    if (indexOfKeyHash (hash) >= 0)
+        return { false, showPopup };
+
+    issue->keyHash = hash;
+
+    const auto previousCurrentHash = issues.empty() ? hash : issues[current]->keyHash;
+
+    if (issues.empty())
+        issues.push_back (std::move (issue));
+    else
+        issues.insert (issues.begin() + (std::ptrdiff_t) current + 1, std::move (issue));
+
+    if (! showPopup || (! critical && hasCriticalIssue()))
+    {
+        makeCurrent (previousCurrentHash);
+    }
+    else
+    {
+        const auto preferred = indexOfFirstPreferredIssue();
+        makeCurrent (preferred >= 0 ? issues[(std::size_t) preferred]->keyHash : hash);
+    }
+
+    return { notify, notify && showPopup };
+}
+
+bool HVXActionableIssueManager::eraseIssue (const HVXIssues::IssueBase& issue)
+{
+    const juce::ScopedLock sl (lock);
+
+    // Checked under the lock: another thread may empty the queue at any moment.
+    if (issues.empty())
+        return false;
+
+    const auto index = indexOfKeyHash (issue.keyHash);
+
+    if (index < 0)
+        return false;
+
+    // Removing the current issue hands the current position to the next one, wrapping round.
+    const auto fallbackIndex = (std::size_t) index == current ? (current + 1) % issues.size() : current;
+    const auto fallbackHash = issues[fallbackIndex]->keyHash;
+
+    issues.erase (issues.begin() + index);
+
+    if (issues.empty())
+    {
+        current = 0;
+    }
+    else
+    {
+        const auto lastCritical = indexOfLastCriticalIssue();
+        makeCurrent (lastCritical >= 0 ? issues[(std::size_t) lastCritical]->keyHash : fallbackHash);
+    }
+
+    return true;
+}
+
+bool HVXActionableIssueManager::makeQueuedIssueCurrent (const HVXIssues::IssueBase& issue)
+{
+    const juce::ScopedLock sl (lock);
+    const auto index = indexOfKeyHash (issue.keyHash);
+
+    if (index < 0)
+        return false;
+
+    current = (std::size_t) index;
+    return true;
+}
+
 int HVXActionableIssueManager::indexOfKeyHash (std::uint64_t hash) const noexcept
 {
     for (std::size_t i = 0; i < issues.size(); ++i)
@@ -270,11 +268,20 @@ int HVXActionableIssueManager::indexOfLastCriticalIssue() const
     return -1;
 }
 
-void HVXActionableIssueManager::post (const juce::String& messageName) const
+void HVXActionableIssueManager::announce (Announcement announcement) const
 {
+    // Never called with the lock held: see the class comment.
     if (processorInterface == nullptr)
         return;
 
-    if (auto* bus = processorInterface->getMessageManager())
-        bus->postMessage (messageName, {}, {}, {}, {});
+    auto* bus = processorInterface->getMessageManager();
+
+    if (bus == nullptr)
+        return;
+
+    if (announcement.queueChanged)
+        bus->postMessage (MessageNames::actionableIssueQueueChanged, {}, {}, {}, {});
+
+    if (announcement.showPopup)
+        bus->postMessage (MessageNames::showActionableIssuePopup, {}, {}, {}, {});
 }

@@ -19,10 +19,13 @@
 // preferred type (the missing-support-directory issue) taking precedence; after a removal the last
 // critical issue becomes current, else the issue after the removed current one.
 //
-// Every operation holds one recursive lock while it reads or changes the queue. addIssue,
-// removeIssue and showIssue post their messages while they still hold it: on the message thread
-// the bus delivers at once, and listeners that call back into the queue re-enter the lock. Posts
-// from other threads reach the listeners later on the message thread.
+// Every operation holds one recursive lock while it reads or changes the queue, and posts its
+// messages only after releasing it. The bus holds its own lock while it delivers on the message
+// thread, and the listeners it calls (the issue view, the notification button) call back into the
+// queue; posting under the queue's lock would take the two locks in both orders and tie any thread
+// that waits for the queue to whatever a listener does. Posts made on the message thread are still
+// delivered before the operation returns; posts from other threads reach the listeners later on
+// the message thread, and listeners always read the queue's latest state.
 class HVXActionableIssueManager : public HVXActionableIssueManagerInterface,
                                   public HVXProcessorAccess
 {
@@ -66,12 +69,24 @@ public:
     static bool ensureFolderWritable (HVXProcessorInterface* processor, const juce::File& folder);
 
 private:
+    // The messages an operation posts once it has released the lock.
+    struct Announcement
+    {
+        bool queueChanged = false;
+        bool showPopup = false;
+    };
+
+    // The changes themselves, each under the lock; they answer what to announce.
+    Announcement queueIssue (IssuePtr issue, bool showPopup, bool notify);
+    bool eraseIssue (const HVXIssues::IssueBase& issue);
+    bool makeQueuedIssueCurrent (const HVXIssues::IssueBase& issue);
+    void announce (Announcement announcement) const;
+
     // Callers hold the lock for all of these.
     int indexOfKeyHash (std::uint64_t hash) const noexcept;
     void makeCurrent (std::uint64_t hash) noexcept;
     int indexOfFirstPreferredIssue() const;
     int indexOfLastCriticalIssue() const;
-    void post (const juce::String& messageName) const;
 
     // The position of the current issue in `issues`; equal to its size (the end) when it is empty.
     std::size_t current = 0;

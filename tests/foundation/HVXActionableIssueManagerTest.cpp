@@ -340,9 +340,9 @@ TEST_F (IssueQueueTest, PopupIsWantedForStillValidOrCriticalIssues)
     EXPECT_TRUE (queue.hasCriticalIssue());
 }
 
-TEST_F (IssueQueueTest, ListenersOnTheMessageThreadMayCallBackIntoTheQueue)
+TEST_F (IssueQueueTest, ListenersOnTheMessageThreadReadTheChangedQueue)
 {
-    // As the issue view does: on every change it reads the queue while the poster holds its lock.
+    // As the issue view does: on every change it reads the queue.
     juce::StringArray seen;
     HVXMessageListener view (&processor);
     view.subscribe (MessageNames::actionableIssueQueueChanged);
@@ -358,6 +358,39 @@ TEST_F (IssueQueueTest, ListenersOnTheMessageThreadMayCallBackIntoTheQueue)
     queue.removeIssue (queue.getCurrentIssue());
 
     EXPECT_EQ (seen, juce::StringArray ({ "1/1 a", "2/2 b", "1/2 a", "1/1 b" }));
+}
+
+TEST_F (IssueQueueTest, ListenersRunWithoutTheQueueLocked)
+{
+    // A listener that waits for another thread which uses the queue must not stall: the queue
+    // posts only after releasing its lock, for every operation that posts.
+    std::vector<bool> otherThreadGotIn;
+    HVXMessageListener view (&processor);
+    view.subscribe (MessageNames::actionableIssueQueueChanged);
+    view.subscribe (MessageNames::showActionableIssuePopup);
+    view.onMessage = [&] (const HVXMessage*)
+    {
+        juce::WaitableEvent done;
+        std::thread other ([&]
+        {
+            queue.getNumIssues();
+            done.signal();
+        });
+
+        otherThreadGotIn.push_back (done.wait (2000));
+        other.join();
+    };
+
+    auto a = std::make_shared<NamedIssue> ("a");
+    auto b = std::make_shared<NamedIssue> ("b");
+    queue.addIssue (a, true, true);                               // changed, popup
+    queue.addIssue (b, true, true);                               // changed, popup
+    queue.addIssue (std::make_shared<NamedIssue> ("a"), true, false); // duplicate: popup
+    queue.showIssue (a);
+    queue.stepCurrent (false);
+    queue.removeIssue (b);
+
+    EXPECT_EQ (otherThreadGotIn, std::vector<bool> (8, true));
 }
 
 TEST_F (IssueQueueTest, QueueWithoutBusPostsNothingAndStillWorks)
