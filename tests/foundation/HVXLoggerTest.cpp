@@ -379,8 +379,10 @@ TEST_F (LoggerTest, SwitchingCrashReportsOffGivesTheSignalsBack)
         return 0;
     });
 
+    // The handler in place before (the default action, or a sanitizer's) ends the process.
     ASSERT_TRUE (outcome.ended);
-    EXPECT_EQ (outcome.signal, SIGSEGV);
+    EXPECT_NE (outcome.exitCode, 3) << "the crash handler was still installed";
+    EXPECT_NE (outcome.exitCode, 0);
 
     for (const auto& line : lines())
         EXPECT_FALSE (line.text.startsWith ("Crash: "));
