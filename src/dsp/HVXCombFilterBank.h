@@ -108,8 +108,7 @@ private:
 inline void HVXCombFilterBank::processInLoop (HVXSimpleCombFilter& comb, Section& section) noexcept
 {
     // The loop filter works on what circulates in the loop: the pair the comb has just written.
-    section.processSamplePair (comb.delayLine.getWritePointer (0)[comb.lastWriteIndex],
-                               comb.delayLine.getWritePointer (1)[comb.lastWriteIndex]);
+    section.processSamplePair (comb.lastWrittenLeft(), comb.lastWrittenRight());
 }
 
 inline void HVXCombFilterBank::processSample (float& left, float& right) noexcept

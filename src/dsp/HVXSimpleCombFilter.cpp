@@ -22,7 +22,10 @@ void HVXSimpleCombFilter::prepare (float newSampleRate, float newBlockSize)
     // One eighth more than the longest delay, which belongs to the lowest frequency.
     delayLength = (int) (sampleRate / lowestFrequency * 1.125f) + 1;
     delayLine.setSize (2, delayLength);
+    lines[0] = delayLine.getWritePointer (0);
+    lines[1] = delayLine.getWritePointer (1);
     delayLine.clear();
+    lineMayHoldSignal = false;
     writeIndex = 0;
     lastWriteIndex = 0;
 
@@ -35,6 +38,7 @@ void HVXSimpleCombFilter::prepare (float newSampleRate, float newBlockSize)
     delayRight.store (sampleRate / 20000.0f, std::memory_order_relaxed);
     lastFeedback.store (0.0f, std::memory_order_relaxed);
     lastGain.store (values[3].getCurrentValue(), std::memory_order_relaxed);
+    rampsMayMove = true;
 }
 
 void HVXSimpleCombFilter::setParameters (float frequencyLeft, float frequencyRight, float feedback,
@@ -63,6 +67,7 @@ void HVXSimpleCombFilter::setParameters (float frequencyLeft, float frequencyRig
             values[i].setImmediately (targets[i]);
     }
 
+    rampsMayMove = true;
     displayChanged.store (true, std::memory_order_relaxed);
 }
 
@@ -112,10 +117,18 @@ void HVXSimpleCombFilter::copyFrom (const HVXSimpleCombFilter& source)
     values[3].setImmediately (gain);
     lastFeedback.store (feedback, std::memory_order_relaxed);
     lastGain.store (gain, std::memory_order_relaxed);
+    rampsMayMove = true;
 }
 
 void HVXSimpleCombFilter::clearDelayLine() noexcept
 {
-    // AudioBuffer::clear writes only when the buffer may hold signal.
-    delayLine.clear();
+    // A line that holds no signal is not written again. The samples are written through pointers
+    // taken when the line was sized, so the buffer's own "is clear" flag cannot tell.
+    if (! lineMayHoldSignal)
+        return;
+
+    for (int channel = 0; channel < delayLine.getNumChannels(); ++channel)
+        juce::FloatVectorOperations::clear (delayLine.getWritePointer (channel), delayLine.getNumSamples());
+
+    lineMayHoldSignal = false;
 }

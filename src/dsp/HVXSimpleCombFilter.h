@@ -65,8 +65,32 @@ public:
     std::atomic<bool> feedforward { false };
     juce::NormalisableRange<float> levelRange { 0.0f, 1.0f, 0.0f, 1.0f };
 
+    // The pair of samples the last frame wrote, which loop filters work on in place.
+    float& lastWrittenLeft() noexcept   { return lines[0][lastWriteIndex]; }
+    float& lastWrittenRight() noexcept  { return lines[1][lastWriteIndex]; }
+
 private:
+    // What the next sample uses: stepped from the ramps while they may move, kept while they rest.
+    struct ValuesInUse
+    {
+        float feedback = 0.0f;
+        float gain = 1.0f;
+        float delayLeft = 0.0f;
+        float delayRight = 0.0f;
+    };
+
+    ValuesInUse inUse;
+
+    // Set by every change of the values (setParameters, prepare, copyFrom); cleared by the step
+    // after which no ramp runs. The values are changed through those functions only.
+    bool rampsMayMove = true;
+
+    // The delay line's channels, taken once when it is sized.
+    float* lines[2] { nullptr, nullptr };
+    bool lineMayHoldSignal = false;
+
     inline float readDelayed (const float* line, float delay) const noexcept;
+    inline void stepRamps() noexcept;
 
     JUCE_LEAK_DETECTOR (HVXSimpleCombFilter)
 };
@@ -89,19 +113,32 @@ inline float HVXSimpleCombFilter::readDelayed (const float* line, float delay) c
     return (1.0f - fraction) * line[index] + fraction * line[next];
 }
 
+inline void HVXSimpleCombFilter::stepRamps() noexcept
+{
+    inUse.feedback = values[2].getNextValue();
+    inUse.gain = values[3].getNextValue();
+    inUse.delayLeft = sampleRate / values[0].getNextValue();
+    inUse.delayRight = sampleRate / values[1].getNextValue();
+    delayLeft.store (inUse.delayLeft, std::memory_order_relaxed);
+    delayRight.store (inUse.delayRight, std::memory_order_relaxed);
+    lastFeedback.store (inUse.feedback, std::memory_order_relaxed);
+    lastGain.store (inUse.gain, std::memory_order_relaxed);
+
+    rampsMayMove = values[0].isSmoothing() || values[1].isSmoothing() || values[2].isSmoothing() || values[3].isSmoothing();
+}
+
 inline void HVXSimpleCombFilter::processSample (float& left, float& right) noexcept
 {
-    const float c = values[2].getNextValue();
-    const float g = values[3].getNextValue();
-    const float dL = sampleRate / values[0].getNextValue();
-    const float dR = sampleRate / values[1].getNextValue();
-    delayLeft.store (dL, std::memory_order_relaxed);
-    delayRight.store (dR, std::memory_order_relaxed);
-    lastFeedback.store (c, std::memory_order_relaxed);
-    lastGain.store (g, std::memory_order_relaxed);
+    // Resting ramps give their targets sample after sample, so what the last step computed (and
+    // published) still holds.
+    if (rampsMayMove)
+        stepRamps();
 
-    auto* lineLeft = delayLine.getWritePointer (0);
-    auto* lineRight = delayLine.getWritePointer (1);
+    const float c = inUse.feedback;
+    const float g = inUse.gain;
+    float* const lineLeft = lines[0];
+    float* const lineRight = lines[1];
+    lineMayHoldSignal = true;
 
     left *= g;
     right *= g;
@@ -110,8 +147,8 @@ inline void HVXSimpleCombFilter::processSample (float& left, float& right) noexc
     lineLeft[writeIndex] = left * c;
     lineRight[writeIndex] = right * c;
 
-    left += readDelayed (lineLeft, dL);
-    right += readDelayed (lineRight, dR);
+    left += readDelayed (lineLeft, inUse.delayLeft);
+    right += readDelayed (lineRight, inUse.delayRight);
 
     if (! feedforward.load (std::memory_order_relaxed))
     {
@@ -124,6 +161,6 @@ inline void HVXSimpleCombFilter::processSample (float& left, float& right) noexc
     if (++writeIndex >= delayLength)
         writeIndex = 0;
 
-    if (values[0].isSmoothing() || values[1].isSmoothing() || values[2].isSmoothing() || values[3].isSmoothing())
+    if (rampsMayMove)
         displayChanged.store (true, std::memory_order_relaxed);
 }

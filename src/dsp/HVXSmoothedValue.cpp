@@ -3,7 +3,6 @@
 #include "dsp/HVXApproximatelyEqual.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <limits>
 
 int HVXSmoothedValue::rampLengthForSampleRate (float sampleRate) noexcept
@@ -53,10 +52,10 @@ void HVXSmoothedValue::setImmediately (float newValue) noexcept
 
 void HVXSmoothedValue::reset (int rampLength) noexcept
 {
-    for (auto* ramp : { &linearRamp, &multiplicativeRamp })
+    for (auto& ramp : ramps)
     {
-        ramp->stepsToTarget = rampLength;
-        ramp->currentValue = ramp->target;
-        ramp->countdown = 0;
+        ramp.stepsToTarget = rampLength;
+        ramp.currentValue = ramp.target;
+        ramp.countdown = 0;
     }
 }
