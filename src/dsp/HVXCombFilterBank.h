@@ -102,6 +102,10 @@ private:
 
     static inline void processInLoop (HVXSimpleCombFilter& comb, Section& section) noexcept;
 
+    // For comb B's loop filters, which the set-ups give the same settings as comb A's far more
+    // often than not: they take A's design of the same frame when its inputs are the same.
+    static inline void processInLoopLike (HVXSimpleCombFilter& comb, Section& section, const Section& twin) noexcept;
+
     JUCE_LEAK_DETECTOR (HVXCombFilterBank)
 };
 
@@ -109,6 +113,11 @@ inline void HVXCombFilterBank::processInLoop (HVXSimpleCombFilter& comb, Section
 {
     // The loop filter works on what circulates in the loop: the pair the comb has just written.
     section.processSamplePair (comb.lastWrittenLeft(), comb.lastWrittenRight());
+}
+
+inline void HVXCombFilterBank::processInLoopLike (HVXSimpleCombFilter& comb, Section& section, const Section& twin) noexcept
+{
+    section.processSamplePairLike (twin, comb.lastWrittenLeft(), comb.lastWrittenRight());
 }
 
 inline void HVXCombFilterBank::processSample (float& left, float& right) noexcept
@@ -119,7 +128,7 @@ inline void HVXCombFilterBank::processSample (float& left, float& right) noexcep
             combA.processSample (left, right);
             processInLoop (combA, sections[loopA]);
             combB.processSample (left, right);
-            processInLoop (combB, sections[loopB]);
+            processInLoopLike (combB, sections[loopB], sections[loopA]);
             break;
 
         case doubleLoopFilters:
@@ -127,8 +136,8 @@ inline void HVXCombFilterBank::processSample (float& left, float& right) noexcep
             processInLoop (combA, sections[loopA]);
             processInLoop (combA, sections[secondLoopA]);
             combB.processSample (left, right);
-            processInLoop (combB, sections[loopB]);
-            processInLoop (combB, sections[secondLoopB]);
+            processInLoopLike (combB, sections[loopB], sections[loopA]);
+            processInLoopLike (combB, sections[secondLoopB], sections[secondLoopA]);
             break;
 
         case preFilterLoopFilters:
@@ -136,7 +145,7 @@ inline void HVXCombFilterBank::processSample (float& left, float& right) noexcep
             combA.processSample (left, right);
             processInLoop (combA, sections[loopA]);
             combB.processSample (left, right);
-            processInLoop (combB, sections[loopB]);
+            processInLoopLike (combB, sections[loopB], sections[loopA]);
             break;
 
         case preAndMiddleFilters:
@@ -145,7 +154,7 @@ inline void HVXCombFilterBank::processSample (float& left, float& right) noexcep
             processInLoop (combA, sections[loopA]);
             sections[middleFilter].processSamplePair (left, right);
             combB.processSample (left, right);
-            processInLoop (combB, sections[loopB]);
+            processInLoopLike (combB, sections[loopB], sections[loopA]);
             break;
 
         case plainCombs:

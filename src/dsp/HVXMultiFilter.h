@@ -5,6 +5,8 @@
 #include "dsp/HVXSeqLock.h"
 
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <complex>
 
@@ -75,14 +77,23 @@ public:
             publishWhileRamping();
         }
 
-        left = (float) stages[0].processSample ((double) left);
-        right = (float) stages[1].processSample ((double) right);
+        processWithStages (left, right);
+    }
 
-        if constexpr (Cascade == 1)
+    // processSamplePair for a section set up like `twin` (an engine's matching sections, such as the
+    // loop filters of two combs), run after it in the same frame. When a design falls due and its
+    // inputs (the four stepped values, the type, the rates) are bit for bit those of the twin's last
+    // design, the twin's coefficient records are taken instead: the design would give the same numbers.
+    void processSamplePairLike (const HVXMultiFilter& twin, float& left, float& right) noexcept
+    {
+        if (needsUpdate || ! hasProcessed)
         {
-            left = (float) stages[2].processSample ((double) left);
-            right = (float) stages[3].processSample ((double) right);
+            hasProcessed = true;
+            designFromRampsLike (twin);
+            publishWhileRamping();
         }
+
+        processWithStages (left, right);
     }
 
     // The response H(e^jw) of each channel at `frequency`, computed in double precision from the
@@ -115,6 +126,11 @@ public:
 private:
     // Whether the section has processed a sample since construction: the first one always designs.
     bool hasProcessed = false;
+
+    // Whether the coefficient records hold the design of the values as they stand (their present
+    // values, the type and the rates): set by every design and cleared whenever a setter, prepare
+    // or copyFrom may have changed them.
+    bool designMatchesValues = false;
     int updatesUntilPublish = 0;
 
     struct PublishedRecord
@@ -144,6 +160,24 @@ private:
     float clampToDesignRange (float frequency) const noexcept;
     void applyUpdateRule (int type, bool anyTargetChanged) noexcept;
     void designFromRamps() noexcept;
+
+    // designFromRamps, but taking the twin's records when they were designed from the same inputs.
+    void designFromRampsLike (const HVXMultiFilter& twin) noexcept;
+    forcedinline void design (float c, float qValue, float g, float d) noexcept;
+    forcedinline void finishDesign() noexcept;
+    bool designedFrom (float c, float qValue, float g, float d, const HVXMultiFilter& follower) const noexcept;
+
+    void processWithStages (float& left, float& right) noexcept
+    {
+        left = (float) stages[0].processSample ((double) left);
+        right = (float) stages[1].processSample ((double) right);
+
+        if constexpr (Cascade == 1)
+        {
+            left = (float) stages[2].processSample ((double) left);
+            right = (float) stages[3].processSample ((double) right);
+        }
+    }
     void processStatic (float* left, float* right, int numSamples) noexcept;
     void publish() noexcept;
 
@@ -182,6 +216,7 @@ void HVXMultiFilter<Cascade, FilterDesign>::prepare (float newSampleRate, float 
     values[spread].setImmediately (0.0f);
 
     needsUpdate = true;
+    designMatchesValues = false;
     publish();
 }
 
@@ -262,6 +297,29 @@ void HVXMultiFilter<Cascade, FilterDesign>::applyUpdateRule (int type, bool anyT
 
     if (isAnyValueSmoothing())
         needsUpdate = true;
+
+    // New targets or a new type: the records no longer follow from the values until the next design.
+    if (needsUpdate)
+        designMatchesValues = false;
+}
+
+template <int Cascade, typename FilterDesign>
+bool HVXMultiFilter<Cascade, FilterDesign>::designedFrom (float c, float qValue, float g, float d,
+                                                          const HVXMultiFilter& follower) const noexcept
+{
+    // Compared as bits: equal numbers of different signs, or NaNs, may design differently.
+    const auto same = [] (float a, float b) { return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b); };
+
+    // Only the known types write every field of both records.
+    return designMatchesValues
+        && responseType == follower.responseType
+        && (unsigned int) responseType < (unsigned int) FilterDesign::numResponseTypes
+        && same (values[q].getCurrentValue(), qValue)
+        && same (values[cutoff].getCurrentValue(), c)
+        && same (values[gain].getCurrentValue(), g)
+        && same (values[spread].getCurrentValue(), d)
+        && same (sampleRate, follower.sampleRate)
+        && same (maxFrequency, follower.maxFrequency);
 }
 
 template <int Cascade, typename FilterDesign>
@@ -272,6 +330,51 @@ void HVXMultiFilter<Cascade, FilterDesign>::designFromRamps() noexcept
     const auto g = values[gain].getNextValue();
     const auto d = values[spread].getNextValue();
 
+    design (c, qValue, g, d);
+    finishDesign();
+}
+
+template <int Cascade, typename FilterDesign>
+void HVXMultiFilter<Cascade, FilterDesign>::designFromRampsLike (const HVXMultiFilter& twin) noexcept
+{
+    const auto c = values[cutoff].getNextValue();
+    const auto qValue = values[q].getNextValue();
+    const auto g = values[gain].getNextValue();
+    const auto d = values[spread].getNextValue();
+
+    // A resting value's present value is its target, which getNextValue returned; a moving one's is
+    // the step just taken. So a twin whose records match its values designed from these inputs.
+    if (twin.designedFrom (c, qValue, g, d, *this))
+    {
+        leftCoefficients = twin.leftCoefficients;
+        rightCoefficients = twin.rightCoefficients;
+    }
+    else
+    {
+        design (c, qValue, g, d);
+    }
+
+    finishDesign();
+}
+
+template <int Cascade, typename FilterDesign>
+forcedinline void HVXMultiFilter<Cascade, FilterDesign>::finishDesign() noexcept
+{
+    designMatchesValues = true;
+
+    // A change of order (first to second order or back) leaves states that mean nothing to the new
+    // recurrence; a type change within one order keeps them, which keeps the sound continuous.
+    for (int i = 0; i < numRunningStages; ++i)
+        if (stages[(size_t) i].order != stages[(size_t) i].coefficients.order)
+            stages[(size_t) i].clear();
+
+    coefficientsChanged.store (true, std::memory_order_relaxed);
+    needsUpdate = isAnyValueSmoothing();
+}
+
+template <int Cascade, typename FilterDesign>
+forcedinline void HVXMultiFilter<Cascade, FilterDesign>::design (float c, float qValue, float g, float d) noexcept
+{
     // The spread law is asymmetric: +1 puts the left channel at half the cutoff and the right
     // channel at three times it, -1 the mirror image.
     auto leftFrequency = c;
@@ -302,15 +405,6 @@ void HVXMultiFilter<Cascade, FilterDesign>::designFromRamps() noexcept
         FilterDesign::designCoefficientsPair (leftCoefficients, rightCoefficients, responseType, (double) sampleRate,
                                               (double) leftFrequency, (double) rightFrequency, (double) qValue, (double) g);
     }
-
-    // A change of order (first to second order or back) leaves states that mean nothing to the new
-    // recurrence; a type change within one order keeps them, which keeps the sound continuous.
-    for (int i = 0; i < numRunningStages; ++i)
-        if (stages[(size_t) i].order != stages[(size_t) i].coefficients.order)
-            stages[(size_t) i].clear();
-
-    coefficientsChanged.store (true, std::memory_order_relaxed);
-    needsUpdate = isAnyValueSmoothing();
 }
 
 template <int Cascade, typename FilterDesign>
@@ -506,6 +600,7 @@ void HVXMultiFilter<Cascade, FilterDesign>::copyFrom (const HVXMultiFilter& sour
     }
 
     needsUpdate = true;
+    designMatchesValues = false;
     publish();
 }
 

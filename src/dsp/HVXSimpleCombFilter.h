@@ -119,12 +119,12 @@ inline void HVXSimpleCombFilter::stepRamps() noexcept
     inUse.gain = values[3].getNextValue();
     inUse.delayLeft = sampleRate / values[0].getNextValue();
     inUse.delayRight = sampleRate / values[1].getNextValue();
+    rampsMayMove = values[0].isSmoothing() || values[1].isSmoothing() || values[2].isSmoothing() || values[3].isSmoothing();
+
     delayLeft.store (inUse.delayLeft, std::memory_order_relaxed);
     delayRight.store (inUse.delayRight, std::memory_order_relaxed);
     lastFeedback.store (inUse.feedback, std::memory_order_relaxed);
     lastGain.store (inUse.gain, std::memory_order_relaxed);
-
-    rampsMayMove = values[0].isSmoothing() || values[1].isSmoothing() || values[2].isSmoothing() || values[3].isSmoothing();
 }
 
 inline void HVXSimpleCombFilter::processSample (float& left, float& right) noexcept

@@ -3,6 +3,7 @@
 #include "dsp/HVXApproximatelyEqual.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 int HVXSmoothedValue::rampLengthForSampleRate (float sampleRate) noexcept
@@ -52,10 +53,10 @@ void HVXSmoothedValue::setImmediately (float newValue) noexcept
 
 void HVXSmoothedValue::reset (int rampLength) noexcept
 {
-    for (auto& ramp : ramps)
+    for (auto* ramp : { &linearRamp, &multiplicativeRamp })
     {
-        ramp.stepsToTarget = rampLength;
-        ramp.currentValue = ramp.target;
-        ramp.countdown = 0;
+        ramp->stepsToTarget = rampLength;
+        ramp->currentValue = ramp->target;
+        ramp->countdown = 0;
     }
 }

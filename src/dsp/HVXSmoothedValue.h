@@ -36,7 +36,9 @@ public:
         if (ramp.countdown <= 0)
             return ramp.target;
 
-        if (--ramp.countdown > 0)
+        --ramp.countdown;
+
+        if (ramp.countdown > 0)
             ramp.currentValue = multiplicative ? ramp.currentValue * ramp.step
                                                : ramp.currentValue + ramp.step;
         else
@@ -63,10 +65,9 @@ private:
         int stepsToTarget = 0;
     };
 
-    // The linear ramp, then the multiplicative one: the flag indexes the pair, so selecting the
-    // ramp in force costs no branch on the per-sample path.
-    Ramp ramps[2] { {}, { 1.0f, 1.0f, 0.0f, 0, 0 } };
+    Ramp linearRamp;
+    Ramp multiplicativeRamp { 1.0f, 1.0f, 0.0f, 0, 0 };
 
-    Ramp& selectedRamp() noexcept               { return ramps[multiplicative ? 1 : 0]; }
-    const Ramp& selectedRamp() const noexcept   { return ramps[multiplicative ? 1 : 0]; }
+    Ramp& selectedRamp() noexcept               { return multiplicative ? multiplicativeRamp : linearRamp; }
+    const Ramp& selectedRamp() const noexcept   { return multiplicative ? multiplicativeRamp : linearRamp; }
 };
