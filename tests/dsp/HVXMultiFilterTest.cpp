@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <complex>
 #include <thread>
@@ -558,4 +560,81 @@ TEST (MultiFilter, SnapshotsTakenWhileAnotherThreadProcessesAreConsistent)
 
     audio.join();
     EXPECT_GT (snapshots, 0);
+}
+
+TEST (MultiFilter, SectionRunLikeATwinMatchesAPlainSectionBitForBit)
+{
+    // A section run with processSamplePairLike takes its twin's records only when they follow from
+    // the same inputs; whatever the twin does, it must sound exactly like a plain section.
+    struct Settings
+    {
+        int type;
+        float q;
+        float spread;
+        float gainDb;
+    };
+
+    struct Case
+    {
+        const char* name;
+        Settings twin, follower;
+        float twinRate, followerRate;
+        int twinStartsAt; // the twin's ramps start this many frames before the follower's
+    };
+
+    const Settings lowPass { IIR::LowPass2, 0.70710677f, 0.3f, 0.0f };
+    const Case cases[] = {
+        { "same settings", lowPass, lowPass, 48000.0f, 48000.0f, 0 },
+        { "other Q", lowPass, { IIR::LowPass2, 2.0f, 0.3f, 0.0f }, 48000.0f, 48000.0f, 0 },
+        { "other type", lowPass, { IIR::BandPass0dB, 0.70710677f, 0.3f, 0.0f }, 48000.0f, 48000.0f, 0 },
+        { "other spread", lowPass, { IIR::LowPass2, 0.70710677f, -0.3f, 0.0f }, 48000.0f, 48000.0f, 0 },
+        { "other rate", lowPass, lowPass, 44100.0f, 48000.0f, 0 },
+        { "twin ahead", lowPass, lowPass, 48000.0f, 48000.0f, 37 },
+        { "unknown type", { 40, 1.0f, 0.0f, 3.0f }, { 40, 1.0f, 0.0f, 3.0f }, 48000.0f, 48000.0f, 0 },
+        { "gain-dependent type", { IIR::Peak, 1.5f, 0.0f, 6.0f }, { IIR::Peak, 1.5f, 0.0f, 6.0f }, 48000.0f, 48000.0f, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        HVXMultiFilter<0> twin, follower, plain;
+        twin.prepare (c.twinRate, 64.0f);
+        follower.prepare (c.followerRate, 64.0f);
+        plain.prepare (c.followerRate, 64.0f);
+
+        juce::Random random (3);
+        bool identical = true;
+
+        for (int block = 0; block < 24 && identical; ++block)
+        {
+            const float cutoff = 200.0f * std::exp2 ((float) (block % 9) * 0.6f);
+            const auto set = [cutoff] (HVXMultiFilter<0>& section, const Settings& s)
+            {
+                section.setParameters (s.type, cutoff, s.q, s.spread, s.gainDb, false);
+            };
+
+            set (follower, c.follower);
+            set (plain, c.follower);
+
+            for (int i = 0; i < 64; ++i)
+            {
+                if (block * 64 + i == c.twinStartsAt || (c.twinStartsAt == 0 && i == 0))
+                    set (twin, c.twin);
+
+                const float x = random.nextFloat() - 0.5f, y = random.nextFloat() - 0.5f;
+                float tl = x, tr = y, fl = x, fr = y, pl = x, pr = y;
+                twin.processSamplePair (tl, tr);
+                follower.processSamplePairLike (twin, fl, fr);
+                plain.processSamplePair (pl, pr);
+
+                if (std::bit_cast<uint32_t> (fl) != std::bit_cast<uint32_t> (pl)
+                    || std::bit_cast<uint32_t> (fr) != std::bit_cast<uint32_t> (pr))
+                {
+                    ADD_FAILURE() << "block " << block << " frame " << i;
+                    identical = false;
+                    break;
+                }
+            }
+        }
+    }
 }
