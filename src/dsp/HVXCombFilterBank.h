@@ -102,8 +102,8 @@ private:
 
     static inline void processInLoop (HVXSimpleCombFilter& comb, Section& section) noexcept;
 
-    // For comb B's loop filters, which the set-ups give the same settings as comb A's far more
-    // often than not: they take A's design of the same frame when its inputs are the same.
+    // For comb B's loop filters where the set-ups give them comb A's settings: they take A's
+    // design of the same frame when its inputs are the same.
     static inline void processInLoopLike (HVXSimpleCombFilter& comb, Section& section, const Section& twin) noexcept;
 
     JUCE_LEAK_DETECTOR (HVXCombFilterBank)
@@ -154,7 +154,8 @@ inline void HVXCombFilterBank::processSample (float& left, float& right) noexcep
             processInLoop (combA, sections[loopA]);
             sections[middleFilter].processSamplePair (left, right);
             combB.processSample (left, right);
-            processInLoopLike (combB, sections[loopB], sections[loopA]);
+            // The band-pass set-up gives the two loop filters different Qs: no design to share.
+            processInLoop (combB, sections[loopB]);
             break;
 
         case plainCombs:
