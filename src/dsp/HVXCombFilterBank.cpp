@@ -1,5 +1,7 @@
 #include "dsp/HVXCombFilterBank.h"
 
+#include "dsp/HVXCopyRelaxed.h"
+
 #include <cmath>
 #include <limits>
 
@@ -318,10 +320,7 @@ void HVXCombFilterBank::copyFrom (const HVXCombFilterBank& source)
     for (size_t i = 0; i < numSections; ++i)
         sections[i].copyFrom (source.sections[i]);
 
-    const auto copy = [] (auto& destination, const auto& from)
-    {
-        destination.store (from.load (std::memory_order_relaxed), std::memory_order_relaxed);
-    };
+    const auto copy = [] (auto& destination, const auto& from) { hvx::copyRelaxed (destination, from); };
 
     copy (routing, source.routing);
     copy (dcBlockEnabled, source.dcBlockEnabled);

@@ -1,5 +1,7 @@
 #include "dsp/HVXPhaserFilter.h"
 
+#include "dsp/HVXCopyRelaxed.h"
+
 namespace
 {
 struct VariantShape
@@ -97,13 +99,11 @@ void HVXPhaserFilter::copyFrom (const HVXPhaserFilter& source) noexcept
         stagesRight[i].copyFrom (source.stagesRight[i]);
     }
 
-    variant.store (source.variant.load (std::memory_order_relaxed), std::memory_order_relaxed);
-    numStages.store (source.numStages.load (std::memory_order_relaxed), std::memory_order_relaxed);
-    polarity.store (source.polarity.load (std::memory_order_relaxed), std::memory_order_relaxed);
-
-    const auto amount = source.feedbackAmount.load (std::memory_order_relaxed);
-    feedbackAmount.store (amount, std::memory_order_relaxed);
-    values[0].setImmediately (amount);
+    hvx::copyRelaxed (variant, source.variant);
+    hvx::copyRelaxed (numStages, source.numStages);
+    hvx::copyRelaxed (polarity, source.polarity);
+    hvx::copyRelaxed (feedbackAmount, source.feedbackAmount);
+    values[0].setImmediately (feedbackAmount.load (std::memory_order_relaxed));
 
     feedbackLeft = 0.0f;
     feedbackRight = 0.0f;

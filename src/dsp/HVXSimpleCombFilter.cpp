@@ -1,5 +1,7 @@
 #include "dsp/HVXSimpleCombFilter.h"
 
+#include "dsp/HVXCopyRelaxed.h"
+
 #include <cmath>
 
 namespace
@@ -97,7 +99,7 @@ void HVXSimpleCombFilter::copyFrom (const HVXSimpleCombFilter& source)
     if (! isPrepared || sampleRate != source.sampleRate)
         prepare (source.sampleRate, source.blockSize);
 
-    feedforward.store (source.feedforward.load (std::memory_order_relaxed), std::memory_order_relaxed);
+    hvx::copyRelaxed (feedforward, source.feedforward);
 
     const float sourceDelays[] = { source.delayLeft.load (std::memory_order_relaxed),
                                    source.delayRight.load (std::memory_order_relaxed) };

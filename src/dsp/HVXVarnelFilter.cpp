@@ -1,13 +1,8 @@
 #include "dsp/HVXVarnelFilter.h"
 
-namespace
-{
-template <typename T>
-void copyRelaxed (std::atomic<T>& destination, const std::atomic<T>& source) noexcept
-{
-    destination.store (source.load (std::memory_order_relaxed), std::memory_order_relaxed);
-}
-} // namespace
+#include "dsp/HVXCopyRelaxed.h"
+
+using hvx::copyRelaxed;
 
 void HVXVarnelFilter::prepare (float newSampleRate, float newBlockSize)
 {
