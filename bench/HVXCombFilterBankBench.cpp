@@ -1,5 +1,7 @@
 #include "dsp/HVXCombFilterBank.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -69,14 +71,8 @@ static void BM_CombFilterBank (benchmark::State& state)
     bank->prepare (sampleRate, (float) subBlock);
     setUpRouting (*bank, routing, 1000.0f, spread);
 
-    std::vector<float> inputLeft (subBlock), inputRight (subBlock), left (subBlock), right (subBlock);
-    juce::Random random (1);
-
-    for (int i = 0; i < subBlock; ++i)
-    {
-        inputLeft[(size_t) i] = random.nextFloat() - 0.5f;
-        inputRight[(size_t) i] = random.nextFloat() - 0.5f;
-    }
+    const auto [inputLeft, inputRight] = varnel::bench::stereoNoiseVectors (subBlock);
+    std::vector<float> left (inputLeft.size()), right (inputRight.size());
 
     // The audio thread flushes denormals; so does the benchmark.
     juce::ScopedNoDenormals noDenormals;

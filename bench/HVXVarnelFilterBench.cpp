@@ -2,6 +2,8 @@
 
 #include "../tests/support/VarnelFilterDriver.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -26,14 +28,8 @@ static void BM_VarnelFilter (benchmark::State& state)
     auto filter = std::make_unique<HVXVarnelFilter>();
     filter->prepare (sampleRate, (float) subBlock);
 
-    std::vector<float> inputLeft (subBlock), inputRight (subBlock), left (subBlock), right (subBlock);
-    juce::Random random (1);
-
-    for (int i = 0; i < subBlock; ++i)
-    {
-        inputLeft[(size_t) i] = random.nextFloat() - 0.5f;
-        inputRight[(size_t) i] = random.nextFloat() - 0.5f;
-    }
+    const auto [inputLeft, inputRight] = varnel::bench::stereoNoiseVectors (subBlock);
+    std::vector<float> left (inputLeft.size()), right (inputRight.size());
 
     juce::ScopedNoDenormals noDenormals;
     int block = 0;
