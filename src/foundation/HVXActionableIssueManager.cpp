@@ -5,7 +5,7 @@
 #include "foundation/HVXIssueYesNo.h"
 #include "foundation/HVXMessageManagerInterface.h"
 #include "foundation/HVXSharedVocabulary.h"
-#include "plugin/HVXProcessorInterface.h"
+#include "foundation/HVXProcessorInterface.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/HVXActionableIssueManagerInterface.h"
-#include "plugin/HVXProcessorAccess.h"
+#include "foundation/HVXProcessorAccess.h"
 
 #include <juce_core/juce_core.h>
 

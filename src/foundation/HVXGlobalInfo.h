@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/HVXGlobalInfoInterface.h"
-#include "plugin/HVXProcessorAccess.h"
+#include "foundation/HVXProcessorAccess.h"
 
 #include <functional>
 #include <optional>

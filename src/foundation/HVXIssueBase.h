@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/HVXProcessorAccess.h"
+#include "foundation/HVXProcessorAccess.h"
 
 #include <juce_core/juce_core.h>
 

@@ -6,7 +6,7 @@
 #include "foundation/HVXMachineIdentifier.h"
 #include "foundation/HVXSharedVocabulary.h"
 #include "foundation/platform/HVXPlatformCrashHandler.h"
-#include "plugin/HVXProcessorInterface.h"
+#include "foundation/HVXProcessorInterface.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,7 +1,7 @@
 #include "foundation/HVXMessageListener.h"
 
 #include "foundation/HVXMessageManagerInterface.h"
-#include "plugin/HVXProcessorInterface.h"
+#include "foundation/HVXProcessorInterface.h"
 
 namespace
 {

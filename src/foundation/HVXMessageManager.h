@@ -3,7 +3,7 @@
 #include "foundation/HVXMessageListener.h"
 #include "foundation/HVXMessageManagerInterface.h"
 #include "foundation/HVXRealtimeMessageQueue.h"
-#include "plugin/HVXProcessorAccess.h"
+#include "foundation/HVXProcessorAccess.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,7 +1,7 @@
 #include "foundation/HVXThreadPoolManager.h"
 
 #include "foundation/HVXMessageManagerInterface.h"
-#include "plugin/HVXProcessorInterface.h"
+#include "foundation/HVXProcessorInterface.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "foundation/HVXThreadPoolJobBase.h"
 #include "foundation/HVXThreadPoolManagerInterface.h"
-#include "plugin/HVXProcessorAccess.h"
+#include "foundation/HVXProcessorAccess.h"
 
 #include <juce_events/juce_events.h>
 

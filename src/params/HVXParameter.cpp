@@ -3,7 +3,7 @@
 #include "foundation/HVXSharedVocabulary.h"
 #include "params/HVXTempoConversions.h"
 #include "params/HVXTextToValue_Percent.h"
-#include "plugin/HVXProcessorInterface.h"
+#include "foundation/HVXProcessorInterface.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "params/HVXParameterRamp.h"
 #include "params/HVXParameterSpec.h"
 #include "params/HVXSafeListenerList.h"
-#include "plugin/HVXProcessorAccess.h"
+#include "foundation/HVXProcessorAccess.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

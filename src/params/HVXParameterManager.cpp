@@ -5,7 +5,7 @@
 #include "foundation/HVXSharedVocabulary.h"
 #include "params/HVXFilterNodeParameterDefinitions.h"
 #include "params/HVXParameter.h"
-#include "plugin/HVXProcessorInterface.h"
+#include "foundation/HVXProcessorInterface.h"
 
 #include <algorithm>
 #include <cmath>

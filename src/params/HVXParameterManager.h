@@ -2,7 +2,7 @@
 
 #include "params/HVXParameterManagerInterface.h"
 #include "params/HVXParameterNodeLookup.h"
-#include "plugin/HVXProcessorAccess.h"
+#include "foundation/HVXProcessorAccess.h"
 
 #include <map>
 #include <vector>

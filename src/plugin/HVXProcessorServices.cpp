@@ -2,7 +2,7 @@
 
 #include "foundation/HVXThreadPoolJobBase.h"
 #include "foundation/HVXThreadPoolManagerInterface.h"
-#include "plugin/HVXProcessorInterface.h"
+#include "foundation/HVXProcessorInterface.h"
 
 HVXProcessorServices::HVXProcessorServices (HVXProcessorInterface* processor, UpdateCheckJobFactory factory)
     : HVXProcessorAccess (processor),

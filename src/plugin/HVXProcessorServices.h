@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plugin/HVXFunctionalFadeOut.h"
-#include "plugin/HVXProcessorAccess.h"
+#include "foundation/HVXProcessorAccess.h"
 #include "plugin/HVXProfilingCounter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/HVXProcessorInterface.h"
+#include "foundation/HVXProcessorInterface.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include "dsp/analyser/HVXAnalyzerFifo.h"
 #include "dsp/analyser/HVXFFT.h"
 #include "dsp/analyser/HVXSpectrumTilt.h"
-#include "plugin/HVXProcessorAccess.h"
+#include "foundation/HVXProcessorAccess.h"
 
 #include <juce_dsp/juce_dsp.h>
 #include <juce_graphics/juce_graphics.h>
