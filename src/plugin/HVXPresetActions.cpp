@@ -4,7 +4,12 @@
 #include "foundation/HVXMessageManagerInterface.h"
 #include "foundation/HVXProcessorInterface.h"
 #include "foundation/HVXSharedVocabulary.h"
+#include "graph/HVXAudioGraphManagerInterface.h"
+#include "graph/HVXProcessorNodeBase.h"
+#include "params/HVXParameterManagerInterface.h"
+#include "plugin/HVXGraphNodeNames.h"
 #include "plugin/HVXPresetIssues.h"
+#include "plugin/HVXPresetManagerInterface.h"
 #include "plugin/HVXPresetTreeKeys.h"
 
 #include <juce_events/juce_events.h>
@@ -25,12 +30,131 @@ juce::String HVXPresetActions::readPresetVersion (const juce::ValueTree& preset)
 }
 
 //==============================================================================
+bool HVXPresetActions::loadPresetState (juce::ValueTree preset, bool isSessionRestore, const juce::String& path,
+                                        const juce::String& name, const juce::String& uid, const juce::String& pack)
+{
+    const auto presetVersion = readPresetVersion (preset);
+
+    if (! isVersionSupported (presetVersion))
+    {
+        refuse (presetVersion);
+        return false;
+    }
+
+    auto* graph = processorInterface->getAudioGraphManager();
+    auto* record = processorInterface->getPresetManager()->getLoadedPresetInfo();
+
+    postMessage (MessageNames::presetLoadStarted);
+    processorInterface->fadeOutAndWait();
+
+    if (graph != nullptr)
+        graph->setRebuildsEnabled (false);
+
+    record->path = path;
+    record->name = name;
+    record->uid = uid;
+    record->pack = pack;
+    record->version = presetVersion;
+    record->isLoaded = true;
+
+    const auto appState = preset.getChildWithName (PresetTreeKeys::appState);
+
+    for (int index = 0; index < StateSectionIndex::count; ++index)
+    {
+        const auto section = appState.getChildWithName (StateSectionNames[index]);
+
+        switch (index)
+        {
+            case StateSectionIndex::nodeProperties:
+                restoreNodeStates (section, isSessionRestore);
+                break;
+
+            case StateSectionIndex::parameters:
+                if (auto* parameterManager = processorInterface->getParameterManager())
+                    parameterManager->setState (section, isSessionRestore);
+                break;
+
+            case StateSectionIndex::globalProperties:
+                restoreProcessorSettings (section);
+                break;
+
+            case StateSectionIndex::connections:
+                // The graph keeps its present connections when the section is missing or holds no
+                // audio path, so a foreign or damaged tree never silences the plug-in.
+                if (graph != nullptr)
+                    graph->restoreConnections (section);
+                break;
+
+            default:
+                break;
+        }
+    }
+
+    if (graph != nullptr)
+    {
+        graph->setRebuildsEnabled (true);
+        graph->reset();
+    }
+
+    // The version travels with the message: a listener reached later, on the message thread, finds
+    // the record already back at the program version.
+    postMessage (MessageNames::performPresetLoadStateValidations, isSessionRestore, presetVersion);
+    record->version = PresetProductInfo::programVersion;
+    postMessage (MessageNames::presetLoadFinished, isSessionRestore);
+
+    processorInterface->resumeWithFadeIn();
+    return true;
+}
+
+void HVXPresetActions::restoreNodeStates (const juce::ValueTree& section, bool isSessionRestore)
+{
+    auto* graph = processorInterface->getAudioGraphManager();
+
+    if (graph == nullptr)
+        return;
+
+    for (auto* node : graph->getProcessorNodes())
+    {
+        auto savedState = section.getChildWithName (hvx::graphNodeNameForId (node->getNodeId()));
+
+        node->suspendProcessing (true);
+        node->beforeStateLoaded();
+
+        if (savedState.isValid())
+            HVXProcessorNodeBase::applyNodeState (*node, savedState, isSessionRestore);
+        else
+            node->initialiseNodeProperties();
+
+        node->afterStateLoaded (isSessionRestore);
+        node->suspendProcessing (false);
+    }
+}
+
+void HVXPresetActions::restoreProcessorSettings (const juce::ValueTree& section)
+{
+    juce::ignoreUnused (section);
+}
+
+//==============================================================================
 juce::ValueTree HVXPresetActions::writeAppStateSection (int sectionIndex)
 {
     if (sectionIndex == StateSectionIndex::processorGroupStates || sectionIndex == StateSectionIndex::processorGroupBankStates)
         return juce::ValueTree (StateSectionNames[sectionIndex]);
 
     juce::ValueTree section (StateSectionNames[StateSectionIndex::nodeProperties]);
+
+    if (auto* graph = processorInterface->getAudioGraphManager())
+    {
+        for (auto* node : graph->getProcessorNodes())
+        {
+            node->beforeStateSaved();
+
+            juce::ValueTree nodeTree (hvx::graphNodeNameForId (node->getNodeId()));
+            nodeTree.copyPropertiesAndChildrenFrom (node->getNodeState(), nullptr);
+            section.appendChild (nodeTree, nullptr);
+        }
+    }
+
     return section;
 }
 
@@ -60,6 +184,12 @@ void HVXPresetActions::loadDiskBasedPresetFile (const juce::File& file, const ju
 
     loadPresetState (juce::ValueTree::fromXml (*xml), false, file.getFullPathName(),
                      file.getFileNameWithoutExtension(), uid, packName);
+}
+
+bool HVXPresetActions::isVersionSupported (const juce::String& presetVersion)
+{
+    juce::ignoreUnused (presetVersion);
+    return true;
 }
 
 //==============================================================================
