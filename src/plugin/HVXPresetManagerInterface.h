@@ -31,27 +31,27 @@ public:
         bool isLoaded = false;                        // whether any preset tree was loaded
     };
 
-    // Names of the user's favourite presets, as the processor reads them from its "Favorites" file.
+    // The user's favourite preset files, as the processor reads them from its "Favorites" file.
     struct Favourites
     {
         HVXProcessorInterface* processor = nullptr;
-        juce::StringArray names;
+        juce::Array<juce::File> files;
     };
 
-    // Orders preset paths by their text with case ignored, as the tag index keeps them.
+    // Orders preset files by their full paths with case ignored, as the tag index keeps them.
     struct PathOrder
     {
-        bool operator() (const juce::String& a, const juce::String& b) const
+        bool operator() (const juce::File& a, const juce::File& b) const
         {
-            return a.compareIgnoreCase (b) < 0;
+            return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
         }
     };
 
-    // The upper-case tags of every preset file of the pack folders, under the file's full path.
+    // The upper-case tags of every preset file of the pack folders, by file.
     struct TagIndex
     {
         HVXProcessorInterface* processor = nullptr;
-        std::map<juce::String, juce::StringArray, PathOrder> tags;
+        std::map<juce::File, juce::StringArray, PathOrder> tags;
     };
 
     virtual ~HVXPresetManagerInterface() = default;
