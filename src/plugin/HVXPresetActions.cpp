@@ -5,9 +5,10 @@
 #include "foundation/HVXProcessorInterface.h"
 #include "foundation/HVXSharedVocabulary.h"
 #include "graph/HVXAudioGraphManagerInterface.h"
+#include "graph/HVXNodeTypeNames.h"
 #include "graph/HVXProcessorNodeBase.h"
+#include "online/HVXVersionRecords.h"
 #include "params/HVXParameterManagerInterface.h"
-#include "plugin/HVXGraphNodeNames.h"
 #include "plugin/HVXPresetIssues.h"
 #include "plugin/HVXPresetManagerInterface.h"
 #include "plugin/HVXPresetTreeKeys.h"
@@ -115,7 +116,7 @@ void HVXPresetActions::restoreNodeStates (const juce::ValueTree& section, bool i
 
     for (auto* node : graph->getProcessorNodes())
     {
-        auto savedState = section.getChildWithName (hvx::graphNodeNameForId (node->getNodeId()));
+        auto savedState = section.getChildWithName (nodeTypeNameFromIndex (node->getNodeId()));
 
         node->suspendProcessing (true);
         node->beforeStateLoaded();
@@ -149,7 +150,7 @@ juce::ValueTree HVXPresetActions::writeAppStateSection (int sectionIndex)
         {
             node->beforeStateSaved();
 
-            juce::ValueTree nodeTree (hvx::graphNodeNameForId (node->getNodeId()));
+            juce::ValueTree nodeTree (nodeTypeNameFromIndex (node->getNodeId()));
             nodeTree.copyPropertiesAndChildrenFrom (node->getNodeState(), nullptr);
             section.appendChild (nodeTree, nullptr);
         }
@@ -188,8 +189,7 @@ void HVXPresetActions::loadDiskBasedPresetFile (const juce::File& file, const ju
 
 bool HVXPresetActions::isVersionSupported (const juce::String& presetVersion)
 {
-    juce::ignoreUnused (presetVersion);
-    return true;
+    return ! hvx::compareVersions (PresetProductInfo::programVersion, presetVersion, true);
 }
 
 //==============================================================================

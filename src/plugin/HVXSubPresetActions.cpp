@@ -7,7 +7,7 @@
 #include "graph/HVXAudioGraphManagerInterface.h"
 #include "graph/HVXProcessorNodeBase.h"
 #include "params/HVXParameterManagerInterface.h"
-#include "plugin/HVXGraphNodeNames.h"
+#include "plugin/HVXNodeKindName.h"
 #include "plugin/HVXPresetIssues.h"
 #include "plugin/HVXPresetTreeKeys.h"
 
