@@ -6,6 +6,7 @@
 #include "graph/HVXAudioGraphManagerInterface.h"
 #include "params/HVXParameter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -686,6 +687,13 @@ void HVXVarnelFilterNode::modulateAmplitude (int numSamples, const BlockValues& 
                                 / (modulatorFadeHighHz - modulatorFadeLowHz);
     ampModLevelGain.setGainDecibels (level);
 
+    // An amount resting at 0 multiplies the modulation away: only the oscillators move on.
+    if (! ampModRamp.isRunning() && ampModRamp.target == 0.0f)
+    {
+        advanceModulator (numSamples);
+        return;
+    }
+
     float* wetLeft = values.wetLeft;
     float* wetRight = values.wetRight;
 
@@ -699,6 +707,55 @@ void HVXVarnelFilterNode::modulateAmplitude (int numSamples, const BlockValues& 
         const float m2 = ampModulator.getModulation (1);
         wetLeft[i] = wetLeft[i] * (1.0f - a) + 2.0f * m1 * wetLeft[i] * a;
         wetRight[i] = wetRight[i] * (1.0f - a) + 2.0f * m2 * wetRight[i] * a;
+    }
+}
+
+void HVXVarnelFilterNode::advanceModulator (int numSamples) noexcept
+{
+    // The phases take exactly the steps the full loop would give them, so the modulation picks up
+    // in step when the amount rises again; the table reads and the level's powers are skipped.
+    auto& left = ampModulator.leftOscillator;
+    auto& right = ampModulator.rightOscillator;
+    auto& level = ampModLevelGain.values[0];
+    const auto& ramps = ampModulator.values;
+
+    const bool moving = level.isSmoothing()
+                     || std::any_of (ramps.begin(), ramps.end(), [] (const auto& ramp) { return ramp.isSmoothing(); });
+
+    if (! moving)
+    {
+        left.frequency = ramps[HVXAmpModulator::leftFrequencyValue].getTargetValue();
+        right.frequency = ramps[HVXAmpModulator::rightFrequencyValue].getTargetValue();
+        left.phaseOffset = ramps[HVXAmpModulator::leftPhaseOffsetValue].getTargetValue();
+        right.phaseOffset = ramps[HVXAmpModulator::rightPhaseOffsetValue].getTargetValue();
+
+        const float leftStep = left.frequency / left.sampleRate;
+        const float rightStep = right.frequency / right.sampleRate;
+        float leftPhase = left.phase;
+        float rightPhase = right.phase;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            leftPhase = HVXOptimizedSineOsc::wrapPhase (leftPhase + leftStep);
+            rightPhase = HVXOptimizedSineOsc::wrapPhase (rightPhase + rightStep);
+        }
+
+        left.phase = leftPhase;
+        right.phase = rightPhase;
+        return;
+    }
+
+    auto& values = ampModulator.values;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left.frequency = values[HVXAmpModulator::leftFrequencyValue].getNextValue();
+        right.frequency = values[HVXAmpModulator::rightFrequencyValue].getNextValue();
+        left.phaseOffset = values[HVXAmpModulator::leftPhaseOffsetValue].getNextValue();
+        right.phaseOffset = values[HVXAmpModulator::rightPhaseOffsetValue].getNextValue();
+        left.phase = HVXOptimizedSineOsc::wrapPhase (left.phase + left.frequency / left.sampleRate);
+        right.phase = HVXOptimizedSineOsc::wrapPhase (right.phase + right.frequency / right.sampleRate);
+        level.getNextValue();
     }
 }
 

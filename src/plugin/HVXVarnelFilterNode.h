@@ -220,6 +220,7 @@ private:
     void splitLowBand (juce::AudioBuffer<float>& buffer, int numSamples, BlockValues& values);
     void followEnvelope (const juce::AudioBuffer<float>& buffer, BlockValues& values);
     void modulateAmplitude (int numSamples, const BlockValues& values) noexcept;
+    void advanceModulator (int numSamples) noexcept;
     void recombineLowBand() noexcept;
     void applyLimiter (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void pushAnalyzer (bool inputSide, const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;

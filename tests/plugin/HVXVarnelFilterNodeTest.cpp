@@ -778,3 +778,31 @@ TEST (HVXVarnelFilterNode, DisplaySnapshotFollowsTheBlock)
     EXPECT_FLOAT_EQ (snapshot.lastWet, 0.5f);
     EXPECT_TRUE (rig.node->crossoverChanged.exchange (false));
 }
+
+// While AmpMod rests at 0 the node skips the modulation but must keep the oscillators exactly
+// where running them would have put them.
+TEST (HVXVarnelFilterNode, RestingAmpModKeepsTheOscillatorsInStep)
+{
+    NodeRig rig (44100.0, 512);
+    rig.set (Node::cutoffIndex, 440.0f);
+    rig.silence (512 * 10);
+
+    HVXAmpModulator reference;
+    reference.prepare (44100.0f, 512.0f);
+    const float cutoff = rig.plain (Node::cutoffIndex);
+
+    for (int i = 0; i < 512 * 10; ++i)
+    {
+        if (i % 512 == 0)
+        {
+            reference.setFrequencies (cutoff, cutoff);
+            reference.setPhaseOffsets (0.0f, 0.0f);
+        }
+
+        reference.tick();
+    }
+
+    EXPECT_EQ (rig.node->ampModulator.leftOscillator.phase, reference.leftOscillator.phase);
+    EXPECT_EQ (rig.node->ampModulator.rightOscillator.phase, reference.rightOscillator.phase);
+    EXPECT_EQ (rig.node->ampModulator.leftOscillator.frequency, reference.leftOscillator.frequency);
+}
