@@ -227,8 +227,8 @@ static void BM_VarnelFilterNode (benchmark::State& state)
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
 
             const auto& plain = node->plainValues;
-            values = { plain[HVXVarnelFilterNode::cutoffIndex].load(), plain[HVXVarnelFilterNode::resonanceIndex].load(),
-                       plain[HVXVarnelFilterNode::spreadIndex].load(), plain[HVXVarnelFilterNode::morphIndex].load() };
+            values = { plain.get (HVXVarnelFilterNode::cutoffIndex), plain.get (HVXVarnelFilterNode::resonanceIndex),
+                       plain.get (HVXVarnelFilterNode::spreadIndex), plain.get (HVXVarnelFilterNode::morphIndex) };
         }
 
         const double middle = threadSeconds();

@@ -4,6 +4,7 @@
 #include "foundation/HVXProcessorInterface.h"
 #include "foundation/HVXSharedVocabulary.h"
 #include "graph/HVXAudioGraphManagerInterface.h"
+#include "params/HVXFilterNodePropertyDefaults.h"
 #include "params/HVXParameter.h"
 
 #include <algorithm>
@@ -97,9 +98,6 @@ HVXVarnelFilterNode::HVXVarnelFilterNode (HVXProcessorInterface* processor)
                             HVXFilterNodeParameterDefinitions::nodeGraphName,
                             numParameters)
 {
-    for (auto& value : plainValues)
-        value.store (0.0f, std::memory_order_relaxed);
-
     initialiseNodeProperties();
 
     inputGain.setRange (gainSilenceDb, gainTopDb, gainFadeStartDb);
@@ -300,35 +298,20 @@ HVXParameter* HVXVarnelFilterNode::nodeParameter (int index) noexcept
     return getParameterHandler().getParameter (index);
 }
 
-void HVXVarnelFilterNode::storePlainValue (int index, float value) noexcept
-{
-    plainValues[(size_t) index].store (value, std::memory_order_relaxed);
-}
-
 //==============================================================================
 void HVXVarnelFilterNode::initialiseNodeProperties()
 {
     auto& state = getNodeState();
+    HVXFilterNodePropertyDefaults::writeDefaults (state);
 
-    const auto initialise = [&state] (auto& cached, const juce::Identifier& property, auto defaultValue, const juce::var& stored)
-    {
-        if (state.isValid())
-            state.setProperty (property, stored, nullptr);
-
-        cached.bind (state, property, defaultValue);
-    };
-
-    using namespace NodePropertyIds;
     namespace defaults = NodePropertyDefaults;
-
-    initialise (filterMode, NodePropertyIds::filterMode, defaults::filterMode, defaults::filterMode);
-    // Saved widened from single precision, as the cached value holds it.
-    initialise (followAttack, NodePropertyIds::followAttack, defaults::followAttack, (double) defaults::followAttack);
-    initialise (followRelease, NodePropertyIds::followRelease, defaults::followRelease, (double) defaults::followRelease);
-    initialise (lowBandBypass, NodePropertyIds::lowBandBypass, defaults::lowBandBypass, defaults::lowBandBypass);
-    initialise (monoLowBandActive, NodePropertyIds::monoLowBandActive, defaults::monoLowBandActive, defaults::monoLowBandActive);
-    initialise (inputSendMode, NodePropertyIds::inputSendMode, defaults::inputSendMode, defaults::inputSendMode);
-    initialise (outputLimiterMode, NodePropertyIds::outputLimiterMode, defaults::outputLimiterMode, defaults::outputLimiterMode);
+    filterMode.bind (state, NodePropertyIds::filterMode, defaults::filterMode);
+    followAttack.bind (state, NodePropertyIds::followAttack, defaults::followAttack);
+    followRelease.bind (state, NodePropertyIds::followRelease, defaults::followRelease);
+    lowBandBypass.bind (state, NodePropertyIds::lowBandBypass, defaults::lowBandBypass);
+    monoLowBandActive.bind (state, NodePropertyIds::monoLowBandActive, defaults::monoLowBandActive);
+    inputSendMode.bind (state, NodePropertyIds::inputSendMode, defaults::inputSendMode);
+    outputLimiterMode.bind (state, NodePropertyIds::outputLimiterMode, defaults::outputLimiterMode);
 
     updateNodeSettings();
 }
@@ -365,51 +348,19 @@ void HVXVarnelFilterNode::afterStateLoaded (bool)
 }
 
 //==============================================================================
-void HVXVarnelFilterNode::readParameter (int index, HVXParameter& parameter, int numSamples, bool takeChange) noexcept
-{
-    auto& handler = getParameterHandler();
-
-    if (parameter.getDefinition().modulatable && handler.isModulated (index))
-    {
-        storePlainValue (index, handler.nextSmoothedValue (index, parameter, takeChange, numSamples));
-        return;
-    }
-
-    if (takeChange && parameter.hasValueChangedSinceRead())
-    {
-        handler.storeNormalisedValue (index, parameter.getValue());
-        parameter.clearValueChangedSinceRead();
-    }
-
-    storePlainValue (index, parameter.getSmoothedValue (numSamples));
-}
-
 void HVXVarnelFilterNode::resetParameterSmoothing()
 {
-    for (int i = 0; i < numParameters; ++i)
-    {
-        if (auto* parameter = nodeParameter (i))
-        {
-            parameter->getRamp().setCurrentAndTargetValue (parameter->getValue());
-            readParameter (i, *parameter, 0, true);
-        }
-    }
+    plainValues.resetParameterSmoothing (getParameterHandler());
 }
 
 void HVXVarnelFilterNode::advanceParameterValues (juce::AudioBuffer<float>& buffer)
 {
-    const int numSamples = buffer.getNumSamples();
-
-    for (int i = 0; i < numParameters; ++i)
-        if (auto* parameter = nodeParameter (i))
-            readParameter (i, *parameter, numSamples, true);
+    plainValues.advanceParameterValues (getParameterHandler(), buffer.getNumSamples());
 }
 
 void HVXVarnelFilterNode::readParameterValues()
 {
-    for (int i = 0; i < numParameters; ++i)
-        if (auto* parameter = nodeParameter (i))
-            readParameter (i, *parameter, 0, false);
+    plainValues.readParameterValues (getParameterHandler());
 }
 
 //==============================================================================
@@ -505,8 +456,8 @@ void HVXVarnelFilterNode::processSubBlock (juce::AudioBuffer<float>& buffer)
 
     runTransportSteps (buffer);
 
-    for (size_t i = 0; i < values.plain.size(); ++i)
-        values.plain[i] = plainValues[i].load (std::memory_order_relaxed);
+    for (int i = 0; i < numParameters; ++i)
+        values.plain[(size_t) i] = plainValues.get (i);
 
     pushAnalyzer (true, buffer, n);
     carryOutViewRequests();
@@ -552,9 +503,9 @@ void HVXVarnelFilterNode::processSubBlock (juce::AudioBuffer<float>& buffer)
     setLevel (MeterLevelIds::outputAmpLeft, outputIsClear ? 0.0f : blockPeak (buffer, 0, n));
     setLevel (MeterLevelIds::outputAmpRight, outputIsClear ? 0.0f : blockPeak (buffer, 1, n));
 
-    storePlainValue (cutoffIndex, values.cutoff);
-    storePlainValue (morphIndex, values.plain[morphIndex]);
-    storePlainValue (morphFollowIndex, values.plain[morphFollowIndex]);
+    plainValues.set (cutoffIndex, values.cutoff);
+    plainValues.set (morphIndex, values.plain[morphIndex]);
+    plainValues.set (morphFollowIndex, values.plain[morphFollowIndex]);
     publishDisplaySnapshot (values);
 }
 

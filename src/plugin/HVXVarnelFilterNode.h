@@ -11,6 +11,7 @@
 #include "dsp/analyser/HVXFrequencyAnalyzer.h"
 #include "graph/HVXProcessorNodeBase.h"
 #include "params/HVXFilterNodeParameterDefinitions.h"
+#include "params/HVXFilterNodeParameterValues.h"
 #include "plugin/HVXReadOnlyCachedValue.h"
 
 #include <array>
@@ -154,7 +155,7 @@ public:
 
     // Plain values of the eleven parameters of the latest block (cutoff, morph and morph follow as
     // the block derived them).
-    std::array<std::atomic<float>, numParameters> plainValues;
+    HVXFilterNodeParameterValues plainValues;
 
     std::atomic<bool> crossoverActive { false };
     std::atomic<bool> crossoverChanged { false };
@@ -208,8 +209,6 @@ private:
     };
 
     HVXParameter* nodeParameter (int index) noexcept;
-    void storePlainValue (int index, float value) noexcept;
-    void readParameter (int index, HVXParameter& parameter, int numSamples, bool takeChange) noexcept;
     juce::int64 getPlayPositionForBlock();
 
     // The block processing, step by step.

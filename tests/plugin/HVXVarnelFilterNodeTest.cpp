@@ -133,7 +133,7 @@ struct NodeRig
         run (left, right);
     }
 
-    float plain (int index) const { return node->plainValues[(size_t) index].load(); }
+    float plain (int index) const { return node->plainValues.get (index); }
 
     const double sampleRate;
     const int maxBlock;
