@@ -61,6 +61,44 @@ void ProbeProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::Midi
     ++bypassedCalls;
 }
 
+void makeDelay (ProbeProcessor& probe, int samples)
+{
+    probe.setLatencySamples (samples);
+    auto lines = std::make_shared<std::vector<std::vector<float>>>();
+    auto position = std::make_shared<int> (0);
+
+    probe.process = [lines, position, samples] (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+    {
+        lines->resize ((size_t) buffer.getNumChannels(), std::vector<float> ((size_t) samples + 1, 0.0f));
+        auto start = *position;
+
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        {
+            auto& line = (*lines)[(size_t) channel];
+            auto* data = buffer.getWritePointer (channel);
+            auto index = start;
+
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                line[(size_t) ((index + samples) % (samples + 1))] = data[i];
+                data[i] = line[(size_t) index];
+                index = (index + 1) % (samples + 1);
+            }
+
+            *position = index;
+        }
+    };
+}
+
+void makeOffset (ProbeProcessor& probe, float value)
+{
+    probe.process = [value] (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            juce::FloatVectorOperations::add (buffer.getWritePointer (channel), value, buffer.getNumSamples());
+    };
+}
+
 //==============================================================================
 ProbeNode::ProbeNode (HVXProcessorInterface* processor, int nodeId, int numParameters)
     : HVXProcessorNodeBase (processor, ProbeProcessor::makeBuses (2, 2), nodeId, HVXFilterNodeParameterDefinitions::nodeGraphName, numParameters)

@@ -74,6 +74,13 @@ private:
     juce::AudioParameterFloat* bypassParameter = nullptr;
 };
 
+// Makes `probe` a delay of `samples` samples on every channel (reported as its latency), passing
+// MIDI through unchanged.
+void makeDelay (ProbeProcessor& probe, int samples);
+
+// Makes `probe` add `value` to every sample of every channel it gets.
+void makeOffset (ProbeProcessor& probe, float value);
+
 // A node of the plug-in's own kind with the filter node's shape (stereo in and out, node 3, its
 // graph name and eleven parameter slots) whose operations record that they ran.
 class ProbeNode : public HVXProcessorNodeBase
