@@ -806,3 +806,25 @@ TEST (HVXVarnelFilterNode, RestingAmpModKeepsTheOscillatorsInStep)
     EXPECT_EQ (rig.node->ampModulator.rightOscillator.phase, reference.rightOscillator.phase);
     EXPECT_EQ (rig.node->ampModulator.leftOscillator.frequency, reference.leftOscillator.frequency);
 }
+
+TEST (HVXVarnelFilterNode, ABlockLongerThanPreparedRunsAsPreparedBlocks)
+{
+    NodeRig whole (48000.0, 256), pieces (48000.0, 256);
+
+    for (auto* rig : { &whole, &pieces })
+    {
+        rig->setProperty ("FilterMode", HVXFilterMode::LowPassAura);
+        rig->set (Node::resonanceIndex, 0.7f);
+        rig->set (Node::ampModIndex, 0.5f);
+    }
+
+    std::vector<float> left (1000), right (1000);
+    fillNoise (left.data(), 1000, 7, 0.5f);
+    fillNoise (right.data(), 1000, 8, 0.5f);
+    auto pieceLeft = left, pieceRight = right;
+
+    whole.run (left, right, 1000);
+    pieces.run (pieceLeft, pieceRight, 256);
+    EXPECT_EQ (left, pieceLeft);
+    EXPECT_EQ (right, pieceRight);
+}
