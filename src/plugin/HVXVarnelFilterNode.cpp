@@ -667,25 +667,34 @@ void HVXVarnelFilterNode::advanceModulator (int numSamples) noexcept
     // in step when the amount rises again; the table reads and the level's powers are skipped.
     auto& left = ampModulator.leftOscillator;
     auto& right = ampModulator.rightOscillator;
-    auto& level = ampModLevelGain.values[0];
-    const auto& ramps = ampModulator.values;
+    auto& ramps = ampModulator.values;
+    auto& leftFrequency = ramps[HVXAmpModulator::leftFrequencyValue];
+    auto& rightFrequency = ramps[HVXAmpModulator::rightFrequencyValue];
+    auto& leftOffset = ramps[HVXAmpModulator::leftPhaseOffsetValue];
+    auto& rightOffset = ramps[HVXAmpModulator::rightPhaseOffsetValue];
 
-    const bool moving = level.isSmoothing()
-                     || std::any_of (ramps.begin(), ramps.end(), [] (const auto& ramp) { return ramp.isSmoothing(); });
+    int i = 0;
 
-    if (! moving)
+    // While a frequency glides, the phases follow it sample by sample...
+    for (; i < numSamples && (leftFrequency.isSmoothing() || rightFrequency.isSmoothing()); ++i)
     {
-        left.frequency = ramps[HVXAmpModulator::leftFrequencyValue].getTargetValue();
-        right.frequency = ramps[HVXAmpModulator::rightFrequencyValue].getTargetValue();
-        left.phaseOffset = ramps[HVXAmpModulator::leftPhaseOffsetValue].getTargetValue();
-        right.phaseOffset = ramps[HVXAmpModulator::rightPhaseOffsetValue].getTargetValue();
+        left.frequency = leftFrequency.getNextValue();
+        right.frequency = rightFrequency.getNextValue();
+        left.phase = HVXOptimizedSineOsc::wrapPhase (left.phase + left.frequency / left.sampleRate);
+        right.phase = HVXOptimizedSineOsc::wrapPhase (right.phase + right.frequency / right.sampleRate);
+    }
 
+    // ...and then by the steps of the frequencies they reached.
+    if (i < numSamples)
+    {
+        left.frequency = leftFrequency.getTargetValue();
+        right.frequency = rightFrequency.getTargetValue();
         const float leftStep = left.frequency / left.sampleRate;
         const float rightStep = right.frequency / right.sampleRate;
         float leftPhase = left.phase;
         float rightPhase = right.phase;
 
-        for (int i = 0; i < numSamples; ++i)
+        for (; i < numSamples; ++i)
         {
             leftPhase = HVXOptimizedSineOsc::wrapPhase (leftPhase + leftStep);
             rightPhase = HVXOptimizedSineOsc::wrapPhase (rightPhase + rightStep);
@@ -693,20 +702,16 @@ void HVXVarnelFilterNode::advanceModulator (int numSamples) noexcept
 
         left.phase = leftPhase;
         right.phase = rightPhase;
-        return;
     }
 
-    auto& values = ampModulator.values;
-
-    for (int i = 0; i < numSamples; ++i)
+    // The offsets and the level only need to arrive where the block leaves them.
+    if (numSamples > 0)
     {
-        left.frequency = values[HVXAmpModulator::leftFrequencyValue].getNextValue();
-        right.frequency = values[HVXAmpModulator::rightFrequencyValue].getNextValue();
-        left.phaseOffset = values[HVXAmpModulator::leftPhaseOffsetValue].getNextValue();
-        right.phaseOffset = values[HVXAmpModulator::rightPhaseOffsetValue].getNextValue();
-        left.phase = HVXOptimizedSineOsc::wrapPhase (left.phase + left.frequency / left.sampleRate);
-        right.phase = HVXOptimizedSineOsc::wrapPhase (right.phase + right.frequency / right.sampleRate);
-        level.getNextValue();
+        leftOffset.skip (numSamples);
+        rightOffset.skip (numSamples);
+        left.phaseOffset = leftOffset.getCurrentValue();
+        right.phaseOffset = rightOffset.getCurrentValue();
+        ampModLevelGain.values[0].skip (numSamples);
     }
 }
 
