@@ -6,7 +6,7 @@
 #include "foundation/HVXProcessorInterface.h"
 #include "foundation/HVXSessionInfo.h"
 #include "foundation/HVXSharedVocabulary.h"
-#include "online/HVXCompareVersions.h"
+#include "online/HVXVersionRecords.h"
 #include "online/HVXEventRequest.h"
 #include "online/HVXNewSessionFunnel.h"
 #include "online/HVXRequestManagerInterface.h"
@@ -93,7 +93,7 @@ void HVXAnalyticsManager::addCommonProperties (nlohmann::json& event, int wrappe
 {
     event["user_identifier"] = toStd (userIdentifierPrefix + hvx::getMachineIdentifier());
     event["product_identifier"] = productIdentifier;
-    event["product_version"] = toStd (JucePlugin_VersionString);
+    event["product_version"] = toStd (hvx::getProgramVersion());
     event["host_app"] = toStd (HVXLogger::describeHostApplication());
     event["operating_system"] = toStd (juce::SystemStats::getOperatingSystemName());
     event["cpu_model"] = toStd (juce::SystemStats::getCpuModel());
@@ -309,7 +309,7 @@ void HVXAnalyticsManager::messageReceived (const HVXMessage* message)
     const auto restoresHostState = (bool) message->args[0];
     const auto loadedVersion = message->args[1].toString();
 
-    if (! restoresHostState || ! hvx::compareVersions (loadedVersion, JucePlugin_VersionString, false))
+    if (! restoresHostState || ! hvx::compareVersions (loadedVersion, hvx::getProgramVersion(), false))
         return;
 
     if (processorInterface != nullptr)

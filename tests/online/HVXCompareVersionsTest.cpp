@@ -1,4 +1,4 @@
-#include "online/HVXCompareVersions.h"
+#include "online/HVXVersionRecords.h"
 
 #include <gtest/gtest.h>
 
