@@ -7,6 +7,7 @@
 #include "graph/HVXAudioGraphManagerInterface.h"
 #include "graph/HVXNodeTypeNames.h"
 #include "graph/HVXProcessorNodeBase.h"
+#include "online/HVXAnalyticsManagerInterface.h"
 #include "online/HVXVersionRecords.h"
 #include "params/HVXParameterManagerInterface.h"
 #include "plugin/HVXPresetIssues.h"
@@ -102,6 +103,11 @@ bool HVXPresetActions::loadPresetState (juce::ValueTree preset, bool isSessionRe
     postMessage (MessageNames::performPresetLoadStateValidations, isSessionRestore, presetVersion);
     record->version = PresetProductInfo::programVersion;
     postMessage (MessageNames::presetLoadFinished, isSessionRestore);
+
+    // Restoring the host's saved state is no action of the user's.
+    if (! isSessionRestore)
+        if (auto* analytics = processorInterface->getAnalyticsManager())
+            analytics->countSessionAction (HVXAnalyticsManagerInterface::presetLoaded);
 
     processorInterface->resumeWithFadeIn();
     return true;

@@ -6,6 +6,7 @@
 #include "foundation/HVXSharedVocabulary.h"
 #include "graph/HVXAudioGraphManagerInterface.h"
 #include "graph/HVXProcessorNodeBase.h"
+#include "online/HVXAnalyticsManagerInterface.h"
 #include "params/HVXParameterManagerInterface.h"
 #include "plugin/HVXNodeKindName.h"
 #include "plugin/HVXPresetIssues.h"
@@ -62,6 +63,9 @@ void HVXSubPresetActions::loadSubPreset (const juce::File& file, LoadFunction lo
 
     if (auto* bus = processorInterface->getMessageManager())
         bus->postMessage (MessageNames::subPresetLoadFinished, kindName);
+
+    if (auto* analytics = processorInterface->getAnalyticsManager())
+        analytics->countSessionAction (HVXAnalyticsManagerInterface::subPresetLoaded);
 }
 
 //==============================================================================
