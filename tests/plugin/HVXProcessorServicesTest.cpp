@@ -16,15 +16,9 @@ using namespace varnel::test;
 namespace
 {
 using State = HVXFunctionalFadeOut::State;
-using Clock = std::chrono::steady_clock;
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-
-double millisecondsSince (Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
-}
 
 // Runs blocks on a thread of its own, as a host's audio thread does, until stopped.
 class AudioThread
@@ -62,21 +56,50 @@ State fadeState (TestProcessor& processor)
     return processor.getServices().getOutputFade().getState();
 }
 
+// Stands in for the wait of fadeOutAndWait: records each limit it is handed and whether the event
+// was signalled within `waitMs` (its own wait, which the tests choose instead of the product's).
+struct RecordingWaiter
+{
+    HVXProcessorServices::FadeOutWaiter make()
+    {
+        return [this] (juce::WaitableEvent& event, int limitMs)
+        {
+            limits.push_back (limitMs);
+            signalled.push_back (event.wait (waitMs));
+            return signalled.back();
+        };
+    }
+
+    int waitMs = 0;
+    std::vector<int> limits;
+    std::vector<bool> signalled;
+};
+
 class ProcessorServicesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { processor.prepareToPlay (sampleRate, blockSize); }
+    void SetUp() override
+    {
+        processor.prepareToPlay (sampleRate, blockSize);
+        processor.getServices().setFadeOutWaiter (waiter.make());
+    }
 
-    // Fades out on the message thread while audio runs, until silent and suspended.
+    // Fades out on the message thread while audio runs, until silent and suspended. The wait is
+    // long enough for any machine; it ends as soon as the audio callback signals silence.
     void fadeOutWithAudioRunning()
     {
+        waiter.waitMs = 60000;
         AudioThread audio (processor);
         processor.fadeOutAndWait();
         audio.stop();
+        waiter.waitMs = 0;
+        ASSERT_FALSE (waiter.signalled.empty());
+        ASSERT_TRUE (waiter.signalled.back());
         ASSERT_EQ (fadeState (processor), State::silent);
         ASSERT_TRUE (processor.isSuspended());
     }
 
+    RecordingWaiter waiter;
     TestProcessor processor;
 };
 } // namespace
@@ -94,10 +117,9 @@ TEST_F (ProcessorServicesTest, FreshServices)
 
 TEST_F (ProcessorServicesTest, FadeOutBeforeTheFirstBlockReturnsAtOnce)
 {
-    const auto start = Clock::now();
     processor.fadeOutAndWait();
 
-    EXPECT_LT (millisecondsSince (start), 100.0);
+    EXPECT_TRUE (waiter.limits.empty());
     EXPECT_EQ (fadeState (processor), State::fadingOut);
 }
 
@@ -105,25 +127,28 @@ TEST_F (ProcessorServicesTest, FadeOutWaitsUntilTheAudioIsSilentThenSuspends)
 {
     processor.runConstantBlocks (1, blockSize);
 
-    const auto start = Clock::now();
     fadeOutWithAudioRunning();
-    EXPECT_LT (millisecondsSince (start), (double) HVXProcessorServices::maxFadeOutWaitMs);
+    EXPECT_EQ (waiter.limits, std::vector<int> { HVXProcessorServices::maxFadeOutWaitMs });
 
     // While suspended the wrapper outputs silence without calling the processor.
     processor.runConstantBlocks (2, blockSize, [] (const auto& buffer)
                                  { EXPECT_EQ (buffer.getMagnitude (0, blockSize), 0.0f); });
 }
 
-TEST_F (ProcessorServicesTest, FadeOutGivesUpAfterAbout200MillisecondsWhenAudioHasStopped)
+TEST_F (ProcessorServicesTest, FadeOutGivesUpAfter200MillisecondsWhenAudioHasStopped)
 {
     processor.runConstantBlocks (1, blockSize);
 
-    const auto start = Clock::now();
+    // The host stopped calling the processor: nothing signals, and the wait is bounded.
     processor.fadeOutAndWait();
-    const auto waited = millisecondsSince (start);
 
-    EXPECT_GE (waited, 190.0);
-    EXPECT_LT (waited, 1000.0);
+    EXPECT_EQ (waiter.limits, std::vector<int> { 200 });
+    EXPECT_EQ (waiter.signalled, std::vector<bool> { false });
+    EXPECT_EQ (fadeState (processor), State::fadingOut);
+
+    // The product's own wait gives up too.
+    processor.getServices().setFadeOutWaiter ({});
+    processor.fadeOutAndWait();
     EXPECT_EQ (fadeState (processor), State::fadingOut);
 }
 
@@ -131,16 +156,10 @@ TEST_F (ProcessorServicesTest, FadeOutOffTheMessageThreadNeverWaits)
 {
     processor.runConstantBlocks (1, blockSize);
 
-    auto waited = 1000.0;
-    std::thread worker ([&]
-                        {
-                            const auto start = Clock::now();
-                            processor.fadeOutAndWait();
-                            waited = millisecondsSince (start);
-                        });
+    std::thread worker ([&] { processor.fadeOutAndWait(); });
     worker.join();
 
-    EXPECT_LT (waited, 100.0);
+    EXPECT_TRUE (waiter.limits.empty());
     EXPECT_EQ (fadeState (processor), State::fadingOut);
 }
 
@@ -154,14 +173,13 @@ TEST_F (ProcessorServicesTest, AStaleCompletionDoesNotSkipTheNextWait)
     ASSERT_EQ (fadeState (processor), State::silent);
 
     // Audible again, then the host stops calling the processor: the next fade-out cannot
-    // complete, so the wait must run its full time rather than end on the old completion.
+    // complete, so its wait must not find the old completion signalled.
     processor.resumeWithFadeIn();
     processor.runConstantBlocks (8, blockSize);
     ASSERT_EQ (fadeState (processor), State::playing);
 
-    const auto start = Clock::now();
     processor.fadeOutAndWait();
-    EXPECT_GE (millisecondsSince (start), 190.0);
+    EXPECT_EQ (waiter.signalled, std::vector<bool> { false });
     EXPECT_EQ (fadeState (processor), State::fadingOut);
 }
 
@@ -171,10 +189,9 @@ TEST_F (ProcessorServicesTest, FadeOutWhileSilentKeepsTheSilence)
     fadeOutWithAudioRunning();
     const auto position = processor.getServices().getOutputFade().getFadePosition();
 
-    // Nothing new completes, so the wait runs its time; the fade is not restarted.
-    const auto start = Clock::now();
+    // Nothing new completes, so the wait finds nothing signalled; the fade is not restarted.
     processor.fadeOutAndWait();
-    EXPECT_GE (millisecondsSince (start), 190.0);
+    EXPECT_EQ (waiter.signalled, (std::vector<bool> { true, false }));
     EXPECT_EQ (fadeState (processor), State::silent);
     EXPECT_EQ (processor.getServices().getOutputFade().getFadePosition(), position);
     EXPECT_TRUE (processor.isSuspended());
