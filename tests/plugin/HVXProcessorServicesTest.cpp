@@ -2,7 +2,9 @@
 #include "foundation/HVXThreadPoolManager.h"
 #include "plugin/HVXProcessorServices.h"
 #include "support/AllocationCounter.h"
+#include "support/FakeProcessorInterface.h"
 #include "support/JuceTestEnvironment.h"
+#include "support/TempDataRoot.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +22,117 @@ using State = HVXFunctionalFadeOut::State;
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
+// A stereo processor around the services, whose audio callback runs the services' steps of the
+// plug-in's callback around `processAudio` (a pass-through when empty): start of block (tempo,
+// profiling), fade-in delay = the reported latency, play-position jump, the clamp with
+// `oversamplingFactor`, the output fade with its suspension, end of block.
+class ServicesHarness : public juce::AudioProcessor
+{
+public:
+    ServicesHarness()
+        : juce::AudioProcessor (BusesProperties()
+                                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    {
+        processorInterface.audioProcessor = this;
+        processorInterface.threadPoolManager = &pools;
+    }
+
+    ~ServicesHarness() override { pools.shutdown(); }
+
+    // One block as the plug-in wrapper runs it: under the callback lock, and while processing is
+    // suspended the buffer is cleared instead of calling processBlock.
+    void processBlockAsHost (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    {
+        const juce::ScopedLock lock (getCallbackLock());
+
+        if (isSuspended())
+        {
+            buffer.clear();
+            return;
+        }
+
+        processBlock (buffer, midi);
+    }
+
+    // Runs blocks of a constant 1.0 on both channels; each block's output goes to `inspect`.
+    void runConstantBlocks (int numBlocks, int size, const std::function<void (const juce::AudioBuffer<float>&)>& inspect = {})
+    {
+        juce::AudioBuffer<float> buffer (2, size);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+                juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), 1.0f, size);
+
+            processBlockAsHost (buffer, midi);
+
+            if (inspect != nullptr)
+                inspect (buffer);
+        }
+    }
+
+    HVXProcessorServices& getServices() noexcept { return services; }
+    HVXThreadPoolManager& getThreadPoolManagerObject() noexcept { return pools; }
+
+    void resumeWithFadeIn() { services.resumeWithFadeIn(); }
+    void fadeOutAndWait() { services.fadeOutAndWait(); }
+    float getCpuLoad() { return services.getCpuLoad(); }
+    void setProfilingEnabled (bool enabled) { services.setProfilingEnabled (enabled); }
+    float getHostBpm() { return services.getHostBpm(); }
+    bool didPlayPositionJump() { return services.didPlayPositionJump(); }
+    void setClampOversampledOutput (bool shouldClamp) { services.setClampOversampledOutput (shouldClamp); }
+
+    std::function<void (juce::AudioBuffer<float>&, juce::MidiBuffer&)> processAudio;
+    int oversamplingFactor = 1;
+
+    TempDataRoot dataRoot;
+    FakeProcessorInterface processorInterface;
+
+    //==============================================================================
+    const juce::String getName() const override { return "Services Harness"; }
+    void prepareToPlay (double rate, int size) override { services.prepare (rate, size); }
+    void releaseResources() override {}
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        const auto numSamples = buffer.getNumSamples();
+        services.beginBlock (getPlayHead());
+        services.setFadeInDelaySamples (getLatencySamples());
+        services.checkPlayPositionJump (getPlayHead(), numSamples);
+
+        if (processAudio != nullptr)
+            processAudio (buffer, midi);
+
+        services.clampOutput (buffer, numSamples, oversamplingFactor);
+        services.applyOutputFade (buffer, numSamples);
+        services.endBlock();
+    }
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+private:
+    HVXThreadPoolManager pools { &processorInterface };
+    HVXProcessorServices services { &processorInterface };
+};
+
 // Runs blocks on a thread of its own, as a host's audio thread does, until stopped.
 class AudioThread
 {
 public:
-    explicit AudioThread (TestProcessor& p) : processor (p), thread ([this] { run(); }) {}
+    explicit AudioThread (ServicesHarness& p) : processor (p), thread ([this] { run(); }) {}
     ~AudioThread() { stop(); }
 
     void stop()
@@ -45,12 +153,12 @@ private:
         }
     }
 
-    TestProcessor& processor;
+    ServicesHarness& processor;
     std::atomic<bool> running { true };
     std::thread thread;
 };
 
-State fadeState (TestProcessor& processor)
+State fadeState (ServicesHarness& processor)
 {
     const juce::ScopedLock lock (processor.getCallbackLock());
     return processor.getServices().getOutputFade().getState();
@@ -100,7 +208,7 @@ protected:
     }
 
     RecordingWaiter waiter;
-    TestProcessor processor;
+    ServicesHarness processor;
 };
 } // namespace
 
@@ -377,9 +485,9 @@ TEST_F (ProcessorServicesTest, UpdateCheckIsQueuedOnItsPoolWithoutMessages)
     };
 
     std::shared_ptr<Job> job;
-    HVXProcessorServices services (&processor, [&] (HVXProcessorInterface* owner)
+    HVXProcessorServices services (&processor.processorInterface, [&] (HVXProcessorInterface* owner)
                                    {
-                                       EXPECT_EQ (owner, &processor);
+                                       EXPECT_EQ (owner, &processor.processorInterface);
                                        job = std::make_shared<Job>();
                                        return job;
                                    });
@@ -403,7 +511,7 @@ TEST_F (ProcessorServicesTest, UpdateCheckIsQueuedOnItsPoolWithoutMessages)
     const juce::ScopedLock lock (pools.getLock());
     const auto queued = pools.getJobEntries().size();
 
-    HVXProcessorServices withoutCheck (&processor);
+    HVXProcessorServices withoutCheck (&processor.processorInterface);
     withoutCheck.launchUpdateCheck();
     EXPECT_EQ (pools.getJobEntries().size(), queued);
 }

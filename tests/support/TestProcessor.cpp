@@ -1,13 +1,7 @@
 #include "support/TestProcessor.h"
 
-#include "foundation/HVXAudioThreadScope.h"
-#include "foundation/HVXDataFolders.h"
-#include "foundation/HVXFolderAccess.h"
 #include "foundation/HVXGlobalInfo.h"
-#include "foundation/HVXLogStream.h"
-#include "foundation/HVXLogger.h"
 #include "foundation/HVXMessageManager.h"
-#include "foundation/HVXSessionInfo.h"
 #include "foundation/HVXThreadPoolManager.h"
 #include "params/HVXParameterManager.h"
 
@@ -29,82 +23,26 @@ void ScriptedPlayHead::setPlaying (bool isPlaying, juce::int64 timeInSamples, do
 }
 
 //==============================================================================
+namespace detail
+{
+TestProcessorDataRoot::TestProcessorDataRoot (const TempDataRoot* externalRoot)
+    : ownDataRoot (externalRoot == nullptr ? std::make_unique<TempDataRoot>() : nullptr),
+      tempDataRoot (externalRoot == nullptr ? *ownDataRoot : *externalRoot)
+{
+}
+} // namespace detail
+
 TestProcessor::TestProcessor()
-    : TestProcessor (std::make_unique<TempDataRoot>(), nullptr)
+    : detail::TestProcessorDataRoot (nullptr)
 {
 }
 
 TestProcessor::TestProcessor (const TempDataRoot& root)
-    : TestProcessor (nullptr, &root)
+    : detail::TestProcessorDataRoot (&root)
 {
 }
 
-TestProcessor::TestProcessor (std::unique_ptr<TempDataRoot> ownRoot, const TempDataRoot* externalRoot)
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      ownDataRoot (std::move (ownRoot)),
-      tempDataRoot (ownDataRoot != nullptr ? *ownDataRoot : *externalRoot)
-{
-    // The services first, so that no manager can reach them before they exist.
-    services = std::make_unique<HVXProcessorServices> (this);
-
-    // The plug-in's start-up order, for the managers that exist.
-    hvx::checkFolderWriteAccess (hvx::getProductDataFolder());
-
-    globalInfo = std::make_unique<HVXGlobalInfo> (this);
-
-    sessionInfo = std::make_unique<HVXSessionInfo> (this);
-    sessionInfo->ensureDefaults();
-
-    // A logger created early through getOrCreateLogger is replaced, as in the plug-in.
-    logger = std::make_unique<HVXLogger> (this);
-
-    threadPoolManager = std::make_unique<HVXThreadPoolManager> (this);
-    messageManager = std::make_unique<HVXMessageManager> (this);
-
-    parameterManager = std::make_unique<HVXParameterManager> (this);
-    parameterManager->createParameters();
-}
-
-TestProcessor::~TestProcessor()
-{
-    services.reset();
-    threadPoolManager->shutdown();
-
-    // The rest in the reverse of their declaration order.
-    threadPoolManager.reset();
-    sessionInfo.reset();
-    parameterManager.reset();
-    logger.reset();
-    messageManager.reset();
-    globalInfo.reset();
-}
-
-//==============================================================================
-void TestProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
-{
-    services->prepare (sampleRate, samplesPerBlock);
-}
-
-void TestProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    const HVXAudioThreadScope audioThread;
-    const auto numSamples = buffer.getNumSamples();
-
-    services->beginBlock (getPlayHead());
-    const juce::ScopedNoDenormals noDenormals;
-
-    services->setFadeInDelaySamples (getLatencySamples());
-    services->checkPlayPositionJump (getPlayHead(), numSamples);
-
-    if (processAudio != nullptr)
-        processAudio (buffer, midi);
-
-    services->clampOutput (buffer, numSamples, oversamplingFactor);
-    services->applyOutputFade (buffer, numSamples);
-    services->endBlock();
-}
+TestProcessor::~TestProcessor() = default;
 
 void TestProcessor::processBlockAsHost (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
@@ -137,32 +75,23 @@ void TestProcessor::runConstantBlocks (int numBlocks, int blockSize,
     }
 }
 
-//==============================================================================
-HVXGlobalInfoInterface* TestProcessor::getGlobalInfo()
+HVXParameterManager& TestProcessor::getParameterManagerObject()
 {
-    return globalInfo.get();
+    return dynamic_cast<HVXParameterManager&> (*getParameterManager());
 }
 
-HVXMessageManagerInterface* TestProcessor::getMessageManager()
+HVXGlobalInfo& TestProcessor::getGlobalInfoObject()
 {
-    return messageManager.get();
+    return dynamic_cast<HVXGlobalInfo&> (*getGlobalInfo());
 }
 
-HVXParameterManagerInterface* TestProcessor::getParameterManager()
+HVXMessageManager& TestProcessor::getMessageManagerObject()
 {
-    return parameterManager.get();
+    return dynamic_cast<HVXMessageManager&> (*getMessageManager());
 }
 
-HVXThreadPoolManagerInterface* TestProcessor::getThreadPoolManager()
+HVXThreadPoolManager& TestProcessor::getThreadPoolManagerObject()
 {
-    return threadPoolManager.get();
-}
-
-HVXLogStream TestProcessor::getOrCreateLogger()
-{
-    if (logger == nullptr)
-        logger = std::make_unique<HVXLogger> (this);
-
-    return HVXLogStream (*logger);
+    return dynamic_cast<HVXThreadPoolManager&> (*getThreadPoolManager());
 }
 } // namespace varnel::test

@@ -1,0 +1,185 @@
+#include "plugin/HVXProcessorManagers.h"
+
+#include "foundation/HVXActionableIssueManager.h"
+#include "foundation/HVXDataFolders.h"
+#include "foundation/HVXFolderAccess.h"
+#include "foundation/HVXGlobalInfo.h"
+#include "foundation/HVXLogStream.h"
+#include "foundation/HVXLogger.h"
+#include "foundation/HVXMessageManager.h"
+#include "foundation/HVXSessionInfo.h"
+#include "foundation/HVXThreadPoolManager.h"
+#include "params/HVXModulationManager.h"
+#include "params/HVXParameterManager.h"
+#include "plugin/HVXIssueNoDiskAccess.h"
+#include "plugin/HVXProcessorSettings.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <mutex>
+
+namespace
+{
+std::mutex& recorderLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+HVXProcessorManagers::ScopedLifecycleRecorder::Recorder& installedRecorder()
+{
+    static HVXProcessorManagers::ScopedLifecycleRecorder::Recorder recorder;
+    return recorder;
+}
+
+} // namespace
+
+//==============================================================================
+HVXProcessorManagers::ScopedLifecycleRecorder::ScopedLifecycleRecorder (Recorder recorder)
+{
+    const std::lock_guard<std::mutex> guard (recorderLock());
+    previous = std::exchange (installedRecorder(), std::move (recorder));
+}
+
+HVXProcessorManagers::ScopedLifecycleRecorder::~ScopedLifecycleRecorder()
+{
+    const std::lock_guard<std::mutex> guard (recorderLock());
+    installedRecorder() = std::move (previous);
+}
+
+void HVXProcessorManagers::recordLifecycleStep (const juce::String& step)
+{
+    ScopedLifecycleRecorder::Recorder recorder;
+
+    {
+        const std::lock_guard<std::mutex> guard (recorderLock());
+        recorder = installedRecorder();
+    }
+
+    if (recorder != nullptr)
+        recorder (step);
+}
+
+//==============================================================================
+juce::AudioProcessor::BusesProperties HVXProcessorManagers::mainBuses()
+{
+    return BusesProperties()
+        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+HVXProcessorManagers::HVXProcessorManagers()
+    : HVXProcessorOverrides (mainBuses())
+{
+    createManagers();
+}
+
+HVXProcessorManagers::~HVXProcessorManagers()
+{
+    shutDownBackgroundWork();
+    destroyManagers();
+}
+
+void HVXProcessorManagers::createManagers()
+{
+    // Problems with the product folder are only logged: the plug-in works without it.
+    hvx::checkFolderWriteAccess (hvx::getProductDataFolder());
+
+    processorSettings = std::make_unique<HVXProcessorSettings> (this);
+    recordLifecycleStep ("create processorSettings");
+
+    globalInfo = std::make_unique<HVXGlobalInfo> (this);
+    recordLifecycleStep ("create globalInfo");
+
+    sessionInfo = std::make_unique<HVXSessionInfo> (this);
+    sessionInfo->ensureDefaults();
+    recordLifecycleStep ("create sessionInfo");
+
+    actionableIssueManager = std::make_unique<HVXActionableIssueManager> (this);
+    actionableIssueManager->preferIssuesOfType<HVXIssues::NoDiskAccess>();
+    recordLifecycleStep ("create actionableIssueManager");
+
+    // A manager created above that had to log made a logger early; this one replaces it.
+    logger = std::make_unique<HVXLogger> (this);
+    recordLifecycleStep ("create logger");
+
+    threadPoolManager = std::make_unique<HVXThreadPoolManager> (this);
+    recordLifecycleStep ("create threadPoolManager");
+
+    messageManager = std::make_unique<HVXMessageManager> (this);
+    recordLifecycleStep ("create messageManager");
+
+    parameterManager = std::make_unique<HVXParameterManager> (this);
+    parameterManager->createParameters();
+    recordLifecycleStep ("create parameterManager");
+
+    modulationManager = std::make_unique<HVXModulationManager> (this);
+    recordLifecycleStep ("create modulationManager");
+
+    audioFormats = std::make_unique<juce::AudioFormatManager>();
+    audioFormats->registerBasicFormats();
+    recordLifecycleStep ("create audioFormats");
+
+    queueIssueWhenMakerFolderIsMissing();
+}
+
+void HVXProcessorManagers::queueIssueWhenMakerFolderIsMissing()
+{
+    const auto makerFolder = hvx::getMakerDataFolder();
+
+    if (makerFolder.getFullPathName().isNotEmpty() && makerFolder.isDirectory())
+        return;
+
+    actionableIssueManager->addIssue (std::make_shared<HVXIssues::NoDiskAccess> (this), true, true);
+}
+
+void HVXProcessorManagers::shutDownBackgroundWork()
+{
+    // Jobs still running reach the managers; they are stopped or awaited before any manager goes.
+    threadPoolManager->shutdown();
+    recordLifecycleStep ("shut down pools");
+}
+
+void HVXProcessorManagers::destroyManagers()
+{
+    const auto destroy = [] (auto& manager, const char* name)
+    {
+        recordLifecycleStep (juce::String ("destroy ") + name);
+        manager.reset();
+    };
+
+    destroy (audioFormats, "audioFormats");
+    destroy (threadPoolManager, "threadPoolManager");
+    destroy (sessionInfo, "sessionInfo");
+    destroy (modulationManager, "modulationManager");
+    destroy (parameterManager, "parameterManager");
+    destroy (actionableIssueManager, "actionableIssueManager");
+    destroy (logger, "logger");
+    destroy (processorSettings, "processorSettings");
+    destroy (messageManager, "messageManager");
+    destroy (globalInfo, "globalInfo");
+}
+
+//==============================================================================
+HVXProcessorSettings* HVXProcessorManagers::getProcessorSettings() { return processorSettings.get(); }
+HVXActionableIssueManagerInterface* HVXProcessorManagers::getActionableIssueManager() { return actionableIssueManager.get(); }
+HVXAudioGraphManagerInterface* HVXProcessorManagers::getAudioGraphManager() { return nullptr; }
+HVXGlobalInfoInterface* HVXProcessorManagers::getGlobalInfo() { return globalInfo.get(); }
+HVXMessageManagerInterface* HVXProcessorManagers::getMessageManager() { return messageManager.get(); }
+HVXModulationManager* HVXProcessorManagers::getModulationManager() { return modulationManager.get(); }
+HVXParameterManagerInterface* HVXProcessorManagers::getParameterManager() { return parameterManager.get(); }
+HVXPresetManagerInterface* HVXProcessorManagers::getPresetManager() { return nullptr; }
+HVXRequestManagerInterface* HVXProcessorManagers::getRequestManager() { return nullptr; }
+HVXAnalyticsManagerInterface* HVXProcessorManagers::getAnalyticsManager() { return nullptr; }
+HVXSessionInfo* HVXProcessorManagers::getSessionInfo() { return sessionInfo.get(); }
+HVXThreadPoolManagerInterface* HVXProcessorManagers::getThreadPoolManager() { return threadPoolManager.get(); }
+juce::AudioFormatManager* HVXProcessorManagers::getAudioFormats() { return audioFormats.get(); }
+HVXLogger* HVXProcessorManagers::getLogger() { return logger.get(); }
+
+HVXLogStream HVXProcessorManagers::getOrCreateLogger()
+{
+    if (logger == nullptr)
+        logger = std::make_unique<HVXLogger> (this);
+
+    return HVXLogStream (*logger);
+}
