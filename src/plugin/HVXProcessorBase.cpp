@@ -13,8 +13,11 @@ HVXProcessorBase::HVXProcessorBase()
     recordLifecycleStep ("create busRouter");
 
     // The update check starts before the graph is built.
-    launchUpdateCheck();
-    recordLifecycleStep ("launch update check");
+    if (! ScopedQuietStartUp::isActiveOnThisThread())
+    {
+        launchUpdateCheck();
+        recordLifecycleStep ("launch update check");
+    }
 }
 
 HVXProcessorBase::~HVXProcessorBase()

@@ -9,6 +9,8 @@
 #include "foundation/HVXMessageManager.h"
 #include "foundation/HVXSessionInfo.h"
 #include "foundation/HVXThreadPoolManager.h"
+#include "online/HVXPingTestRequest.h"
+#include "online/HVXRequestManager.h"
 #include "params/HVXModulationManager.h"
 #include "params/HVXParameterManager.h"
 #include "plugin/HVXIssueNoDiskAccess.h"
@@ -32,6 +34,8 @@ HVXProcessorManagers::ScopedLifecycleRecorder::Recorder& installedRecorder()
     return recorder;
 }
 
+thread_local int quietStartUpDepth = 0;
+
 } // namespace
 
 //==============================================================================
@@ -45,6 +49,21 @@ HVXProcessorManagers::ScopedLifecycleRecorder::~ScopedLifecycleRecorder()
 {
     const std::lock_guard<std::mutex> guard (recorderLock());
     installedRecorder() = std::move (previous);
+}
+
+HVXProcessorManagers::ScopedQuietStartUp::ScopedQuietStartUp()
+{
+    ++quietStartUpDepth;
+}
+
+HVXProcessorManagers::ScopedQuietStartUp::~ScopedQuietStartUp()
+{
+    --quietStartUpDepth;
+}
+
+bool HVXProcessorManagers::ScopedQuietStartUp::isActiveOnThisThread() noexcept
+{
+    return quietStartUpDepth > 0;
 }
 
 void HVXProcessorManagers::recordLifecycleStep (const juce::String& step)
@@ -109,6 +128,9 @@ void HVXProcessorManagers::createManagers()
     messageManager = std::make_unique<HVXMessageManager> (this);
     recordLifecycleStep ("create messageManager");
 
+    requestManager = std::make_unique<HVXRequestManager> (this);
+    recordLifecycleStep ("create requestManager");
+
     parameterManager = std::make_unique<HVXParameterManager> (this);
     parameterManager->createParameters();
     recordLifecycleStep ("create parameterManager");
@@ -120,7 +142,18 @@ void HVXProcessorManagers::createManagers()
     audioFormats->registerBasicFormats();
     recordLifecycleStep ("create audioFormats");
 
+    queueHealthPing();
     queueIssueWhenMakerFolderIsMissing();
+}
+
+void HVXProcessorManagers::queueHealthPing()
+{
+    if (ScopedQuietStartUp::isActiveOnThisThread())
+        return;
+
+    // Its outcome gives the connection state its first value; nothing here waits for it.
+    requestManager->addRequest (std::make_shared<HVXPingTestRequest> (this));
+    recordLifecycleStep ("queue health ping");
 }
 
 void HVXProcessorManagers::queueIssueWhenMakerFolderIsMissing()
@@ -150,6 +183,7 @@ void HVXProcessorManagers::destroyManagers()
 
     destroy (audioFormats, "audioFormats");
     destroy (threadPoolManager, "threadPoolManager");
+    destroy (requestManager, "requestManager");
     destroy (sessionInfo, "sessionInfo");
     destroy (modulationManager, "modulationManager");
     destroy (parameterManager, "parameterManager");
@@ -169,7 +203,7 @@ HVXMessageManagerInterface* HVXProcessorManagers::getMessageManager() { return m
 HVXModulationManager* HVXProcessorManagers::getModulationManager() { return modulationManager.get(); }
 HVXParameterManagerInterface* HVXProcessorManagers::getParameterManager() { return parameterManager.get(); }
 HVXPresetManagerInterface* HVXProcessorManagers::getPresetManager() { return nullptr; }
-HVXRequestManagerInterface* HVXProcessorManagers::getRequestManager() { return nullptr; }
+HVXRequestManagerInterface* HVXProcessorManagers::getRequestManager() { return requestManager.get(); }
 HVXAnalyticsManagerInterface* HVXProcessorManagers::getAnalyticsManager() { return nullptr; }
 HVXSessionInfo* HVXProcessorManagers::getSessionInfo() { return sessionInfo.get(); }
 HVXThreadPoolManagerInterface* HVXProcessorManagers::getThreadPoolManager() { return threadPoolManager.get(); }

@@ -12,6 +12,7 @@ class HVXLogger;
 class HVXMessageManager;
 class HVXModulationManager;
 class HVXParameterManager;
+class HVXRequestManager;
 class HVXSessionInfo;
 class HVXThreadPoolManager;
 
@@ -23,16 +24,17 @@ class HVXThreadPoolManager;
 // Start-up, in order: the audio processor with stereo buses "Input" and "Output"; the product data
 // folder (created when missing, its write access checked and problems logged); the processor
 // settings; the global settings (loaded, the four start-up keys written where missing); the
-// session information; the issue queue; the logger; the worker pools; the message bus; the graph
-// manager; the parameter manager with the filter node's eleven host parameters; the modulation
-// manager; the audio formats; and, when the maker's folder is still missing, the "Missing support
-// directory" issue.
+// session information; the issue queue; the logger; the worker pools; the message bus; the
+// request manager; the graph manager; the parameter manager with the filter node's eleven host
+// parameters; the modulation manager; the audio formats; the health ping, queued; and, when the
+// maker's folder is still missing, the "Missing support directory" issue.
 //
 // Shut-down, after the processor base has torn down its own members: the worker pools are shut
 // down (each waiting a limited time for its jobs), so that no background work outlives a manager
 // it uses; then the managers are destroyed in the reverse of their declaration order, which is not
-// the reverse of their creation order: audio formats, worker pools, modulation, parameters, issue
-// queue, graph, logger, processor settings, message bus, global settings.
+// the reverse of their creation order: audio formats, worker pools, request manager, session
+// information, modulation, parameters, issue queue, graph, logger, processor settings, message bus,
+// global settings.
 class HVXProcessorManagers : public HVXProcessorOverrides,
                              public HVXProcessorInterface
 {
@@ -74,6 +76,21 @@ public:
         JUCE_DECLARE_NON_COPYABLE (ScopedLifecycleRecorder)
     };
 
+    // Test support: while one lives on a thread, processors built on that thread leave out the
+    // background requests of start-up (the health ping and the update check), so that a test of
+    // one manager sees only the requests it makes. The product never makes one.
+    class ScopedQuietStartUp
+    {
+    public:
+        ScopedQuietStartUp();
+        ~ScopedQuietStartUp();
+
+        static bool isActiveOnThisThread() noexcept;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE (ScopedQuietStartUp)
+    };
+
 protected:
     // Runs the whole start-up; only the processor base constructs the hub.
     HVXProcessorManagers();
@@ -85,6 +102,7 @@ private:
     void createManagers();
     void shutDownBackgroundWork();
     void destroyManagers();
+    void queueHealthPing();
     void queueIssueWhenMakerFolderIsMissing();
 
     // In declaration order; destroyed in the reverse of it.
@@ -96,6 +114,7 @@ private:
     std::unique_ptr<HVXParameterManager> parameterManager;
     std::unique_ptr<HVXModulationManager> modulationManager;
     std::unique_ptr<HVXSessionInfo> sessionInfo;
+    std::unique_ptr<HVXRequestManager> requestManager;
     std::unique_ptr<HVXThreadPoolManager> threadPoolManager;
     std::unique_ptr<juce::AudioFormatManager> audioFormats;
 

@@ -1,5 +1,6 @@
 #include "support/AllocationCounter.h"
 #include "support/AudioTestHelpers.h"
+#include "support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,9 @@ namespace
 {
 // The plug-in keeps its settings and log under the user's data folder ($XDG_DATA_HOME on Linux).
 // While the tests run, that is a temporary folder of their own, removed afterwards, so that the
-// plug-in under test never writes into the user's folders.
+// plug-in under test never writes into the user's folders. Its settings name a port on 127.0.0.1
+// on which nothing listens as the web service, so that the requests the plug-in sends when it
+// starts never leave the machine.
 class ScopedPluginDataHome
 {
 public:
@@ -31,6 +34,15 @@ public:
             previousValue = juce::String::fromUTF8 (previous);
 
         setenv ("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
+
+        const auto nowhere = "http://127.0.0.1:" + juce::String (LocalHttpServer::findClosedPort());
+        juce::XmlElement settings ("GLOBAL_INFO");
+        settings.setAttribute ("SERVICE_ADDRESS_PRODUCTION", nowhere);
+        settings.setAttribute ("SERVICE_ADDRESS_STAGING", nowhere);
+
+        const auto settingsFile = folder.getChildFile ("Halvane").getChildFile ("Varnel Filter").getChildFile ("global.settings");
+        EXPECT_TRUE (settingsFile.getParentDirectory().createDirectory());
+        EXPECT_TRUE (settings.writeTo (settingsFile));
     }
 
     ~ScopedPluginDataHome()
@@ -190,8 +202,13 @@ TEST_F (Vst3Plugin, KeepsItsFilesInTheUsersDataFolder)
         ASSERT_NE (plugin, nullptr);
     }
 
+    // The start-up values were added to the settings the test wrote, and the log was written there.
     const auto productFolder = dataHome.getFolder().getChildFile ("Halvane").getChildFile ("Varnel Filter");
-    EXPECT_TRUE (productFolder.getChildFile ("global.settings").existsAsFile());
+    const auto settings = juce::XmlDocument::parse (productFolder.getChildFile ("global.settings"));
+    ASSERT_NE (settings, nullptr);
+    EXPECT_TRUE (settings->hasAttribute ("FRAME_RATE_INDEX"));
+    EXPECT_TRUE (settings->getStringAttribute ("SERVICE_ADDRESS_PRODUCTION").startsWith ("http://127.0.0.1:"));
+    EXPECT_TRUE (productFolder.getChildFile ("Logs").isDirectory());
 }
 
 TEST_F (Vst3Plugin, ProcessesABlock)

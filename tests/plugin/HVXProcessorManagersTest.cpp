@@ -8,6 +8,11 @@
 #include "foundation/HVXWebLinkOpener.h"
 #include "plugin/HVXIssueNoDiskAccess.h"
 #include "plugin/HVXProcessorSettings.h"
+#include "foundation/HVXLogger.h"
+#include "foundation/HVXThreadPoolManager.h"
+#include "online/HVXRequestManager.h"
+#include "online/HVXServiceAddress.h"
+#include "support/LocalHttpServer.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +35,13 @@ juce::StringArray recordLifecycle (const std::function<void()>& run)
     const HVXProcessorManagers::ScopedLifecycleRecorder recorder ([&] (const juce::String& step) { steps.add (step); });
     run();
     return steps;
+}
+
+void writeSettings (const TempDataRoot& root, const juce::String& xml)
+{
+    const auto file = settingsFileUnder (root);
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText (xml));
 }
 
 juce::StringArray stepsStartingWith (const juce::StringArray& steps, const juce::String& prefix)
@@ -63,9 +75,7 @@ TEST (ProcessorManagers, AFirstStartWritesTheFourStartUpSettings)
 TEST (ProcessorManagers, SettingsAlreadyStoredAreKept)
 {
     TempDataRoot root;
-    const auto file = settingsFileUnder (root);
-    ASSERT_TRUE (file.getParentDirectory().createDirectory());
-    ASSERT_TRUE (file.replaceWithText (R"(<GLOBAL_INFO FRAME_RATE_INDEX="0" TOOLTIP_STATE="0"/>)"));
+    writeSettings (root, R"(<GLOBAL_INFO FRAME_RATE_INDEX="0" TOOLTIP_STATE="0"/>)");
 
     TestProcessor processor (root);
     EXPECT_EQ ((int) processor.getGlobalInfo()->getProperty (Keys::frameRateIndex, -1), 0);
@@ -114,26 +124,71 @@ TEST (ProcessorManagers, AFreshProcessorsSettingsAndSession)
 
 TEST (ProcessorManagers, ManagersAreCreatedAndDestroyedInTheirFixedOrders)
 {
+    LocalHttpServer server;
+    TempDataRoot root;
+    writeSettings (root, "<GLOBAL_INFO SERVICE_ADDRESS_PRODUCTION=\"" + server.getBaseAddress() + "\"/>");
+
     std::unique_ptr<TestProcessor> processor;
-    const auto startUp = recordLifecycle ([&] { processor = std::make_unique<TestProcessor>(); });
+    const auto startUp = recordLifecycle ([&] { processor = std::make_unique<TestProcessor> (root, StartUpRequests::sent); });
     const auto shutDown = recordLifecycle ([&] { processor.reset(); });
 
     EXPECT_EQ (stepsStartingWith (startUp, "create"),
                (juce::StringArray { "processorSettings", "globalInfo", "sessionInfo", "actionableIssueManager", "logger",
-                                    "threadPoolManager", "messageManager", "parameterManager", "modulationManager",
-                                    "audioFormats", "services", "busRouter" }));
+                                    "threadPoolManager", "messageManager", "requestManager", "parameterManager",
+                                    "modulationManager", "audioFormats", "services", "busRouter" }));
 
-    // The update check starts after the hub and before the graph is built.
+    // The ping is queued last in the hub; the update check starts after the hub and before the
+    // graph is built.
+    EXPECT_EQ (startUp.indexOf ("queue health ping"), startUp.indexOf ("create audioFormats") + 1);
     EXPECT_GT (startUp.indexOf ("launch update check"), startUp.indexOf ("create busRouter"));
 
     // The base's own members go first, then the pools are shut down, then the managers go in the
     // reverse of their declaration order.
     EXPECT_EQ (shutDown,
                (juce::StringArray { "destroy busRouter", "destroy services", "shut down pools",
-                                    "destroy audioFormats", "destroy threadPoolManager", "destroy sessionInfo",
+                                    "destroy audioFormats", "destroy threadPoolManager", "destroy requestManager",
+                                    "destroy sessionInfo",
                                     "destroy modulationManager", "destroy parameterManager",
                                     "destroy actionableIssueManager", "destroy logger", "destroy processorSettings",
                                     "destroy messageManager", "destroy globalInfo" }));
+}
+
+// The ping started with the processor is still waiting for its reply when the host deletes the
+// processor: the deletion waits for it before any manager it uses goes. The wait's limit is raised
+// so that nothing depends on how fast the machine is.
+TEST (ProcessorManagers, DeletionWaitsForASlowPing)
+{
+    LocalHttpServer server;
+    server.setReply ("/api/v1/health", ScriptedReply::slow (400, "{}"));
+    TempDataRoot root;
+    writeSettings (root, "<GLOBAL_INFO SERVICE_ADDRESS_PRODUCTION=\"" + server.getBaseAddress() + "\"/>");
+
+    auto processor = std::make_unique<TestProcessor> (root, StartUpRequests::sent);
+    processor->getThreadPoolManagerObject().setShutdownTimeoutMs (60000);
+    ASSERT_TRUE (server.waitForRequests (1, 10000, "/api/v1/health"));
+
+    bool pingHadFinished = false;
+
+    {
+        const HVXProcessorManagers::ScopedLifecycleRecorder watch ([&] (const juce::String& step)
+        {
+            if (step != "destroy requestManager")
+                return;
+
+            juce::StringArray logLines;
+            HVXLogger::getLogFile().readLines (logLines);
+
+            for (const auto& line : logLines)
+                pingHadFinished = pingHadFinished || (line.contains ("[Ping Test") && line.endsWith ("finished"));
+        });
+
+        processor.reset();
+    }
+
+    // The ping had finished by then. (Asked to stop by the shutdown, it tells the request manager
+    // nothing of its reply.)
+    EXPECT_TRUE (pingHadFinished);
+    EXPECT_EQ (server.getNumRequests ("/api/v1/health"), 1);
 }
 
 // A maker folder that cannot be made (its path runs through a file) leaves the processor working,

@@ -1,9 +1,14 @@
 #include "support/TestProcessor.h"
 
+#include "foundation/HVXActionableIssueManager.h"
+#include "foundation/HVXDataFolders.h"
 #include "foundation/HVXGlobalInfo.h"
 #include "foundation/HVXMessageManager.h"
 #include "foundation/HVXThreadPoolManager.h"
+#include "online/HVXRequestManager.h"
+#include "online/HVXServiceAddress.h"
 #include "params/HVXParameterManager.h"
+#include "support/LocalHttpServer.h"
 
 namespace varnel::test
 {
@@ -25,21 +30,53 @@ void ScriptedPlayHead::setPlaying (bool isPlaying, juce::int64 timeInSamples, do
 //==============================================================================
 namespace detail
 {
-TestProcessorDataRoot::TestProcessorDataRoot (const TempDataRoot* externalRoot)
+namespace
+{
+// Names the web service's two addresses in the settings file under the data root, where it does
+// not name them already.
+void keepServiceRequestsOnThisMachine()
+{
+    const auto file = hvx::getProductDataFolder().getChildFile ("global.settings");
+    juce::ValueTree settings;
+
+    if (const auto xml = juce::XmlDocument::parse (file))
+        settings = juce::ValueTree::fromXml (*xml);
+
+    if (! settings.isValid())
+        settings = juce::ValueTree ("GLOBAL_INFO");
+
+    const auto nowhere = "http://127.0.0.1:" + juce::String (LocalHttpServer::findClosedPort());
+
+    for (const auto& key : { GlobalSettingsKeys::productionServiceAddress, GlobalSettingsKeys::stagingServiceAddress })
+        if (! settings.hasProperty (key))
+            settings.setProperty (key, nowhere, nullptr);
+
+    if (const auto xml = settings.createXml())
+        xml->writeTo (file);
+}
+} // namespace
+
+TestProcessorDataRoot::TestProcessorDataRoot (const TempDataRoot* externalRoot, StartUpRequests startUpRequests)
     : ownDataRoot (externalRoot == nullptr ? std::make_unique<TempDataRoot>() : nullptr),
       tempDataRoot (externalRoot == nullptr ? *ownDataRoot : *externalRoot)
 {
+    keepServiceRequestsOnThisMachine();
+
+    if (startUpRequests == StartUpRequests::leftOut)
+        quietStartUp = std::make_unique<HVXProcessorManagers::ScopedQuietStartUp>();
 }
 } // namespace detail
 
-TestProcessor::TestProcessor()
-    : detail::TestProcessorDataRoot (nullptr)
+TestProcessor::TestProcessor (StartUpRequests startUpRequests)
+    : detail::TestProcessorDataRoot (nullptr, startUpRequests)
 {
+    quietStartUp.reset();
 }
 
-TestProcessor::TestProcessor (const TempDataRoot& root)
-    : detail::TestProcessorDataRoot (&root)
+TestProcessor::TestProcessor (const TempDataRoot& root, StartUpRequests startUpRequests)
+    : detail::TestProcessorDataRoot (&root, startUpRequests)
 {
+    quietStartUp.reset();
 }
 
 TestProcessor::~TestProcessor() = default;
@@ -93,5 +130,15 @@ HVXMessageManager& TestProcessor::getMessageManagerObject()
 HVXThreadPoolManager& TestProcessor::getThreadPoolManagerObject()
 {
     return dynamic_cast<HVXThreadPoolManager&> (*getThreadPoolManager());
+}
+
+HVXActionableIssueManager& TestProcessor::getActionableIssueManagerObject()
+{
+    return dynamic_cast<HVXActionableIssueManager&> (*getActionableIssueManager());
+}
+
+HVXRequestManager& TestProcessor::getRequestManagerObject()
+{
+    return dynamic_cast<HVXRequestManager&> (*getRequestManager());
 }
 } // namespace varnel::test

@@ -6,9 +6,11 @@
 #include <functional>
 #include <memory>
 
+class HVXActionableIssueManager;
 class HVXGlobalInfo;
 class HVXMessageManager;
 class HVXParameterManager;
+class HVXRequestManager;
 class HVXThreadPoolManager;
 
 namespace varnel::test
@@ -26,34 +28,48 @@ public:
     bool hasPosition = true;
 };
 
+// Whether a TestProcessor's start-up sends the plug-in's background requests (the health ping and
+// the update check) or leaves them out, so that a test sees only the requests it makes.
+enum class StartUpRequests
+{
+    leftOut,
+    sent
+};
+
 namespace detail
 {
-// Holds the data root of a TestProcessor. A base of it, so that the root is in place before the
-// processor's managers are built and goes only after they are destroyed.
+// Prepares what a TestProcessor needs before its managers are built, as a base of it: the data
+// root (which goes only after the managers are destroyed), the service addresses, and the quiet
+// start-up while it is wanted.
 class TestProcessorDataRoot
 {
 protected:
-    explicit TestProcessorDataRoot (const TempDataRoot* externalRoot);
+    TestProcessorDataRoot (const TempDataRoot* externalRoot, StartUpRequests startUpRequests);
 
     std::unique_ptr<TempDataRoot> ownDataRoot;
     const TempDataRoot& tempDataRoot;
+    std::unique_ptr<HVXProcessorManagers::ScopedQuietStartUp> quietStartUp;
 };
 } // namespace detail
 
 // The plug-in's own processor, built over a temporary data root so that every file it writes
 // (settings, log) stays out of the user's folders. Tests reach the processor's managers through
 // its processor interface, and the concrete managers through the accessors below.
+//
+// Nothing it sends leaves the machine: unless the settings under the data root already name the
+// web service's addresses (a test pointing them at its own local server), both are set to a port on
+// 127.0.0.1 on which nothing listens before the processor is built.
 class TestProcessor : private detail::TestProcessorDataRoot,
                       public VarnelFilterAudioProcessor
 {
 public:
     // With a data root of its own, removed after the processor. The data root is process-wide: a
     // second processor alive at the same time must be built over the first's root.
-    TestProcessor();
+    explicit TestProcessor (StartUpRequests startUpRequests = StartUpRequests::leftOut);
 
     // Over a data root the test made (to put files there first) or another processor's; it must
     // outlive the processor.
-    explicit TestProcessor (const TempDataRoot& dataRoot);
+    explicit TestProcessor (const TempDataRoot& dataRoot, StartUpRequests startUpRequests = StartUpRequests::leftOut);
 
     ~TestProcessor() override;
 
@@ -70,6 +86,8 @@ public:
     HVXGlobalInfo& getGlobalInfoObject();
     HVXMessageManager& getMessageManagerObject();
     HVXThreadPoolManager& getThreadPoolManagerObject();
+    HVXActionableIssueManager& getActionableIssueManagerObject();
+    HVXRequestManager& getRequestManagerObject();
     const TempDataRoot& getTempDataRoot() const noexcept { return tempDataRoot; }
 
 private:
