@@ -43,6 +43,7 @@ public:
     int getShutdownTimeoutMs() const noexcept { return shutdownWaitMs.load (std::memory_order_relaxed); }
 
     bool containsJob (std::shared_ptr<HVXThreadPoolJobBase> job) override;
+    bool isJobRunning (const std::function<bool (const HVXThreadPoolJobBase&)>& matches) override;
     void removeJobs (int poolIndex, const std::vector<std::shared_ptr<HVXThreadPoolJobBase>>& jobs,
                      int timeoutMs) override;
 

@@ -204,7 +204,7 @@ TEST_F (RequestManagerTest, TwoFailingDownloadsFromAnUnknownStateRaiseOneIssue)
     }
 
     EXPECT_EQ (queuedIssueTitles(), juce::StringArray ({ "Connection failed" }));
-    EXPECT_EQ (recorder.names(), juce::StringArray ({ MessageNames::networkConnectionLost }));
+    EXPECT_EQ (recorder.names(), stringList ({ MessageNames::networkConnectionLost }));
 }
 
 TEST_F (RequestManagerTest, ThePingSetsTheFirstStateAgainstTheChosenServer)

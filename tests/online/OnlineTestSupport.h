@@ -15,6 +15,17 @@
 
 namespace varnel::test
 {
+// A StringArray of juce::Strings (the braced form is ambiguous for StringArray's constructors).
+inline juce::StringArray stringList (std::initializer_list<juce::String> items)
+{
+    juce::StringArray list;
+
+    for (const auto& item : items)
+        list.add (item);
+
+    return list;
+}
+
 // Points the processor's production address at the local server.
 inline void pointServiceAt (TestProcessor& processor, const LocalHttpServer& server)
 {
