@@ -1,12 +1,14 @@
 #include "plugin/HVXProcessorBase.h"
 
 #include "foundation/HVXAudioThreadScope.h"
+#include "graph/HVXAudioGraphManager.h"
+#include "online/HVXCheckForUpdateJob.h"
 #include "plugin/HVXBusRouter.h"
 #include "plugin/HVXProcessorServices.h"
 
 HVXProcessorBase::HVXProcessorBase()
 {
-    services = std::make_unique<HVXProcessorServices> (this);
+    services = std::make_unique<HVXProcessorServices> (this, HVXCheckForUpdateJob::create);
     recordLifecycleStep ("create services");
 
     busRouter = std::make_unique<HVXBusRouter> (this);
@@ -22,6 +24,11 @@ HVXProcessorBase::HVXProcessorBase()
 
 HVXProcessorBase::~HVXProcessorBase()
 {
+    if (auto* graph = getAudioGraphManagerObject())
+        graph->releaseResources();
+
+    recordLifecycleStep ("release graph");
+
     recordLifecycleStep ("destroy busRouter");
     busRouter.reset();
 

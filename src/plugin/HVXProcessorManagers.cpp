@@ -9,10 +9,12 @@
 #include "foundation/HVXMessageManager.h"
 #include "foundation/HVXSessionInfo.h"
 #include "foundation/HVXThreadPoolManager.h"
+#include "graph/HVXAudioGraphManager.h"
 #include "online/HVXPingTestRequest.h"
 #include "online/HVXRequestManager.h"
 #include "params/HVXModulationManager.h"
 #include "params/HVXParameterManager.h"
+#include "plugin/HVXGraphModulationRouting.h"
 #include "plugin/HVXIssueNoDiskAccess.h"
 #include "plugin/HVXProcessorSettings.h"
 
@@ -131,11 +133,17 @@ void HVXProcessorManagers::createManagers()
     requestManager = std::make_unique<HVXRequestManager> (this);
     recordLifecycleStep ("create requestManager");
 
+    // Without a node until the processor base builds the graph.
+    audioGraphManager = std::make_unique<HVXAudioGraphManager> (this);
+    recordLifecycleStep ("create audioGraphManager");
+
     parameterManager = std::make_unique<HVXParameterManager> (this);
     parameterManager->createParameters();
     recordLifecycleStep ("create parameterManager");
 
     modulationManager = std::make_unique<HVXModulationManager> (this);
+    modulationRouting = std::make_unique<HVXGraphModulationRouting> (*audioGraphManager);
+    modulationManager->setRouting (modulationRouting.get());
     recordLifecycleStep ("create modulationManager");
 
     audioFormats = std::make_unique<juce::AudioFormatManager>();
@@ -186,8 +194,10 @@ void HVXProcessorManagers::destroyManagers()
     destroy (requestManager, "requestManager");
     destroy (sessionInfo, "sessionInfo");
     destroy (modulationManager, "modulationManager");
+    modulationRouting.reset();
     destroy (parameterManager, "parameterManager");
     destroy (actionableIssueManager, "actionableIssueManager");
+    destroy (audioGraphManager, "audioGraphManager");
     destroy (logger, "logger");
     destroy (processorSettings, "processorSettings");
     destroy (messageManager, "messageManager");
@@ -197,7 +207,7 @@ void HVXProcessorManagers::destroyManagers()
 //==============================================================================
 HVXProcessorSettings* HVXProcessorManagers::getProcessorSettings() { return processorSettings.get(); }
 HVXActionableIssueManagerInterface* HVXProcessorManagers::getActionableIssueManager() { return actionableIssueManager.get(); }
-HVXAudioGraphManagerInterface* HVXProcessorManagers::getAudioGraphManager() { return nullptr; }
+HVXAudioGraphManagerInterface* HVXProcessorManagers::getAudioGraphManager() { return audioGraphManager.get(); }
 HVXGlobalInfoInterface* HVXProcessorManagers::getGlobalInfo() { return globalInfo.get(); }
 HVXMessageManagerInterface* HVXProcessorManagers::getMessageManager() { return messageManager.get(); }
 HVXModulationManager* HVXProcessorManagers::getModulationManager() { return modulationManager.get(); }

@@ -7,6 +7,8 @@
 #include <memory>
 
 class HVXActionableIssueManager;
+class HVXAudioGraphManager;
+class HVXGraphModulationRouting;
 class HVXGlobalInfo;
 class HVXLogger;
 class HVXMessageManager;
@@ -40,6 +42,9 @@ class HVXProcessorManagers : public HVXProcessorOverrides,
 {
 public:
     ~HVXProcessorManagers() override;
+
+    // The graph manager itself, for the processor base and tests; null only during start-up.
+    HVXAudioGraphManager* getAudioGraphManagerObject() noexcept { return audioGraphManager.get(); }
 
     //==============================================================================
     juce::AudioProcessor& getAudioProcessor() override { return *this; }
@@ -110,8 +115,11 @@ private:
     std::unique_ptr<HVXMessageManager> messageManager;
     std::unique_ptr<HVXProcessorSettings> processorSettings;
     std::unique_ptr<HVXLogger> logger;
+    // The preset manager's place in the declaration order is here, before the graph manager.
+    std::unique_ptr<HVXAudioGraphManager> audioGraphManager;
     std::unique_ptr<HVXActionableIssueManager> actionableIssueManager;
     std::unique_ptr<HVXParameterManager> parameterManager;
+    std::unique_ptr<HVXGraphModulationRouting> modulationRouting;
     std::unique_ptr<HVXModulationManager> modulationManager;
     std::unique_ptr<HVXSessionInfo> sessionInfo;
     std::unique_ptr<HVXRequestManager> requestManager;

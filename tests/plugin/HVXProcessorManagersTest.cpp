@@ -134,8 +134,8 @@ TEST (ProcessorManagers, ManagersAreCreatedAndDestroyedInTheirFixedOrders)
 
     EXPECT_EQ (stepsStartingWith (startUp, "create"),
                (juce::StringArray { "processorSettings", "globalInfo", "sessionInfo", "actionableIssueManager", "logger",
-                                    "threadPoolManager", "messageManager", "requestManager", "parameterManager",
-                                    "modulationManager", "audioFormats", "services", "busRouter" }));
+                                    "threadPoolManager", "messageManager", "requestManager", "audioGraphManager",
+                                    "parameterManager", "modulationManager", "audioFormats", "services", "busRouter" }));
 
     // The ping is queued last in the hub; the update check starts after the hub and before the
     // graph is built.
@@ -145,11 +145,12 @@ TEST (ProcessorManagers, ManagersAreCreatedAndDestroyedInTheirFixedOrders)
     // The base's own members go first, then the pools are shut down, then the managers go in the
     // reverse of their declaration order.
     EXPECT_EQ (shutDown,
-               (juce::StringArray { "destroy busRouter", "destroy services", "shut down pools",
+               (juce::StringArray { "release graph", "destroy busRouter", "destroy services", "shut down pools",
                                     "destroy audioFormats", "destroy threadPoolManager", "destroy requestManager",
                                     "destroy sessionInfo",
                                     "destroy modulationManager", "destroy parameterManager",
-                                    "destroy actionableIssueManager", "destroy logger", "destroy processorSettings",
+                                    "destroy actionableIssueManager", "destroy audioGraphManager", "destroy logger",
+                                    "destroy processorSettings",
                                     "destroy messageManager", "destroy globalInfo" }));
 }
 
