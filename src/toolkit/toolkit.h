@@ -4,3 +4,4 @@
 
 #include "toolkit/fft/fft.h"
 #include "toolkit/synth/synth.h"
+#include "toolkit/vector/vector.h"
