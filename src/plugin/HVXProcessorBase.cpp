@@ -3,8 +3,11 @@
 #include "foundation/HVXAudioThreadScope.h"
 #include "graph/HVXAudioGraphManager.h"
 #include "online/HVXCheckForUpdateJob.h"
+#include "graph/HalvaneAudioGraphIOProcessor.h"
+#include "params/HVXParameterManagerInterface.h"
 #include "plugin/HVXBusRouter.h"
 #include "plugin/HVXProcessorServices.h"
+#include "plugin/HVXVarnelFilterNode.h"
 
 HVXProcessorBase::HVXProcessorBase()
 {
@@ -20,6 +23,41 @@ HVXProcessorBase::HVXProcessorBase()
         launchUpdateCheck();
         recordLifecycleStep ("launch update check");
     }
+
+    buildGraph();
+    recordLifecycleStep ("build graph");
+}
+
+void HVXProcessorBase::buildGraph()
+{
+    using IOProcessor = HalvaneAudio::AudioProcessorGraph::AudioGraphIOProcessor;
+    auto& graph = *getAudioGraphManagerObject();
+
+    // A rate and block size of its own until the host prepares the processor; the input and output
+    // nodes take their channel counts from the graph as they are added.
+    graph.setPlayConfigDetails (graphChannels, graphChannels, initialGraphSampleRate, initialGraphBlockSize);
+    graph.clear();
+
+    graph.addNode (std::make_unique<IOProcessor> (IOProcessor::audioInputNode), audioInputNodeId);
+    graph.addNode (std::make_unique<IOProcessor> (IOProcessor::midiInputNode), midiInputNodeId);
+
+    auto filterNode = std::make_unique<HVXVarnelFilterNode> (this);
+    auto& parameters = filterNode->getParameterHandler();
+    graph.addNode (std::move (filterNode), filterNodeId);
+
+    graph.addNode (std::make_unique<IOProcessor> (IOProcessor::audioOutputNode), audioOutputNodeId);
+    graph.addNode (std::make_unique<IOProcessor> (IOProcessor::midiOutputNode), midiOutputNodeId);
+
+    for (int index = 0; index < HVXVarnelFilterNode::numParameters; ++index)
+        parameters.registerParameter (index, getParameterManager()->getParameter (index));
+
+    graph.installParameterNodeLookup();
+
+    // The audio path input -> filter node -> output, both channels; no MIDI connection.
+    graph.setRebuildsEnabled (false);
+    graph.connect (audioInputNodeId, 0, filterNodeId, 0, true);
+    graph.connect (filterNodeId, 0, audioOutputNodeId, 0, true);
+    graph.setRebuildsEnabled (true);
 }
 
 HVXProcessorBase::~HVXProcessorBase()
@@ -51,9 +89,14 @@ void HVXProcessorBase::setMidiOutputFromGraph (bool shouldUseGraphMidi) { servic
 void HVXProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     services->prepare (sampleRate, maximumExpectedSamplesPerBlock);
+
+    auto& graph = *getAudioGraphManagerObject();
+    graph.setPlayConfigDetails (graphChannels, graphChannels, sampleRate, maximumExpectedSamplesPerBlock);
+    graph.prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
+    setLatencySamples (graph.getLatencySamples());
 }
 
-void HVXProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void HVXProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const HVXAudioThreadScope audioThread;
     const auto numSamples = buffer.getNumSamples();
@@ -62,9 +105,17 @@ void HVXProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const juce::ScopedNoDenormals noDenormals;
 
     services->setFadeInDelaySamples (getLatencySamples());
-    services->checkPlayPositionJump (getPlayHead(), numSamples);
+
+    auto& graph = *getAudioGraphManagerObject();
+
+    if (services->checkPlayPositionJump (getPlayHead(), numSamples))
+        graph.reset();
 
     routeMonoInput (buffer);
+    graph.processBlock (buffer, midi);
+
+    // The processor makes no MIDI.
+    midi.clear();
 
     services->applyOutputFade (buffer, numSamples);
     services->endBlock();

@@ -52,12 +52,26 @@ public:
     static constexpr double initialGraphSampleRate = 44100.0;
     static constexpr int initialGraphBlockSize = 512;
 
+    // The internal graph's nodes by id.
+    enum GraphNodeId
+    {
+        audioInputNodeId = 1,
+        midiInputNodeId = 2,
+        filterNodeId = 3,
+        audioOutputNodeId = 4,
+        midiOutputNodeId = 5
+    };
+
+    // The graph always runs in stereo; a mono host input reaches both of its input channels.
+    static constexpr int graphChannels = 2;
+
     static inline const juce::String stateRootTag { "VarnelFilter" };
 
 protected:
     HVXProcessorBase();
 
 private:
+    void buildGraph();
     void routeMonoInput (juce::AudioBuffer<float>& buffer) const noexcept;
 
     std::unique_ptr<HVXProcessorServices> services;

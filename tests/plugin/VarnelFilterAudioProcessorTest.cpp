@@ -1,7 +1,10 @@
 #include "foundation/HVXSharedVocabulary.h"
+#include "graph/HVXAudioGraphManager.h"
+#include "params/HVXModulationManager.h"
 #include "params/HVXParameter.h"
 #include "params/HVXParameterManagerInterface.h"
 #include "plugin/HVXProcessorOverrides.h"
+#include "plugin/HVXVarnelFilterNode.h"
 #include "support/AllocationCounter.h"
 #include "support/AudioTestHelpers.h"
 #include "support/TestProcessor.h"
@@ -155,6 +158,54 @@ TEST (VarnelFilterAudioProcessor, EveryHostParameterIsTheParameterManagersAtItsI
         EXPECT_EQ (processor.getParameterManager()->getParameter (index), parameter);
         EXPECT_EQ (processor.getParameterManager()->getParameter (FilterNodeParameterIds[index]), parameter);
     }
+}
+
+TEST (VarnelFilterAudioProcessor, BuildsItsInternalGraph)
+{
+    TestProcessor processor;
+    auto& graph = *processor.getAudioGraphManagerObject();
+    ASSERT_EQ (processor.getAudioGraphManager(), &graph);
+
+    // Five nodes by id; the filter node is the one node of the plug-in's own.
+    ASSERT_EQ (graph.getNodes().size(), 5);
+    for (juce::uint32 id = 1; id <= 5; ++id)
+        EXPECT_NE (graph.getNodeForId (id), nullptr) << id;
+
+    auto* filterNode = dynamic_cast<HVXVarnelFilterNode*> (graph.getNode (3));
+    ASSERT_NE (filterNode, nullptr);
+    EXPECT_EQ (graph.getProcessorNodes(), juce::Array<HVXProcessorNodeBase*> { filterNode });
+
+    // Audio 1 -> 3 -> 4 on both channels, no MIDI connection.
+    using Connection = HalvaneAudio::AudioProcessorGraph::Connection;
+    EXPECT_EQ (graph.getConnections(), (std::vector<Connection> { { 1, 0, 3, 0 }, { 1, 1, 3, 1 }, { 3, 0, 4, 0 }, { 3, 1, 4, 1 } }));
+
+    // Its own rate and block size until the host prepares the processor.
+    EXPECT_EQ (graph.getSampleRate(), 44100.0);
+    EXPECT_EQ (graph.getBlockSize(), 512);
+    EXPECT_EQ (graph.getTotalNumInputChannels(), 2);
+    EXPECT_EQ (graph.getTotalNumOutputChannels(), 2);
+
+    // The eleven host parameters are the node's, and the node's state is the parameter manager's
+    // way to its properties.
+    auto* parameters = processor.getParameterManager();
+    for (int index = 0; index < 11; ++index)
+    {
+        EXPECT_EQ (filterNode->getParameterHandler().getParameter (index), parameters->getParameter (index));
+        EXPECT_EQ (filterNode->getParameterHandler().getParameter (index), processor.getParameters()[index]);
+    }
+
+    auto& nodeState = filterNode->getNodeState();
+    EXPECT_EQ (nodeState.getType().toString(), "HVXVarnelFilterNode_Main");
+    EXPECT_EQ (nodeState["SubPresetName"].toString(), "DEFAULT");
+    EXPECT_EQ ((int) nodeState[NodePropertyIds::filterMode], 18);
+    EXPECT_EQ ((int) nodeState[NodePropertyIds::cutoffCurrentMapping], 0);
+    EXPECT_EQ (&parameters->getNodeValueTree (3), &nodeState);
+
+    // The modulation framework sees the graph, which holds no modulator.
+    auto* modulation = processor.getModulationManager();
+    ASSERT_NE (modulation->getRouting(), nullptr);
+    for (int index = 0; index < 11; ++index)
+        EXPECT_FALSE (modulation->canConnect (index, 0)) << index;
 }
 
 TEST (VarnelFilterAudioProcessor, StateIsBinaryXmlOfTheProductRoot)
