@@ -25,6 +25,88 @@ typedef struct ComplexFloat
 } ComplexFloat;
 
 //==============================================================================
+// Transforms with the kernel e^(-2 pi i jk/n) forward and their normalised inverses, in place.
+// vec_fft/vec_ifft count complex values (2n scalars); the real transforms write and read the packed
+// spectrum [X0, X(n/2), Re X1, Im X1, ...]; vec_dct1 takes n intervals (n + 1 samples); vec_dst
+// stores S_k at index k - 1. Lengths must be powers of two (complex n >= 1, others n >= 2); any
+// other length leaves the data untouched.
+void vec_fft_f (float* data, int n);
+void vec_fft_d (double* data, int n);
+void vec_ifft_f (float* data, int n);
+void vec_ifft_d (double* data, int n);
+void vec_rfft_f (float* data, int n);
+void vec_rfft_d (double* data, int n);
+void vec_irfft_f (float* data, int n);
+void vec_irfft_d (double* data, int n);
+void vec_dct1_f (float* data, int n);
+void vec_dct1_d (double* data, int n);
+void vec_idct1_f (float* data, int n);
+void vec_idct1_d (double* data, int n);
+void vec_dct_f (float* data, int n);
+void vec_dct_d (double* data, int n);
+void vec_idct_f (float* data, int n);
+void vec_idct_d (double* data, int n);
+void vec_dst_f (float* data, int n);
+void vec_dst_d (double* data, int n);
+void vec_idst_f (float* data, int n);
+void vec_idst_d (double* data, int n);
+void cvec_conj_f (ComplexFloat* data, int n);
+ComplexFloat vec_goertzel_f (const float* x, int n, int k); // one DFT bin, in double
+void vec_haar_forward_f (float* data, int n);              // orthonormal, to full depth
+void vec_haar_inverse_f (float* data, int n);
+
+//==============================================================================
+// Generators over the span t = 0 .. 1 (n - 1 steps); frequencies in cycles over the span, phases
+// in cycles. The periodic ones return the phase at t = 1 wrapped into [0, 1); centre moves the
+// start back by half the span's cycles.
+void vec_ramp_f (float* x, int n, float start, float end);
+void vec_exp_ramp_f (float* x, int n, float start, float end, float tau);
+void vec_geometric_ramp_f (float* x, int n, float start, float end);
+float vec_sine_f (float* x, int n, float cycles, float phase, bool centre);
+float cvec_phasor_f (ComplexFloat* z, int n, float cycles, float phase, bool centre);
+float vec_chirp_linear_f (float* x, int n, float f0, float f1, float phase);
+float vec_chirp_exp_f (float* x, int n, float f0, float f1, float phase);
+float vec_triangle_f (float* x, int n, float cycles, float skew, float phase, bool centre);
+
+// Noise from process-wide generator states (uniform, and a separate Gaussian one), each behind its
+// own lock for a whole block. No noise source may be called once the program has begun to exit.
+void vec_noise_uniform_f (float* x, int n);          // [-1, 1) on a grid of 2^-22
+void vec_noise_gauss_f (float* x, int n, int terms); // sum of up to 255 uniforms, unit variance
+void vec_noise_exponential_f (float* x, int n);
+void vec_noise_cauchy_f (float* x, int n);
+void vec_fast_log_f (float* x, int n); // about 4e-7 absolute; the sign bit is ignored
+
+//==============================================================================
+// Symmetric windows with both end points included.
+void win_hann_f (float* w, int n);
+void win_hamming_f (float* w, int n);
+void win_blackman_f (float* w, int n);
+void win_blackman_harris3_f (float* w, int n);
+void win_blackman_harris4_f (float* w, int n);
+void win_flattop_f (float* w, int n);
+void win_cosine2_f (float* w, int n, double a0, double a1);
+void win_cosine4_f (float* w, int n, double a0, double a1, double a2, double a3);
+void win_triangle_f (float* w, int n);
+void win_sinc_f (float* w, int n, double b);
+void win_gauss_f (float* w, int n, double sigma);
+void win_kaiser_f (float* w, int n, double beta);
+double win_bessel_i0_d (double x); // modified Bessel function I0, about 1e-15 relative
+
+//==============================================================================
+// Convolution and correlation. The direct forms add their products in ascending inner index in
+// single precision. The FFT forms take N = vec_next_pow2(na + nb) (autocorrelation: 2n), need room
+// for N floats in each buffer, overwrite b, and do nothing when N would exceed 2^30.
+void vec_convolve_inplace_f (float* x, const float* h, int nx, int nh); // x holds nx + nh - 1
+void vec_correlate_inplace_f (float* x, const float* h, int nx, int nh, int nOut);
+void vec_autocorr_fixed_f (float* r, const float* x, int nLags, int n);
+void vec_autocorr_f (float* r, const float* x, int nLags, int n);
+int vec_next_pow2 (int n); // 1 for n <= 1; capped at 2^30
+void vec_convolve_fft_f (float* a, float* b, int na, int nb);
+// a[k] = sum of a[j + k] b[j]; the sums of a[j] b[j + m] land at index N - m.
+void vec_correlate_fft_f (float* a, float* b, int na, int nb);
+void vec_autocorr_fft_f (float* x, int n);
+
+//==============================================================================
 // Element-wise operations. Two-array operations write dst and read src; overlapping ranges give
 // the result of an ascending pass one element at a time (vec_copy_f excepted: no overlap).
 void vec_scale_f (float* x, float s, int n);
