@@ -2,9 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-// The presets the user marked as favourites: the file "Favorites" in the product folder holds
-// their full paths, separated by ";". Read once when the processor is created and kept by the
-// preset manager.
+// Reads the presets the user marked as favourites, once when the processor is created, for the
+// preset manager: the file "Favorites" in the product folder holds their full paths, separated by
+// ";".
 class HVXPresetFavourites
 {
 public:

@@ -2,11 +2,6 @@
 
 #include "foundation/HVXDataFolders.h"
 
-bool HVXPresetTagIndex::FilePathOrder::operator() (const juce::File& a, const juce::File& b) const
-{
-    return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
-}
-
 HVXPresetTagIndex::Map HVXPresetTagIndex::build()
 {
     Map index;

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "plugin/HVXPresetManagerInterface.h"
 
-#include <map>
-
-// The tags of every preset in the pack folders, read once when the processor is created and kept
-// by the preset manager: preset file -> its tags, ordered by the files' full paths compared
+// Reads the tags of every preset in the pack folders, once when the processor is created, for the
+// preset manager's tag index: preset file -> its tags, ordered by the files' full paths compared
 // without regard to case.
 //
 // A preset's tags are the "TAGS" attribute of its first child element named "Meta" (name compared
@@ -15,12 +13,7 @@
 class HVXPresetTagIndex
 {
 public:
-    struct FilePathOrder
-    {
-        bool operator() (const juce::File& a, const juce::File& b) const;
-    };
-
-    using Map = std::map<juce::File, juce::StringArray, FilePathOrder>;
+    using Map = decltype (HVXPresetManagerInterface::TagIndex::tags);
 
     // Every preset file of every pack folder of the presets folder, in listing order.
     static Map build();

@@ -16,6 +16,9 @@
 #include "params/HVXParameterManager.h"
 #include "plugin/HVXGraphModulationRouting.h"
 #include "plugin/HVXIssueNoDiskAccess.h"
+#include "plugin/HVXPresetFavourites.h"
+#include "plugin/HVXPresetManager.h"
+#include "plugin/HVXPresetTagIndex.h"
 #include "plugin/HVXProcessorSettings.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -141,6 +144,9 @@ void HVXProcessorManagers::createManagers()
     parameterManager->createParameters();
     recordLifecycleStep ("create parameterManager");
 
+    createPresetManager();
+    recordLifecycleStep ("create presetManager");
+
     modulationManager = std::make_unique<HVXModulationManager> (this);
     modulationRouting = std::make_unique<HVXGraphModulationRouting> (*audioGraphManager);
     modulationManager->setRouting (modulationRouting.get());
@@ -152,6 +158,13 @@ void HVXProcessorManagers::createManagers()
 
     queueHealthPing();
     queueIssueWhenMakerFolderIsMissing();
+}
+
+void HVXProcessorManagers::createPresetManager()
+{
+    presetManager = std::make_unique<HVXPresetManager> (this);
+    presetManager->getFavourites()->files = HVXPresetFavourites::read (HVXPresetFavourites::getFavouritesFile());
+    presetManager->getPresetTagIndex()->tags = HVXPresetTagIndex::build();
 }
 
 void HVXProcessorManagers::queueHealthPing()
@@ -198,6 +211,7 @@ void HVXProcessorManagers::destroyManagers()
     destroy (parameterManager, "parameterManager");
     destroy (actionableIssueManager, "actionableIssueManager");
     destroy (audioGraphManager, "audioGraphManager");
+    destroy (presetManager, "presetManager");
     destroy (logger, "logger");
     destroy (processorSettings, "processorSettings");
     destroy (messageManager, "messageManager");
@@ -212,7 +226,7 @@ HVXGlobalInfoInterface* HVXProcessorManagers::getGlobalInfo() { return globalInf
 HVXMessageManagerInterface* HVXProcessorManagers::getMessageManager() { return messageManager.get(); }
 HVXModulationManager* HVXProcessorManagers::getModulationManager() { return modulationManager.get(); }
 HVXParameterManagerInterface* HVXProcessorManagers::getParameterManager() { return parameterManager.get(); }
-HVXPresetManagerInterface* HVXProcessorManagers::getPresetManager() { return nullptr; }
+HVXPresetManagerInterface* HVXProcessorManagers::getPresetManager() { return presetManager.get(); }
 HVXRequestManagerInterface* HVXProcessorManagers::getRequestManager() { return requestManager.get(); }
 HVXAnalyticsManagerInterface* HVXProcessorManagers::getAnalyticsManager() { return nullptr; }
 HVXSessionInfo* HVXProcessorManagers::getSessionInfo() { return sessionInfo.get(); }

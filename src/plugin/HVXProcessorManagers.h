@@ -14,6 +14,7 @@ class HVXLogger;
 class HVXMessageManager;
 class HVXModulationManager;
 class HVXParameterManager;
+class HVXPresetManager;
 class HVXRequestManager;
 class HVXSessionInfo;
 class HVXThreadPoolManager;
@@ -28,15 +29,16 @@ class HVXThreadPoolManager;
 // settings; the global settings (loaded, the four start-up keys written where missing); the
 // session information; the issue queue; the logger; the worker pools; the message bus; the
 // request manager; the graph manager; the parameter manager with the filter node's eleven host
-// parameters; the modulation manager; the audio formats; the health ping, queued; and, when the
-// maker's folder is still missing, the "Missing support directory" issue.
+// parameters; the preset manager with the favourites and the tag index of the preset packs; the
+// modulation manager; the audio formats; the health ping, queued; and, when the maker's folder is
+// still missing, the "Missing support directory" issue.
 //
 // Shut-down, after the processor base has torn down its own members: the worker pools are shut
 // down (each waiting a limited time for its jobs), so that no background work outlives a manager
 // it uses; then the managers are destroyed in the reverse of their declaration order, which is not
 // the reverse of their creation order: audio formats, worker pools, request manager, session
-// information, modulation, parameters, issue queue, graph, logger, processor settings, message bus,
-// global settings.
+// information, modulation, parameters, issue queue, graph, presets, logger, processor settings,
+// message bus, global settings.
 class HVXProcessorManagers : public HVXProcessorOverrides,
                              public HVXProcessorInterface
 {
@@ -107,6 +109,7 @@ private:
     void createManagers();
     void shutDownBackgroundWork();
     void destroyManagers();
+    void createPresetManager();
     void queueHealthPing();
     void queueIssueWhenMakerFolderIsMissing();
 
@@ -115,7 +118,7 @@ private:
     std::unique_ptr<HVXMessageManager> messageManager;
     std::unique_ptr<HVXProcessorSettings> processorSettings;
     std::unique_ptr<HVXLogger> logger;
-    // The preset manager's place in the declaration order is here, before the graph manager.
+    std::unique_ptr<HVXPresetManager> presetManager;
     std::unique_ptr<HVXAudioGraphManager> audioGraphManager;
     std::unique_ptr<HVXActionableIssueManager> actionableIssueManager;
     std::unique_ptr<HVXParameterManager> parameterManager;

@@ -7,6 +7,7 @@
 #include "foundation/HVXTextHelpers.h"
 #include "foundation/HVXWebLinkOpener.h"
 #include "plugin/HVXIssueNoDiskAccess.h"
+#include "plugin/HVXPresetManagerInterface.h"
 #include "plugin/HVXProcessorSettings.h"
 #include "foundation/HVXLogger.h"
 #include "foundation/HVXThreadPoolManager.h"
@@ -122,6 +123,30 @@ TEST (ProcessorManagers, AFreshProcessorsSettingsAndSession)
     EXPECT_EQ (processor.getCpuLoad(), 0.0f);
 }
 
+TEST (ProcessorManagers, ThePresetManagerStartsWithTheFavouritesAndTagsOnDisk)
+{
+    TempDataRoot root;
+    const auto preset = hvx::getPresetsFolder().getChildFile ("Factory").getChildFile ("Glass.xml");
+    ASSERT_TRUE (preset.getParentDirectory().createDirectory());
+    ASSERT_TRUE (preset.replaceWithText (R"(<Preset><Meta TAGS="Warm;favorites;Dark"/></Preset>)"));
+    ASSERT_TRUE (hvx::getProductDataFolder().getChildFile ("Favorites").replaceWithText (preset.getFullPathName()));
+
+    TestProcessor processor (root);
+    auto* presets = processor.getPresetManager();
+    ASSERT_NE (presets, nullptr);
+
+    EXPECT_EQ (presets->getFavourites()->files, juce::Array<juce::File> { preset });
+    ASSERT_EQ (presets->getPresetTagIndex()->tags.size(), 1u);
+    EXPECT_EQ (presets->getPresetTagIndex()->tags.at (preset), (juce::StringArray { "WARM", "DARK" }));
+
+    const auto* loaded = presets->getLoadedPresetInfo();
+    EXPECT_EQ (loaded->name, "Default");
+    EXPECT_EQ (loaded->uid, "NA");
+    EXPECT_EQ (loaded->version, "1.4.0");
+    EXPECT_TRUE (loaded->path.isEmpty());
+    EXPECT_FALSE (loaded->isLoaded);
+}
+
 TEST (ProcessorManagers, ManagersAreCreatedAndDestroyedInTheirFixedOrders)
 {
     LocalHttpServer server;
@@ -135,7 +160,8 @@ TEST (ProcessorManagers, ManagersAreCreatedAndDestroyedInTheirFixedOrders)
     EXPECT_EQ (stepsStartingWith (startUp, "create"),
                (juce::StringArray { "processorSettings", "globalInfo", "sessionInfo", "actionableIssueManager", "logger",
                                     "threadPoolManager", "messageManager", "requestManager", "audioGraphManager",
-                                    "parameterManager", "modulationManager", "audioFormats", "services", "busRouter" }));
+                                    "parameterManager", "presetManager", "modulationManager", "audioFormats", "services",
+                                    "busRouter" }));
 
     // The ping is queued last in the hub; the update check starts after the hub and before the
     // graph is built.
@@ -149,7 +175,8 @@ TEST (ProcessorManagers, ManagersAreCreatedAndDestroyedInTheirFixedOrders)
                                     "destroy audioFormats", "destroy threadPoolManager", "destroy requestManager",
                                     "destroy sessionInfo",
                                     "destroy modulationManager", "destroy parameterManager",
-                                    "destroy actionableIssueManager", "destroy audioGraphManager", "destroy logger",
+                                    "destroy actionableIssueManager", "destroy audioGraphManager", "destroy presetManager",
+                                    "destroy logger",
                                     "destroy processorSettings",
                                     "destroy messageManager", "destroy globalInfo" }));
 }
