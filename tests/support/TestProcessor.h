@@ -64,7 +64,8 @@ class TestProcessor : private detail::TestProcessorDataRoot,
 {
 public:
     // With a data root of its own, removed after the processor. The data root is process-wide: a
-    // second processor alive at the same time must be built over the first's root.
+    // second processor alive at the same time should be built over the first's root, so that both
+    // keep their files in one place.
     explicit TestProcessor (StartUpRequests startUpRequests = StartUpRequests::leftOut);
 
     // Over a data root the test made (to put files there first) or another processor's; it must
