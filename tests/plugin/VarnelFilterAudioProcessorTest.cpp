@@ -53,6 +53,12 @@ TEST (VarnelFilterAudioProcessor, AnswersTheProductIdentity)
     EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
     EXPECT_NE (dynamic_cast<juce::VST3ClientExtensions*> (&processor), nullptr);
 
+    // The identity every wrapper hands over.
+    EXPECT_STREQ (JucePlugin_Manufacturer, "Halvane");
+    EXPECT_EQ (JucePlugin_ManufacturerCode, 0x48616c76);   // "Halv"
+    EXPECT_EQ (JucePlugin_PluginCode, 0x56524e58);         // "VRNX"
+    EXPECT_STREQ (JucePlugin_VersionString, "1.4.0");
+
     // One program, "None", that the host can neither switch nor rename.
     EXPECT_EQ (processor.getNumPrograms(), 1);
     processor.setCurrentProgram (3);
