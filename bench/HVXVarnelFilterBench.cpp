@@ -1,6 +1,6 @@
 #include "dsp/HVXVarnelFilter.h"
 
-#include "../tests/support/VarnelFilterDriver.h"
+#include "dsp/HVXFilterTypeSetup.h"
 
 #include "BenchSupport.h"
 
@@ -42,7 +42,7 @@ static void BM_VarnelFilter (benchmark::State& state)
         const float step = automated ? (float) (block++ % 64) : 0.0f;
         const float cutoff = 300.0f * std::exp2 (step / 12.0f);
         const float morph = automated ? step / 64.0f : 0.4f;
-        varnel::test::runSubBlock (*filter, mode, cutoff, 0.6f, 0.2f, morph, left.data(), right.data(), subBlock);
+        HVXFilterTypeSetup::process (*filter, mode, cutoff, 0.6f, 0.2f, morph, left.data(), right.data(), subBlock);
 
         benchmark::DoNotOptimize (left.data());
         benchmark::DoNotOptimize (right.data());

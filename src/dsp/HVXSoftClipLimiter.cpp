@@ -100,22 +100,29 @@ void HVXSoftClipLimiter::processChunk (float* left, float* right, int numSamples
         rightGains[i] = rightDetector.envelopeFollowerStep (right[i]);
     }
 
-    auto lastLeftLevel = leftLevel;
-    auto lastRightLevel = rightLevel;
+    // The levels of the last sample are kept; the gains overwrite the envelopes they come from.
+    const auto lastLeftLevel = levelForEnvelope (leftGains[numSamples - 1]);
+    const auto lastRightLevel = levelForEnvelope (rightGains[numSamples - 1]);
+
+    // A downward gain computer leaves every level below its knee alone (gain exactly 1), so an
+    // envelope below the knee in linear terms needs no logarithm.
+    const auto quietBelow = belowKneeEnvelope();
 
     for (int i = 0; i < numSamples; ++i)
     {
-        lastLeftLevel = levelForEnvelope (leftGains[i]);
-        lastRightLevel = levelForEnvelope (rightGains[i]);
+        const bool leftQuiet = leftGains[i] < quietBelow;
+        const bool rightQuiet = rightGains[i] < quietBelow;
 
         if (linked)
         {
-            leftGains[i] = rightGains[i] = gainForLevel (std::max (lastLeftLevel, lastRightLevel));
+            leftGains[i] = rightGains[i] = leftQuiet && rightQuiet
+                ? 1.0f
+                : gainForLevel (std::max (levelForEnvelope (leftGains[i]), levelForEnvelope (rightGains[i])));
         }
         else
         {
-            leftGains[i] = gainForLevel (lastLeftLevel);
-            rightGains[i] = gainForLevel (lastRightLevel);
+            leftGains[i] = leftQuiet ? 1.0f : gainForLevel (levelForEnvelope (leftGains[i]));
+            rightGains[i] = rightQuiet ? 1.0f : gainForLevel (levelForEnvelope (rightGains[i]));
         }
     }
 
@@ -129,6 +136,22 @@ void HVXSoftClipLimiter::processChunk (float* left, float* right, int numSamples
     rightLevel = lastRightLevel;
     leftGain = leftGains[numSamples - 1];
     rightGain = rightGains[numSamples - 1];
+}
+
+float HVXSoftClipLimiter::belowKneeEnvelope() const noexcept
+{
+    if ((gainComputerType != Compressor && gainComputerType != Limiter) || ! (kneeLow <= kneeHigh))
+        return 0.0f;
+
+    // Recomputed only when the knee moves. A margin well above the logarithm's rounding keeps
+    // every envelope below this bound strictly below the knee in dB.
+    if (kneeLow != kneeLowOfEnvelope)
+    {
+        kneeLowOfEnvelope = kneeLow;
+        kneeEnvelope = std::pow (10.0f, kneeLow * 0.05f) * 0.99999f;
+    }
+
+    return kneeEnvelope;
 }
 
 float HVXSoftClipLimiter::computeOutputLevel (float x) const noexcept

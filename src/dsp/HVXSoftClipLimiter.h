@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 /** The last stage of the filter node's chain; keeps the output below full scale.
 
@@ -132,6 +133,12 @@ private:
     }
 
     void configureDetectors (float attackSeconds, float releaseSeconds) noexcept;
+
+    // The envelope below which the gain computer's answer is the level itself (0 when it has no
+    // such range), cached for the knee it was computed for.
+    float belowKneeEnvelope() const noexcept;
+    mutable float kneeLowOfEnvelope = std::numeric_limits<float>::quiet_NaN();
+    mutable float kneeEnvelope = 0.0f;
 
     template <bool preShaping>
     void processChunk (float* left, float* right, int numSamples) noexcept;

@@ -77,6 +77,8 @@ void HVXGlobalInfo::load()
 {
     const auto file = getSettingsFile();
 
+    const juce::ScopedLock sl (treeLock);
+
     if (file.getFullPathName().isNotEmpty() && file.exists())
     {
         if (auto loaded = readTree (file); loaded.isValid())
@@ -99,7 +101,11 @@ void HVXGlobalInfo::load()
 
 void HVXGlobalInfo::save()
 {
-    writeToFile ([this] { return tree; });
+    writeToFile ([this]
+    {
+        const juce::ScopedLock sl (treeLock);
+        return tree.createCopy();
+    });
 }
 
 void HVXGlobalInfo::saveChange (const std::function<void (juce::ValueTree&)>& applyChange)
@@ -111,7 +117,10 @@ void HVXGlobalInfo::saveChange (const std::function<void (juce::ValueTree&)>& ap
         auto onDisk = readTree (getSettingsFile());
 
         if (! onDisk.isValid())
-            return tree;
+        {
+            const juce::ScopedLock sl (treeLock);
+            return tree.createCopy();
+        }
 
         applyChange (onDisk);
         return onDisk;
@@ -144,37 +153,53 @@ void HVXGlobalInfo::writeToFile (const std::function<juce::ValueTree()>& makeTre
 
 juce::var HVXGlobalInfo::getProperty (const juce::Identifier& key, const juce::var& defaultValue) const
 {
+    const juce::ScopedLock sl (treeLock);
     return tree.getProperty (key, defaultValue);
 }
 
 bool HVXGlobalInfo::isPointingToStaging() const
 {
+    const juce::ScopedLock sl (treeLock);
     return (bool) tree.getProperty (GlobalSettingsKeys::pointToStaging, false);
 }
 
 void HVXGlobalInfo::setProperty (const juce::Identifier& key, const juce::var& value)
 {
-    const auto oldValue = tree.getProperty (key);
-    tree.setProperty (key, value, nullptr);
-
-    // var equality compares across types: the number 2 over the loaded text "2" is no change.
-    if (oldValue.isVoid() || oldValue != value)
+    if (setInTree (key, value, false))
         saveChange ([&key, &value] (juce::ValueTree& onDisk) { onDisk.setProperty (key, value, nullptr); });
 }
 
 void HVXGlobalInfo::setPropertyIfMissing (const juce::Identifier& key, const juce::var& value)
 {
-    if (! tree.hasProperty (key))
-        setProperty (key, value);
+    if (setInTree (key, value, true))
+        saveChange ([&key, &value] (juce::ValueTree& onDisk) { onDisk.setProperty (key, value, nullptr); });
+}
+
+bool HVXGlobalInfo::setInTree (const juce::Identifier& key, const juce::var& value, bool onlyIfMissing)
+{
+    // The file is written after the tree's lock is released: saves take the file's locks first and
+    // the tree's lock inside them.
+    const juce::ScopedLock sl (treeLock);
+
+    if (onlyIfMissing && tree.hasProperty (key))
+        return false;
+
+    const auto oldValue = tree.getProperty (key);
+    tree.setProperty (key, value, nullptr);
+
+    // var equality compares across types: the number 2 over the loaded text "2" is no change.
+    return oldValue.isVoid() || oldValue != value;
 }
 
 bool HVXGlobalInfo::hasDevFeature (const juce::Identifier& feature) const
 {
+    const juce::ScopedLock sl (treeLock);
     return devFeaturesMode && tree.getChildWithName (GlobalSettingsKeys::devFeaturesValueTree).hasProperty (feature);
 }
 
 bool HVXGlobalInfo::isDevFeatureEnabled (const juce::Identifier& feature) const
 {
+    const juce::ScopedLock sl (treeLock);
     return devFeaturesMode
         && (bool) tree.getChildWithName (GlobalSettingsKeys::devFeaturesValueTree).getProperty (feature, false);
 }
@@ -184,13 +209,18 @@ void HVXGlobalInfo::setDevFeatureEnabled (const juce::Identifier& feature, bool 
     if (! devFeaturesMode)
         return;
 
-    auto features = tree.getChildWithName (GlobalSettingsKeys::devFeaturesValueTree);
+    juce::var oldValue;
 
-    if (! features.isValid())
-        return;
+    {
+        const juce::ScopedLock sl (treeLock);
+        auto features = tree.getChildWithName (GlobalSettingsKeys::devFeaturesValueTree);
 
-    const auto oldValue = features.getProperty (feature);
-    features.setProperty (feature, enabled, nullptr);
+        if (! features.isValid())
+            return;
+
+        oldValue = features.getProperty (feature);
+        features.setProperty (feature, enabled, nullptr);
+    }
 
     if (oldValue.isVoid() || (bool) oldValue != enabled)
         saveChange ([&feature, enabled] (juce::ValueTree& onDisk)

@@ -15,6 +15,11 @@
 // the file under a lock held across processes and applies only the change being made, so that a
 // setting changed by one instance is not reverted when another saves a different one; the file is
 // replaced atomically. Each instance's own tree still sees the others' changes only at its next load.
+//
+// The online services read and write their keys from worker threads, so every access through the
+// store's operations holds the tree's own lock (a write notifies the tree's listeners on the
+// writing thread, under that lock). The tree that getValueTree hands out is not guarded: use it on
+// the message thread only.
 class HVXGlobalInfo : public HVXGlobalInfoInterface,
                       public HVXProcessorAccess,
                       public juce::ValueTree::Listener
@@ -52,8 +57,12 @@ private:
     // Applies one change to the tree in the file and writes it back, under the file's locks.
     void saveChange (const std::function<void (juce::ValueTree&)>& applyChange);
     void writeToFile (const std::function<juce::ValueTree()>& makeTreeToWrite);
+    // Sets the key in the tree under the tree's lock (when missing only, if asked); answers whether
+    // the file must be written.
+    bool setInTree (const juce::Identifier& key, const juce::var& value, bool onlyIfMissing);
     void updateFrameRate (const juce::var& index);
 
+    juce::CriticalSection treeLock; // guards `tree` in the operations above; recursive
     juce::ValueTree tree;
     double frameRate = 60.0;
     double frameIntervalMs = 1000.0 / 60.0;

@@ -117,6 +117,17 @@ bool HVXThreadPoolManager::containsJob (std::shared_ptr<HVXThreadPoolJobBase> jo
     return isInAnyPool (job.get());
 }
 
+bool HVXThreadPoolManager::isJobRunning (const std::function<bool (const HVXThreadPoolJobBase&)>& matches)
+{
+    const juce::ScopedLock sl (lock);
+
+    for (const auto& entry : jobEntries)
+        if (entry.job != nullptr && entry.job->isRunning() && matches (*entry.job))
+            return true;
+
+    return false;
+}
+
 bool HVXThreadPoolManager::isInAnyPool (const HVXThreadPoolJobBase* job) const
 {
     if (job == nullptr)

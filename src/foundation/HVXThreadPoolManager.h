@@ -34,6 +34,7 @@ public:
                  juce::String finishMessage) override;
     void shutdown() override;
     bool containsJob (std::shared_ptr<HVXThreadPoolJobBase> job) override;
+    bool isJobRunning (const std::function<bool (const HVXThreadPoolJobBase&)>& matches) override;
     void removeJobs (int poolIndex, const std::vector<std::shared_ptr<HVXThreadPoolJobBase>>& jobs,
                      int timeoutMs) override;
 

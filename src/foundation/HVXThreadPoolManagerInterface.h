@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,11 @@ public:
 
     // Whether any pool still holds the job, queued or running.
     virtual bool containsJob (std::shared_ptr<HVXThreadPoolJobBase> job) = 0;
+
+    // Whether an added job that `matches` is running at this moment; a job still waiting in its
+    // pool does not count. The job list is walked under the manager's lock, so `matches` must not
+    // call the manager.
+    virtual bool isJobRunning (const std::function<bool (const HVXThreadPoolJobBase&)>& matches) = 0;
 
     // Removes the given jobs from one pool: queued ones at once, running ones after asking them to
     // stop and waiting for them up to the time-out.

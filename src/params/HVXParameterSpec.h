@@ -33,4 +33,22 @@ struct HVXParameterSpec
 
     // Modulation property names built from the prefixes, one record per modulator index.
     std::vector<std::array<juce::String, 5>> modulationNameCache;
+
+    // The kinds of modulation property, in prefix order; any other kind counts as the amount.
+    enum ModulationPropertyKind
+    {
+        modAmount = 0,
+        modBypass = 1,
+        modBiPolar = 2,
+        modRemapSkew = 3,
+        modDepthRange = 4
+    };
+
+    // The node-state property that holds one setting of the connection from modulator
+    // `modulatorIndex` to this parameter: the cached name when the cache holds a non-empty one for
+    // the modulator, else the kind's prefix followed by the index in decimal. A null identifier when
+    // that prefix is empty: the bare number it would leave is no valid XML attribute name, so a
+    // state or preset holding such a property could never be read back. Callers read and write no
+    // property then.
+    juce::Identifier getModulationPropertyName (int kind, int modulatorIndex) const;
 };

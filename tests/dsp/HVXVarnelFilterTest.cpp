@@ -1,6 +1,6 @@
 #include "dsp/HVXVarnelFilter.h"
 
-#include "support/VarnelFilterDriver.h"
+#include "dsp/HVXFilterTypeSetup.h"
 #include "support/AllocationCounter.h"
 #include "support/AudioTestHelpers.h"
 
@@ -55,7 +55,7 @@ void fillWithNoise (HVXVarnelFilter& filter, int32_t mode, float resonance = 0.5
     {
         fillNoise (left.data(), blockSize, block, 0.5f);
         fillNoise (right.data(), blockSize, block + 1000, 0.5f);
-        runSubBlock (filter, mode, 800.0f, resonance, 0.2f, 0.4f, left.data(), right.data(), blockSize);
+        HVXFilterTypeSetup::process (filter, mode, 800.0f, resonance, 0.2f, 0.4f, left.data(), right.data(), blockSize);
     }
 }
 } // namespace
@@ -388,7 +388,7 @@ TEST (HVXVarnelFilter, SweepOverAllModesWithExtremeParametersAllocatesNothingAnd
                     right[(size_t) i] = -dc + 2.0f * (float) std::cos (0.011 * (block * blockSize + i));
                 }
 
-                runSubBlock (*filter, mode, s.cutoff, s.resonance, s.spread, s.morph, left.data(), right.data(), blockSize);
+                HVXFilterTypeSetup::process (*filter, mode, s.cutoff, s.resonance, s.spread, s.morph, left.data(), right.data(), blockSize);
 
                 for (int i = 0; i < blockSize; ++i)
                     finite = finite && std::isfinite (left[(size_t) i]) && std::isfinite (right[(size_t) i]);
@@ -413,7 +413,7 @@ TEST (HVXVarnelFilter, DisplayCopyTakesTheSourcesStateAndResponses)
         {
             fillNoise (left.data(), blockSize, block);
             fillNoise (right.data(), blockSize, block + 50);
-            runSubBlock (*source, mode, 700.0f, 0.4f, -0.3f, 0.6f, left.data(), right.data(), blockSize);
+            HVXFilterTypeSetup::process (*source, mode, 700.0f, 0.4f, -0.3f, 0.6f, left.data(), right.data(), blockSize);
         }
 
         auto copy = std::make_unique<HVXVarnelFilter>();
@@ -498,7 +498,7 @@ TEST (HVXVarnelFilter, DisplayFlagsAndCopiesAreRaceFreeAgainstTheAudioThread)
         fillNoise (left.data(), blockSize, block);
         fillNoise (right.data(), blockSize, block + 1);
         const int32_t mode = modes[(block / 50) % 4];
-        runSubBlock (*filter, mode, 300.0f + (float) (block % 50) * 40.0f, 0.6f, 0.2f, 0.5f, left.data(), right.data(), blockSize);
+        HVXFilterTypeSetup::process (*filter, mode, 300.0f + (float) (block % 50) * 40.0f, 0.6f, 0.2f, 0.5f, left.data(), right.data(), blockSize);
     }
 
     running = false;

@@ -1,5 +1,6 @@
 #include "support/TestProcessor.h"
 
+#include "foundation/HVXActionableIssueManager.h"
 #include "foundation/HVXAudioThreadScope.h"
 #include "foundation/HVXDataFolders.h"
 #include "foundation/HVXFolderAccess.h"
@@ -9,6 +10,7 @@
 #include "foundation/HVXMessageManager.h"
 #include "foundation/HVXSessionInfo.h"
 #include "foundation/HVXThreadPoolManager.h"
+#include "online/HVXRequestManager.h"
 #include "params/HVXParameterManager.h"
 
 namespace varnel::test
@@ -57,11 +59,14 @@ TestProcessor::TestProcessor (std::unique_ptr<TempDataRoot> ownRoot, const TempD
     sessionInfo = std::make_unique<HVXSessionInfo> (this);
     sessionInfo->ensureDefaults();
 
+    issueManager = std::make_unique<HVXActionableIssueManager> (this);
+
     // A logger created early through getOrCreateLogger is replaced, as in the plug-in.
     logger = std::make_unique<HVXLogger> (this);
 
     threadPoolManager = std::make_unique<HVXThreadPoolManager> (this);
     messageManager = std::make_unique<HVXMessageManager> (this);
+    requestManager = std::make_unique<HVXRequestManager> (this);
 
     parameterManager = std::make_unique<HVXParameterManager> (this);
     parameterManager->createParameters();
@@ -74,8 +79,10 @@ TestProcessor::~TestProcessor()
 
     // The rest in the reverse of their declaration order.
     threadPoolManager.reset();
+    requestManager.reset();
     sessionInfo.reset();
     parameterManager.reset();
+    issueManager.reset();
     logger.reset();
     messageManager.reset();
     globalInfo.reset();
@@ -138,6 +145,16 @@ void TestProcessor::runConstantBlocks (int numBlocks, int blockSize,
 }
 
 //==============================================================================
+HVXActionableIssueManagerInterface* TestProcessor::getActionableIssueManager()
+{
+    return issueManager.get();
+}
+
+HVXRequestManagerInterface* TestProcessor::getRequestManager()
+{
+    return requestManager.get();
+}
+
 HVXGlobalInfoInterface* TestProcessor::getGlobalInfo()
 {
     return globalInfo.get();

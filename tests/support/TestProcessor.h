@@ -9,8 +9,10 @@
 #include <functional>
 #include <memory>
 
+class HVXActionableIssueManager;
 class HVXGlobalInfo;
 class HVXMessageManager;
+class HVXRequestManager;
 class HVXLogger;
 class HVXParameterManager;
 class HVXSessionInfo;
@@ -36,8 +38,9 @@ public:
 // from the real managers that exist so far, in the plug-in's start-up order, over a temporary data
 // root so that every file it writes (settings, log) stays out of the user's folders:
 //
-//   global settings, session information, logger, worker pools, message bus, and the parameter
-//   manager with the filter node's eleven host parameters (host indices 0 to 10);
+//   global settings, session information, issue queue, logger, worker pools, message bus, request
+//   manager, and the parameter manager with the filter node's eleven host parameters (host indices
+//   0 to 10);
 //
 // plus the processor services (output fade, profiling, tempo and jumps, switches). Getters of the
 // managers that do not exist yet answer null.
@@ -81,6 +84,8 @@ public:
     HVXGlobalInfo& getGlobalInfoObject() noexcept { return *globalInfo; }
     HVXMessageManager& getMessageManagerObject() noexcept { return *messageManager; }
     HVXThreadPoolManager& getThreadPoolManagerObject() noexcept { return *threadPoolManager; }
+    HVXActionableIssueManager& getActionableIssueManagerObject() noexcept { return *issueManager; }
+    HVXRequestManager& getRequestManagerObject() noexcept { return *requestManager; }
     const TempDataRoot& getTempDataRoot() const noexcept { return tempDataRoot; }
 
     //==============================================================================
@@ -104,14 +109,14 @@ public:
     //==============================================================================
     juce::AudioProcessor& getAudioProcessor() override { return *this; }
     HVXProcessorSettings* getProcessorSettings() override { return nullptr; }
-    HVXActionableIssueManagerInterface* getActionableIssueManager() override { return nullptr; }
+    HVXActionableIssueManagerInterface* getActionableIssueManager() override;
     HVXAudioGraphManagerInterface* getAudioGraphManager() override { return nullptr; }
     HVXGlobalInfoInterface* getGlobalInfo() override;
     HVXMessageManagerInterface* getMessageManager() override;
     HVXModulationManager* getModulationManager() override { return nullptr; }
     HVXParameterManagerInterface* getParameterManager() override;
     HVXPresetManagerInterface* getPresetManager() override { return nullptr; }
-    HVXRequestManagerInterface* getRequestManager() override { return nullptr; }
+    HVXRequestManagerInterface* getRequestManager() override;
     HVXAnalyticsManagerInterface* getAnalyticsManager() override { return nullptr; }
     HVXSessionInfo* getSessionInfo() override { return sessionInfo.get(); }
     HVXThreadPoolManagerInterface* getThreadPoolManager() override;
@@ -139,8 +144,10 @@ private:
     std::unique_ptr<HVXGlobalInfo> globalInfo;
     std::unique_ptr<HVXMessageManager> messageManager;
     std::unique_ptr<HVXLogger> logger;
+    std::unique_ptr<HVXActionableIssueManager> issueManager;
     std::unique_ptr<HVXParameterManager> parameterManager;
     std::unique_ptr<HVXSessionInfo> sessionInfo;
+    std::unique_ptr<HVXRequestManager> requestManager;
     std::unique_ptr<HVXThreadPoolManager> threadPoolManager;
     std::unique_ptr<HVXProcessorServices> services;
 

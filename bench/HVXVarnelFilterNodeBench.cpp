@@ -1,0 +1,267 @@
+#include "dsp/HVXFilterTypeSetup.h"
+#include "foundation/HVXProcessorInterface.h"
+#include "foundation/HVXLogStream.h"
+#include "foundation/HVXLogger.h"
+#include "params/HVXParameter.h"
+#include "params/HVXParameterManager.h"
+#include "plugin/HVXVarnelFilterNode.h"
+
+#include "BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <ctime>
+#include <vector>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+// Cost of the whole filter node per stereo frame for every filter type at 48 kHz in 512-frame
+// blocks, next to the bare top filter driven through the same type set-up with the same values:
+// the difference is what the node's own steps cost. "automated" moves cutoff and morph every
+// block through the host parameters, so the engines' ramps never rest; "working" turns on the
+// low-band split, the envelope follower, the amplitude modulator and the limiter.
+namespace
+{
+constexpr double benchSampleRate = 48000.0;
+constexpr int benchBlockSize = 512;
+constexpr float staticCutoff = 1000.0f;
+constexpr float resonance = 0.6f;
+constexpr float spread = 0.2f;
+constexpr float staticMorph = 0.4f;
+
+// The host's automation: a cutoff sweep over five octaves and a morph ramp, one step per block.
+float automatedCutoff (int block) { return 300.0f * std::exp2 ((float) (block % 64) / 12.0f); }
+float automatedMorph (int block) { return (float) (block % 64) / 64.0f; }
+
+// A message thread of its own, so that the benchmark's thread plays the host's audio thread.
+class BackgroundMessageThread
+{
+public:
+    BackgroundMessageThread()
+    {
+        thread = std::thread ([this] {
+            juce::ScopedJuceInitialiser_GUI juce;
+            ready = true;
+
+            while (! stop)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        });
+
+        while (! ready)
+            std::this_thread::yield();
+    }
+
+    ~BackgroundMessageThread()
+    {
+        stop = true;
+        thread.join();
+    }
+
+private:
+    std::thread thread;
+    std::atomic<bool> ready { false }, stop { false };
+};
+
+// The least of a plug-in processor that a filter node needs: its host parameters.
+class BenchProcessor : public juce::AudioProcessor,
+                       public HVXProcessorInterface
+{
+public:
+    BenchProcessor()
+        : juce::AudioProcessor (BusesProperties()
+                                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    {
+        parameterManager.createParameters();
+        setRateAndBufferSizeDetails (benchSampleRate, benchBlockSize);
+    }
+
+    const juce::String getName() const override { return "Bench"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    juce::AudioProcessor& getAudioProcessor() override { return *this; }
+    HVXProcessorSettings* getProcessorSettings() override { return nullptr; }
+    HVXActionableIssueManagerInterface* getActionableIssueManager() override { return nullptr; }
+    HVXAudioGraphManagerInterface* getAudioGraphManager() override { return nullptr; }
+    HVXGlobalInfoInterface* getGlobalInfo() override { return nullptr; }
+    HVXMessageManagerInterface* getMessageManager() override { return nullptr; }
+    HVXModulationManager* getModulationManager() override { return nullptr; }
+    HVXParameterManagerInterface* getParameterManager() override { return &parameterManager; }
+    HVXPresetManagerInterface* getPresetManager() override { return nullptr; }
+    HVXRequestManagerInterface* getRequestManager() override { return nullptr; }
+    HVXAnalyticsManagerInterface* getAnalyticsManager() override { return nullptr; }
+    HVXSessionInfo* getSessionInfo() override { return nullptr; }
+    HVXThreadPoolManagerInterface* getThreadPoolManager() override { return nullptr; }
+    juce::AudioFormatManager* getAudioFormats() override { return nullptr; }
+    HVXLogger* getLogger() override { return nullptr; }
+    // Nothing on the node's path logs; a logger is made only if something does.
+    HVXLogStream getOrCreateLogger() override
+    {
+        if (logger == nullptr)
+            logger = std::make_unique<HVXLogger> (this);
+
+        return HVXLogStream (*logger);
+    }
+
+    void resumeWithFadeIn() override {}
+    void fadeOutAndWait() override {}
+    float getCpuLoad() override { return 0.0f; }
+    void setProfilingEnabled (bool) override {}
+    float getHostBpm() override { return 120.0f; }
+    bool didPlayPositionJump() override { return false; }
+    void launchUpdateCheck() override {}
+    void setClampOversampledOutput (bool) override {}
+    void setMidiOutputFromGraph (bool) override {}
+
+    HVXParameterManager parameterManager { this };
+
+private:
+    std::unique_ptr<HVXLogger> logger;
+};
+
+void setPlain (HVXParameter& parameter, float plainValue)
+{
+    parameter.setValue (parameter.getCurrentMapping().convertTo0to1 (plainValue));
+}
+} // namespace
+
+// Per round, a few blocks through the node and then the same number through a bare top filter
+// that gets, block by block, the type and values the node handed its own (cutoff and morph after
+// note mapping and follow): interleaved, so that both see the same load of the machine. The
+// counters are medians over the rounds, in ns per stereo frame; "overhead" is the node's own steps.
+static void BM_VarnelFilterNode (benchmark::State& state)
+{
+    const auto mode = (int) state.range (0);
+    const bool automated = state.range (1) != 0;
+    const bool working = state.range (2) != 0;
+    state.SetLabel (HVXFilterMode::getName (mode));
+
+    BackgroundMessageThread messageThread;
+    BenchProcessor processor;
+    auto node = std::make_unique<HVXVarnelFilterNode> (&processor);
+    auto& parameters = processor.parameterManager;
+
+    for (int i = 0; i < HVXVarnelFilterNode::numParameters; ++i)
+        node->getParameterHandler().registerParameter (i, parameters.getParameter (i));
+
+    auto& nodeState = node->getNodeState();
+    nodeState.setProperty ("FilterMode", mode, nullptr);
+    nodeState.setProperty ("MorphCurrentMapping", mode >= 51 ? 1 : 0, nullptr);
+    nodeState.setProperty ("NormResonanceCurrentMapping", mode >= 38 ? 1 : 0, nullptr);
+
+    auto& cutoff = *parameters.getParameter (HVXVarnelFilterNode::cutoffIndex);
+    auto& morph = *parameters.getParameter (HVXVarnelFilterNode::morphIndex);
+    setPlain (cutoff, staticCutoff);
+    setPlain (morph, staticMorph);
+    setPlain (*parameters.getParameter (HVXVarnelFilterNode::resonanceIndex), resonance);
+    setPlain (*parameters.getParameter (HVXVarnelFilterNode::spreadIndex), spread);
+
+    if (working)
+    {
+        nodeState.setProperty ("LowBandBypass", false, nullptr);
+        nodeState.setProperty ("OutputLimiterMode", 2, nullptr);
+        setPlain (*parameters.getParameter (HVXVarnelFilterNode::lowCrossoverIndex), 200.0f);
+        setPlain (*parameters.getParameter (HVXVarnelFilterNode::ampModIndex), 0.5f);
+        setPlain (*parameters.getParameter (HVXVarnelFilterNode::cutoffFollowIndex), 0.3f);
+        setPlain (*parameters.getParameter (HVXVarnelFilterNode::morphFollowIndex), 0.2f);
+    }
+
+    node->prepareToPlay (benchSampleRate, benchBlockSize);
+
+    auto engine = std::make_unique<HVXVarnelFilter>();
+    engine->prepare ((float) benchSampleRate, (float) benchBlockSize);
+
+    const auto input = varnel::bench::noiseBlock (benchBlockSize, 0.5f);
+    juce::AudioBuffer<float> buffer (2, benchBlockSize);
+    juce::MidiBuffer midi;
+    juce::ScopedNoDenormals noDenormals;
+
+    constexpr int blocksPerRound = 8;
+    struct Handed { float cutoff, resonance, spread, morph; };
+    std::array<Handed, blocksPerRound> handed {};
+    std::vector<double> nodeTimes, engineTimes, overheads;
+    int block = 0;
+
+    const auto threadSeconds = []
+    {
+        timespec time {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &time);
+        return (double) time.tv_sec + (double) time.tv_nsec * 1.0e-9;
+    };
+
+    for (auto _ : state)
+    {
+        const double start = threadSeconds();
+
+        for (auto& values : handed)
+        {
+            buffer.makeCopyOf (input, true);
+
+            if (automated)
+            {
+                setPlain (cutoff, automatedCutoff (block));
+                setPlain (morph, automatedMorph (block));
+                ++block;
+            }
+
+            node->processBlock (buffer, midi);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+
+            const auto& plain = node->plainValues;
+            values = { plain.get (HVXVarnelFilterNode::cutoffIndex), plain.get (HVXVarnelFilterNode::resonanceIndex),
+                       plain.get (HVXVarnelFilterNode::spreadIndex), plain.get (HVXVarnelFilterNode::morphIndex) };
+        }
+
+        const double middle = threadSeconds();
+
+        for (const auto& values : handed)
+        {
+            buffer.makeCopyOf (input, true);
+            HVXFilterTypeSetup::process (*engine, mode, values.cutoff, values.resonance, values.spread, values.morph,
+                                         buffer.getWritePointer (0), buffer.getWritePointer (1), benchBlockSize);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+
+        const double end = threadSeconds();
+        constexpr double framesPerRound = blocksPerRound * benchBlockSize;
+        nodeTimes.push_back ((middle - start) * 1.0e9 / framesPerRound);
+        engineTimes.push_back ((end - middle) * 1.0e9 / framesPerRound);
+        overheads.push_back (nodeTimes.back() - engineTimes.back());
+    }
+
+    const auto median = [] (std::vector<double> values)
+    {
+        if (values.empty())
+            return 0.0;
+
+        std::nth_element (values.begin(), values.begin() + (long) values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+
+    state.counters["node_ns"] = median (nodeTimes);
+    state.counters["engine_ns"] = median (engineTimes);
+    state.counters["overhead_ns"] = median (overheads);
+}
+
+BENCHMARK (BM_VarnelFilterNode)
+    ->ArgNames ({ "mode", "automated", "working" })
+    ->ArgsProduct ({ benchmark::CreateDenseRange (0, HVXFilterMode::numModes - 1, 1), { 0, 1 }, { 0, 1 } });

@@ -1,0 +1,419 @@
+#include "dsp/HVXFilterTypeSetup.h"
+
+#include <cmath>
+
+namespace
+{
+using Mode = HVXFilterMode;
+using Design = HVXIIRFilter;
+
+constexpr float q0 = HVXFilterTypeSetup::butterworthQ;
+
+// The resonance peak on top of the one-pole types and inside "LP Aura": its Q grows with the
+// resonance's Q over this span.
+constexpr float peakQSpan = 13.435029f;
+
+// Butterworth staging: per section count, the offset a and span K of x = (Q - q0) K / qSpan + a,
+// whose n-th root is the common factor, and the factor of each section.
+struct Staging
+{
+    float offset;
+    float span;
+    std::array<float, 4> multipliers;
+};
+
+constexpr std::array<Staging, 3> stagings { {
+    { 0.49999997f, 24.955845f, { 0.7653669f, 1.8477591f, 0.0f, 0.0f } },
+    { 0.35355338f, 16.61701f, { 0.73205084f, 1.0f, 2.7320518f, 0.0f } },
+    { 0.24999999f, 12.477922f, { 0.7209599f, 0.85043013f, 1.2727587f, 3.6245112f } },
+} };
+
+const Staging& stagingFor (int numSections) noexcept
+{
+    return stagings[(size_t) juce::jlimit (2, 4, numSections) - 2];
+}
+
+// The comb feedback of "Comb +" and "Comb -" stays a little below the set-up's feedback.
+constexpr float combFeedbackScale = 0.98f;
+constexpr float combCompensationDb = -15.0f;
+constexpr float flangeCompensationDb = 6.0f;
+constexpr float flangeOutputLevel = 0.5f;
+
+// The Basic types' section count and response type; the staged types put `count` sections of the
+// type in series.
+struct CascadeShape
+{
+    int count;
+    int type;
+};
+
+CascadeShape stagedShape (int32_t mode) noexcept
+{
+    switch (mode)
+    {
+        case Mode::LowPass24:  return { 2, Design::LowPass2 };
+        case Mode::LowPass36:  return { 3, Design::LowPass2 };
+        case Mode::LowPass48:  return { 4, Design::LowPass2 };
+        case Mode::HighPass24: return { 2, Design::HighPass2 };
+        case Mode::HighPass36: return { 3, Design::HighPass2 };
+        case Mode::HighPass48: return { 4, Design::HighPass2 };
+        case Mode::BandPass24: return { 2, Design::BandPass };
+        case Mode::BandPass36: return { 3, Design::BandPass };
+        case Mode::BandPass48: return { 4, Design::BandPass };
+        default:               return { 0, Design::LowPass2 };
+    }
+}
+
+// The Q that a notch section of the Butterworth pair gets as the resonance's Q rises.
+float notchQ (float q, float butterworthSectionQ) noexcept
+{
+    return (q - q0) * butterworthSectionQ / HVXFilterTypeSetup::qSpan + butterworthSectionQ;
+}
+} // namespace
+
+//==============================================================================
+float HVXFilterTypeSetup::resonanceToQ (float resonance) noexcept
+{
+    if (resonance == 0.0f)
+        return q0;
+
+    const float magnitude = std::abs (resonance);
+
+    if (magnitude >= 1.0f)
+        return maxQ;
+
+    return (std::pow (100.0f, magnitude) - 1.0f) / 99.0f * qSpan + q0;
+}
+
+float HVXFilterTypeSetup::feedbackFromResonance (float resonance) noexcept
+{
+    constexpr float maxFeedback = 0.99999f;
+    const float sign = resonance > 0.0f ? 1.0f : -1.0f;
+    return sign * juce::jmin (maxFeedback, maxFeedback * std::sqrt (std::abs (resonance)));
+}
+
+std::pair<float, float> HVXFilterTypeSetup::spreadLaw (float frequency, float spread) noexcept
+{
+    if (spread > 0.0f)
+        return { frequency - 0.5f * frequency * spread, frequency + 2.0f * frequency * spread };
+
+    if (spread < 0.0f)
+        return { frequency - 2.0f * frequency * spread, frequency + 0.5f * frequency * spread };
+
+    return { frequency, frequency };
+}
+
+float HVXFilterTypeSetup::stagingFactor (float q, int numSections) noexcept
+{
+    const auto& staging = stagingFor (numSections);
+    const float x = (q - q0) * staging.span / qSpan + staging.offset;
+    return std::pow (x, 1.0f / (float) juce::jlimit (2, 4, numSections));
+}
+
+std::array<float, 4> HVXFilterTypeSetup::stagedQs (float q, int numSections) noexcept
+{
+    const auto& staging = stagingFor (numSections);
+    const float factor = stagingFactor (q, numSections);
+    std::array<float, 4> qs {};
+
+    for (size_t k = 0; k < qs.size(); ++k)
+        qs[k] = factor * staging.multipliers[k];
+
+    return qs;
+}
+
+float HVXFilterTypeSetup::peakShape (float q) noexcept
+{
+    return (((q / q0 - 1.0f) * 0.5f / 63.0f + 0.5f) * q + 1.414f) * 0.5f;
+}
+
+float HVXFilterTypeSetup::peakGainDb (float q) noexcept
+{
+    return juce::jmax (0.0f, 20.0f * std::log10 (q) + 3.0103f);
+}
+
+int HVXFilterTypeSetup::morphInternalMode (int32_t mode) noexcept
+{
+    // The Formant group lists "Vowel Mid 24" before "Vowel LP 24", the engine the other way round.
+    static constexpr int internalModes[] = {
+        HVXMorphFilter::Morph12, HVXMorphFilter::Morph24, HVXMorphFilter::Crest, HVXMorphFilter::BassMorph,
+        HVXMorphFilter::Shifty, HVXMorphFilter::Transfer, HVXMorphFilter::Scatter,
+        HVXMorphFilter::Barber, HVXMorphFilter::LowPassBarber, HVXMorphFilter::Flutter, HVXMorphFilter::Snarl,
+        HVXMorphFilter::Howl, HVXMorphFilter::Series, HVXMorphFilter::Series,
+        HVXMorphFilter::VowelMid12, HVXMorphFilter::VowelLowPass12, HVXMorphFilter::VowelMid24,
+        HVXMorphFilter::VowelLowPass24, HVXMorphFilter::VowelFull24, HVXMorphFilter::VariNotch,
+        HVXMorphFilter::DualBandPass
+    };
+
+    if (mode < Mode::firstMorphing || mode >= Mode::firstComb)
+        return HVXMorphFilter::None;
+
+    return internalModes[mode - Mode::firstMorphing];
+}
+
+float HVXFilterTypeSetup::morphResonanceValue (int32_t mode, float q) noexcept
+{
+    // The Creative and Formant modes take a compressed value: the square root of a line through
+    // 0.5 at q0, so their resonance rises more gently than the Q of the Morphing modes.
+    const auto compressed = [q] (float span, float denominator)
+    {
+        return std::sqrt ((q - q0) * span / denominator + 0.49999997f);
+    };
+
+    switch (mode)
+    {
+        case Mode::Barber:
+        case Mode::LowPassBarber:
+            return compressed (53.5f, 53.292892f);
+
+        case Mode::Flutter:
+        case Mode::Snarl:
+        case Mode::Howl:
+            return compressed (35.5f, qSpan);
+
+        case Mode::SeriesOdd:
+            return compressed (31.899998f, 31.69289f);
+
+        case Mode::SeriesEven:
+            return compressed (33.7f, 33.492893f);
+
+        case Mode::VowelMid12:
+        case Mode::VowelLowPass12:
+        case Mode::VowelMid24:
+        case Mode::VowelLowPass24:
+        case Mode::VowelFull24:
+            return std::sqrt (((q - q0) * 107.0f / qSpan + 1.0f - q0) * 35.5f / qSpan + 0.49999997f);
+
+        default:
+            return q;
+    }
+}
+
+//==============================================================================
+void HVXFilterTypeSetup::setUp (HVXVarnelFilter& filter, int32_t mode, float cutoff, float resonance,
+                                float spread, float morph) noexcept
+{
+    filter.setFilterMode (mode);
+    filter.setParameters (cutoff, resonance, spread, morph);
+
+    // The engines work with the values as the filter limited them for the type.
+    const float r = filter.resonance.load (std::memory_order_relaxed);
+    const float m = filter.morph.load (std::memory_order_relaxed);
+
+    switch (HVXFilterEngine::forMode (mode))
+    {
+        case HVXFilterEngine::Cascade: setUpCascade (filter, mode, cutoff, r, spread); break;
+        case HVXFilterEngine::Morph:   setUpMorph (filter, mode, cutoff, r, spread, m); break;
+        case HVXFilterEngine::Comb:    setUpComb (filter, mode, cutoff, r, spread, m); break;
+        case HVXFilterEngine::Phaser:  setUpPhaser (filter, mode, cutoff, r, spread, m); break;
+        default: break;
+    }
+}
+
+void HVXFilterTypeSetup::process (HVXVarnelFilter& filter, int32_t mode, float cutoff, float resonance, float spread,
+                                  float morph, float* left, float* right, int numSamples) noexcept
+{
+    setUp (filter, mode, cutoff, resonance, spread, morph);
+    filter.processBlock (left, right, numSamples);
+}
+
+void HVXFilterTypeSetup::setUpCascade (HVXVarnelFilter& filter, int32_t mode, float c, float r, float s) noexcept
+{
+    // A mode outside the Basic group (only from damaged saved state) sets nothing up.
+    if (mode < Mode::LowPass6 || mode > Mode::Peak)
+        return;
+
+    const float q = resonanceToQ (r);
+
+    const auto setCount = [&filter] (int count)
+    {
+        filter.numActiveSections.store ((uint64_t) count, std::memory_order_relaxed);
+    };
+
+    const auto setSection = [&filter, s] (size_t index, int type, float frequency, float sectionQ, float gainDb)
+    {
+        filter.sectionQ[index].store (sectionQ, std::memory_order_relaxed);
+        filter.sections[index].setParameters (type, frequency, sectionQ, s, gainDb, false);
+    };
+
+    switch (mode)
+    {
+        case Mode::LowPass6:
+        case Mode::HighPass6:
+            setCount (2);
+            setSection (0, mode == Mode::LowPass6 ? Design::LowPass1 : Design::HighPass1, c, q0, 0.0f);
+            setSection (1, Design::Peak, c, (q - q0) * q0 / peakQSpan + q0, peakGainDb (q));
+            return;
+
+        case Mode::LowPass12:
+        case Mode::HighPass12:
+        case Mode::BandPass12:
+            setCount (1);
+            setSection (0, mode == Mode::LowPass12 ? Design::LowPass2 : (mode == Mode::HighPass12 ? Design::HighPass2 : Design::BandPass),
+                        c, q, 0.0f);
+            return;
+
+        case Mode::Notch1:
+        {
+            const float peakQ = peakShape (q * 0.5f);
+            const float gain = peakGainDb (q);
+            setCount (4);
+            setSection (0, Design::Notch, c, notchQ (q, 0.5411961f), 0.0f);
+            setSection (1, Design::Notch, c, notchQ (q, 1.306563f), 0.0f);
+            setSection (2, Design::Peak, c * 2.0f, peakQ, gain);
+            setSection (3, Design::Peak, c * 0.5f, peakQ, gain);
+            return;
+        }
+
+        case Mode::Notch2:
+            setCount (3);
+            setSection (0, Design::Notch, c * 2.0f, q0, 0.0f);
+            setSection (1, Design::Notch, c * 0.5f, q0, 0.0f);
+            setSection (2, Design::Peak, c, peakShape (q * 0.25f), peakGainDb (q) + 3.0f);
+            return;
+
+        case Mode::Peak:
+        {
+            const float factor = stagingFactor (q, 2);
+            const float gain = 0.5f * juce::jmax (0.0f, 20.0f * std::log10 (q));
+            setCount (2);
+            setSection (0, Design::Peak, c, peakShape (1.5f * factor * 0.7653669f), gain);
+            setSection (1, Design::Peak, c, peakShape (1.5f * factor * 1.8477591f), gain);
+            return;
+        }
+
+        default:
+        {
+            const auto shape = stagedShape (mode);
+            const auto qs = stagedQs (q, shape.count);
+            setCount (shape.count);
+
+            for (size_t k = 0; k < (size_t) shape.count; ++k)
+                setSection (k, shape.type, c, qs[k], 0.0f);
+
+            return;
+        }
+    }
+}
+
+void HVXFilterTypeSetup::setUpMorph (HVXVarnelFilter& filter, int32_t mode, float c, float r, float s, float m) noexcept
+{
+    // "Series Odd" and "Series Even" sit at the two ends of the series mode's morph range.
+    const float position = mode == Mode::SeriesOdd ? 0.0f : (mode == Mode::SeriesEven ? 1.0f : m);
+    filter.morphFilter.configure (morphInternalMode (mode), c, morphResonanceValue (mode, resonanceToQ (r)), s, position);
+}
+
+void HVXFilterTypeSetup::setUpComb (HVXVarnelFilter& filter, int32_t mode, float c, float r, float s, float m) noexcept
+{
+    auto& bank = filter.combBank;
+    const int32_t combType = mode - Mode::firstComb;
+
+    if (combType != bank.combType.load (std::memory_order_relaxed))
+    {
+        bank.combType.store (combType, std::memory_order_relaxed);
+        bank.reset();
+    }
+
+    const auto [left, right] = spreadLaw (c, s);
+    bank.routing.store (HVXCombFilterBank::plainCombs, std::memory_order_relaxed);
+    bank.frequencyLeft.store (left, std::memory_order_relaxed);
+    bank.frequencyRight.store (right, std::memory_order_relaxed);
+    bank.dcBlockEnabled.store (false, std::memory_order_relaxed);
+
+    const float f = feedbackFromResonance (r);
+
+    // The set-ups the bank leaves to its owner: both combs, comb B's coefficient as the bank's
+    // feedback, the output level and the DC blocker, at the spread frequencies times `scale`.
+    const auto setCombs = [&bank, left, right] (float scale, bool feedforwardA, float coefficientA, float levelA,
+                                                float coefficientB, float levelB, float outputLevel, bool dcBlock)
+    {
+        const float scaledLeft = left * scale;
+        const float scaledRight = right * scale;
+        bank.frequencyLeft.store (scaledLeft, std::memory_order_relaxed);
+        bank.frequencyRight.store (scaledRight, std::memory_order_relaxed);
+        bank.combA.setParameters (scaledLeft, scaledRight, coefficientA, levelA, feedforwardA);
+        bank.combB.setParameters (scaledLeft, scaledRight, coefficientB, levelB, false);
+        bank.feedback.store (coefficientB, std::memory_order_relaxed);
+        bank.outputGain.store (outputLevel, std::memory_order_relaxed);
+        bank.dcBlockEnabled.store (dcBlock, std::memory_order_relaxed);
+    };
+
+    // "Flange" types balance comb B's level against its resonance: up for negative feedback.
+    const float flangeLevel = f >= 0.0f ? -flangeCompensationDb : flangeCompensationDb;
+
+    switch (mode)
+    {
+        case Mode::CombPlus:
+            setCombs (1.0f, false, combFeedbackScale * f, combCompensationDb, combFeedbackScale * f, combCompensationDb, 1.0f, true);
+            break;
+
+        case Mode::CombMinus:
+            // Twice the frequency with negative feedback: peaks at the odd multiples of the cutoff.
+            setCombs (2.0f, false, -combFeedbackScale * f, combCompensationDb, -combFeedbackScale * f, combCompensationDb, 1.0f, true);
+            break;
+
+        case Mode::FlangePlus:
+            setCombs (1.0f, true, 1.0f, 0.0f, f, flangeLevel, flangeOutputLevel, true);
+            break;
+
+        case Mode::FlangeMinus:
+            setCombs (2.0f, true, -1.0f, 0.0f, -f, flangeLevel, flangeOutputLevel, false);
+            break;
+
+        case Mode::CombShift:
+        case Mode::FlangeShift:
+            bank.configureBandlimitedVoicing (c, f, m, s, mode == Mode::FlangeShift);
+            break;
+
+        case Mode::LowPassComb:
+        case Mode::LowPassFlange:
+            bank.configureLowpassVoicing (c, f, m, s, mode == Mode::LowPassFlange);
+            break;
+
+        case Mode::LowPassAura:
+        {
+            setCombs (HVXCombFilterBank::shiftFactor (m), true, 1.0f, 0.0f, f, 0.0f, flangeOutputLevel, false);
+            bank.routing.store (HVXCombFilterBank::preAndMiddleFilters, std::memory_order_relaxed);
+
+            const float peakQ = resonanceToQ (0.5f * f);
+            auto& sections = bank.sections;
+            sections[HVXCombFilterBank::preFilter].setParameters (Design::LowPass1, c, q0, s, 0.0f, false);
+            sections[HVXCombFilterBank::loopA].setParameters (Design::LowPass1, c, q0, s, 0.0f, false);
+            sections[HVXCombFilterBank::loopB].setParameters (Design::HighPass1, c, q0, s, 0.0f, false);
+            sections[HVXCombFilterBank::middleFilter].setParameters (Design::Peak, c, (peakQ - q0) * q0 / peakQSpan + q0, s,
+                                                                     peakGainDb (peakQ), false);
+            break;
+        }
+
+        case Mode::HighPassComb:
+        case Mode::HighPassFlange:
+            bank.configureHighpassVoicing (c, f, m, s, mode == Mode::HighPassFlange);
+            break;
+
+        case Mode::BandPassComb:
+        case Mode::BandPassFlange:
+            bank.configureBandpassVoicing (c, f, m, s, mode == Mode::BandPassFlange);
+            break;
+
+        default:
+            break;
+    }
+}
+
+void HVXFilterTypeSetup::setUpPhaser (HVXVarnelFilter& filter, int32_t mode, float c, float r, float s, float m) noexcept
+{
+    auto& phaser = filter.phaser;
+    phaser.setVariant (mode - Mode::firstPhaser);
+    phaser.setFeedbackAmount (feedbackFromResonance (r));
+
+    // Morph -1, 0 and 1 give stage Qs of 0.0707, 0.3536 and 1.7678.
+    const float stageQ = phaser.qRange.convertFrom0to1 (0.5f + 0.5f * m);
+    const auto [left, right] = spreadLaw (juce::jmin (c, phaser.maxFrequency), s);
+    const auto count = (size_t) phaser.numStages.load (std::memory_order_relaxed);
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        phaser.stagesLeft[i].setParameters (HVXMonoTPTFilter::AllPass, left, stageQ);
+        phaser.stagesRight[i].setParameters (HVXMonoTPTFilter::AllPass, right, stageQ);
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "dsp/HVXVarnelFilter.h"
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+// Turns the four controls (cutoff, resonance, spread, morph) into the set-up of the engine that
+// serves a filter type: the cascade's section types, frequencies, Qs and gains for the Basic types,
+// the morph engine's internal mode and resonance value, the comb bank's combs and voicing, and the
+// phaser's variant, feedback and stages. The filter node runs it once per sub-block before the
+// block goes through the top filter; the tests and benchmarks drive the top filter through it too.
+//
+// All arithmetic is single precision, in the order the formulas are written: the voicing of the
+// types was tuned on exactly these numbers.
+class HVXFilterTypeSetup
+{
+public:
+    static constexpr float butterworthQ = 0.70710677f;
+
+    // Highest Q the resonance reaches, and the span above butterworthQ.
+    static constexpr float maxQ = 36.0f;
+    static constexpr float qSpan = 35.292892f;
+
+    // The whole set-up of one sub-block: the filter takes the type (a change clears every engine's
+    // memories) and the parameters (resonance and morph limited to the type's ranges), then the
+    // engine of the type is set up from the limited values.
+    static void setUp (HVXVarnelFilter& filter, int32_t mode, float cutoff, float resonance, float spread, float morph) noexcept;
+
+    // setUp, then the block through the engine in force, in place.
+    static void process (HVXVarnelFilter& filter, int32_t mode, float cutoff, float resonance, float spread, float morph,
+                         float* left, float* right, int numSamples) noexcept;
+
+    // The Q of a resonance for the cascade and morph engines: butterworthQ at 0, maxQ from |r| = 1,
+    // exponential in between.
+    static float resonanceToQ (float resonance) noexcept;
+
+    // The feedback of the comb and phaser engines: sign (r) x min (0.99999, 0.99999 sqrt |r|),
+    // where r = 0 gives -0.
+    static float feedbackFromResonance (float resonance) noexcept;
+
+    // Left and right frequency of `frequency` spread apart: the channel on the side of the
+    // spread's sign rises up to three times the frequency while the other falls to half of it.
+    static std::pair<float, float> spreadLaw (float frequency, float spread) noexcept;
+
+    // The Qs of `numSections` (2, 3 or 4) identical sections in series whose product response is
+    // a Butterworth filter of twice that order at butterworthQ and peaks ever more as q rises.
+    static std::array<float, 4> stagedQs (float q, int numSections) noexcept;
+
+    // The common factor of stagedQs: butterworthQ at q = butterworthQ.
+    static float stagingFactor (float q, int numSections) noexcept;
+
+    // Q and gain of the resonance peaks that the shelving and notch types put on top.
+    static float peakShape (float q) noexcept;
+    static float peakGainDb (float q) noexcept;
+
+    // The morph engine's internal mode and resonance value for a Morphing, Creative or Formant type.
+    static int morphInternalMode (int32_t mode) noexcept;
+    static float morphResonanceValue (int32_t mode, float q) noexcept;
+
+private:
+    static void setUpCascade (HVXVarnelFilter& filter, int32_t mode, float cutoff, float resonance, float spread) noexcept;
+    static void setUpMorph (HVXVarnelFilter& filter, int32_t mode, float cutoff, float resonance, float spread, float morph) noexcept;
+    static void setUpComb (HVXVarnelFilter& filter, int32_t mode, float cutoff, float resonance, float spread, float morph) noexcept;
+    static void setUpPhaser (HVXVarnelFilter& filter, int32_t mode, float cutoff, float resonance, float spread, float morph) noexcept;
+
+    HVXFilterTypeSetup() = delete;
+};

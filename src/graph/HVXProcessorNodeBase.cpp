@@ -1,0 +1,266 @@
+#include "graph/HVXProcessorNodeBase.h"
+
+#include "graph/HVXAudioGraphManagerInterface.h"
+#include "foundation/HVXProcessorInterface.h"
+#include "foundation/HVXSessionInfo.h"
+#include "foundation/HVXSharedVocabulary.h"
+#include "params/HVXParameter.h"
+
+namespace
+{
+constexpr auto relaxed = std::memory_order_relaxed;
+
+constexpr int transportStopped = 0;
+constexpr int transportPlaying = 1;
+
+const juce::Identifier& subPresetNameProperty() { return CommonNodePropertyIds[1]; }
+
+// The node type names a node reports for itself, by node id 1 to 5. The plug-in's own node reports
+// an empty name here; the graph manager's save table names it.
+const juce::StringArray& nodeTypeNamesById()
+{
+    static const juce::StringArray names { "AudioInputNode", "MidiInputNode", "", "AudioOutputNode", "MidiOutputNode" };
+    return names;
+}
+
+const juce::String errorTypeName { "ERROR" };
+} // namespace
+
+HVXProcessorNodeBase::HVXProcessorNodeBase (HVXProcessorInterface* processor, const BusesProperties& buses, int id,
+                                            const juce::String& graphName, int numParameters)
+    : HVXProcessorNodeDeepBase (buses),
+      HVXProcessorAccess (processor),
+      nodeId (id),
+      nodeState (juce::Identifier (graphName))
+{
+    marks[(size_t) Mark::playbackStarted].store (true, relaxed);
+
+    inputChannelLinks.resize ((size_t) getTotalNumInputChannels());
+    outputChannelLinks.resize ((size_t) getTotalNumOutputChannels());
+
+    parameterHandler = std::make_unique<HVXNodeHandler_Parameters> (*this, numParameters);
+    voicedMods = std::make_unique<HVXNodeHandler_VoicedMods> (*this);
+
+    nodeState.setProperty (subPresetNameProperty(), defaultSubPresetName, nullptr);
+}
+
+HVXProcessorNodeBase::~HVXProcessorNodeBase()
+{
+    // The parameter handler listens to the node state, so it goes before the tree.
+    parameterHandler.reset();
+    voicedMods.reset();
+}
+
+//==============================================================================
+void HVXProcessorNodeBase::beforeStateLoaded() {}
+
+void HVXProcessorNodeBase::handleTransportEvent (int event)
+{
+    if (event == transportPlaying)
+        setMark (Mark::playbackStarted, true);
+    else if (event == transportStopped)
+        setMark (Mark::playbackStopped, true);
+}
+
+juce::String HVXProcessorNodeBase::getNodeTypeName()
+{
+    const auto& names = nodeTypeNamesById();
+    return nodeId >= 1 && nodeId <= names.size() ? names[nodeId - 1] : errorTypeName;
+}
+
+//==============================================================================
+void HVXProcessorNodeBase::prepareToPlay (double sampleRate, int)
+{
+    // One host block, measured at this node's rate (which oversampling may raise). The quotient is
+    // taken in single precision, as the ramps have always been sized: 512 samples at 44100 Hz give
+    // 511 steps at the node's 44100 Hz and 1023 at 88200 Hz.
+    auto hostBlockSize = (float) getBlockSize();
+    auto hostSampleRate = (float) sampleRate;
+
+    if (processorInterface != nullptr)
+    {
+        auto& hostProcessor = processorInterface->getAudioProcessor();
+        hostBlockSize = (float) hostProcessor.getBlockSize();
+        hostSampleRate = (float) hostProcessor.getSampleRate();
+    }
+
+    const auto rampSeconds = hostSampleRate > 0.0f ? hostBlockSize / hostSampleRate : 0.0f;
+    auto& handler = getParameterHandler();
+
+    for (int index = 0; index < handler.getNumParameters(); ++index)
+    {
+        auto* parameter = handler.getParameter (index);
+        jassert (parameter != nullptr); // every slot must be registered before the node is prepared
+
+        if (parameter == nullptr)
+            continue;
+
+        auto& ramp = parameter->getRamp();
+        ramp.reset (sampleRate, (double) rampSeconds);
+        ramp.setCurrentAndTargetValue (parameter->getValue());
+    }
+
+    const auto oneSecond = (int) sampleRate;
+
+    for (auto& scratch : scratchBuffers)
+    {
+        scratch->length = oneSecond;
+        scratch->numChannels = 1;
+        scratch->writePosition.store (0, relaxed);
+        scratch->readPosition = 0;
+        scratch->audio.setSize (1, oneSecond);
+        scratch->audio.clear();
+    }
+}
+
+void HVXProcessorNodeBase::releaseResources()
+{
+    setNodePrepared (false);
+}
+
+void HVXProcessorNodeBase::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+{
+    if (! isNodePrepared() || processorInterface == nullptr)
+        return;
+
+    if (auto* graphManager = processorInterface->getAudioGraphManager())
+        graphManager->releaseNode (nodeId);
+}
+
+void HVXProcessorNodeBase::reset()
+{
+    setMark (Mark::resetRequested, true);
+}
+
+//==============================================================================
+void HVXProcessorNodeBase::applyNodeState (HVXProcessorNodeBase& node, juce::ValueTree state, bool ignoreLocks)
+{
+    auto& nodeState = node.getNodeState();
+
+    if (! ignoreLocks && node.processorInterface != nullptr)
+    {
+        if (auto* session = node.processorInterface->getSessionInfo())
+        {
+            const auto lockType = HVXSessionInfo::getLockChildType (node.getNodeId());
+            auto lockChild = session->tree.getChildWithName (lockType);
+
+            if (! lockChild.isValid())
+            {
+                lockChild = juce::ValueTree (lockType);
+                session->tree.appendChild (lockChild, nullptr);
+            }
+
+            for (int i = 0; i < lockChild.getNumProperties(); ++i)
+            {
+                const auto name = lockChild.getPropertyName (i);
+
+                if ((bool) lockChild.getProperty (name) && nodeState.hasProperty (name))
+                    state.setProperty (name, nodeState.getProperty (name), nullptr);
+            }
+        }
+    }
+
+    for (int i = nodeState.getNumProperties(); --i >= 0;)
+    {
+        const auto name = nodeState.getPropertyName (i);
+
+        if (! state.hasProperty (name))
+            nodeState.removeProperty (name, nullptr);
+    }
+
+    for (int i = 0; i < state.getNumProperties(); ++i)
+    {
+        const auto name = state.getPropertyName (i);
+        nodeState.setProperty (name, state.getProperty (name), nullptr);
+    }
+}
+
+void HVXProcessorNodeBase::updateChannelLink (HVXProcessorNodeBase& node, bool outputSide, bool remove, int channel,
+                                              ChannelLinkEnd otherEnd)
+{
+    auto& links = outputSide ? node.outputChannelLinks : node.inputChannelLinks;
+
+    if (channel >= 0 && channel < (int) links.size())
+    {
+        auto& link = links[(size_t) channel];
+
+        if (remove)
+        {
+            const auto found = std::find (link.otherEnds.begin(), link.otherEnds.end(), otherEnd);
+
+            if (found != link.otherEnds.end())
+                link.otherEnds.erase (found);
+
+            link.connected = ! link.otherEnds.empty();
+        }
+        else
+        {
+            link.otherEnds.push_back (otherEnd);
+            link.connected = true;
+        }
+    }
+
+    node.getParameterHandler().clearModulatedSet();
+}
+
+bool HVXProcessorNodeBase::isInputChannelLinked (int channel) const noexcept
+{
+    return channel >= 0 && channel < (int) inputChannelLinks.size() && inputChannelLinks[(size_t) channel].connected;
+}
+
+//==============================================================================
+bool HVXProcessorNodeBase::isMarked (Mark mark) const noexcept
+{
+    return marks[(size_t) mark].load (relaxed);
+}
+
+void HVXProcessorNodeBase::setMark (Mark mark, bool isSet) noexcept
+{
+    marks[(size_t) mark].store (isSet, relaxed);
+}
+
+bool HVXProcessorNodeBase::takeMark (Mark mark) noexcept
+{
+    return marks[(size_t) mark].exchange (false, relaxed);
+}
+
+//==============================================================================
+void HVXProcessorNodeBase::registerLevel (const juce::String& name)
+{
+    levels.try_emplace (name, 0.0f);
+}
+
+void HVXProcessorNodeBase::setLevel (const juce::String& name, float value) noexcept
+{
+    const auto found = levels.find (name);
+
+    if (found != levels.end())
+        found->second.store (value, relaxed);
+}
+
+float HVXProcessorNodeBase::getLevel (const juce::String& name) const noexcept
+{
+    const auto found = levels.find (name);
+    return found != levels.end() ? found->second.load (relaxed) : 0.0f;
+}
+
+bool HVXProcessorNodeBase::hasLevel (const juce::String& name) const noexcept
+{
+    return levels.find (name) != levels.end();
+}
+
+juce::StringArray HVXProcessorNodeBase::getLevelNames() const
+{
+    juce::StringArray names;
+
+    for (const auto& entry : levels)
+        names.add (entry.first);
+
+    return names;
+}
+
+HVXProcessorNodeBase::ScratchBuffer& HVXProcessorNodeBase::addScratchBuffer()
+{
+    scratchBuffers.push_back (std::make_unique<ScratchBuffer>());
+    return *scratchBuffers.back();
+}

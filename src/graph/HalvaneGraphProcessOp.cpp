@@ -1,0 +1,44 @@
+#include "graph/HalvaneGraphProcessOp.h"
+
+#include "graph/HalvaneAudioProcessorGraphNode.h"
+
+namespace HalvaneAudio
+{
+GraphRenderSequence::ProcessOp::ProcessOp (const AudioProcessorGraph::NodePtr& nodeToRun, std::vector<int> slots,
+                                           int channelCount, int midiSlotToUse)
+    : node (nodeToRun),
+      processor (*nodeToRun->getProcessor()),
+      audioSlots (std::move (slots)),
+      numChannels (juce::jmax (1, channelCount)),
+      midiSlot (midiSlotToUse),
+      channelPointers ((size_t) numChannels, nullptr)
+{
+    audioSlots.resize ((size_t) numChannels, 0);
+}
+
+void GraphRenderSequence::ProcessOp::run (const RenderContext& context)
+{
+    processor.setPlayHead (context.playHead);
+
+    // Pointing the view at the slots costs a few pointer copies (no allocation below 32 channels)
+    // and keeps it right should the sequence's buffers ever have moved.
+    for (size_t channel = 0; channel < channelPointers.size(); ++channel)
+        channelPointers[channel] = context.audioSlots[audioSlots[channel]];
+
+    view.setDataToReferTo (channelPointers.data(), numChannels, context.numSamples);
+    auto& midi = context.midiSlots[midiSlot];
+
+    if (processor.isSuspended())
+    {
+        view.clear();
+        return;
+    }
+
+    const juce::ScopedLock lock (node->getProcessorLock());
+
+    if (node->isBypassed())
+        processor.processBlockBypassed (view, midi);
+    else
+        processor.processBlock (view, midi);
+}
+} // namespace HalvaneAudio

@@ -1,0 +1,52 @@
+#include "online/HVXUpdateFlow.h"
+
+#include "foundation/HVXActionableIssueManagerInterface.h"
+#include "foundation/HVXMessageManagerInterface.h"
+#include "foundation/HVXProcessorInterface.h"
+#include "foundation/HVXThreadPoolManagerInterface.h"
+#include "online/HVXDownloadUpdateJob.h"
+#include "online/HVXVersionRecords.h"
+
+#include "VarnelAssets.h"
+
+void HVXUpdateFlow::queueIssue (HVXProcessorInterface* processor, std::shared_ptr<HVXIssues::IssueBase> issue,
+                                bool showPopup, bool announce)
+{
+    if (processor != nullptr)
+        if (auto* issues = processor->getActionableIssueManager())
+            issues->addIssue (std::move (issue), showPopup, announce);
+}
+
+void HVXUpdateFlow::postMessage (HVXProcessorInterface* processor, const juce::String& name)
+{
+    if (processor != nullptr)
+        if (auto* bus = processor->getMessageManager())
+            bus->postMessage (name);
+}
+
+void HVXUpdateFlow::startDownloadJob (HVXProcessorInterface* processor)
+{
+    if (processor != nullptr)
+        if (auto* pools = processor->getThreadPoolManager())
+            pools->addJob (std::make_shared<HVXDownloadUpdateJob> (processor), {}, {});
+}
+
+bool HVXUpdateFlow::isOfferStillValid (HVXProcessorInterface* processor)
+{
+    return hvx::compareVersions (hvx::getLastIgnoredVersion (processor), hvx::getLastKnownVersion (processor), false);
+}
+
+HVXIssues::IssueBase::Icon HVXUpdateFlow::forcedOfferIcon() noexcept
+{
+    return { VarnelAssets::UpdateForcedIcon_svg, (std::uint64_t) VarnelAssets::UpdateForcedIcon_svgSize };
+}
+
+HVXIssues::IssueBase::Icon HVXUpdateFlow::optionalOfferIcon() noexcept
+{
+    return { VarnelAssets::UpdateOptionalIcon_svg, (std::uint64_t) VarnelAssets::UpdateOptionalIcon_svgSize };
+}
+
+HVXIssues::IssueBase::Icon HVXUpdateFlow::downloadInProgressIcon() noexcept
+{
+    return { VarnelAssets::IssueDownloadIcon_svg, (std::uint64_t) VarnelAssets::IssueDownloadIcon_svgSize };
+}

@@ -1,0 +1,263 @@
+#pragma once
+
+#include "dsp/HVXAmpModulator.h"
+#include "dsp/HVXBlockEnvelopeFollower.h"
+#include "dsp/HVXDryWet.h"
+#include "dsp/HVXGain.h"
+#include "dsp/HVXMultiBandBank.h"
+#include "dsp/HVXSeqLock.h"
+#include "dsp/HVXSoftClipLimiter.h"
+#include "dsp/HVXVarnelFilter.h"
+#include "dsp/analyser/HVXFrequencyAnalyzer.h"
+#include "graph/HVXProcessorNodeBase.h"
+#include "params/HVXFilterNodeParameterDefinitions.h"
+#include "params/HVXFilterNodeParameterValues.h"
+#include "plugin/HVXReadOnlyCachedValue.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class HVXParameter;
+
+// The node of the internal graph that makes the product's sound ("HVXVarnelFilterNode_Main",
+// node 3, between the audio input and output nodes). It owns every signal block of the effect,
+// keeps the node's settings as cached values of its state tree, and runs the chain once per
+// internal sub-block: input gain and dry copy, low-band split, envelope follower, amplitude
+// modulator, the filter type's set-up and engine, recombination, dry/wet, output gain, limiter,
+// meters and analysers.
+//
+// Threads: processBlock runs on the audio thread with the node's callback lock held; prepare and
+// release run wherever the graph calls them, never during a block. The editor reads the node
+// from the message thread only through the atomics and the per-block display snapshot below, and
+// reaches the engine objects only through the shared references the display getters hand out, so
+// a release never frees an object a view still reads.
+class HVXVarnelFilterNode : public HVXProcessorNodeBase
+{
+public:
+    static constexpr int numParameters = HVXFilterNodeParameterDefinitions::numParameters;
+
+    // Indices of `plainValues`, in parameter order.
+    enum PlainValueIndex
+    {
+        inputGainIndex = 0,
+        outputGainIndex,
+        dryWetIndex,
+        cutoffIndex,
+        resonanceIndex,
+        spreadIndex,
+        morphIndex,
+        ampModIndex,
+        lowCrossoverIndex,
+        cutoffFollowIndex,
+        morphFollowIndex
+    };
+
+    // The spectrum analysers of the node input and output; they exist while the node is prepared.
+    struct AnalyzerPair
+    {
+        static constexpr float lowestFrequency = 6.0f;
+        static constexpr float highestFrequency = 22000.0f;
+        static constexpr float lowestLevel = -96.0f;
+        static constexpr float highestLevel = 6.0f;
+
+        // Input and output take turns: each block pushes into one of them.
+        bool pushInputNext = true;
+        std::shared_ptr<HVXFrequencyAnalyzer> input;
+        std::shared_ptr<HVXFrequencyAnalyzer> output;
+    };
+
+    // What the response display draws from, published once per block without waiting.
+    struct DisplaySnapshot
+    {
+        int mode = -1;
+        int engine = 0;
+        float cutoff = 650.0f;
+        float resonance = 0.0f;
+        float spread = 0.0f;
+        float morph = 0.0f;
+        int numActiveSections = 0;
+        std::array<float, HVXVarnelFilter::maxSections> sectionQ {};
+        bool crossoverActive = false;
+        float crossoverFrequency = 0.0f;
+        float lastWet = 0.0f;
+        float dryWet = 0.0f;
+    };
+
+    explicit HVXVarnelFilterNode (HVXProcessorInterface* processor);
+    ~HVXVarnelFilterNode() override;
+
+    //==============================================================================
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using HVXProcessorNodeBase::processBlock;
+
+    //==============================================================================
+    // The node base's operations.
+
+    void beforeStateSaved() override {}
+
+    // After a preset or sub-preset replaced (or reset) the node state: derives the resonance
+    // mapping when the state lacks it, snaps the parameter ramps of a prepared node, and applies
+    // every multi-mapping parameter's stored mapping.
+    void afterStateLoaded (bool locksIgnored) override;
+
+    void playbackStarted() override {}
+
+    // The transport stopped or the tempo changed: the modulator follows the host position again.
+    void playbackStopped() override;
+
+    // After a reset or an un-bypass, the same unless the position jumped.
+    void resyncToPlayPosition (bool positionJumped) override;
+
+    // The parameter reads, each filling plainValues: every ramp ends at its target; every ramp
+    // advances by the block; or the values are read as they stand.
+    void resetParameterSmoothing() override;
+    void advanceParameterValues (juce::AudioBuffer<float>& buffer) override;
+    void readParameterValues() override;
+
+    // Writes the seven settings' defaults into the node state and binds the cached settings.
+    void initialiseNodeProperties() override;
+
+    void updateNodeSettings() override {}
+
+    // The amplitude modulator's oscillators take the phase the host position gives them.
+    void syncToPlayPosition();
+
+    //==============================================================================
+    // The filter type a "FilterMode" value stands for: values outside 0..58, which only a damaged
+    // state can hold, count as the default.
+    static int sanitisedFilterMode (int mode) noexcept;
+
+    // A follower time in seconds limited to its control's range; a value that is not a number
+    // counts as the default.
+    static float sanitisedFollowerTime (float seconds, float lowest, float highest, float defaultSeconds) noexcept;
+
+    //==============================================================================
+    // Message thread: the engine objects for a display copy, or null while the node is released.
+    // The reference keeps the object alive after a release; the audio thread may be running it, so
+    // only its display-safe operations (copyFrom, the atomics) may be used.
+    std::shared_ptr<const HVXVarnelFilter> getFilterForDisplay() const;
+    std::shared_ptr<const HVXMultiBandBank> getCrossoverBankForDisplay() const;
+    std::shared_ptr<HVXFrequencyAnalyzer> getInputAnalyzer() const;
+    std::shared_ptr<HVXFrequencyAnalyzer> getOutputAnalyzer() const;
+
+    // Message thread: the set-up of the latest block, consistent with itself. Answers false while
+    // no block has been processed since the node was built.
+    bool readDisplaySnapshot (DisplaySnapshot& snapshot) const;
+
+    //==============================================================================
+    // Requests of the filter view, carried out at the start of the next block.
+    std::atomic<bool> resetMorphPending { false };
+    std::atomic<bool> reapplyResonancePending { false };
+    std::atomic<float> resonanceToReapply { 0.0f };
+
+    // Plain values of the eleven parameters of the latest block (cutoff, morph and morph follow as
+    // the block derived them).
+    HVXFilterNodeParameterValues plainValues;
+
+    std::atomic<bool> crossoverActive { false };
+    std::atomic<bool> crossoverChanged { false };
+
+    // The settings, as cached values of the node state.
+    HVXReadOnlyCachedValue<int> filterMode;
+    HVXReadOnlyCachedValue<float> followAttack;
+    HVXReadOnlyCachedValue<float> followRelease;
+    HVXReadOnlyCachedValue<bool> lowBandBypass;
+    HVXReadOnlyCachedValue<bool> monoLowBandActive;
+    HVXReadOnlyCachedValue<bool> inputSendMode;
+    HVXReadOnlyCachedValue<int> outputLimiterMode;
+
+    // The signal blocks that live as long as the node.
+    HVXDryWet dryWet;
+    HVXGain inputGain;
+    HVXGain outputGain;
+    HVXSoftClipLimiter limiter;
+    HVXAmpModulator ampModulator;
+    HVXGain ampModLevelGain;
+
+    // The ranges of the control that sets each follower time, in seconds.
+    static constexpr float shortestFollowAttack = 0.0001f;
+    static constexpr float longestFollowAttack = 0.5f;
+    static constexpr float shortestFollowRelease = 0.001f;
+    static constexpr float longestFollowRelease = 1.0f;
+
+private:
+    // The AmpMod amount's ramp: a straight line over 10 ms.
+    struct LinearRamp
+    {
+        float value = 0.0f;
+        float target = 0.0f;
+        float step = 0.0f;
+        int countdown = 0;
+        int length = 0;
+
+        void reset (int newLength) noexcept;
+        void setTarget (float newTarget) noexcept;
+        float getNextValue() noexcept;
+        bool isRunning() const noexcept { return countdown > 0; }
+    };
+
+    // The per-block values the steps pass on.
+    struct BlockValues
+    {
+        std::array<float, numParameters> plain {};
+        float cutoff = 0.0f;
+        float* wetLeft = nullptr;
+        float* wetRight = nullptr;
+    };
+
+    HVXParameter* nodeParameter (int index) noexcept;
+    juce::int64 getPlayPositionForBlock();
+
+    // The block processing, step by step.
+    void processSubBlock (juce::AudioBuffer<float>& buffer);
+    void runTransportSteps (juce::AudioBuffer<float>& buffer);
+    void carryOutViewRequests();
+    void applyInputGainAndDryCopy (juce::AudioBuffer<float>& buffer, int numSamples);
+    void splitLowBand (juce::AudioBuffer<float>& buffer, int numSamples, BlockValues& values);
+    void followEnvelope (const juce::AudioBuffer<float>& buffer, BlockValues& values);
+    void modulateAmplitude (int numSamples, const BlockValues& values) noexcept;
+    void advanceModulator (int numSamples) noexcept;
+    void recombineLowBand() noexcept;
+    void applyLimiter (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void pushAnalyzer (bool inputSide, const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void publishDisplaySnapshot (const BlockValues& values) noexcept;
+
+    static float blockPeak (const juce::AudioBuffer<float>& buffer, int channel, int numSamples) noexcept;
+
+    // The engine objects, made afresh by every prepare. Only prepare and release replace them,
+    // under displayObjectsLock; the audio thread reads the pointers without it (the graph never
+    // runs a block during a prepare or a release).
+    std::shared_ptr<HVXVarnelFilter> filter;
+    std::unique_ptr<HVXBlockEnvelopeFollower> follower;
+    std::shared_ptr<HVXMultiBandBank> crossoverBank;
+    std::unique_ptr<AnalyzerPair> analyzers;
+    mutable juce::SpinLock displayObjectsLock;
+
+    double preparedSampleRate = 0.0;
+    int preparedBlockSize = 0;
+    int blockFilterMode = 0;
+    LinearRamp ampModRamp;
+
+    // The modulator's amounts and left and right modulation of one block, sized by prepare.
+    juce::AudioBuffer<float> modulationScratch;
+    juce::Array<float> crossoverFrequencies;
+
+    // The display snapshot: written by the audio thread once per block, read whole by the display.
+    struct PublishedSnapshot
+    {
+        HVXSeqLock lock;
+        std::atomic<bool> valid { false };
+        std::atomic<int> mode { -1 }, engine { 0 }, numActiveSections { 0 };
+        std::atomic<float> cutoff { 650.0f }, resonance { 0.0f }, spread { 0.0f }, morph { 0.0f };
+        std::array<std::atomic<float>, HVXVarnelFilter::maxSections> sectionQ {};
+        std::atomic<bool> crossoverActive { false };
+        std::atomic<float> crossoverFrequency { 0.0f }, lastWet { 0.0f }, dryWet { 0.0f };
+    };
+
+    PublishedSnapshot published;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HVXVarnelFilterNode)
+};

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "graph/HVXProcessorNodeBase.h"
+#include "support/TestProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+
+class HVXAudioGraphManagerInterface;
+
+namespace varnel::test
+{
+// The test processor with a graph manager that a test hands it.
+class GraphTestProcessor : public TestProcessor
+{
+public:
+    using TestProcessor::TestProcessor;
+
+    HVXAudioGraphManagerInterface* getAudioGraphManager() override { return graphManager; }
+
+    HVXAudioGraphManagerInterface* graphManager = nullptr;
+};
+
+// A processor for graph tests: any channel counts, latency and MIDI flags, an optional bypass
+// parameter, counts of what the graph called, and an audio path a test sets (pass-through when
+// empty).
+class ProbeProcessor : public juce::AudioProcessor
+{
+public:
+    ProbeProcessor (int numInputs, int numOutputs, bool midiIn = false, bool midiOut = false);
+
+    // Buses of a processor with these channel counts (no bus for 0 channels).
+    static BusesProperties makeBuses (int numInputs, int numOutputs);
+
+    // Adds a host parameter that getBypassParameter answers.
+    juce::AudioParameterFloat& addBypassParameter();
+
+    const juce::String getName() const override { return "Probe"; }
+    void prepareToPlay (double sampleRate, int blockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return midiIn; }
+    bool producesMidi() const override { return midiOut; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+    juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
+
+    std::function<void (juce::AudioBuffer<float>&, juce::MidiBuffer&)> process;
+
+    std::atomic<int> prepareCalls { 0 };
+    std::atomic<int> releaseCalls { 0 };
+    std::atomic<int> processCalls { 0 };
+    std::atomic<int> bypassedCalls { 0 };
+    int lastNumChannels = -1;
+    double lastSampleRate = 0.0;
+    int lastBlockSize = 0;
+
+private:
+    const bool midiIn;
+    const bool midiOut;
+    juce::AudioParameterFloat* bypassParameter = nullptr;
+};
+
+// Makes `probe` a delay of `samples` samples on every channel (reported as its latency), passing
+// MIDI through unchanged.
+void makeDelay (ProbeProcessor& probe, int samples);
+
+// Makes `probe` add `value` to every sample of every channel it gets.
+void makeOffset (ProbeProcessor& probe, float value);
+
+// A node of the plug-in's own kind with the filter node's shape (stereo in and out, node 3, its
+// graph name and eleven parameter slots) whose operations record that they ran.
+class ProbeNode : public HVXProcessorNodeBase
+{
+public:
+    explicit ProbeNode (HVXProcessorInterface* processor, int nodeId = 3, int numParameters = 11);
+
+    // Registers the processor's eleven host parameters in the node's parameter slots.
+    void registerHostParameters (TestProcessor& processor);
+
+    void prepareToPlay (double sampleRate, int blockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using HVXProcessorNodeBase::processBlock;
+
+    void beforeStateSaved() override {}
+    void afterStateLoaded (bool) override {}
+    void playbackStarted() override {}
+    void playbackStopped() override {}
+    void resyncToPlayPosition (bool) override {}
+    void resetParameterSmoothing() override {}
+    void advanceParameterValues (juce::AudioBuffer<float>&) override {}
+    void readParameterValues() override {}
+    void initialiseNodeProperties() override {}
+    void updateNodeSettings() override {}
+
+    std::atomic<int> prepareCalls { 0 };
+    std::atomic<int> releaseCalls { 0 };
+    std::atomic<int> processCalls { 0 };
+};
+} // namespace varnel::test
