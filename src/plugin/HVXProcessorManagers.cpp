@@ -15,6 +15,8 @@
 #include "params/HVXModulationManager.h"
 #include "params/HVXParameterManager.h"
 #include "plugin/HVXGraphModulationRouting.h"
+#include "plugin/HVXHalvaneMP3Format.h"
+#include "plugin/HVXHalvaneWavFormat.h"
 #include "plugin/HVXIssueNoDiskAccess.h"
 #include "plugin/HVXPresetFavourites.h"
 #include "plugin/HVXPresetManager.h"
@@ -152,8 +154,11 @@ void HVXProcessorManagers::createManagers()
     modulationManager->setRouting (modulationRouting.get());
     recordLifecycleStep ("create modulationManager");
 
+    // JUCE's formats first (WAV the default), then the plug-in's own scrambled ones.
     audioFormats = std::make_unique<juce::AudioFormatManager>();
     audioFormats->registerBasicFormats();
+    audioFormats->registerFormat (new HVXHalvaneWavFormat(), false);
+    audioFormats->registerFormat (new HVXHalvaneMP3Format(), false);
     recordLifecycleStep ("create audioFormats");
 
     queueHealthPing();

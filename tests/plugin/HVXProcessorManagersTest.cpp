@@ -115,8 +115,20 @@ TEST (ProcessorManagers, AFreshProcessorsSettingsAndSession)
     EXPECT_NE (processor.getParameterManager(), nullptr);
     EXPECT_NE (processor.getThreadPoolManager(), nullptr);
     EXPECT_NE (processor.getLogger(), nullptr);
-    ASSERT_NE (processor.getAudioFormats(), nullptr);
-    EXPECT_NE (processor.getAudioFormats()->findFormatForFileExtension ("wav"), nullptr);
+    // JUCE's formats with WAV as the default, then the plug-in's two scrambled formats.
+    auto* formats = processor.getAudioFormats();
+    ASSERT_NE (formats, nullptr);
+    ASSERT_NE (formats->getDefaultFormat(), nullptr);
+    EXPECT_EQ (formats->getDefaultFormat()->getFormatName(), "WAV file");
+    const auto numFormats = formats->getNumKnownFormats();
+    ASSERT_GE (numFormats, 3);
+    EXPECT_EQ (formats->getKnownFormat (numFormats - 2)->getFormatName(), "Halvane Audio Wav");
+    EXPECT_EQ (formats->getKnownFormat (numFormats - 1)->getFormatName(), "Halvane Audio Mp3");
+
+    for (const auto* extension : { "ha_wav", "ha_table", "HA_WAV" })
+        EXPECT_EQ (formats->findFormatForFileExtension (extension), formats->getKnownFormat (numFormats - 2)) << extension;
+
+    EXPECT_EQ (formats->findFormatForFileExtension ("ha_mp3"), formats->getKnownFormat (numFormats - 1));
     EXPECT_FALSE (processor.getActionableIssueManager()->hasIssues());
 
     EXPECT_EQ (processor.getHostBpm(), 120.0f);
