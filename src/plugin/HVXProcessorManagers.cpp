@@ -10,6 +10,8 @@
 #include "foundation/HVXSessionInfo.h"
 #include "foundation/HVXThreadPoolManager.h"
 #include "graph/HVXAudioGraphManager.h"
+#include "online/HVXAnalyticsManager.h"
+#include "online/HVXFunnelBase.h"
 #include "online/HVXPingTestRequest.h"
 #include "online/HVXRequestManager.h"
 #include "params/HVXModulationManager.h"
@@ -152,6 +154,12 @@ void HVXProcessorManagers::createManagers()
     modulationManager = std::make_unique<HVXModulationManager> (this);
     modulationRouting = std::make_unique<HVXGraphModulationRouting> (*audioGraphManager);
     modulationManager->setRouting (modulationRouting.get());
+    modulationManager->setUserActionCounter ([this] (int actionType)
+    {
+        // Analytics is created after the modulation manager and destroyed before it.
+        if (auto* analytics = getAnalyticsManager())
+            analytics->countUserAction (actionType);
+    });
     recordLifecycleStep ("create modulationManager");
 
     // JUCE's formats first (WAV the default), then the plug-in's own scrambled ones.
@@ -160,6 +168,9 @@ void HVXProcessorManagers::createManagers()
     audioFormats->registerFormat (new HVXHalvaneWavFormat(), false);
     audioFormats->registerFormat (new HVXHalvaneMP3Format(), false);
     recordLifecycleStep ("create audioFormats");
+
+    analyticsManager = std::make_unique<HVXAnalyticsManager> (this);
+    recordLifecycleStep ("create analyticsManager");
 
     queueHealthPing();
     queueIssueWhenMakerFolderIsMissing();
@@ -194,6 +205,9 @@ void HVXProcessorManagers::queueIssueWhenMakerFolderIsMissing()
 
 void HVXProcessorManagers::shutDownBackgroundWork()
 {
+    analyticsManager->endFunnel (HVXFunnelBase::exitProductExit);
+    recordLifecycleStep ("end funnel");
+
     // Jobs still running reach the managers; they are stopped or awaited before any manager goes.
     threadPoolManager->shutdown();
     recordLifecycleStep ("shut down pools");
@@ -209,6 +223,7 @@ void HVXProcessorManagers::destroyManagers()
 
     destroy (audioFormats, "audioFormats");
     destroy (threadPoolManager, "threadPoolManager");
+    destroy (analyticsManager, "analyticsManager");
     destroy (requestManager, "requestManager");
     destroy (sessionInfo, "sessionInfo");
     destroy (modulationManager, "modulationManager");
@@ -233,7 +248,7 @@ HVXModulationManager* HVXProcessorManagers::getModulationManager() { return modu
 HVXParameterManagerInterface* HVXProcessorManagers::getParameterManager() { return parameterManager.get(); }
 HVXPresetManagerInterface* HVXProcessorManagers::getPresetManager() { return presetManager.get(); }
 HVXRequestManagerInterface* HVXProcessorManagers::getRequestManager() { return requestManager.get(); }
-HVXAnalyticsManagerInterface* HVXProcessorManagers::getAnalyticsManager() { return nullptr; }
+HVXAnalyticsManagerInterface* HVXProcessorManagers::getAnalyticsManager() { return analyticsManager.get(); }
 HVXSessionInfo* HVXProcessorManagers::getSessionInfo() { return sessionInfo.get(); }
 HVXThreadPoolManagerInterface* HVXProcessorManagers::getThreadPoolManager() { return threadPoolManager.get(); }
 juce::AudioFormatManager* HVXProcessorManagers::getAudioFormats() { return audioFormats.get(); }

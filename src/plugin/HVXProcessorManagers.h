@@ -7,6 +7,7 @@
 #include <memory>
 
 class HVXActionableIssueManager;
+class HVXAnalyticsManager;
 class HVXAudioGraphManager;
 class HVXGraphModulationRouting;
 class HVXGlobalInfo;
@@ -30,15 +31,17 @@ class HVXThreadPoolManager;
 // session information; the issue queue; the logger; the worker pools; the message bus; the
 // request manager; the graph manager; the parameter manager with the filter node's eleven host
 // parameters; the preset manager with the favourites and the tag index of the preset packs; the
-// modulation manager; the audio formats; the health ping, queued; and, when the maker's folder is
-// still missing, the "Missing support directory" issue.
+// modulation manager; the audio formats; the analytics manager; the health ping, queued; and, when
+// the maker's folder is
+// still missing, the "Missing support directory" issue. The analytics manager follows the audio
+// formats: it listens to every host parameter, so it comes after them.
 //
-// Shut-down, after the processor base has torn down its own members: the worker pools are shut
-// down (each waiting a limited time for its jobs), so that no background work outlives a manager
-// it uses; then the managers are destroyed in the reverse of their declaration order, which is not
-// the reverse of their creation order: audio formats, worker pools, request manager, session
-// information, modulation, parameters, issue queue, graph, presets, logger, processor settings,
-// message bus, global settings.
+// Shut-down, after the processor base has torn down its own members: a running new-session funnel
+// ends ("ProductExit"), then the worker pools are shut down (each waiting a limited time for its
+// jobs), so that no background work outlives a manager it uses; then the managers are destroyed in
+// the reverse of their declaration order, which is not the reverse of their creation order: audio
+// formats, worker pools, analytics, request manager, session information, modulation, parameters,
+// issue queue, graph, presets, logger, processor settings, message bus, global settings.
 class HVXProcessorManagers : public HVXProcessorOverrides,
                              public HVXProcessorInterface
 {
@@ -126,6 +129,7 @@ private:
     std::unique_ptr<HVXModulationManager> modulationManager;
     std::unique_ptr<HVXSessionInfo> sessionInfo;
     std::unique_ptr<HVXRequestManager> requestManager;
+    std::unique_ptr<HVXAnalyticsManager> analyticsManager;
     std::unique_ptr<HVXThreadPoolManager> threadPoolManager;
     std::unique_ptr<juce::AudioFormatManager> audioFormats;
 

@@ -11,7 +11,10 @@
 #include "plugin/HVXProcessorSettings.h"
 #include "foundation/HVXLogger.h"
 #include "foundation/HVXThreadPoolManager.h"
+#include "online/HVXAnalyticsManager.h"
+#include "online/HVXNewSessionFunnel.h"
 #include "online/HVXRequestManager.h"
+#include "params/HVXModulationManager.h"
 #include "online/HVXServiceAddress.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestProcessor.h"
@@ -172,25 +175,54 @@ TEST (ProcessorManagers, ManagersAreCreatedAndDestroyedInTheirFixedOrders)
     EXPECT_EQ (stepsStartingWith (startUp, "create"),
                (juce::StringArray { "processorSettings", "globalInfo", "sessionInfo", "actionableIssueManager", "logger",
                                     "threadPoolManager", "messageManager", "requestManager", "audioGraphManager",
-                                    "parameterManager", "presetManager", "modulationManager", "audioFormats", "services",
-                                    "busRouter" }));
+                                    "parameterManager", "presetManager", "modulationManager", "audioFormats",
+                                    "analyticsManager", "services", "busRouter" }));
 
     // The ping is queued last in the hub; the update check starts after the hub and before the
     // graph is built.
-    EXPECT_EQ (startUp.indexOf ("queue health ping"), startUp.indexOf ("create audioFormats") + 1);
+    EXPECT_EQ (startUp.indexOf ("queue health ping"), startUp.indexOf ("create analyticsManager") + 1);
     EXPECT_GT (startUp.indexOf ("launch update check"), startUp.indexOf ("create busRouter"));
 
     // The base's own members go first, then the pools are shut down, then the managers go in the
     // reverse of their declaration order.
     EXPECT_EQ (shutDown,
-               (juce::StringArray { "release graph", "destroy busRouter", "destroy services", "shut down pools",
-                                    "destroy audioFormats", "destroy threadPoolManager", "destroy requestManager",
+               (juce::StringArray { "release graph", "destroy busRouter", "destroy services", "end funnel", "shut down pools",
+                                    "destroy audioFormats", "destroy threadPoolManager", "destroy analyticsManager",
+                                    "destroy requestManager",
                                     "destroy sessionInfo",
                                     "destroy modulationManager", "destroy parameterManager",
                                     "destroy actionableIssueManager", "destroy audioGraphManager", "destroy presetManager",
                                     "destroy logger",
                                     "destroy processorSettings",
                                     "destroy messageManager", "destroy globalInfo" }));
+}
+
+TEST (ProcessorManagers, ModulationCountsWithAnalyticsAndDeletionEndsTheFunnelFirst)
+{
+    auto processor = std::make_unique<TestProcessor>();
+    auto* analytics = dynamic_cast<HVXAnalyticsManager*> (processor->getAnalyticsManager());
+    ASSERT_NE (analytics, nullptr);
+
+    // A new connection counts as a user action (the graph holds no modulator, so nothing connects),
+    // which starts the new-session funnel.
+    processor->getModulationManager()->addConnection (3, 0);
+    const auto funnel = analytics->getSessionFunnel();
+    ASSERT_NE (funnel, nullptr);
+    EXPECT_EQ (funnel->modulationsCreated, 1);
+
+    bool endedBeforeThePools = false;
+    {
+        const HVXProcessorManagers::ScopedLifecycleRecorder watch ([&] (const juce::String& step)
+        {
+            if (step == "shut down pools")
+                endedBeforeThePools = analytics->getSessionFunnel() == nullptr;
+        });
+
+        processor.reset();
+    }
+
+    EXPECT_TRUE (endedBeforeThePools);
+    EXPECT_EQ (funnel->exitPoint, HVXFunnelBase::exitProductExit);
 }
 
 // The ping started with the processor is still waiting for its reply when the host deletes the
