@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 /** A level detector with separate attack and release behaviour.
 
     Each step turns one sample's magnitude into the next value of an envelope. The coefficients
@@ -62,5 +65,57 @@ struct HVXEnvelopeFollower
     float sampleRate = 0.0f;
 
 private:
+    static constexpr float smallestNormal = 1.1754944e-38f;
+    static constexpr float guardCeiling = 1.6e-5f;
+    static constexpr float guardScale = 0.99999988f;
+
     void updateReleaseCoefficient() noexcept;
 };
+
+// Inline: the limiter runs two of these per sample, and the two chains interleave only when the
+// compiler sees them whole.
+inline float HVXEnvelopeFollower::envelopeFollowerStep (float sample) noexcept
+{
+    // A non-finite sample carries no usable level; letting it in would leave the envelope NaN for
+    // good (every later step mixes the old envelope in), so it counts as silence.
+    const auto x = std::isfinite (sample) ? std::abs (sample) : 0.0f;
+
+    switch (detectorType)
+    {
+        case Branching:
+        case BranchingSummed:
+        {
+            const auto c = x > envelope ? attackCoefficient : releaseCoefficient;
+            envelope = (envelope - x) * c + x;
+            break;
+        }
+
+        case Decoupled:
+            peak = guardDenormal (std::max (releaseCoefficient * peak, x));
+            envelope = attackCoefficient * envelope + (1.0f - attackCoefficient) * peak;
+            break;
+
+        case SmoothDecoupled:
+            peak = guardDenormal (std::max (releaseCoefficient * peak + (1.0f - releaseCoefficient) * x, x));
+            envelope = attackCoefficient * envelope + (1.0f - attackCoefficient) * peak;
+            break;
+
+        default:
+            break;
+    }
+
+    envelope = guardDenormal (envelope);
+    return envelope;
+}
+
+inline float HVXEnvelopeFollower::guardDenormal (float value) noexcept
+{
+    if (value < smallestNormal)
+        return 0.0f;
+
+    if (value <= guardCeiling)
+        return value * ((value - smallestNormal) * guardScale / guardCeiling);
+
+    return value;
+}
+

@@ -47,6 +47,30 @@ public:
         return ramp.currentValue;
     }
 
+    // Advances the ramp by `numSteps` steps, leaving exactly the state that many getNextValue calls
+    // would leave, without computing the values in between once the ramp has ended.
+    void skip (int numSteps) noexcept
+    {
+        auto& ramp = selectedRamp();
+
+        if (numSteps >= ramp.countdown)
+        {
+            if (ramp.countdown > 0)
+            {
+                ramp.currentValue = ramp.target;
+                ramp.countdown = 0;
+            }
+
+            return;
+        }
+
+        for (int i = 0; i < numSteps; ++i)
+            ramp.currentValue = multiplicative ? ramp.currentValue * ramp.step : ramp.currentValue + ramp.step;
+
+        if (numSteps > 0)
+            ramp.countdown -= numSteps;
+    }
+
     bool isSmoothing() const noexcept       { return selectedRamp().countdown > 0; }
     float getTargetValue() const noexcept   { return selectedRamp().target; }
     float getCurrentValue() const noexcept  { return selectedRamp().currentValue; }

@@ -159,6 +159,7 @@ void HVXVarnelFilterNode::prepareToPlay (double sampleRate, int maximumBlockSize
     ampModulator.prepare (fs, n);
     ampModLevelGain.prepare (fs, n);
     ampModRamp.reset ((int) std::lround (sampleRate * ampModRampSeconds));
+    modulationScratch.setSize (3, juce::jmax (1, maximumBlockSize), false, false, false);
 
     {
         // The previous objects are freed after the lock, outside the display's way.
@@ -472,7 +473,7 @@ void HVXVarnelFilterNode::processSubBlock (juce::AudioBuffer<float>& buffer)
     inputGain.setGainDecibels (values.plain[inputGainIndex]);
     dryWet.setWet (values.plain[dryWetIndex]);
 
-    applyInputGainAndDryCopy (buffer, n, values);
+    applyInputGainAndDryCopy (buffer, n);
 
     const bool isClear = buffer.hasBeenCleared();
     setLevel (MeterLevelIds::inputAmpLeft, isClear ? 0.0f : blockPeak (buffer, 0, n));
@@ -548,7 +549,7 @@ void HVXVarnelFilterNode::carryOutViewRequests()
             morph->setPlainValueNotifyingHost (0.0f);
 }
 
-void HVXVarnelFilterNode::applyInputGainAndDryCopy (juce::AudioBuffer<float>& buffer, int numSamples, const BlockValues&)
+void HVXVarnelFilterNode::applyInputGainAndDryCopy (juce::AudioBuffer<float>& buffer, int numSamples)
 {
     // With the send mode on, the dry copy keeps the level the signal had before the input gain.
     if (inputSendMode.get())
@@ -645,19 +646,31 @@ void HVXVarnelFilterNode::modulateAmplitude (int numSamples, const BlockValues& 
         return;
     }
 
-    float* wetLeft = values.wetLeft;
-    float* wetRight = values.wetRight;
+    // First the modulator's run over the block, into buffers no other pointer reaches (so its
+    // state can stay in registers), then the mix, which vectorises.
+    numSamples = juce::jmin (numSamples, modulationScratch.getNumSamples());
+    float* __restrict amounts = modulationScratch.getWritePointer (0);
+    float* __restrict leftModulation = modulationScratch.getWritePointer (1);
+    float* __restrict rightModulation = modulationScratch.getWritePointer (2);
 
     for (int i = 0; i < numSamples; ++i)
     {
         ampModulator.tick();
         ampModLevelGain.processSample (ampModulator.leftOutput, ampModulator.rightOutput);
 
-        const float a = ampModRamp.getNextValue();
-        const float m1 = ampModulator.getModulation (0);
-        const float m2 = ampModulator.getModulation (1);
-        wetLeft[i] = wetLeft[i] * (1.0f - a) + 2.0f * m1 * wetLeft[i] * a;
-        wetRight[i] = wetRight[i] * (1.0f - a) + 2.0f * m2 * wetRight[i] * a;
+        amounts[i] = ampModRamp.getNextValue();
+        leftModulation[i] = ampModulator.getModulation (0);
+        rightModulation[i] = ampModulator.getModulation (1);
+    }
+
+    float* wetLeft = values.wetLeft;
+    float* wetRight = values.wetRight;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float a = amounts[i];
+        wetLeft[i] = wetLeft[i] * (1.0f - a) + 2.0f * leftModulation[i] * wetLeft[i] * a;
+        wetRight[i] = wetRight[i] * (1.0f - a) + 2.0f * rightModulation[i] * wetRight[i] * a;
     }
 }
 
@@ -667,25 +680,34 @@ void HVXVarnelFilterNode::advanceModulator (int numSamples) noexcept
     // in step when the amount rises again; the table reads and the level's powers are skipped.
     auto& left = ampModulator.leftOscillator;
     auto& right = ampModulator.rightOscillator;
-    auto& level = ampModLevelGain.values[0];
-    const auto& ramps = ampModulator.values;
+    auto& ramps = ampModulator.values;
+    auto& leftFrequency = ramps[HVXAmpModulator::leftFrequencyValue];
+    auto& rightFrequency = ramps[HVXAmpModulator::rightFrequencyValue];
+    auto& leftOffset = ramps[HVXAmpModulator::leftPhaseOffsetValue];
+    auto& rightOffset = ramps[HVXAmpModulator::rightPhaseOffsetValue];
 
-    const bool moving = level.isSmoothing()
-                     || std::any_of (ramps.begin(), ramps.end(), [] (const auto& ramp) { return ramp.isSmoothing(); });
+    int i = 0;
 
-    if (! moving)
+    // While a frequency glides, the phases follow it sample by sample...
+    for (; i < numSamples && (leftFrequency.isSmoothing() || rightFrequency.isSmoothing()); ++i)
     {
-        left.frequency = ramps[HVXAmpModulator::leftFrequencyValue].getTargetValue();
-        right.frequency = ramps[HVXAmpModulator::rightFrequencyValue].getTargetValue();
-        left.phaseOffset = ramps[HVXAmpModulator::leftPhaseOffsetValue].getTargetValue();
-        right.phaseOffset = ramps[HVXAmpModulator::rightPhaseOffsetValue].getTargetValue();
+        left.frequency = leftFrequency.getNextValue();
+        right.frequency = rightFrequency.getNextValue();
+        left.phase = HVXOptimizedSineOsc::wrapPhase (left.phase + left.frequency / left.sampleRate);
+        right.phase = HVXOptimizedSineOsc::wrapPhase (right.phase + right.frequency / right.sampleRate);
+    }
 
+    // ...and then by the steps of the frequencies they reached.
+    if (i < numSamples)
+    {
+        left.frequency = leftFrequency.getTargetValue();
+        right.frequency = rightFrequency.getTargetValue();
         const float leftStep = left.frequency / left.sampleRate;
         const float rightStep = right.frequency / right.sampleRate;
         float leftPhase = left.phase;
         float rightPhase = right.phase;
 
-        for (int i = 0; i < numSamples; ++i)
+        for (; i < numSamples; ++i)
         {
             leftPhase = HVXOptimizedSineOsc::wrapPhase (leftPhase + leftStep);
             rightPhase = HVXOptimizedSineOsc::wrapPhase (rightPhase + rightStep);
@@ -693,20 +715,16 @@ void HVXVarnelFilterNode::advanceModulator (int numSamples) noexcept
 
         left.phase = leftPhase;
         right.phase = rightPhase;
-        return;
     }
 
-    auto& values = ampModulator.values;
-
-    for (int i = 0; i < numSamples; ++i)
+    // The offsets and the level only need to arrive where the block leaves them.
+    if (numSamples > 0)
     {
-        left.frequency = values[HVXAmpModulator::leftFrequencyValue].getNextValue();
-        right.frequency = values[HVXAmpModulator::rightFrequencyValue].getNextValue();
-        left.phaseOffset = values[HVXAmpModulator::leftPhaseOffsetValue].getNextValue();
-        right.phaseOffset = values[HVXAmpModulator::rightPhaseOffsetValue].getNextValue();
-        left.phase = HVXOptimizedSineOsc::wrapPhase (left.phase + left.frequency / left.sampleRate);
-        right.phase = HVXOptimizedSineOsc::wrapPhase (right.phase + right.frequency / right.sampleRate);
-        level.getNextValue();
+        leftOffset.skip (numSamples);
+        rightOffset.skip (numSamples);
+        left.phaseOffset = leftOffset.getCurrentValue();
+        right.phaseOffset = rightOffset.getCurrentValue();
+        ampModLevelGain.values[0].skip (numSamples);
     }
 }
 

@@ -215,7 +215,7 @@ private:
     void processSubBlock (juce::AudioBuffer<float>& buffer);
     void runTransportSteps (juce::AudioBuffer<float>& buffer);
     void carryOutViewRequests();
-    void applyInputGainAndDryCopy (juce::AudioBuffer<float>& buffer, int numSamples, const BlockValues& values);
+    void applyInputGainAndDryCopy (juce::AudioBuffer<float>& buffer, int numSamples);
     void splitLowBand (juce::AudioBuffer<float>& buffer, int numSamples, BlockValues& values);
     void followEnvelope (const juce::AudioBuffer<float>& buffer, BlockValues& values);
     void modulateAmplitude (int numSamples, const BlockValues& values) noexcept;
@@ -240,6 +240,9 @@ private:
     int preparedBlockSize = 0;
     int blockFilterMode = 0;
     LinearRamp ampModRamp;
+
+    // The modulator's amounts and left and right modulation of one block, sized by prepare.
+    juce::AudioBuffer<float> modulationScratch;
     juce::Array<float> crossoverFrequencies;
 
     // The display snapshot: written by the audio thread once per block, read whole by the display.

@@ -132,6 +132,33 @@ TEST (SmoothedValue, ANewTargetMidRampRestartsAFullRampFromTheValueReached)
     EXPECT_EQ (value.getCurrentValue(), -155.0f);
 }
 
+// Skipping steps leaves bit for bit the state of stepping one at a time, inside a ramp, across its
+// end and after it.
+TEST (SmoothedValue, SkippingStepsLeavesTheStateOfSteppingThem)
+{
+    for (bool multiplicative : { false, true })
+    {
+        for (int skipped : { 0, 1, 100, 254, 255, 256, 1000 })
+        {
+            auto stepped = preparedValue (44100.0f, multiplicative, 3.0f);
+            auto skipping = preparedValue (44100.0f, multiplicative, 3.0f);
+            stepped.setTargetValue (713.0f);
+            skipping.setTargetValue (713.0f);
+
+            for (int i = 0; i < skipped; ++i)
+                stepped.getNextValue();
+
+            skipping.skip (skipped);
+            EXPECT_EQ (skipping.getCurrentValue(), stepped.getCurrentValue()) << multiplicative << " " << skipped;
+            EXPECT_EQ (skipping.isSmoothing(), stepped.isSmoothing()) << multiplicative << " " << skipped;
+
+            // The rest of the ramp runs on alike.
+            for (int i = 0; i < 300; ++i)
+                ASSERT_EQ (skipping.getNextValue(), stepped.getNextValue()) << multiplicative << " " << skipped << " " << i;
+        }
+    }
+}
+
 TEST (DSPBase, PrepareSetsEveryValueToOneWithTheRateRampLength)
 {
     TwoValueBlock block;

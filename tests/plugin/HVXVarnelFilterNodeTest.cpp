@@ -788,7 +788,10 @@ TEST (HVXVarnelFilterNode, RestingAmpModKeepsTheOscillatorsInStep)
     rig.silence (512 * 10);
 
     HVXAmpModulator reference;
+    HVXGain referenceLevel;
     reference.prepare (44100.0f, 512.0f);
+    referenceLevel.setRange (-90.0f, 12.0f, -78.0f);
+    referenceLevel.prepare (44100.0f, 512.0f);
     const float cutoff = rig.plain (Node::cutoffIndex);
 
     for (int i = 0; i < 512 * 10; ++i)
@@ -797,14 +800,23 @@ TEST (HVXVarnelFilterNode, RestingAmpModKeepsTheOscillatorsInStep)
         {
             reference.setFrequencies (cutoff, cutoff);
             reference.setPhaseOffsets (0.0f, 0.0f);
+            referenceLevel.setGainDecibels (0.0f);
         }
 
         reference.tick();
+        referenceLevel.processSample (reference.leftOutput, reference.rightOutput);
     }
 
-    EXPECT_EQ (rig.node->ampModulator.leftOscillator.phase, reference.leftOscillator.phase);
-    EXPECT_EQ (rig.node->ampModulator.rightOscillator.phase, reference.rightOscillator.phase);
-    EXPECT_EQ (rig.node->ampModulator.leftOscillator.frequency, reference.leftOscillator.frequency);
+    const auto& modulator = rig.node->ampModulator;
+    EXPECT_EQ (modulator.leftOscillator.phase, reference.leftOscillator.phase);
+    EXPECT_EQ (modulator.rightOscillator.phase, reference.rightOscillator.phase);
+    EXPECT_EQ (modulator.leftOscillator.frequency, reference.leftOscillator.frequency);
+    EXPECT_EQ (modulator.leftOscillator.phaseOffset, reference.leftOscillator.phaseOffset);
+
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_EQ (modulator.values[k].getCurrentValue(), reference.values[k].getCurrentValue()) << k;
+
+    EXPECT_EQ (rig.node->ampModLevelGain.values[0].getCurrentValue(), referenceLevel.values[0].getCurrentValue());
 }
 
 TEST (HVXVarnelFilterNode, ABlockLongerThanPreparedRunsAsPreparedBlocks)
