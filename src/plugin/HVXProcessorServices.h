@@ -73,9 +73,6 @@ public:
     // at once.
     void launchUpdateCheck();
 
-    // Supplies the update-check job once the update check exists; until then nothing is launched.
-    void setUpdateCheckJobFactory (UpdateCheckJobFactory factory) { updateCheckJobFactory = std::move (factory); }
-
     void setClampOversampledOutput (bool shouldClamp) noexcept { clampOversampledOutput.store (shouldClamp, std::memory_order_relaxed); }
     bool isClampingOversampledOutput() const noexcept { return clampOversampledOutput.load (std::memory_order_relaxed); }
 
