@@ -13,8 +13,12 @@
 #include "plugin/HVXPresetIssues.h"
 #include "plugin/HVXPresetManagerInterface.h"
 #include "plugin/HVXPresetTreeKeys.h"
+#include "plugin/HVXProcessorSettings.h"
 
 #include <juce_events/juce_events.h>
+
+#include <cmath>
+#include <limits>
 
 HVXPresetActions::HVXPresetActions (HVXProcessorInterface* processor)
     : HVXProcessorAccess (processor)
@@ -137,12 +141,82 @@ void HVXPresetActions::restoreNodeStates (const juce::ValueTree& section, bool i
     }
 }
 
+namespace
+{
+// The number of 2x oversampling stages a preset may ask for.
+constexpr int minOversamplingFactor = 0;
+constexpr int maxOversamplingFactor = 2;
+
+// An int property of a saved tree: `fallback` when it is missing or no finite number, else its
+// value held within the range of int (XML gives text, a tree built in memory any number).
+int readInt (const juce::ValueTree& tree, const juce::Identifier& property, int fallback)
+{
+    if (! tree.hasProperty (property))
+        return fallback;
+
+    const auto value = (double) tree.getProperty (property);
+
+    if (! std::isfinite (value))
+        return fallback;
+
+    return (int) juce::jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(), value);
+}
+} // namespace
+
 void HVXPresetActions::restoreProcessorSettings (const juce::ValueTree& section)
 {
-    juce::ignoreUnused (section);
+    auto* settings = processorInterface->getProcessorSettings();
+
+    if (settings == nullptr)
+        return;
+
+    auto& tree = settings->settingsTree;
+
+    // The value goes in before its flag goes up, so the audio thread never prepares for the old one.
+    const auto oversamplingFactor = juce::jlimit (minOversamplingFactor, maxOversamplingFactor,
+                                                  readInt (section, ProcessorSettingsKeys::oversamplingFactor,
+                                                           HVXProcessorSettings::defaultOversamplingFactor));
+
+    if (oversamplingFactor != (int) tree.getProperty (ProcessorSettingsKeys::oversamplingFactor))
+    {
+        tree.setProperty (ProcessorSettingsKeys::oversamplingFactor, oversamplingFactor, nullptr);
+        settings->needsFullPrepare = true;
+    }
+
+    // Not clamped: the processor reads any index above the last as the largest block size.
+    const auto internalBlockSize = readInt (section, ProcessorSettingsKeys::internalBlockSize,
+                                            HVXProcessorSettings::defaultInternalBlockSize);
+
+    if (internalBlockSize != (int) tree.getProperty (ProcessorSettingsKeys::internalBlockSize))
+    {
+        tree.setProperty (ProcessorSettingsKeys::internalBlockSize, internalBlockSize, nullptr);
+        settings->needsGraphPrepare = true;
+    }
 }
 
 //==============================================================================
+juce::ValueTree HVXPresetActions::writeAppState()
+{
+    juce::ValueTree appState (PresetTreeKeys::appState);
+
+    if (auto* parameterManager = processorInterface->getParameterManager())
+        appState.appendChild (parameterManager->getState(), nullptr);
+
+    appState.appendChild (writeAppStateSection (StateSectionIndex::nodeProperties), nullptr);
+
+    if (auto* graph = processorInterface->getAudioGraphManager())
+        appState.appendChild (graph->saveConnections (StateSectionNames[StateSectionIndex::connections]), nullptr);
+
+    appState.appendChild (writeAppStateSection (StateSectionIndex::processorGroupStates), nullptr);
+    appState.appendChild (writeAppStateSection (StateSectionIndex::processorGroupBankStates), nullptr);
+
+    // A copy: the live settings tree stays where it is and keeps its listeners.
+    if (auto* settings = processorInterface->getProcessorSettings())
+        appState.appendChild (settings->settingsTree.createCopy(), nullptr);
+
+    return appState;
+}
+
 juce::ValueTree HVXPresetActions::writeAppStateSection (int sectionIndex)
 {
     if (sectionIndex == StateSectionIndex::processorGroupStates || sectionIndex == StateSectionIndex::processorGroupBankStates)

@@ -43,6 +43,12 @@ public:
     bool loadPresetState (juce::ValueTree preset, bool isSessionRestore, const juce::String& path,
                           const juce::String& name, const juce::String& uid, const juce::String& pack);
 
+    // The "App_State" of the running state, its sections in the order the plug-in state writes
+    // them: "Parameters", "Node_Properties", "Connections", "Processor_Group_States",
+    // "Processor_Group_Bank_States", "Global_Properties". The loader finds sections by name, so the
+    // order matters to the written text only.
+    juce::ValueTree writeAppState();
+
     // Section 0, "Node_Properties": one child per node of the graph's own kind, in graph order,
     // typed with the node's name and holding a copy of its state's properties and children.
     // Sections 1 and 2: empty trees of their types. Any other index gives section 0; sections 3 to 5
