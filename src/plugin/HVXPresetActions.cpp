@@ -48,7 +48,7 @@ bool HVXPresetActions::loadPresetState (juce::ValueTree preset, bool isSessionRe
     }
 
     auto* graph = processorInterface->getAudioGraphManager();
-    auto* record = processorInterface->getPresetManager()->getLoadedPresetInfo();
+    auto& record = *processorInterface->getPresetManager()->getLoadedPresetInfo();
 
     postMessage (MessageNames::presetLoadStarted);
     processorInterface->fadeOutAndWait();
@@ -56,15 +56,38 @@ bool HVXPresetActions::loadPresetState (juce::ValueTree preset, bool isSessionRe
     if (graph != nullptr)
         graph->setRebuildsEnabled (false);
 
-    record->path = path;
-    record->name = name;
-    record->uid = uid;
-    record->pack = pack;
-    record->version = presetVersion;
-    record->isLoaded = true;
+    record.path = path;
+    record.name = name;
+    record.uid = uid;
+    record.pack = pack;
+    record.version = presetVersion;
+    record.isLoaded = true;
 
-    const auto appState = preset.getChildWithName (PresetTreeKeys::appState);
+    restoreSections (preset.getChildWithName (PresetTreeKeys::appState), isSessionRestore);
 
+    if (graph != nullptr)
+    {
+        graph->setRebuildsEnabled (true);
+        graph->reset();
+    }
+
+    // The version travels with the message: a listener reached later, on the message thread, finds
+    // the record already back at the program version.
+    postMessage (MessageNames::performPresetLoadStateValidations, isSessionRestore, presetVersion);
+    record.version = PresetProductInfo::programVersion;
+    postMessage (MessageNames::presetLoadFinished, isSessionRestore);
+
+    // Restoring the host's saved state is no action of the user's.
+    if (! isSessionRestore)
+        if (auto* analytics = processorInterface->getAnalyticsManager())
+            analytics->countSessionAction (HVXAnalyticsManagerInterface::presetLoaded);
+
+    processorInterface->resumeWithFadeIn();
+    return true;
+}
+
+void HVXPresetActions::restoreSections (const juce::ValueTree& appState, bool isSessionRestore)
+{
     for (int index = 0; index < StateSectionIndex::count; ++index)
     {
         const auto section = appState.getChildWithName (StateSectionNames[index]);
@@ -87,34 +110,14 @@ bool HVXPresetActions::loadPresetState (juce::ValueTree preset, bool isSessionRe
             case StateSectionIndex::connections:
                 // The graph keeps its present connections when the section is missing or holds no
                 // audio path, so a foreign or damaged tree never silences the plug-in.
-                if (graph != nullptr)
+                if (auto* graph = processorInterface->getAudioGraphManager())
                     graph->restoreConnections (section);
                 break;
 
-            default:
+            default: // the two group sections hold nothing this program reads
                 break;
         }
     }
-
-    if (graph != nullptr)
-    {
-        graph->setRebuildsEnabled (true);
-        graph->reset();
-    }
-
-    // The version travels with the message: a listener reached later, on the message thread, finds
-    // the record already back at the program version.
-    postMessage (MessageNames::performPresetLoadStateValidations, isSessionRestore, presetVersion);
-    record->version = PresetProductInfo::programVersion;
-    postMessage (MessageNames::presetLoadFinished, isSessionRestore);
-
-    // Restoring the host's saved state is no action of the user's.
-    if (! isSessionRestore)
-        if (auto* analytics = processorInterface->getAnalyticsManager())
-            analytics->countSessionAction (HVXAnalyticsManagerInterface::presetLoaded);
-
-    processorInterface->resumeWithFadeIn();
-    return true;
 }
 
 void HVXPresetActions::restoreNodeStates (const juce::ValueTree& section, bool isSessionRestore)

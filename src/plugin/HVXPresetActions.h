@@ -72,6 +72,8 @@ public:
 
 private:
     void refuse (const juce::String& presetVersion);
+    // Walks the sections in index order, each looked up by name (an invalid tree when missing).
+    void restoreSections (const juce::ValueTree& appState, bool isSessionRestore);
     void restoreNodeStates (const juce::ValueTree& section, bool isSessionRestore);
     void restoreProcessorSettings (const juce::ValueTree& section);
     void postMessage (const juce::String& name, const juce::var& value1 = {}, const juce::var& value2 = {});
