@@ -4,5 +4,6 @@
 
 #include "toolkit/fft/fft.h"
 #include "toolkit/math/math.h"
+#include "toolkit/spectral/spectral.h"
 #include "toolkit/synth/synth.h"
 #include "toolkit/vector/vector.h"
