@@ -151,7 +151,7 @@ float synthesisStep (float input, double* s, int p, Coefficient coefficient, Aft
 int spec_lpc_to_lsf_f (float* lsf, const double* a, int p, int gridHint)
 {
     if (p <= 0)
-        return p == 0 ? 1 : 0;
+        return 1; // nothing to find
     if (! isEvenOrder (p))
         return 0;
 

@@ -107,6 +107,8 @@ void spec_nlms_f (float* errOut, const float* x, const float* d, float* w, float
         power -= oldest * oldest;
     }
 
+    if (L == 0)
+        return;
     if (n >= L)
         std::memcpy (hist, x + (n - L), (size_t) L * sizeof (float));
     else

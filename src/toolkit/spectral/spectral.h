@@ -97,8 +97,8 @@ void spec_lattice_synthesis_interp_f (float* x, double* state, const double* kSt
 //==============================================================================
 // Line spectral frequencies of an even order p, strictly increasing, in cycles per sample; the
 // roots of the sum polynomial at the even positions. Returns 1 when p frequencies were found and
-// increase, else 0 (also for an odd or negative order); the search grid has at least gridHint
-// points, and frequencies closer than 0.5/grid cannot be told apart.
+// increase (an order of 0 or less has none to find), else 0, also for an odd order; the search
+// grid has at least gridHint points, and frequencies closer than 0.5/grid cannot be told apart.
 int spec_lpc_to_lsf_f (float* lsf, const double* a, int p, int gridHint);
 // x becomes x / A(z) straight from the frequencies; state holds 2p + 1 doubles. An odd or
 // negative order does nothing.
