@@ -29,3 +29,12 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
 # Tests and test discovery run the Windows executables under Wine, in a Wine prefix inside the build
 # folder (the tests' files on C:\ stay there).
 set(CMAKE_CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/scripts/windows/wine-run;${CMAKE_BINARY_DIR}/wine")
+
+# FLAC is linked statically: its header must not declare the functions as DLL imports. Only the one
+# JUCE source that decodes FLAC includes it.
+function(varnel_declare_static_flac)
+    set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_formats/juce_audio_formats.cpp"
+        DIRECTORY "${PROJECT_SOURCE_DIR}/src"
+        PROPERTIES COMPILE_DEFINITIONS FLAC__NO_DLL)
+endfunction()
+cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL varnel_declare_static_flac)
