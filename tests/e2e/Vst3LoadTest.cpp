@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -12,16 +14,28 @@ using namespace varnel::test;
 
 namespace
 {
-// The plug-in keeps its settings and log under the user's data folder ($XDG_DATA_HOME on Linux).
-// While the tests run, that is a temporary folder of their own, removed afterwards, so that the
-// plug-in under test never writes into the user's folders. Its settings name a port on 127.0.0.1
-// on which nothing listens as the web service, so that the requests the plug-in sends when it
-// starts never leave the machine.
+// The plug-in keeps its settings and log under the data folder: $XDG_DATA_HOME on Linux, the
+// common application-data folder on Windows. While the tests run, that is a folder of their own,
+// so that the plug-in under test never writes into the user's folders: on Linux a temporary folder,
+// removed afterwards; on Windows (under Wine, whose prefix lives in the build folder) the maker's
+// folder is set aside and put back afterwards. Its settings name a port on 127.0.0.1 on which
+// nothing listens as the web service, so that the requests the plug-in sends when it starts never
+// leave the machine.
 class ScopedPluginDataHome
 {
 public:
     ScopedPluginDataHome()
     {
+       #if JUCE_WINDOWS
+        folder = juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
+        const auto makerFolder = folder.getChildFile ("Halvane");
+
+        if (makerFolder.exists())
+        {
+            setAside = folder.getNonexistentChildFile ("Halvane-set-aside-by-tests", {}, false);
+            EXPECT_TRUE (makerFolder.moveFileTo (setAside));
+        }
+       #else
         const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
 
         do
@@ -34,6 +48,7 @@ public:
             previousValue = juce::String::fromUTF8 (previous);
 
         setenv ("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
+       #endif
 
         const auto nowhere = "http://127.0.0.1:" + juce::String (LocalHttpServer::findClosedPort());
         juce::XmlElement settings ("GLOBAL_INFO");
@@ -47,20 +62,58 @@ public:
 
     ~ScopedPluginDataHome()
     {
+       #if JUCE_WINDOWS
+        folder.getChildFile ("Halvane").deleteRecursively();
+
+        if (setAside.exists())
+            setAside.moveFileTo (folder.getChildFile ("Halvane"));
+       #else
         if (previousValue.has_value())
             setenv ("XDG_DATA_HOME", previousValue->toRawUTF8(), 1);
         else
             unsetenv ("XDG_DATA_HOME");
 
         folder.deleteRecursively();
+       #endif
     }
 
     const juce::File& getFolder() const noexcept { return folder; }
 
 private:
     juce::File folder;
+   #if JUCE_WINDOWS
+    juce::File setAside;
+   #else
     std::optional<juce::String> previousValue;
+   #endif
 };
+
+// The element of a saved state that holds the given attribute, searched depth first.
+juce::XmlElement* findElementWithAttribute (juce::XmlElement& element, const juce::String& attribute)
+{
+    if (element.hasAttribute (attribute))
+        return &element;
+
+    for (auto* child : element.getChildIterator())
+        if (auto* found = findElementWithAttribute (*child, attribute))
+            return found;
+
+    return nullptr;
+}
+
+std::unique_ptr<juce::XmlElement> stateOf (juce::AudioProcessor& plugin)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    return juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+}
+
+void loadState (juce::AudioProcessor& plugin, const juce::XmlElement& xml)
+{
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (xml, state);
+    plugin.setStateInformation (state.getData(), (int) state.getSize());
+}
 
 // The identifier under which JUCE's VST3 wrapper hands a parameter to the host: the hash of the
 // plug-in's own identifier, with the sign bit cleared.
@@ -250,4 +303,104 @@ TEST_F (Vst3Plugin, StateSavesAndRestores)
     juce::MemoryBlock restored;
     second->getStateInformation (restored);
     EXPECT_EQ (restored, state);
+}
+
+TEST_F (Vst3Plugin, ProcessesEveryFilterType)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256;
+    constexpr int numFilterTypes = 59;
+    // Loading a state fades the output out and in again over 40 ms: measure after that.
+    constexpr int settlingBlocks = 12;
+    constexpr int measuredBlocks = 8;
+
+    auto plugin = createInstance (rate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (rate, blockSize);
+
+    auto xml = stateOf (*plugin);
+    ASSERT_NE (xml, nullptr);
+    auto* node = findElementWithAttribute (*xml, "FilterMode");
+    ASSERT_NE (node, nullptr);
+
+    juce::Random random (59);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int mode = 0; mode < numFilterTypes; ++mode)
+    {
+        SCOPED_TRACE ("filter type " + juce::String (mode).toStdString());
+        node->setAttribute ("FilterMode", mode);
+        loadState (*plugin, *xml);
+
+        const auto loaded = stateOf (*plugin);
+        ASSERT_NE (loaded, nullptr);
+        auto* loadedNode = findElementWithAttribute (*loaded, "FilterMode");
+        ASSERT_NE (loadedNode, nullptr);
+        EXPECT_EQ (loadedNode->getIntAttribute ("FilterMode"), mode);
+
+        double energy = 0.0;
+        bool finite = true;
+
+        for (int block = 0; block < settlingBlocks + measuredBlocks; ++block)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (channel, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+
+            plugin->processBlock (buffer, midi);
+
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                const auto* samples = buffer.getReadPointer (channel);
+                finite = finite && std::all_of (samples, samples + blockSize, [] (float x) { return std::isfinite (x); });
+
+                if (block >= settlingBlocks)
+                    for (int i = 0; i < blockSize; ++i)
+                        energy += (double) samples[i] * samples[i];
+            }
+        }
+
+        EXPECT_TRUE (finite);
+        // White noise leaves every type, band-passes included, well above silence.
+        const auto rms = std::sqrt (energy / (2.0 * measuredBlocks * blockSize));
+        EXPECT_GT (rms, 1.0e-3);
+        EXPECT_LT (rms, 4.0);
+    }
+
+    plugin->releaseResources();
+}
+
+// Values with fractions go into the saved state as text and must be read back as the same numbers,
+// whatever the C library's number parsing does.
+TEST_F (Vst3Plugin, StateWithChangedValuesRestoresThemInAnotherInstance)
+{
+    auto plugin = createInstance (44100.0, 256);
+    ASSERT_NE (plugin, nullptr);
+
+    const auto& parameters = plugin->getParameters();
+    ASSERT_GE (parameters.size(), 11);
+    const float values[] = { 0.125f, 0.6f, 0.37f, 0.4321f, 0.9f, 0.25f, 0.7071f, 0.33f, 0.1f, 0.55f, 0.05f };
+
+    for (int index = 0; index < 11; ++index)
+        parameters[index]->setValueNotifyingHost (values[index]);
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+
+    auto second = createInstance (44100.0, 256);
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (int index = 0; index < 11; ++index)
+    {
+        SCOPED_TRACE (index);
+        EXPECT_NEAR (second->getParameters()[index]->getValue(), parameters[index]->getValue(), 1.0e-5);
+        EXPECT_EQ (second->getParameters()[index]->getCurrentValueAsText(), parameters[index]->getCurrentValueAsText());
+    }
+
+    // Text typed by the user reads back through the same conversions, fractions included.
+    auto* morph = second->getParameters()[6];
+    morph->setValueNotifyingHost (morph->getValueForText ("42.5%"));
+    EXPECT_NEAR (morph->getValue(), 0.425, 1.0e-3) << morph->getCurrentValueAsText();
 }
