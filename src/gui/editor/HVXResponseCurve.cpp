@@ -5,6 +5,7 @@
 #include "gui/response/HVXPhaserFilterResponse.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 
