@@ -101,6 +101,14 @@ void HVXProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const HVXAudioThreadScope audioThread;
     const auto numSamples = buffer.getNumSamples();
 
+    // Silent after a fade-out, until the state swap resumes it: nothing runs, as while suspended.
+    if (services->isSilencedByFade())
+    {
+        buffer.clear();
+        midi.clear();
+        return;
+    }
+
     services->beginBlock (getPlayHead());
     const juce::ScopedNoDenormals noDenormals;
 
