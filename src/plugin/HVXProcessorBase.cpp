@@ -189,6 +189,14 @@ void HVXProcessorBase::processHostBlock (juce::AudioBuffer<float>& buffer, juce:
         return;
     }
 
+    // Silent after a fade-out, until the state swap resumes it: nothing runs, as while suspended.
+    if (services->isSilencedByFade())
+    {
+        buffer.clear();
+        midi.clear();
+        return;
+    }
+
     auto* playHead = getPlayHead();
     bypassDelayLine->markProcessed();
     services->beginBlock (playHead);
