@@ -13,12 +13,16 @@
 #include "plugin/HVXPluginStateChunk.h"
 #include "plugin/HVXProcessorServices.h"
 #include "plugin/HVXProcessorSettings.h"
+#include "plugin/HVXProcessorTestAudio.h"
 #include "plugin/HVXVarnelFilterNode.h"
 
 HVXProcessorBase::HVXProcessorBase()
 {
     services = std::make_unique<HVXProcessorServices> (this, HVXCheckForUpdateJob::create);
     recordLifecycleStep ("create services");
+
+    // Holds a sample and listens to the settings only in the standalone application.
+    testAudio = std::make_unique<HVXProcessorTestAudio> (this);
 
     busRouter = std::make_unique<HVXBusRouter> (this);
     recordLifecycleStep ("create busRouter");
@@ -89,6 +93,8 @@ HVXProcessorBase::~HVXProcessorBase()
     recordLifecycleStep ("destroy busRouter");
     busRouter.reset();
 
+    testAudio.reset();
+
     recordLifecycleStep ("destroy services");
     services.reset();
 }
@@ -117,7 +123,8 @@ void HVXProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamp
     prepareGraph();
     reportLatency();
 
-    // The load measurement was reset with the fade (services), the test sample follows the rate.
+    // The load measurement was reset with the fade (services); the test sample follows the rate.
+    testAudio->prepare (sampleRate);
     busRouter->prepare (preparedBlockSize);
     bypassDelayLine->reset (getLatencySamples());
 }
@@ -140,6 +147,12 @@ void HVXProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
     // The wrapper may call this before every block; the graph returns at once when nothing changed.
     if (auto* graph = getAudioGraphManagerObject())
         graph->setNonRealtime (isNonRealtime);
+}
+
+void HVXProcessorBase::processorLayoutsChanged()
+{
+    if (busRouter != nullptr)
+        busRouter->updateRouting();
 }
 
 //==============================================================================
@@ -198,10 +211,17 @@ void HVXProcessorBase::processHostBlock (juce::AudioBuffer<float>& buffer, juce:
     for (int channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    busRouter->routeInput (buffer, numSamples);
     applyPendingPrepares();
 
-    juce::AudioBuffer<float> input (busRouter->inputBuffer.getArrayOfWritePointers(), HVXBusRouter::numInputSides, numSamples);
+    // Without oversampling and with the host's two channels as the input, the graph works on the
+    // host buffer itself; otherwise on the routed copy.
+    const auto inPlace = oversamplingHolder->oversamplingFactor == 1 && busRouter->isInputInPlace (buffer);
+
+    if (! inPlace)
+        busRouter->routeInput (buffer, numSamples);
+
+    auto* const* inputChannels = inPlace ? buffer.getArrayOfWritePointers() : busRouter->inputBuffer.getArrayOfWritePointers();
+    juce::AudioBuffer<float> input (inputChannels, HVXBusRouter::numInputSides, numSamples);
 
     services->setFadeInDelaySamples (getLatencySamples());
     refreshTempoScale();
@@ -211,13 +231,12 @@ void HVXProcessorBase::processHostBlock (juce::AudioBuffer<float>& buffer, juce:
     if (services->checkPlayPositionJump (playHead, numSamples))
         graph.reset();
 
+    testAudio->render (input, numSamples);
+
     graph.setPlayHead (playHead);
     sendTransportEvents (playHead);
 
-    auto oversampled = oversamplingHolder->upsample (input, numSamples);
-    auto& oversampledMidi = oversamplingHolder->placeMidiUp (midi, oversampled.getNumSamples());
-    graph.processBlock (oversampled, oversampledMidi);
-    oversamplingHolder->downsample (buffer, numSamples);
+    runGraph (buffer, input, midi, inPlace);
 
     if (services->isMidiOutputFromGraph())
         oversamplingHolder->placeMidiDown (midi, numSamples);
@@ -226,6 +245,32 @@ void HVXProcessorBase::processHostBlock (juce::AudioBuffer<float>& buffer, juce:
     addEngagementTime (buffer, numSamples);
     services->applyOutputFade (buffer, numSamples);
     services->endBlock();
+}
+
+void HVXProcessorBase::runGraph (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& input, juce::MidiBuffer& midi, bool inPlace)
+{
+    auto& graph = *getAudioGraphManagerObject();
+    const auto numSamples = input.getNumSamples();
+
+    if (oversamplingHolder->oversamplingFactor > 1)
+    {
+        auto oversampled = oversamplingHolder->upsample (input, numSamples);
+        graph.processBlock (oversampled, oversamplingHolder->placeMidiUp (midi, oversampled.getNumSamples()));
+        oversamplingHolder->downsample (buffer, numSamples);
+        return;
+    }
+
+    // Factor 1: the chain's single stage would only copy the block in and out again.
+    graph.processBlock (input, oversamplingHolder->placeMidiUp (midi, numSamples));
+
+    if (! inPlace && numSamples > 0)
+    {
+        for (int channel = 0; channel < juce::jmin (buffer.getNumChannels(), HVXBusRouter::numInputSides); ++channel)
+            buffer.copyFrom (channel, 0, input, channel, 0, numSamples);
+    }
+
+    if (numSamples > 0)
+        buffer.setNotClear();
 }
 
 void HVXProcessorBase::applyPendingPrepares()
