@@ -1,12 +1,12 @@
 #include "plugin/HVXProcessorBase.h"
 
 #include "foundation/HVXAudioThreadScope.h"
-#include "graph/HVXAudioGraphManager.h"
-#include "online/HVXCheckForUpdateJob.h"
-#include "graph/HalvaneAudioGraphIOProcessor.h"
-#include "params/HVXParameterManagerInterface.h"
 #include "foundation/HVXSessionInfo.h"
+#include "graph/HVXAudioGraphManager.h"
+#include "graph/HalvaneAudioGraphIOProcessor.h"
 #include "online/HVXAnalyticsManagerInterface.h"
+#include "online/HVXCheckForUpdateJob.h"
+#include "params/HVXParameterManagerInterface.h"
 #include "plugin/HVXBusRouter.h"
 #include "plugin/HVXBypassDelayLine.h"
 #include "plugin/HVXOversamplingHolder.h"
@@ -160,10 +160,22 @@ void HVXProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 {
     const HVXAudioThreadScope audioThread;
 
-    if (buffer.getNumSamples() > preparedBlockSize && oversamplingHolder->isReady())
+    if (! isPreparedForAudio())
+    {
+        // Nothing usable was prepared: silence rather than a graph at a rate nobody chose.
+        buffer.clear();
+        return;
+    }
+
+    if (buffer.getNumSamples() > preparedBlockSize)
         processInPieces (buffer, midi);
     else
         processHostBlock (buffer, midi);
+}
+
+bool HVXProcessorBase::isPreparedForAudio() const noexcept
+{
+    return oversamplingHolder->isReady() && preparedBlockSize > 0 && preparedSampleRate > 0.0;
 }
 
 void HVXProcessorBase::processInPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -194,14 +206,6 @@ void HVXProcessorBase::processInPieces (juce::AudioBuffer<float>& buffer, juce::
 void HVXProcessorBase::processHostBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const auto numSamples = buffer.getNumSamples();
-
-    if (! oversamplingHolder->isReady())
-    {
-        // Nothing was prepared yet: silence rather than a graph at a rate nobody chose.
-        buffer.clear();
-        return;
-    }
-
     auto* playHead = getPlayHead();
     bypassDelayLine->markProcessed();
     services->beginBlock (playHead);

@@ -108,6 +108,7 @@ private:
     void buildGraph();
     void prepareGraph();
     void reportLatency();
+    bool isPreparedForAudio() const noexcept;
     void processHostBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     void runGraph (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& input, juce::MidiBuffer& midi, bool inPlace);
     void processInPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
