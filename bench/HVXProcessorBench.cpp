@@ -33,6 +33,7 @@
 //   resampling_ns  the processor's up- and down-sampling with its MIDI placement;
 //   bare_os_ns     a bare juce::dsp::Oversampling round trip of the same configuration;
 //   resampling_ratio  resampling / bare (the target is 1.1 or less).
+// The last three only with oversampling: without it the processor runs no chain at all.
 namespace
 {
 constexpr double benchSampleRate = 48000.0;
@@ -203,7 +204,7 @@ static void BM_Processor (benchmark::State& state)
 
         const auto tGraph = threadSeconds();
 
-        for (int block = 0; block < blocksPerRound; ++block)
+        for (int block = 0; block < (stages > 0 ? blocksPerRound : 0); ++block)
         {
             buffer.makeCopyOf (input, true);
             auto oversampled = resampling.upsample (buffer, benchBlockSize);
@@ -214,7 +215,7 @@ static void BM_Processor (benchmark::State& state)
 
         const auto t3 = threadSeconds();
 
-        for (int block = 0; block < blocksPerRound; ++block)
+        for (int block = 0; block < (stages > 0 ? blocksPerRound : 0); ++block)
         {
             buffer.makeCopyOf (input, true);
             juce::dsp::AudioBlock<float> hostBlock (buffer);
@@ -242,9 +243,12 @@ static void BM_Processor (benchmark::State& state)
     state.counters["graph_ns"] = median (graphTimes);
     state.counters["graph_pct"] = median (graphShares);
     state.counters["own_pct"] = median (ownShares);
-    state.counters["resampling_ns"] = median (resamplingTimes);
-    state.counters["bare_os_ns"] = median (bareTimes);
-    state.counters["resampling_ratio"] = median (ratios);
+    if (stages > 0)
+    {
+        state.counters["resampling_ns"] = median (resamplingTimes);
+        state.counters["bare_os_ns"] = median (bareTimes);
+        state.counters["resampling_ratio"] = median (ratios);
+    }
 
     processor->releaseResources();
 }

@@ -16,6 +16,8 @@
 #include "plugin/HVXProcessorTestAudio.h"
 #include "plugin/HVXVarnelFilterNode.h"
 
+#include <cmath>
+
 HVXProcessorBase::HVXProcessorBase()
 {
     services = std::make_unique<HVXProcessorServices> (this, HVXCheckForUpdateJob::create);
@@ -344,12 +346,23 @@ void HVXProcessorBase::addEngagementTime (const juce::AudioBuffer<float>& buffer
     if (buffer.getNumChannels() < 1 || buffer.hasBeenCleared() || numSamples < 1)
         return;
 
-    auto peak = 0.0f;
+    // A block counts when its largest magnitude is above 0, that is when any sample is not 0: the
+    // scan stops at the first one, which in a block of sound is one of the first few.
+    const auto isAudible = [&]
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        {
+            const auto* samples = buffer.getReadPointer (channel);
 
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        peak = juce::jmax (peak, buffer.getMagnitude (channel, 0, numSamples));
+            for (int i = 0; i < numSamples; ++i)
+                if (std::abs (samples[i]) > 0.0f)
+                    return true;
+        }
 
-    if (peak > 0.0f)
+        return false;
+    };
+
+    if (isAudible())
         if (auto* analytics = getAnalyticsManager())
             analytics->addEngagementTime ((float) numSamples / (float) preparedSampleRate);
 }
