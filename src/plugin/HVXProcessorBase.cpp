@@ -208,6 +208,15 @@ void HVXProcessorBase::processInPieces (juce::AudioBuffer<float>& buffer, juce::
 void HVXProcessorBase::processHostBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const auto numSamples = buffer.getNumSamples();
+
+    // Silent after a fade-out, until the state swap resumes it: nothing runs, as while suspended.
+    if (services->isSilencedByFade())
+    {
+        buffer.clear();
+        midi.clear();
+        return;
+    }
+
     auto* playHead = getPlayHead();
     bypassDelayLine->markProcessed();
     services->beginBlock (playHead);
