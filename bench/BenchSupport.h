@@ -3,17 +3,78 @@
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+#include <ctime>
 #include <utility>
 #include <vector>
 
+// Every benchmark of a signal path reports one counter, "ns_per_frame": nanoseconds of CPU time per
+// stereo frame. Benchmarks measured against a reference floor (ReferenceFloors.h) also report the
+// floor's "floor_ns_per_frame" from the same run and the ratio of the two.
 namespace varnel::bench
 {
-// Reports the time per stereo frame ("ns_per_frame") of a benchmark that processes
-// `framesPerIteration` frames in every iteration.
+// Reports "ns_per_frame" of a benchmark that processes `framesPerIteration` frames in every iteration.
 inline void reportTimePerFrame (benchmark::State& state, int framesPerIteration)
 {
-    state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * framesPerIteration,
+    // A rate inverted: CPU seconds per (frames / 1e9), i.e. nanoseconds per frame.
+    state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * framesPerIteration * 1.0e-9,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The CPU time of the calling thread, which a loaded machine's other work does not inflate.
+inline double threadSeconds()
+{
+    timespec time {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &time);
+    return (double) time.tv_sec + (double) time.tv_nsec * 1.0e-9;
+}
+
+inline double median (std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+
+    std::nth_element (values.begin(), values.begin() + (long) values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// Runs `ours` and `floor` (each processing `framesPerRound` frames per call, input refreshed by the
+// callee) in alternating rounds, so that both see the same load of the machine and the same state
+// of its caches, and reports the medians over the rounds: "ns_per_frame" (ours),
+// "floor_ns_per_frame" and "ratio_to_floor" (the median of the per-round ratios).
+template <typename Ours, typename Floor>
+void compareWithFloor (benchmark::State& state, int framesPerRound, Ours&& ours, Floor&& floor)
+{
+    std::vector<double> oursTimes, floorTimes, ratios;
+    bool floorFirst = false;
+
+    for (auto _ : state)
+    {
+        double oursSeconds = 0.0, floorSeconds = 0.0;
+
+        // Alternate which one goes first, so that neither always inherits the other's caches.
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const bool runFloor = (pass == 0) == floorFirst;
+            const double start = threadSeconds();
+
+            if (runFloor)
+                floor();
+            else
+                ours();
+
+            (runFloor ? floorSeconds : oursSeconds) = threadSeconds() - start;
+        }
+
+        floorFirst = ! floorFirst;
+        oursTimes.push_back (oursSeconds * 1.0e9 / framesPerRound);
+        floorTimes.push_back (floorSeconds * 1.0e9 / framesPerRound);
+        ratios.push_back (oursSeconds / floorSeconds);
+    }
+
+    state.counters["ns_per_frame"] = median (oursTimes);
+    state.counters["floor_ns_per_frame"] = median (floorTimes);
+    state.counters["ratio_to_floor"] = median (ratios);
 }
 
 // A stereo block of seeded white noise at the given amplitude.

@@ -95,9 +95,7 @@ static void BM_CombFilterBank (benchmark::State& state)
         benchmark::DoNotOptimize (right.data());
     }
 
-    // Seconds per stereo frame (shown with an SI prefix, e.g. "25n" for 25 ns).
-    state.counters["per_frame"] = benchmark::Counter ((double) state.iterations() * subBlock,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    varnel::bench::reportTimePerFrame (state, subBlock);
 }
 BENCHMARK (BM_CombFilterBank)
     ->ArgNames ({ "routing", "automated", "spread" })
