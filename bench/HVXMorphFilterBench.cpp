@@ -11,7 +11,7 @@
 #include <vector>
 
 // Cost of the morph engine per stereo frame at 48 kHz in its heaviest modes, as the top filter
-// drives it: configure once per 32-sample sub-block, then every frame.
+// drives it: configure once per 32-sample sub-block, then the sub-block.
 //   BM_MorphStatic: parameters stand still, so no section designs coefficients.
 //   BM_MorphAutomated: cutoff and morph move every sub-block (continuous host automation), so
 //   every section ramps and designs coefficients on every sample; the third argument is the
@@ -84,8 +84,7 @@ static void runMorph (benchmark::State& state, bool automated)
                 engine.configure (mode, 1000.0f, 3.0f, 0.0f, 0.4f);
             }
 
-            for (int n = start; n < start + subBlockSize; ++n)
-                engine.processSample (left[(size_t) n], right[(size_t) n]);
+            engine.processBlock (left.data() + start, right.data() + start, subBlockSize);
         }
 
         benchmark::DoNotOptimize (left.data());

@@ -71,8 +71,7 @@ void runPhaser (benchmark::State& state, bool automated)
                 nextTarget = (nextTarget + 1) % targets.size();
             }
 
-            for (int i = start; i < start + setUpInterval; ++i)
-                phaser->processSample (left[(size_t) i], right[(size_t) i]);
+            phaser->processBlock (left.data() + start, right.data() + start, setUpInterval);
         }
 
         benchmark::DoNotOptimize (left.data());

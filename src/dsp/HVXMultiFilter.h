@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cmath>
 #include <complex>
+#include <cstring>
 
 // A stereo biquad section: two channels that share a response type, a Q and a gain, but may sit
 // at different cutoff frequencies (stereo spread). With Cascade 0 each channel runs one biquad;
@@ -96,6 +97,108 @@ public:
         processWithStages (left, right);
     }
 
+    // The coefficients of a run of frames that a section designs ahead (designAhead) and then
+    // processes frame by frame (processRunFrame): what an engine that runs several sections frame
+    // by frame uses to design each section's ramping frames side by side.
+    struct DesignRun
+    {
+        static constexpr int maxLength = FilterDesign::CoefficientRun::maxLength;
+
+        typename FilterDesign::CoefficientRun left, right;
+        int numDesigned = 0;      // frames 0 .. numDesigned - 1 take these; the rest the records
+        bool rightIsLeft = false; // both channels at one frequency in every designed frame
+
+        // The stepped values each frame was designed from, for a section that may take the run.
+        float cutoffs[maxLength], qs[maxLength], gains[maxLength], spreads[maxLength];
+    };
+
+    // Steps the ramps for the frames of a run of `numFrames` (at most DesignRun::maxLength) that
+    // processSamplePair would design, designs them side by side into `run` and leaves the section
+    // (values, records, stages' orders, flags) as those processSamplePair calls would. Answers the
+    // number of designed frames, 0 when nothing ramps or waits for a design.
+    int designAhead (DesignRun& run, int numFrames) noexcept
+    {
+        const auto numDesigned = stepAhead (run, numFrames);
+
+        if (numDesigned > 0)
+            designStepped (run);
+
+        return numDesigned;
+    }
+
+    // designAhead in two steps, for an engine that looks for a section it can take a run from in
+    // between: stepAhead steps the values into the run's inputs (and answers the number of frames
+    // that design); then either takeRunOf or designStepped finishes the run.
+    int stepAhead (DesignRun& run, int numFrames) noexcept;
+    void designStepped (DesignRun& run) noexcept;
+
+    // Whether `twinRun`, designed by `twin`, holds the designs `run` asks for: the same frames from
+    // bit for bit the same stepped values, with the same type and rates (the designs would then
+    // give the same numbers). If so, this section takes the twin's records and finishes like a design.
+    bool takeRunOf (const HVXMultiFilter& twin, const DesignRun& twinRun, const DesignRun& run) noexcept;
+
+    // designAhead, but as processSamplePairLike: takes the twin's run where it can. Answers the run
+    // to process this section with: `ownRun` or `twinRun`.
+    const DesignRun& designAheadLike (DesignRun& ownRun, const HVXMultiFilter& twin, const DesignRun& twinRun,
+                                      int numFrames) noexcept
+    {
+        if (stepAhead (ownRun, numFrames) > 0)
+        {
+            if (takeRunOf (twin, twinRun, ownRun))
+                return twinRun;
+
+            designStepped (ownRun);
+        }
+
+        return ownRun;
+    }
+
+    // Frame `frame` of a run through the stages, with the run's design for it while the run has
+    // one and the records after that. Together with designAhead, exactly what processSamplePair
+    // does frame by frame, apart from when the display snapshot is published (after the run).
+    void processRunFrame (const DesignRun& run, int frame, float& left, float& right) noexcept
+    {
+        if (frame < run.numDesigned)
+        {
+            const auto& l = run.left;
+            const auto& r = run.rightIsLeft ? run.left : run.right;
+            left = (float) step (stages[0], l.b0[frame], l.b1[frame], l.b2[frame], l.a1[frame], l.a2[frame], (double) left);
+            right = (float) step (stages[1], r.b0[frame], r.b1[frame], r.b2[frame], r.a1[frame], r.a2[frame], (double) right);
+
+            if constexpr (Cascade == 1)
+            {
+                left = (float) step (stages[2], l.b0[frame], l.b1[frame], l.b2[frame], l.a1[frame], l.a2[frame], (double) left);
+                right = (float) step (stages[3], r.b0[frame], r.b1[frame], r.b2[frame], r.a1[frame], r.a2[frame], (double) right);
+            }
+        }
+        else
+        {
+            processWithStages (left, right);
+        }
+    }
+
+    // One frame through the stages with the records as they stand: processSamplePair for a section
+    // known to need no design (designAhead answered 0 for the run in progress).
+    void processFrameWithRecords (float& left, float& right) noexcept
+    {
+        processWithStages (left, right);
+    }
+
+    // Publishes the display snapshot after a run that designed frames.
+    void finishRun (const DesignRun& run) noexcept
+    {
+        if (run.numDesigned <= 0)
+            return;
+
+        updatesUntilPublish -= run.numDesigned;
+
+        if (! needsUpdate || updatesUntilPublish <= 0)
+        {
+            publish();
+            updatesUntilPublish = publishInterval;
+        }
+    }
+
     // The response H(e^jw) of each channel at `frequency`, computed in double precision from the
     // coefficient records as they stand (squared for Cascade 1). No ramp is advanced.
     void getComplexResponse (float frequency, std::complex<float>& left, std::complex<float>& right) const noexcept;
@@ -167,15 +270,42 @@ private:
     forcedinline void finishDesign() noexcept;
     bool designedFrom (float c, float qValue, float g, float d, const HVXMultiFilter& follower) const noexcept;
 
+    // One biquad step of a stage with the given coefficients, in the order Stage::processSample has.
+    static forcedinline double step (Stage& stage, double b0, double b1, double b2, double a1, double a2, double x) noexcept
+    {
+        const auto y = b0 * x + stage.s1;
+        stage.s1 = b1 * x + stage.s2 - a1 * y;
+        stage.s2 = b2 * x - a2 * y;
+        return y;
+    }
+
+    // Steps the four values over the frames that design in a run of numFrames into the run's inputs,
+    // and answers their count.
+    int stepValuesForRun (DesignRun& run, int numFrames) noexcept;
+    void designRunFrom (DesignRun& run, int numDesigned) noexcept;
+
+    static void storeFrame (typename FilterDesign::CoefficientRun& run, int frame, const Coefficients& record) noexcept
+    {
+        run.a1[frame] = record.a1;
+        run.a2[frame] = record.a2;
+        run.b1[frame] = record.b1;
+        run.b2[frame] = record.b2;
+        run.b0[frame] = record.b0;
+    }
+    void processRampingRun (float* left, float* right, const DesignRun& run) noexcept;
+
     void processWithStages (float& left, float& right) noexcept
     {
-        left = (float) stages[0].processSample ((double) left);
-        right = (float) stages[1].processSample ((double) right);
+        // The stages read the section's own records (first stages left and right, then second).
+        const auto& l = leftCoefficients;
+        const auto& r = rightCoefficients;
+        left = (float) step (stages[0], l.b0, l.b1, l.b2, l.a1, l.a2, (double) left);
+        right = (float) step (stages[1], r.b0, r.b1, r.b2, r.a1, r.a2, (double) right);
 
         if constexpr (Cascade == 1)
         {
-            left = (float) stages[2].processSample ((double) left);
-            right = (float) stages[3].processSample ((double) right);
+            left = (float) step (stages[2], l.b0, l.b1, l.b2, l.a1, l.a2, (double) left);
+            right = (float) step (stages[3], r.b0, r.b1, r.b2, r.a1, r.a2, (double) right);
         }
     }
     void processStatic (float* left, float* right, int numSamples) noexcept;
@@ -433,21 +563,20 @@ void HVXMultiFilter<Cascade, FilterDesign>::processBlock (float* left, float* ri
         needsUpdate = true;
     }
 
-    // While ramps run, every sample is preceded by a design; once they end (needsUpdate can only
-    // fall within a block) the rest of the block runs with fixed coefficients.
+    // While ramps run, every sample has a design of its own: they are designed ahead, a run of
+    // frames side by side, and then filtered. Once the ramps end (needsUpdate can only fall within
+    // a block) the rest of the block runs with fixed coefficients.
     int i = 0;
 
-    for (; i < numSamples && needsUpdate; ++i)
+    if (needsUpdate)
     {
-        designFromRamps();
+        DesignRun run;
 
-        left[i] = (float) stages[0].processSample ((double) left[i]);
-        right[i] = (float) stages[1].processSample ((double) right[i]);
-
-        if constexpr (Cascade == 1)
+        while (i < numSamples && needsUpdate)
         {
-            left[i] = (float) stages[2].processSample ((double) left[i]);
-            right[i] = (float) stages[3].processSample ((double) right[i]);
+            const auto designed = designAhead (run, juce::jmin (numSamples - i, DesignRun::maxLength));
+            processRampingRun (left + i, right + i, run);
+            i += designed;
         }
     }
 
@@ -455,6 +584,206 @@ void HVXMultiFilter<Cascade, FilterDesign>::processBlock (float* left, float* ri
         processStatic (left + i, right + i, numSamples - i);
 
     publish();
+}
+
+template <int Cascade, typename FilterDesign>
+int HVXMultiFilter<Cascade, FilterDesign>::stepValuesForRun (DesignRun& run, int numFrames) noexcept
+{
+    // The first frame designs; each design then asks for the next while any value still moves.
+    int stepsLeft = 1;
+
+    for (const auto& value : values)
+        stepsLeft = juce::jmax (stepsLeft, value.getStepsLeft());
+
+    const auto numDesigned = juce::jmin (numFrames, stepsLeft, DesignRun::maxLength);
+    values[cutoff].fillNextValues (run.cutoffs, numDesigned);
+    values[q].fillNextValues (run.qs, numDesigned);
+    values[gain].fillNextValues (run.gains, numDesigned);
+    values[spread].fillNextValues (run.spreads, numDesigned);
+    return numDesigned;
+}
+
+template <int Cascade, typename FilterDesign>
+int HVXMultiFilter<Cascade, FilterDesign>::stepAhead (DesignRun& run, int numFrames) noexcept
+{
+    run.numDesigned = 0;
+
+    if (numFrames <= 0 || ! (needsUpdate || ! hasProcessed))
+        return 0;
+
+    hasProcessed = true;
+    run.numDesigned = stepValuesForRun (run, numFrames);
+    return run.numDesigned;
+}
+
+template <int Cascade, typename FilterDesign>
+void HVXMultiFilter<Cascade, FilterDesign>::designStepped (DesignRun& run) noexcept
+{
+    designRunFrom (run, run.numDesigned);
+}
+
+template <int Cascade, typename FilterDesign>
+bool HVXMultiFilter<Cascade, FilterDesign>::takeRunOf (const HVXMultiFilter& twin, const DesignRun& twinRun,
+                                                       const DesignRun& run) noexcept
+{
+    const auto numDesigned = run.numDesigned;
+
+    // Compared as bits: equal numbers of different signs, or NaNs, may design differently.
+    const auto sameValues = [numDesigned] (const float* a, const float* b)
+    {
+        return std::memcmp (a, b, sizeof (float) * (size_t) numDesigned) == 0;
+    };
+
+    const auto same = [] (float a, float b) { return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b); };
+
+    if (numDesigned <= 0
+        || twinRun.numDesigned != numDesigned
+        || responseType != twin.responseType
+        || ! FilterDesign::isKnownType (responseType)
+        || ! same (sampleRate, twin.sampleRate)
+        || ! same (maxFrequency, twin.maxFrequency)
+        || ! sameValues (run.cutoffs, twinRun.cutoffs)
+        || ! sameValues (run.qs, twinRun.qs)
+        || ! sameValues (run.gains, twinRun.gains)
+        || ! sameValues (run.spreads, twinRun.spreads))
+        return false;
+
+    leftCoefficients = twin.leftCoefficients;
+    rightCoefficients = twin.rightCoefficients;
+    finishDesign();
+    return true;
+}
+
+template <int Cascade, typename FilterDesign>
+void HVXMultiFilter<Cascade, FilterDesign>::designRunFrom (DesignRun& run, int numDesigned) noexcept
+{
+    if (numDesigned <= 0)
+        return;
+
+    const auto* c = run.cutoffs;
+    const auto* d = run.spreads;
+
+    double leftFrequency[DesignRun::maxLength], rightFrequency[DesignRun::maxLength];
+    double designQs[DesignRun::maxLength], designGains[DesignRun::maxLength];
+    bool sameFrequencies[DesignRun::maxLength];
+    bool allSame = true;
+
+    for (int i = 0; i < numDesigned; ++i)
+    {
+        // The spread law and the clamps of design(), frame by frame in single precision.
+        auto l = c[i];
+        auto r = c[i];
+
+        if (d[i] > 0.0f)
+        {
+            l = c[i] - 0.5f * c[i] * d[i];
+            r = c[i] + 2.0f * c[i] * d[i];
+        }
+        else if (d[i] < 0.0f)
+        {
+            l = c[i] - 2.0f * c[i] * d[i];
+            r = c[i] + 0.5f * c[i] * d[i];
+        }
+
+        l = clampToDesignRange (l);
+        r = clampToDesignRange (r);
+        sameFrequencies[i] = r == l;
+        allSame = allSame && sameFrequencies[i];
+        leftFrequency[i] = (double) l;
+        rightFrequency[i] = (double) r;
+        designQs[i] = (double) run.qs[i];
+        designGains[i] = (double) run.gains[i];
+    }
+
+    run.numDesigned = numDesigned;
+    run.rightIsLeft = allSame;
+
+    // Where both channels sit at one frequency the plain design copies the left record to the right;
+    // designing the right channel for the same inputs gives the same numbers.
+    if (FilterDesign::designRun (run.left, responseType, (double) sampleRate, leftFrequency, designQs, designGains, numDesigned))
+    {
+        if (! allSame)
+            FilterDesign::designRun (run.right, responseType, (double) sampleRate, rightFrequency, designQs, designGains, numDesigned);
+
+        leftCoefficients = run.left.frame (numDesigned - 1);
+        rightCoefficients = (allSame ? run.left : run.right).frame (numDesigned - 1);
+    }
+    else
+    {
+        // An unknown type leaves the records as they are, except that a frame with both channels at
+        // one frequency copies the left record to the right.
+        run.rightIsLeft = false;
+
+        for (int i = 0; i < numDesigned; ++i)
+        {
+            if (sameFrequencies[i])
+                rightCoefficients = leftCoefficients;
+
+            storeFrame (run.left, i, leftCoefficients);
+            storeFrame (run.right, i, rightCoefficients);
+        }
+
+        run.left.order = leftCoefficients.order;
+        run.right.order = rightCoefficients.order;
+    }
+
+    finishDesign();
+}
+
+template <int Cascade, typename FilterDesign>
+void HVXMultiFilter<Cascade, FilterDesign>::processRampingRun (float* left, float* right, const DesignRun& run) noexcept
+{
+    // Like processStatic, with each frame's own coefficients.
+    const auto& l = run.left;
+    const auto& r = run.rightIsLeft ? run.left : run.right;
+    auto l1s1 = stages[0].s1, l1s2 = stages[0].s2;
+    auto r1s1 = stages[1].s1, r1s2 = stages[1].s2;
+    auto l2s1 = stages[2].s1, l2s2 = stages[2].s2;
+    auto r2s1 = stages[3].s1, r2s2 = stages[3].s2;
+
+    for (int i = 0; i < run.numDesigned; ++i)
+    {
+        const auto xl = (double) left[i];
+        const auto xr = (double) right[i];
+
+        const auto ul = l.b0[i] * xl + l1s1;
+        const auto ur = r.b0[i] * xr + r1s1;
+        l1s1 = l.b1[i] * xl + l1s2 - l.a1[i] * ul;
+        r1s1 = r.b1[i] * xr + r1s2 - r.a1[i] * ur;
+        l1s2 = l.b2[i] * xl - l.a2[i] * ul;
+        r1s2 = r.b2[i] * xr - r.a2[i] * ur;
+
+        if constexpr (Cascade == 0)
+        {
+            left[i] = (float) ul;
+            right[i] = (float) ur;
+        }
+        else
+        {
+            // The second stages take the first stages' outputs as float, as a separate pass would.
+            const auto vl = (double) (float) ul;
+            const auto vr = (double) (float) ur;
+
+            const auto yl = l.b0[i] * vl + l2s1;
+            const auto yr = r.b0[i] * vr + r2s1;
+            l2s1 = l.b1[i] * vl + l2s2 - l.a1[i] * yl;
+            r2s1 = r.b1[i] * vr + r2s2 - r.a1[i] * yr;
+            l2s2 = l.b2[i] * vl - l.a2[i] * yl;
+            r2s2 = r.b2[i] * vr - r.a2[i] * yr;
+
+            left[i] = (float) yl;
+            right[i] = (float) yr;
+        }
+    }
+
+    stages[0].s1 = l1s1; stages[0].s2 = l1s2;
+    stages[1].s1 = r1s1; stages[1].s2 = r1s2;
+
+    if constexpr (Cascade == 1)
+    {
+        stages[2].s1 = l2s1; stages[2].s2 = l2s2;
+        stages[3].s1 = r2s1; stages[3].s2 = r2s2;
+    }
 }
 
 template <int Cascade, typename FilterDesign>

@@ -100,8 +100,7 @@ void HVXVarnelFilter::processBlock (float* left, float* right, int numSamples) n
         }
 
         case HVXFilterEngine::Morph:
-            for (int i = 0; i < numSamples; ++i)
-                morphFilter.processSample (left[i], right[i]);
+            morphFilter.processBlock (left, right, numSamples);
             break;
 
         case HVXFilterEngine::Comb:
@@ -110,8 +109,7 @@ void HVXVarnelFilter::processBlock (float* left, float* right, int numSamples) n
             break;
 
         case HVXFilterEngine::Phaser:
-            for (int i = 0; i < numSamples; ++i)
-                phaser.processSample (left[i], right[i]);
+            phaser.processBlock (left, right, numSamples);
             break;
 
         default:
