@@ -78,6 +78,8 @@ static void BM_CombFilterBank (benchmark::State& state)
     juce::ScopedNoDenormals noDenormals;
     int block = 0;
 
+    const double timingStart = varnel::bench::threadSeconds();
+
     for (auto _ : state)
     {
         left = inputLeft;
@@ -95,7 +97,7 @@ static void BM_CombFilterBank (benchmark::State& state)
         benchmark::DoNotOptimize (right.data());
     }
 
-    varnel::bench::reportTimePerFrame (state, subBlock);
+    varnel::bench::reportTimePerFrame (state, subBlock, timingStart);
 }
 BENCHMARK (BM_CombFilterBank)
     ->ArgNames ({ "routing", "automated", "spread" })

@@ -112,10 +112,12 @@ static void runMorph (benchmark::State& state, bool automated)
     }
     else
     {
+        const double timingStart = varnel::bench::threadSeconds();
+
         for (auto _ : state)
             ours();
 
-        varnel::bench::reportTimePerFrame (state, blockSize);
+        varnel::bench::reportTimePerFrame (state, blockSize, timingStart);
     }
 }
 

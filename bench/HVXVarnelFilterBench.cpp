@@ -126,10 +126,12 @@ static void BM_VarnelFilter (benchmark::State& state)
     }
     else
     {
+        const double timingStart = varnel::bench::threadSeconds();
+
         for (auto _ : state)
             ours();
 
-        varnel::bench::reportTimePerFrame (state, framesPerRound);
+        varnel::bench::reportTimePerFrame (state, framesPerRound, timingStart);
     }
 }
 BENCHMARK (BM_VarnelFilter)

@@ -24,6 +24,8 @@ void runFloor (benchmark::State& state, bool moving)
     juce::ScopedNoDenormals noDenormals;
     int step = 0;
 
+    const double timingStart = varnel::bench::threadSeconds();
+
     for (auto _ : state)
     {
         left = inputLeft;
@@ -45,7 +47,7 @@ void runFloor (benchmark::State& state, bool moving)
         benchmark::DoNotOptimize (right.data());
     }
 
-    varnel::bench::reportTimePerFrame (state, blockSize);
+    varnel::bench::reportTimePerFrame (state, blockSize, timingStart);
 }
 
 void BM_FloorBiquadStatic (benchmark::State& state)         { runFloor<varnel::bench::floors::LowPassChain<1>> (state, false); }
@@ -64,6 +66,8 @@ void BM_FloorOversampling4x (benchmark::State& state)
     auto left = inputLeft, right = inputRight;
     juce::ScopedNoDenormals noDenormals;
 
+    const double timingStart = varnel::bench::threadSeconds();
+
     for (auto _ : state)
     {
         left = inputLeft;
@@ -73,7 +77,7 @@ void BM_FloorOversampling4x (benchmark::State& state)
         benchmark::DoNotOptimize (right.data());
     }
 
-    varnel::bench::reportTimePerFrame (state, blockSize);
+    varnel::bench::reportTimePerFrame (state, blockSize, timingStart);
 }
 } // namespace
 
