@@ -373,8 +373,7 @@ void HVXIIRFilter::designCoefficientsPair (Coefficients& leftRecord, Coefficient
                                            double sampleRate, double leftFrequency, double rightFrequency,
                                            double q, double linearGain) noexcept
 {
-    const double frequencies[] = { leftFrequency, rightFrequency };
-    const auto d = design (type, sampleRate, PairLanes::load (frequencies), PairLanes (q), PairLanes (linearGain));
+    const auto d = design (type, sampleRate, PairLanes::of (leftFrequency, rightFrequency), PairLanes (q), PairLanes (linearGain));
 
     if (! d.valid)
         return;

@@ -26,6 +26,13 @@ struct HVXLanes
     HVXLanes() noexcept = default;
     HVXLanes (T x) noexcept { v = Vector {} + x; }
 
+    // Two lanes from two values, in registers (no trip through memory).
+    static HVXLanes of (T first, T second) noexcept
+    {
+        static_assert (N == 2, "two values fill two lanes");
+        return from (Vector { first, second });
+    }
+
     static HVXLanes load (const T* source) noexcept
     {
         HVXLanes r;
@@ -79,6 +86,15 @@ public:
 
     HVXLanes() noexcept = default;
     HVXLanes (T x) noexcept { for (auto& lane : v) lane = x; }
+
+    static HVXLanes of (T first, T second) noexcept
+    {
+        static_assert (N == 2, "two values fill two lanes");
+        HVXLanes r;
+        r.v[0] = first;
+        r.v[1] = second;
+        return r;
+    }
 
     static HVXLanes load (const T* source) noexcept
     {

@@ -64,6 +64,7 @@ struct StaticPath
         sections[index].processFrameWithRecords (x.left, x.right);
         return x;
     }
+
 };
 
 template <typename Path>
@@ -118,6 +119,16 @@ Segment segmentAt (float position) noexcept
 //==============================================================================
 // Low-pass, band-pass, high-pass and notch sections on one input, swept through in that order;
 // the last segment fades linearly, the first two quadratically.
+Frame morphBlend (Frame a, Frame b, Frame c, Frame d, Segment segment) noexcept
+{
+    switch (segment.index)
+    {
+        case 0:  return quad (a, b, segment.t);
+        case 1:  return quad (b, c, segment.t);
+        default: return lin (c, d, segment.t);
+    }
+}
+
 template <typename Path>
 Frame processMorphChain (Path& s, int first, Frame x, Segment segment) noexcept
 {
@@ -125,13 +136,7 @@ Frame processMorphChain (Path& s, int first, Frame x, Segment segment) noexcept
     const auto b = s.through (first + 1, x);
     const auto c = s.through (first + 2, x);
     const auto d = s.through (first + 3, x);
-
-    switch (segment.index)
-    {
-        case 0:  return quad (a, b, segment.t);
-        case 1:  return quad (b, c, segment.t);
-        default: return lin (c, d, segment.t);
-    }
+    return morphBlend (a, b, c, d, segment);
 }
 
 // The modes that blend four two-section pairs, each pair on the input.
@@ -225,22 +230,40 @@ Frame processSevenInSeries (Path& s, Frame x) noexcept
 
 // Barber, LP Barber and Flutter: two voices of four sections each, crossfaded so that each voice
 // is silent exactly where its frequencies jump back.
+struct VoiceChains
+{
+    std::array<std::size_t, 4> x, y;
+};
+
+// Barber's voices take the even and the odd sections, LP Barber's and Flutter's the first four and
+// the last four.
+VoiceChains voiceChains (int mode) noexcept
+{
+    if (mode == Mode::Barber)
+        return { { 0, 2, 4, 6 }, { 1, 3, 5, 7 } };
+
+    return { { 0, 1, 2, 3 }, { 4, 5, 6, 7 } };
+}
+
+Frame blendVoices (int mode, Frame voiceX, Frame voiceY, float smoothedMorph, float position) noexcept;
+
 template <typename Path>
 Frame processTwoVoices (Path& s, int mode, Frame x, float smoothedMorph, float position) noexcept
 {
-    Frame voiceX, voiceY;
+    const auto chains = voiceChains (mode);
+    auto voiceX = x, voiceY = x;
 
-    if (mode == Mode::Barber)
+    for (std::size_t k = 0; k < 4; ++k)
     {
-        voiceX = s.through (6, s.through (4, s.through (2, s.through (0, x))));
-        voiceY = s.through (7, s.through (5, s.through (3, s.through (1, x))));
-    }
-    else
-    {
-        voiceX = s.through (3, s.through (2, throughPair (s, 0, x)));
-        voiceY = s.through (7, s.through (6, throughPair (s, 4, x)));
+        voiceX = s.through (chains.x[k], voiceX);
+        voiceY = s.through (chains.y[k], voiceY);
     }
 
+    return blendVoices (mode, voiceX, voiceY, smoothedMorph, position);
+}
+
+Frame blendVoices (int mode, Frame voiceX, Frame voiceY, float smoothedMorph, float position) noexcept
+{
     // The barber modes fold the smoothed position itself, as their set-up folds the morph
     // argument, so that the fade and the frequency jumps stay aligned.
     const float p = mode == Mode::Flutter ? position
@@ -289,6 +312,100 @@ Frame processVowel24 (Path& s, int mode, Frame x, const float* amplitudes) noexc
     const float b2 = full ? 3.0f * a2 * 0.75f + 0.25f : a2 * 0.75f + 0.25f;
 
     return throughPair (s, 0, x) + throughPair (s, 2, scaled (x, b1)) + throughPair (s, 4, scaled (x, b2));
+}
+//==============================================================================
+// The routes whose sections sit in chains, run over a whole run section after section: a frame of
+// a chain's later section then never waits for the earlier sections' work on the same frame, which
+// a frame-by-frame walk cannot hide. Every section still takes every frame in order, from the same
+// input and state, so the numbers are those of the frame-by-frame walk.
+constexpr int maxRunFrames = HVXMorphFilter::Section::DesignRun::maxLength;
+
+using Runs = const HVXMorphFilter::Section::DesignRun* const*;
+
+// A section over the frames of a run, in place, each frame from its design in the run (or the
+// records where the run has none).
+void runSection (Sections& s, Runs runs, std::size_t index, Frame* frames, int numFrames) noexcept
+{
+    s[index].processRunFrames (*runs[index], 0, &frames[0].left, &frames[0].right, 2, numFrames);
+}
+
+// Morph 24 and its simple form: the four sections of the first chain on the input, blended; the
+// four of the second on the blend, blended again.
+void processMorph24Run (Sections& s, Runs runs, float* left, float* right, const float* smoothedMorph, int numFrames) noexcept
+{
+    Segment segments[maxRunFrames];
+    Frame middle[maxRunFrames];
+    Frame outputs[4][maxRunFrames];
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        segments[i] = segmentAt (std::clamp (smoothedMorph[i], 0.0f, 1.0f));
+        middle[i] = { left[i], right[i] };
+    }
+
+    for (std::size_t chain = 0; chain < 2; ++chain)
+    {
+        for (std::size_t k = 0; k < 4; ++k)
+        {
+            std::copy (middle, middle + numFrames, outputs[k]);
+            runSection (s, runs, 4 * chain + k, outputs[k], numFrames);
+        }
+
+        for (int i = 0; i < numFrames; ++i)
+            middle[i] = morphBlend (outputs[0][i], outputs[1][i], outputs[2][i], outputs[3][i], segments[i]);
+    }
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        left[i] = middle[i].left;
+        right[i] = middle[i].right;
+    }
+}
+
+// Barber, LP Barber and Flutter: each voice's chain, section after section.
+void processTwoVoicesRun (Sections& s, Runs runs, int mode, float* left, float* right, const float* smoothedMorph,
+                          int numFrames) noexcept
+{
+    const auto chains = voiceChains (mode);
+    Frame voiceX[maxRunFrames], voiceY[maxRunFrames];
+
+    for (int i = 0; i < numFrames; ++i)
+        voiceX[i] = voiceY[i] = { left[i], right[i] };
+
+    for (std::size_t k = 0; k < 4; ++k)
+    {
+        runSection (s, runs, chains.x[k], voiceX, numFrames);
+        runSection (s, runs, chains.y[k], voiceY, numFrames);
+    }
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        const float g = smoothedMorph[i];
+        const auto y = blendVoices (mode, voiceX[i], voiceY[i], g, std::clamp (g, 0.0f, 1.0f));
+        left[i] = y.left;
+        right[i] = y.right;
+    }
+}
+
+bool processRunInChains (Sections& s, Runs runs, int mode, float* left, float* right, const float* smoothedMorph,
+                         int numFrames) noexcept
+{
+    switch (mode)
+    {
+        case Mode::Morph24Simple:
+        case Mode::Morph24:
+            processMorph24Run (s, runs, left, right, smoothedMorph, numFrames);
+            return true;
+
+        case Mode::Barber:
+        case Mode::LowPassBarber:
+        case Mode::Flutter:
+            processTwoVoicesRun (s, runs, mode, left, right, smoothedMorph, numFrames);
+            return true;
+
+        default:
+            return false;
+    }
 }
 } // namespace
 
@@ -558,18 +675,22 @@ void HVXMorphFilter::processRun (float* left, float* right, int numFrames) noexc
     {
         StaticPath path { sections };
 
-        for (int i = 0; i < numFrames; ++i)
-            route (path, currentMode, smoothedMorph[i], left[i], right[i]);
+        if (! processRunInChains (sections, runFor, currentMode, left, right, smoothedMorph, numFrames))
+            for (int i = 0; i < numFrames; ++i)
+                route (path, currentMode, smoothedMorph[i], left[i], right[i]);
 
         return;
     }
 
     RunPath path { sections, runFor, 0 };
 
-    for (int i = 0; i < numFrames; ++i)
+    if (! processRunInChains (sections, runFor, currentMode, left, right, smoothedMorph, numFrames))
     {
-        path.frame = i;
-        route (path, currentMode, smoothedMorph[i], left[i], right[i]);
+        for (int i = 0; i < numFrames; ++i)
+        {
+            path.frame = i;
+            route (path, currentMode, smoothedMorph[i], left[i], right[i]);
+        }
     }
 
     for (int k = 0; k < numUsed; ++k)

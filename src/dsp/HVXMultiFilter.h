@@ -8,8 +8,11 @@
 #include <bit>
 #include <cstdint>
 #include <cmath>
+#include <array>
 #include <complex>
+#include <cstddef>
 #include <cstring>
+#include <limits>
 
 // A stereo biquad section: two channels that share a response type, a Q and a gain, but may sit
 // at different cutoff frequencies (stereo spread). With Cascade 0 each channel runs one biquad;
@@ -156,7 +159,7 @@ public:
     // Frame `frame` of a run through the stages, with the run's design for it while the run has
     // one and the records after that. Together with designAhead, exactly what processSamplePair
     // does frame by frame, apart from when the display snapshot is published (after the run).
-    void processRunFrame (const DesignRun& run, int frame, float& left, float& right) noexcept
+    forcedinline void processRunFrame (const DesignRun& run, int frame, float& left, float& right) noexcept
     {
         if (frame < run.numDesigned)
         {
@@ -177,9 +180,14 @@ public:
         }
     }
 
+    // Frames `first` .. first + numFrames - 1 of a run through the stages, frame by frame as
+    // processRunFrame takes them, the samples of the n-th at left[n * stride] and right[n * stride].
+    void processRunFrames (const DesignRun& run, int first, float* left, float* right, std::ptrdiff_t stride,
+                           int numFrames) noexcept;
+
     // One frame through the stages with the records as they stand: processSamplePair for a section
     // known to need no design (designAhead answered 0 for the run in progress).
-    void processFrameWithRecords (float& left, float& right) noexcept
+    forcedinline void processFrameWithRecords (float& left, float& right) noexcept
     {
         processWithStages (left, right);
     }
@@ -260,6 +268,21 @@ private:
     Published published;
 
     float clampToSetRange (float frequency) const noexcept;
+
+    // Whether every value's target is bit for bit the given finite number.
+    bool targetsAre (const float (&targets)[4]) const noexcept
+    {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (! std::isfinite (targets[i])
+                || std::bit_cast<std::uint32_t> (targets[i]) != std::bit_cast<std::uint32_t> (values[i].getTargetValue()))
+                return false;
+
+        return true;
+    }
+
+    // The linear gain of the last gain in dB that setParameters converted.
+    float lastGainDb = std::numeric_limits<float>::quiet_NaN();
+    float lastLinearGain = 0.0f;
     float clampToDesignRange (float frequency) const noexcept;
     void applyUpdateRule (int type, bool anyTargetChanged) noexcept;
     void designFromRamps() noexcept;
@@ -292,9 +315,8 @@ private:
         run.b2[frame] = record.b2;
         run.b0[frame] = record.b0;
     }
-    void processRampingRun (float* left, float* right, const DesignRun& run) noexcept;
 
-    void processWithStages (float& left, float& right) noexcept
+    forcedinline void processWithStages (float& left, float& right) noexcept
     {
         // The stages read the section's own records (first stages left and right, then second).
         const auto& l = leftCoefficients;
@@ -384,10 +406,24 @@ template <int Cascade, typename FilterDesign>
 void HVXMultiFilter<Cascade, FilterDesign>::setParameters (int type, float frequency, float newQ, float newSpread,
                                                            float gainDb, bool immediate) noexcept
 {
-    const auto linearGain = gainDb > -100.0f ? std::pow (10.0f, gainDb * 0.05f) : 0.0f;
-    const float targets[] = { clampToSetRange (frequency), newQ, linearGain, newSpread };
+    // The power runs only when the dB value changes (engines set their sections up every sub-block).
+    if (std::bit_cast<std::uint32_t> (gainDb) != std::bit_cast<std::uint32_t> (lastGainDb))
+    {
+        lastGainDb = gainDb;
+        lastLinearGain = gainDb > -100.0f ? std::pow (10.0f, gainDb * 0.05f) : 0.0f;
+    }
+
+    const float targets[] = { clampToSetRange (frequency), newQ, lastLinearGain, newSpread };
 
     bool changed = false;
+
+    if (! immediate && smoothingEnabled && type == responseType && targetsAre (targets))
+    {
+        // The same finite targets again: every setTargetValue would leave its ramp alone, so only
+        // the update rule's part for running ramps applies.
+        applyUpdateRule (type, false);
+        return;
+    }
 
     if (immediate || ! smoothingEnabled)
     {
@@ -575,7 +611,7 @@ void HVXMultiFilter<Cascade, FilterDesign>::processBlock (float* left, float* ri
         while (i < numSamples && needsUpdate)
         {
             const auto designed = designAhead (run, juce::jmin (numSamples - i, DesignRun::maxLength));
-            processRampingRun (left + i, right + i, run);
+            processRunFrames (run, 0, left + i, right + i, 1, designed);
             i += designed;
         }
     }
@@ -731,50 +767,71 @@ void HVXMultiFilter<Cascade, FilterDesign>::designRunFrom (DesignRun& run, int n
 }
 
 template <int Cascade, typename FilterDesign>
-void HVXMultiFilter<Cascade, FilterDesign>::processRampingRun (float* left, float* right, const DesignRun& run) noexcept
+void HVXMultiFilter<Cascade, FilterDesign>::processRunFrames (const DesignRun& run, int first, float* left, float* right,
+                                                              std::ptrdiff_t stride, int numFrames) noexcept
 {
-    // Like processStatic, with each frame's own coefficients.
+    // The frames the run designed take its coefficients, the rest the records; the states stay in
+    // registers over the frames, which run in the order and with the operations of
+    // processSamplePair (as processStatic does over a block).
+    const auto designedEnd = juce::jlimit (first, first + numFrames, run.numDesigned);
     const auto& l = run.left;
     const auto& r = run.rightIsLeft ? run.left : run.right;
+
     auto l1s1 = stages[0].s1, l1s2 = stages[0].s2;
     auto r1s1 = stages[1].s1, r1s2 = stages[1].s2;
     auto l2s1 = stages[2].s1, l2s2 = stages[2].s2;
     auto r2s1 = stages[3].s1, r2s2 = stages[3].s2;
 
-    for (int i = 0; i < run.numDesigned; ++i)
+    const auto filterFrames = [&] (int begin, int end, auto coefficientsOf)
     {
-        const auto xl = (double) left[i];
-        const auto xr = (double) right[i];
-
-        const auto ul = l.b0[i] * xl + l1s1;
-        const auto ur = r.b0[i] * xr + r1s1;
-        l1s1 = l.b1[i] * xl + l1s2 - l.a1[i] * ul;
-        r1s1 = r.b1[i] * xr + r1s2 - r.a1[i] * ur;
-        l1s2 = l.b2[i] * xl - l.a2[i] * ul;
-        r1s2 = r.b2[i] * xr - r.a2[i] * ur;
-
-        if constexpr (Cascade == 0)
+        for (int i = begin; i < end; ++i)
         {
-            left[i] = (float) ul;
-            right[i] = (float) ur;
-        }
-        else
-        {
-            // The second stages take the first stages' outputs as float, as a separate pass would.
-            const auto vl = (double) (float) ul;
-            const auto vr = (double) (float) ur;
+            const auto [lb0, lb1, lb2, la1, la2, rb0, rb1, rb2, ra1, ra2] = coefficientsOf (i);
+            auto& outLeft = left[(i - first) * stride];
+            auto& outRight = right[(i - first) * stride];
+            const auto xl = (double) outLeft;
+            const auto xr = (double) outRight;
 
-            const auto yl = l.b0[i] * vl + l2s1;
-            const auto yr = r.b0[i] * vr + r2s1;
-            l2s1 = l.b1[i] * vl + l2s2 - l.a1[i] * yl;
-            r2s1 = r.b1[i] * vr + r2s2 - r.a1[i] * yr;
-            l2s2 = l.b2[i] * vl - l.a2[i] * yl;
-            r2s2 = r.b2[i] * vr - r.a2[i] * yr;
+            const auto ul = lb0 * xl + l1s1;
+            const auto ur = rb0 * xr + r1s1;
+            l1s1 = lb1 * xl + l1s2 - la1 * ul;
+            r1s1 = rb1 * xr + r1s2 - ra1 * ur;
+            l1s2 = lb2 * xl - la2 * ul;
+            r1s2 = rb2 * xr - ra2 * ur;
 
-            left[i] = (float) yl;
-            right[i] = (float) yr;
+            if constexpr (Cascade == 0)
+            {
+                outLeft = (float) ul;
+                outRight = (float) ur;
+            }
+            else
+            {
+                // The second stages take the first stages' outputs as float, as a separate pass would.
+                const auto vl = (double) (float) ul;
+                const auto vr = (double) (float) ur;
+
+                const auto yl = lb0 * vl + l2s1;
+                const auto yr = rb0 * vr + r2s1;
+                l2s1 = lb1 * vl + l2s2 - la1 * yl;
+                r2s1 = rb1 * vr + r2s2 - ra1 * yr;
+                l2s2 = lb2 * vl - la2 * yl;
+                r2s2 = rb2 * vr - ra2 * yr;
+
+                outLeft = (float) yl;
+                outRight = (float) yr;
+            }
         }
-    }
+    };
+
+    filterFrames (first, designedEnd, [&l, &r] (int i)
+    {
+        return std::array<double, 10> { l.b0[i], l.b1[i], l.b2[i], l.a1[i], l.a2[i], r.b0[i], r.b1[i], r.b2[i], r.a1[i], r.a2[i] };
+    });
+
+    const auto& lc = leftCoefficients;
+    const auto& rc = rightCoefficients;
+    const std::array<double, 10> records { lc.b0, lc.b1, lc.b2, lc.a1, lc.a2, rc.b0, rc.b1, rc.b2, rc.a1, rc.a2 };
+    filterFrames (designedEnd, first + numFrames, [&records] (int) { return records; });
 
     stages[0].s1 = l1s1; stages[0].s2 = l1s2;
     stages[1].s1 = r1s1; stages[1].s2 = r1s2;
