@@ -90,8 +90,7 @@ static void BM_CombFilterBank (benchmark::State& state)
         else
             setUpRouting (*bank, routing, 1000.0f, spread);
 
-        for (int i = 0; i < subBlock; ++i)
-            bank->processSample (left[(size_t) i], right[(size_t) i]);
+        bank->processBlock (left.data(), right.data(), subBlock);
 
         benchmark::DoNotOptimize (left.data());
         benchmark::DoNotOptimize (right.data());

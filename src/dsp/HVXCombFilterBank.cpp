@@ -193,6 +193,135 @@ void HVXCombFilterBank::configureBandlimitedVoicing (float cutoff, float feedbac
     sections[secondLoopB].setParameters (HVXIIRFilter::HighPass2, highPass, butterworthQ, spread, 0.0f, false);
 }
 
+void HVXCombFilterBank::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    for (int start = 0; start < numSamples; start += runLength)
+        processRun (left + start, right + start, juce::jmin (runLength, numSamples - start));
+}
+
+void HVXCombFilterBank::processRun (float* left, float* right, int numFrames) noexcept
+{
+    // The set-up is only changed between blocks, so what processSample reads frame by frame holds
+    // for the whole run.
+    const auto routingInForce = routing.load (std::memory_order_relaxed);
+    const bool dcBlock = dcBlockEnabled.load (std::memory_order_relaxed);
+    const float gain = outputGain.load (std::memory_order_relaxed);
+
+    std::array<const Section::DesignRun*, numSections> runFor {};
+    std::array<bool, numSections> used {};
+
+    const auto designAhead = [&] (SectionIndex index)
+    {
+        sections[index].designAhead (runs[index], numFrames);
+        runFor[index] = &runs[index];
+        used[index] = true;
+    };
+
+    // Comb B's loop filters take comb A's runs where they step alike, as processInLoopLike does.
+    const auto designAheadLike = [&] (SectionIndex index, SectionIndex twin)
+    {
+        runFor[index] = &sections[index].designAheadLike (runs[index], sections[twin], *runFor[twin], numFrames);
+        used[index] = true;
+    };
+
+    switch (routingInForce)
+    {
+        case loopFilters:
+            designAhead (loopA);
+            designAheadLike (loopB, loopA);
+            break;
+
+        case doubleLoopFilters:
+            designAhead (loopA);
+            designAhead (secondLoopA);
+            designAheadLike (loopB, loopA);
+            designAheadLike (secondLoopB, secondLoopA);
+            break;
+
+        case preFilterLoopFilters:
+            designAhead (preFilter);
+            designAhead (loopA);
+            designAheadLike (loopB, loopA);
+            break;
+
+        case preAndMiddleFilters:
+            designAhead (preFilter);
+            designAhead (loopA);
+            designAhead (middleFilter);
+            designAhead (loopB);
+            break;
+
+        default:
+            break;
+    }
+
+    if (dcBlock)
+        designAhead (dcBlocker);
+
+    const auto inLoop = [&] (HVXSimpleCombFilter& comb, SectionIndex index, int frame)
+    {
+        sections[index].processRunFrame (*runFor[index], frame, comb.lastWrittenLeft(), comb.lastWrittenRight());
+    };
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        auto& l = left[i];
+        auto& r = right[i];
+
+        switch (routingInForce)
+        {
+            case loopFilters:
+                combA.processSample (l, r);
+                inLoop (combA, loopA, i);
+                combB.processSample (l, r);
+                inLoop (combB, loopB, i);
+                break;
+
+            case doubleLoopFilters:
+                combA.processSample (l, r);
+                inLoop (combA, loopA, i);
+                inLoop (combA, secondLoopA, i);
+                combB.processSample (l, r);
+                inLoop (combB, loopB, i);
+                inLoop (combB, secondLoopB, i);
+                break;
+
+            case preFilterLoopFilters:
+                sections[preFilter].processRunFrame (*runFor[preFilter], i, l, r);
+                combA.processSample (l, r);
+                inLoop (combA, loopA, i);
+                combB.processSample (l, r);
+                inLoop (combB, loopB, i);
+                break;
+
+            case preAndMiddleFilters:
+                sections[preFilter].processRunFrame (*runFor[preFilter], i, l, r);
+                combA.processSample (l, r);
+                inLoop (combA, loopA, i);
+                sections[middleFilter].processRunFrame (*runFor[middleFilter], i, l, r);
+                combB.processSample (l, r);
+                inLoop (combB, loopB, i);
+                break;
+
+            case plainCombs:
+            default:
+                combA.processSample (l, r);
+                combB.processSample (l, r);
+                break;
+        }
+
+        l *= gain;
+        r *= gain;
+
+        if (dcBlock)
+            sections[dcBlocker].processRunFrame (*runFor[dcBlocker], i, l, r);
+    }
+
+    for (size_t k = 0; k < numSections; ++k)
+        if (used[k])
+            sections[k].finishRun (*runFor[k]);
+}
+
 namespace
 {
 // Complex division scaled by the larger of the divisor's parts, so that neither part overflows

@@ -104,8 +104,7 @@ void HVXVarnelFilter::processBlock (float* left, float* right, int numSamples) n
             break;
 
         case HVXFilterEngine::Comb:
-            for (int i = 0; i < numSamples; ++i)
-                combBank.processSample (left[i], right[i]);
+            combBank.processBlock (left, right, numSamples);
             break;
 
         case HVXFilterEngine::Phaser:
