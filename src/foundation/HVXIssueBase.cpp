@@ -1,6 +1,6 @@
 #include "foundation/HVXIssueBase.h"
 
-#include "VarnelAssets.h"
+#include "HVXAssets.h"
 
 namespace HVXIssues
 {
@@ -48,11 +48,11 @@ bool IssueBase::hasChangelog() const
 
 IssueBase::Icon IssueBase::warningIcon() noexcept
 {
-    return { VarnelAssets::IssueWarningIcon_svg, (std::uint64_t) VarnelAssets::IssueWarningIcon_svgSize };
+    return { HVXAssets::issueIllustration_svg, (std::uint64_t) HVXAssets::issueIllustration_svgSize };
 }
 
 IssueBase::Icon IssueBase::bellIcon() noexcept
 {
-    return { VarnelAssets::IssueBellIcon_svg, (std::uint64_t) VarnelAssets::IssueBellIcon_svgSize };
+    return { HVXAssets::issueIllustrationUpdate_svg, (std::uint64_t) HVXAssets::issueIllustrationUpdate_svgSize };
 }
 } // namespace HVXIssues

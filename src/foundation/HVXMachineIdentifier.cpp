@@ -153,12 +153,6 @@ juce::String machineIdentifierFromSourceText (const juce::String& sourceText)
 
 juce::String getMachineIdentifier()
 {
-    auto sourceText = getSmbiosSourceText (platform::readSmbiosTable());
-
-    if (sourceText.isEmpty())
-        if (const auto systemId = platform::readOperatingSystemMachineId(); systemId.isNotEmpty())
-            sourceText = hashText (systemId);
-
-    return machineIdentifierFromSourceText (sourceText);
+    return machineIdentifierFromSourceText (getSmbiosSourceText (platform::readSmbiosTable()));
 }
 } // namespace hvx

@@ -6,8 +6,10 @@ namespace hvx
 {
 // A short identifier of this computer: twelve lower-case hexadecimal digits, the same on every
 // call on one machine. It is derived from the identification strings of the firmware's SMBIOS
-// table (system, baseboard and processor); where that table cannot be read (on Linux it is
-// readable by root only) the operating system's machine id takes its place. Computed anew at each
+// table (system, baseboard and processor). Where that table cannot be read (on Linux it is
+// readable by root only) the source text is empty and every such machine gets the same identifier,
+// "e3b0c44298fc" (the digest of no bytes): the identifier is defined by the firmware table alone,
+// so a machine reports the same value whichever way the product reads it. Computed anew at each
 // call; reports no failure. Any thread.
 juce::String getMachineIdentifier();
 

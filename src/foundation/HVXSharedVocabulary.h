@@ -195,6 +195,9 @@ namespace MessageNames
 {
 inline const juce::String presetLoadStarted { "PRESET_LOAD_STARTED" };
 inline const juce::String presetLoadFinished { "PRESET_LOAD_FINISHED" };
+// Posted by a preset load: value 1 (bool) whether it restores a host's saved state, value 2 the
+// version text of the state loaded. The receiver may hear it later than the loader moves on, so
+// the version travels with the message.
 inline const juce::String performPresetLoadStateValidations { "PERFORM_PRESET_LOAD_STATE_VALIDATIONS" };
 inline const juce::String subPresetLoadFinished { "SUB_PRESET_LOAD_FINISHED" };
 inline const juce::String subPresetSaved { "SUB_PRESET_SAVED" };

@@ -130,4 +130,12 @@ juce::String transformTextCase (const juce::String& text, int mode)
         default: return text;
     }
 }
+
+juce::String toAsciiAccidentals (const juce::String& text)
+{
+    return text.replace (HVXSymbols::sharp, "#")
+        .replace (HVXSymbols::flat, "b")
+        .replace (HVXSymbols::doubleSharp, "##")
+        .replace (HVXSymbols::doubleFlat, "bb");
+}
 } // namespace hvx

@@ -25,6 +25,11 @@ juce::String toTitleCase (const juce::String& text, bool useKeepList, bool trim)
 // words restored as in toTitleCase.
 juce::String toSentenceCase (const juce::String& text, bool useKeepList);
 
+// The text with the musical accidentals in ASCII, for texts meant for parsing or for hosts: "♯"
+// becomes "#", "♭" "b", "𝄪" "##" and "𝄫" "bb"; every other character is kept. It lives here rather
+// than with the drawing helpers because parameter text conversion needs it as much as the labels.
+juce::String toAsciiAccidentals (const juce::String& text);
+
 // The base address of the maker's web site, which both links start with.
 extern const juce::String makerWebSiteAddress;
 

@@ -95,7 +95,7 @@ void HVXThreadPoolManager::shutdown()
     // the manager and post their messages.
     for (auto& pool : poolsToStop)
         if (pool != nullptr)
-            pool->threadPool->removeAllJobs (true, shutdownTimeoutMs);
+            pool->threadPool->removeAllJobs (true, getShutdownTimeoutMs());
 
     const juce::ScopedLock sl (lock);
 

@@ -7,6 +7,7 @@
 #include <juce_events/juce_events.h>
 
 #include <array>
+#include <atomic>
 
 // Runs the instance's background work in six worker pools. A pool is created by the first job that
 // needs it and destroyed by the 100 ms reaper timer once it holds no job, so an instance without
@@ -32,7 +33,15 @@ public:
 
     void addJob (std::shared_ptr<HVXThreadPoolJobBase> job, juce::String startMessage,
                  juce::String finishMessage) override;
+
+    // Asks every job to stop and waits for the jobs of each pool up to the shutdown time-out.
     void shutdown() override;
+
+    // The longest shutdown waits for one pool's jobs: shutdownTimeoutMs unless the owner sets
+    // another (a test that must see a job outlive the wait need not wait the product's 5.5 s).
+    void setShutdownTimeoutMs (int milliseconds) noexcept { shutdownWaitMs.store (milliseconds, std::memory_order_relaxed); }
+    int getShutdownTimeoutMs() const noexcept { return shutdownWaitMs.load (std::memory_order_relaxed); }
+
     bool containsJob (std::shared_ptr<HVXThreadPoolJobBase> job) override;
     bool isJobRunning (const std::function<bool (const HVXThreadPoolJobBase&)>& matches) override;
     void removeJobs (int poolIndex, const std::vector<std::shared_ptr<HVXThreadPoolJobBase>>& jobs,
@@ -71,6 +80,7 @@ private:
     void postOnBus (const juce::String& name);
     bool isInAnyPool (const HVXThreadPoolJobBase* job) const;
 
+    std::atomic<int> shutdownWaitMs { shutdownTimeoutMs };
     juce::CriticalSection lock;
     juce::Array<JobEntry> jobEntries;
     std::array<std::shared_ptr<Pool>, numPools> pools;

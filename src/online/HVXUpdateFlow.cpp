@@ -7,7 +7,7 @@
 #include "online/HVXDownloadUpdateJob.h"
 #include "online/HVXVersionRecords.h"
 
-#include "VarnelAssets.h"
+#include "HVXAssets.h"
 
 void HVXUpdateFlow::queueIssue (HVXProcessorInterface* processor, std::shared_ptr<HVXIssues::IssueBase> issue,
                                 bool showPopup, bool announce)
@@ -38,15 +38,15 @@ bool HVXUpdateFlow::isOfferStillValid (HVXProcessorInterface* processor)
 
 HVXIssues::IssueBase::Icon HVXUpdateFlow::forcedOfferIcon() noexcept
 {
-    return { VarnelAssets::UpdateForcedIcon_svg, (std::uint64_t) VarnelAssets::UpdateForcedIcon_svgSize };
+    return { HVXAssets::updateIconForced_svg, (std::uint64_t) HVXAssets::updateIconForced_svgSize };
 }
 
 HVXIssues::IssueBase::Icon HVXUpdateFlow::optionalOfferIcon() noexcept
 {
-    return { VarnelAssets::UpdateOptionalIcon_svg, (std::uint64_t) VarnelAssets::UpdateOptionalIcon_svgSize };
+    return { HVXAssets::updateIcon_svg, (std::uint64_t) HVXAssets::updateIcon_svgSize };
 }
 
 HVXIssues::IssueBase::Icon HVXUpdateFlow::downloadInProgressIcon() noexcept
 {
-    return { VarnelAssets::IssueDownloadIcon_svg, (std::uint64_t) VarnelAssets::IssueDownloadIcon_svgSize };
+    return { HVXAssets::issueIllustrationForcedDownload_svg, (std::uint64_t) HVXAssets::issueIllustrationForcedDownload_svgSize };
 }

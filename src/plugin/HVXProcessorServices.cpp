@@ -43,7 +43,17 @@ void HVXProcessorServices::fadeOutAndWait()
     }
 
     if (juce::MessageManager::existsAndIsCurrentThread() && hasAudioRun())
-        fadeOutFinished.wait (maxFadeOutWaitMs);
+        fadeOutWaiter (fadeOutFinished, maxFadeOutWaitMs);
+}
+
+bool HVXProcessorServices::waitForEvent (juce::WaitableEvent& event, int waitLimitMs)
+{
+    return event.wait (waitLimitMs);
+}
+
+void HVXProcessorServices::setFadeOutWaiter (FadeOutWaiter waiter)
+{
+    fadeOutWaiter = waiter != nullptr ? std::move (waiter) : FadeOutWaiter (waitForEvent);
 }
 
 void HVXProcessorServices::launchUpdateCheck()

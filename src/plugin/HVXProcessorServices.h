@@ -29,6 +29,12 @@ public:
     // launchUpdateCheck queues nothing.
     using UpdateCheckJobFactory = std::function<std::shared_ptr<HVXThreadPoolJobBase> (HVXProcessorInterface*)>;
 
+    // How fadeOutAndWait waits for the audio callback to reach silence: it is handed the completion
+    // event and the longest wait in milliseconds, and answers whether the event was signalled. The
+    // default waits on the event; a test installs one that sees the limit and decides how long to
+    // wait, so that nothing it checks depends on how long the machine takes.
+    using FadeOutWaiter = std::function<bool (juce::WaitableEvent& fadeOutFinished, int waitLimitMs)>;
+
     // `processor` is the processor served: its audio processor's callback lock guards the fade and
     // its thread-pool manager runs the update check.
     explicit HVXProcessorServices (HVXProcessorInterface* processor, UpdateCheckJobFactory updateCheckJobFactory = {});
@@ -42,7 +48,8 @@ public:
     void resumeWithFadeIn();
 
     // Unless the fade is already Silent, starts a fade-out from full level. Then, only on the
-    // message thread and only once audio has run, waits at most maxFadeOutWaitMs for the audio
+    // message thread and only once audio has run, waits (through the fade-out waiter) at most
+    // maxFadeOutWaitMs for the audio
     // callback to reach silence (after which processing is suspended); other threads return at once.
     // A completion signalled earlier (by a fade-out whose wait timed out, or one started off the
     // message thread) is discarded when a new fade-out starts, so that it can never end this wait
@@ -57,6 +64,10 @@ public:
 
     // Whether, in the latest block, the host's play position did not continue from the block before.
     bool didPlayPositionJump() const noexcept { return playPositionJumped.load (std::memory_order_relaxed); }
+
+    // Replaces how fadeOutAndWait waits; an empty waiter restores the default. Message thread,
+    // while no fade-out waits.
+    void setFadeOutWaiter (FadeOutWaiter waiter);
 
     // Queues the update-check job on its worker pool, with no start or finish message, and returns
     // at once.
@@ -112,7 +123,10 @@ public:
 private:
     juce::AudioProcessor& getAudioProcessor() const;
 
+    static bool waitForEvent (juce::WaitableEvent& event, int waitLimitMs);
+
     UpdateCheckJobFactory updateCheckJobFactory;
+    FadeOutWaiter fadeOutWaiter { waitForEvent };
     juce::WaitableEvent fadeOutFinished; // automatic reset
     HVXProfilingCounter profilingCounter;
     HVXFunctionalFadeOut outputFade;

@@ -1,7 +1,7 @@
-#include "plugin/ScaffoldProcessor.h"
+#include "plugin/VarnelFilterAudioProcessor.h"
 
-// The factory every plug-in wrapper calls to create the processor.
+// The factory every plug-in wrapper calls to create the processor; the wrapper owns it.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new ScaffoldProcessor();
+    return new VarnelFilterAudioProcessor();
 }

@@ -1,4 +1,5 @@
 #include "foundation/HVXMachineIdentifier.h"
+#include "foundation/platform/HVXPlatformMachineId.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,22 @@ juce::String hashOf (const juce::String& identification)
 {
     return juce::String (identification.hashCode64());
 }
+
+// The 16 bytes a type-1 structure at the table's start takes as its UUID (structure offsets 8..23),
+// as upper-case hexadecimal digits.
+juce::String uuidBytesOf (const juce::MemoryBlock& rawSmbios)
+{
+    juce::String text;
+
+    for (size_t i = 8 + 8; i < 8 + 24; ++i)
+        text << juce::String::toHexString ((int) (juce::uint8) rawSmbios[i]).paddedLeft ('0', 2).toUpperCase();
+
+    return text;
+}
+
+// A system structure whose formatted area ends after the serial number's string number.
+const SmbiosBuilder shortSystem = SmbiosBuilder().add (1, { 1, 2, 0, 0 }, { "Maker", "Model" });
+const auto shortSystemBeforeMore = SmbiosBuilder (shortSystem).add (17, { 0, 0, 0, 0, 0, 0 }, { "DIMM" }).build();
 } // namespace
 
 TEST (MachineIdentifier, DigestsTheSourceText)
@@ -80,6 +97,8 @@ TEST (MachineIdentifier, DigestsTheSourceText)
 TEST (MachineIdentifier, SourceTextFromTheIdentificationStrings)
 {
     const auto system = SmbiosBuilder().add (1, systemInformation (1, 2), { "Maker", "Model" });
+    // Formatted area (25 bytes), "Maker", its zero and "Mo": the table ends inside a string.
+    constexpr juce::uint32 endsInsideModel = 25 + 6 + 2;
 
     const struct { const char* name; juce::MemoryBlock table; juce::String expected; } cases[] = {
         { "too short for a header", juce::MemoryBlock (7, true), {} },
@@ -106,6 +125,12 @@ TEST (MachineIdentifier, SourceTextFromTheIdentificationStrings)
               return SmbiosBuilder().add (4, formatted, { "CPU Maker", "CPU 9000", "Asset" }).build();
           }(),
           hashOf ("CPU Maker\nCPU 9000\nAsset\n\n") },
+        // Fewer than 25 bytes of table from the structure's start: no UUID, but its line stays.
+        { "short system structure at the end", shortSystem.build(), hashOf ("Maker\nModel\n\n") },
+        // Offsets are checked against the rest of the table: the UUID comes from what follows.
+        { "short system structure before more table", shortSystemBeforeMore,
+          hashOf ("Maker\nModel\n" + uuidBytesOf (shortSystemBeforeMore) + "\n") },
+        { "table ends inside a string", system.build (endsInsideModel), hashOf ("Maker\nMo\n" + uuidText + "\n") },
     };
 
     for (const auto& c : cases)
@@ -118,4 +143,11 @@ TEST (MachineIdentifier, IsTwelveHexDigitsAndStable)
 
     EXPECT_TRUE (std::regex_match (id.toStdString(), std::regex ("[0-9a-f]{12}"))) << id;
     EXPECT_EQ (hvx::getMachineIdentifier(), id);
+
+    // A machine whose firmware table cannot be read gets the digest of no bytes, like every other
+    // such machine, and nothing else stands in for the table.
+    if (hvx::platform::readSmbiosTable().isEmpty())
+        EXPECT_EQ (id, "e3b0c44298fc");
+    else
+        EXPECT_EQ (id, hvx::machineIdentifierFromSourceText (hvx::getSmbiosSourceText (hvx::platform::readSmbiosTable())));
 }

@@ -71,3 +71,18 @@ TEST (TextHelpers, WebLinks)
     EXPECT_EQ (hvx::accountProductsPageUrl.toString (false), hvx::makerWebSiteAddress + "/account/products");
 }
 } // namespace
+
+TEST (TextHelpers, AsciiAccidentals)
+{
+    const struct { juce::String text, expected; } cases[] = {
+        { utf8 ("C\xe2\x99\xaf"), "C#" },                                        // U+266F
+        { utf8 ("B\xe2\x99\xad" "3"), "Bb3" },                                   // U+266D
+        { utf8 ("B\xf0\x9d\x84\xab"), "Bbb" },                                   // U+1D12B
+        { utf8 ("F\xf0\x9d\x84\xaa / G\xe2\x99\xad"), "F## / Gb" },              // U+1D12A and a flat
+        { utf8 ("Caf\xc3\xa9 #b \xe2\x99\xae"), utf8 ("Caf\xc3\xa9 #b \xe2\x99\xae") }, // the natural sign stays
+        { "", "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (hvx::toAsciiAccidentals (c.text), c.expected) << c.text;
+}

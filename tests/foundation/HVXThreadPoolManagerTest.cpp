@@ -156,8 +156,7 @@ TEST_F (ThreadPoolManagerTest, JobRunningAgainKeepsItsPoolUntilItFinallyLeaves)
     job->runsWanted = std::numeric_limits<int>::max();
     manager->addJob (job, {}, "FINISH");
 
-    pumpMessages (250);
-    EXPECT_GT (job->runs.load(), 1);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return job->runs.load() > 1; }, 5000));
     EXPECT_TRUE (messages.isEmpty());
     EXPECT_GT (manager->getNumThreadsInPool (3), 0);
 
@@ -235,7 +234,8 @@ TEST_F (ThreadPoolManagerTest, RemoveJobsRemovesQueuedAndStopsRunningJobsOfOnePo
 
 // A job that ignores shouldExit outlives the shutdown wait; the manager drops its reference, and the
 // caller drops its own, but the job must stay alive until it has returned to its pool thread.
-// Meaningful under AddressSanitizer, which reports a use of the freed job.
+// Meaningful under AddressSanitizer, which reports a use of the freed job. The wait is shortened so
+// that the job provably outlives it without the test depending on how long anything takes.
 TEST_F (ThreadPoolManagerTest, JobIgnoringExitOutlivesShutdownSafely)
 {
     struct StubbornJob : HVXThreadPoolJobBase
@@ -246,27 +246,32 @@ TEST_F (ThreadPoolManagerTest, JobIgnoringExitOutlivesShutdownSafely)
         JobStatus runJob() override
         {
             started = true;
-            juce::Thread::sleep (HVXThreadPoolManager::shutdownTimeoutMs + 400);
-            finishedRunning = true; // touches the job after the wait
+            release.wait (-1);        // deaf to shouldExit
+            finishedRunning = true;   // touches the job after the shutdown wait
             return jobHasFinished;
         }
 
         std::atomic<bool>& destroyed;
         std::atomic<bool> started { false }, finishedRunning { false };
+        juce::WaitableEvent release;
     };
+
+    EXPECT_EQ (manager->getShutdownTimeoutMs(), 5500);
+    manager->setShutdownTimeoutMs (50);
 
     std::atomic<bool> destroyed { false };
     auto job = std::make_shared<StubbornJob> (destroyed);
     manager->addJob (job, {}, "FINISH");
     ASSERT_TRUE (waitUntil ([&] { return job->started.load(); }));
 
-    const auto start = juce::Time::getMillisecondCounter();
     manager->shutdown();
-    EXPECT_GE (juce::Time::getMillisecondCounter() - start, (juce::uint32) HVXThreadPoolManager::shutdownTimeoutMs - 50);
+    EXPECT_FALSE (job->finishedRunning.load());   // the wait gave up on the running job
 
+    auto* running = job.get();
     job.reset();
     EXPECT_FALSE (destroyed.load());
 
+    running->release.signal();
     manager.reset(); // destroying the pool waits for the job, which then goes
     EXPECT_TRUE (destroyed.load());
     pumpMessages (50);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graph/HVXProcessorNodeBase.h"
+#include "params/HVXParameterManager.h"
 #include "support/TestProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,7 +17,8 @@ namespace varnel::test
 class GraphTestProcessor : public TestProcessor
 {
 public:
-    using TestProcessor::TestProcessor;
+    // The processor's own graph stays out of the way: its nodes are not the parameter manager's.
+    GraphTestProcessor() { getParameterManagerObject().setNodeLookup (nullptr); }
 
     HVXAudioGraphManagerInterface* getAudioGraphManager() override { return graphManager; }
 

@@ -57,25 +57,25 @@ TEST (RenderSequence, AlignsTwoPathsWhoseLatenciesDiffer)
     EXPECT_TRUE (operationsOf (graph).contains (":64")) << operationsOf (graph);
     EXPECT_EQ (graph.getLatencySamples(), 64);
 
-    // Both copies of the impulse arrive together, 64 samples late, across a block boundary.
-    for (const auto position : { 10, 500 })
+    // Both copies of the impulse arrive together, 64 samples late, also across a block boundary.
+    constexpr int blockSize = 256, numBlocks = 4;
+
+    for (const auto position : { 10, 230, 500 })
     {
-        graph.prepareToPlay (44100.0, 256);
+        graph.prepareToPlay (44100.0, blockSize);
         std::vector<float> output;
 
-        for (int block = 0; block < 4; ++block)
+        for (int block = 0; block < numBlocks; ++block)
         {
-            auto buffer = block == 0 ? impulseAt (position, 256) : constantBlock (256, 0.0f);
+            auto buffer = constantBlock (blockSize, 0.0f);
+            const auto offset = position - block * blockSize;
+
+            if (offset >= 0 && offset < blockSize)
+                buffer = impulseAt (offset, blockSize);
+
             juce::MidiBuffer none;
-
-            if (position >= 256 && block == 0)
-                buffer.clear();
-
-            if (position >= 256 && block == 1)
-                buffer = impulseAt (position - 256, 256);
-
             graph.processBlock (buffer, none);
-            output.insert (output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 256);
+            output.insert (output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
         }
 
         for (size_t i = 0; i < output.size(); ++i)

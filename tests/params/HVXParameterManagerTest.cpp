@@ -309,6 +309,8 @@ TEST_F (ParameterManagerTest, ValuesAreReadThroughTheMappingCurrentAtRestore)
 
 TEST_F (ParameterManagerTest, ModulatedValuesAndNodeTreesComeFromTheGraphNodes)
 {
+    // Without the processor's graph first.
+    manager.setNodeLookup (nullptr);
     parameter (spread).setValue (0.5f);
     EXPECT_EQ (manager.getModulatedValue (spread), 0.5f);
     EXPECT_FALSE (manager.getNodeValueTree (filterNodeId).isValid());

@@ -2,7 +2,9 @@
 #include "foundation/HVXThreadPoolManager.h"
 #include "plugin/HVXProcessorServices.h"
 #include "support/AllocationCounter.h"
+#include "support/FakeProcessorInterface.h"
 #include "support/JuceTestEnvironment.h"
+#include "support/TempDataRoot.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -16,21 +18,121 @@ using namespace varnel::test;
 namespace
 {
 using State = HVXFunctionalFadeOut::State;
-using Clock = std::chrono::steady_clock;
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-double millisecondsSince (Clock::time_point start)
+// A stereo processor around the services, whose audio callback runs the services' steps of the
+// plug-in's callback around `processAudio` (a pass-through when empty): start of block (tempo,
+// profiling), fade-in delay = the reported latency, play-position jump, the clamp with
+// `oversamplingFactor`, the output fade with its suspension, end of block.
+class ServicesHarness : public juce::AudioProcessor
 {
-    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
-}
+public:
+    ServicesHarness()
+        : juce::AudioProcessor (BusesProperties()
+                                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    {
+        processorInterface.audioProcessor = this;
+        processorInterface.threadPoolManager = &pools;
+    }
+
+    ~ServicesHarness() override { pools.shutdown(); }
+
+    // One block as the plug-in wrapper runs it: under the callback lock, and while processing is
+    // suspended the buffer is cleared instead of calling processBlock.
+    void processBlockAsHost (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    {
+        const juce::ScopedLock lock (getCallbackLock());
+
+        if (isSuspended())
+        {
+            buffer.clear();
+            return;
+        }
+
+        processBlock (buffer, midi);
+    }
+
+    // Runs blocks of a constant 1.0 on both channels; each block's output goes to `inspect`.
+    void runConstantBlocks (int numBlocks, int size, const std::function<void (const juce::AudioBuffer<float>&)>& inspect = {})
+    {
+        juce::AudioBuffer<float> buffer (2, size);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+                juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), 1.0f, size);
+
+            processBlockAsHost (buffer, midi);
+
+            if (inspect != nullptr)
+                inspect (buffer);
+        }
+    }
+
+    HVXProcessorServices& getServices() noexcept { return services; }
+    HVXThreadPoolManager& getThreadPoolManagerObject() noexcept { return pools; }
+
+    void resumeWithFadeIn() { services.resumeWithFadeIn(); }
+    void fadeOutAndWait() { services.fadeOutAndWait(); }
+    float getCpuLoad() { return services.getCpuLoad(); }
+    void setProfilingEnabled (bool enabled) { services.setProfilingEnabled (enabled); }
+    float getHostBpm() { return services.getHostBpm(); }
+    bool didPlayPositionJump() { return services.didPlayPositionJump(); }
+    void setClampOversampledOutput (bool shouldClamp) { services.setClampOversampledOutput (shouldClamp); }
+
+    std::function<void (juce::AudioBuffer<float>&, juce::MidiBuffer&)> processAudio;
+    int oversamplingFactor = 1;
+
+    TempDataRoot dataRoot;
+    FakeProcessorInterface processorInterface;
+
+    //==============================================================================
+    const juce::String getName() const override { return "Services Harness"; }
+    void prepareToPlay (double rate, int size) override { services.prepare (rate, size); }
+    void releaseResources() override {}
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        const auto numSamples = buffer.getNumSamples();
+        services.beginBlock (getPlayHead());
+        services.setFadeInDelaySamples (getLatencySamples());
+        services.checkPlayPositionJump (getPlayHead(), numSamples);
+
+        if (processAudio != nullptr)
+            processAudio (buffer, midi);
+
+        services.clampOutput (buffer, numSamples, oversamplingFactor);
+        services.applyOutputFade (buffer, numSamples);
+        services.endBlock();
+    }
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+private:
+    HVXThreadPoolManager pools { &processorInterface };
+    HVXProcessorServices services { &processorInterface };
+};
 
 // Runs blocks on a thread of its own, as a host's audio thread does, until stopped.
 class AudioThread
 {
 public:
-    explicit AudioThread (TestProcessor& p) : processor (p), thread ([this] { run(); }) {}
+    explicit AudioThread (ServicesHarness& p) : processor (p), thread ([this] { run(); }) {}
     ~AudioThread() { stop(); }
 
     void stop()
@@ -51,33 +153,62 @@ private:
         }
     }
 
-    TestProcessor& processor;
+    ServicesHarness& processor;
     std::atomic<bool> running { true };
     std::thread thread;
 };
 
-State fadeState (TestProcessor& processor)
+State fadeState (ServicesHarness& processor)
 {
     const juce::ScopedLock lock (processor.getCallbackLock());
     return processor.getServices().getOutputFade().getState();
 }
 
+// Stands in for the wait of fadeOutAndWait: records each limit it is handed and whether the event
+// was signalled within `waitMs` (its own wait, which the tests choose instead of the product's).
+struct RecordingWaiter
+{
+    HVXProcessorServices::FadeOutWaiter make()
+    {
+        return [this] (juce::WaitableEvent& event, int limitMs)
+        {
+            limits.push_back (limitMs);
+            signalled.push_back (event.wait (waitMs));
+            return signalled.back();
+        };
+    }
+
+    int waitMs = 0;
+    std::vector<int> limits;
+    std::vector<bool> signalled;
+};
+
 class ProcessorServicesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { processor.prepareToPlay (sampleRate, blockSize); }
+    void SetUp() override
+    {
+        processor.prepareToPlay (sampleRate, blockSize);
+        processor.getServices().setFadeOutWaiter (waiter.make());
+    }
 
-    // Fades out on the message thread while audio runs, until silent and suspended.
+    // Fades out on the message thread while audio runs, until silent and suspended. The wait is
+    // long enough for any machine; it ends as soon as the audio callback signals silence.
     void fadeOutWithAudioRunning()
     {
+        waiter.waitMs = 60000;
         AudioThread audio (processor);
         processor.fadeOutAndWait();
         audio.stop();
+        waiter.waitMs = 0;
+        ASSERT_FALSE (waiter.signalled.empty());
+        ASSERT_TRUE (waiter.signalled.back());
         ASSERT_EQ (fadeState (processor), State::silent);
         ASSERT_TRUE (processor.isSuspended());
     }
 
-    TestProcessor processor;
+    RecordingWaiter waiter;
+    ServicesHarness processor;
 };
 } // namespace
 
@@ -94,10 +225,9 @@ TEST_F (ProcessorServicesTest, FreshServices)
 
 TEST_F (ProcessorServicesTest, FadeOutBeforeTheFirstBlockReturnsAtOnce)
 {
-    const auto start = Clock::now();
     processor.fadeOutAndWait();
 
-    EXPECT_LT (millisecondsSince (start), 100.0);
+    EXPECT_TRUE (waiter.limits.empty());
     EXPECT_EQ (fadeState (processor), State::fadingOut);
 }
 
@@ -105,25 +235,28 @@ TEST_F (ProcessorServicesTest, FadeOutWaitsUntilTheAudioIsSilentThenSuspends)
 {
     processor.runConstantBlocks (1, blockSize);
 
-    const auto start = Clock::now();
     fadeOutWithAudioRunning();
-    EXPECT_LT (millisecondsSince (start), (double) HVXProcessorServices::maxFadeOutWaitMs);
+    EXPECT_EQ (waiter.limits, std::vector<int> { HVXProcessorServices::maxFadeOutWaitMs });
 
     // While suspended the wrapper outputs silence without calling the processor.
     processor.runConstantBlocks (2, blockSize, [] (const auto& buffer)
                                  { EXPECT_EQ (buffer.getMagnitude (0, blockSize), 0.0f); });
 }
 
-TEST_F (ProcessorServicesTest, FadeOutGivesUpAfterAbout200MillisecondsWhenAudioHasStopped)
+TEST_F (ProcessorServicesTest, FadeOutGivesUpAfter200MillisecondsWhenAudioHasStopped)
 {
     processor.runConstantBlocks (1, blockSize);
 
-    const auto start = Clock::now();
+    // The host stopped calling the processor: nothing signals, and the wait is bounded.
     processor.fadeOutAndWait();
-    const auto waited = millisecondsSince (start);
 
-    EXPECT_GE (waited, 190.0);
-    EXPECT_LT (waited, 1000.0);
+    EXPECT_EQ (waiter.limits, std::vector<int> { 200 });
+    EXPECT_EQ (waiter.signalled, std::vector<bool> { false });
+    EXPECT_EQ (fadeState (processor), State::fadingOut);
+
+    // The product's own wait gives up too.
+    processor.getServices().setFadeOutWaiter ({});
+    processor.fadeOutAndWait();
     EXPECT_EQ (fadeState (processor), State::fadingOut);
 }
 
@@ -131,16 +264,10 @@ TEST_F (ProcessorServicesTest, FadeOutOffTheMessageThreadNeverWaits)
 {
     processor.runConstantBlocks (1, blockSize);
 
-    auto waited = 1000.0;
-    std::thread worker ([&]
-                        {
-                            const auto start = Clock::now();
-                            processor.fadeOutAndWait();
-                            waited = millisecondsSince (start);
-                        });
+    std::thread worker ([&] { processor.fadeOutAndWait(); });
     worker.join();
 
-    EXPECT_LT (waited, 100.0);
+    EXPECT_TRUE (waiter.limits.empty());
     EXPECT_EQ (fadeState (processor), State::fadingOut);
 }
 
@@ -154,14 +281,13 @@ TEST_F (ProcessorServicesTest, AStaleCompletionDoesNotSkipTheNextWait)
     ASSERT_EQ (fadeState (processor), State::silent);
 
     // Audible again, then the host stops calling the processor: the next fade-out cannot
-    // complete, so the wait must run its full time rather than end on the old completion.
+    // complete, so its wait must not find the old completion signalled.
     processor.resumeWithFadeIn();
     processor.runConstantBlocks (8, blockSize);
     ASSERT_EQ (fadeState (processor), State::playing);
 
-    const auto start = Clock::now();
     processor.fadeOutAndWait();
-    EXPECT_GE (millisecondsSince (start), 190.0);
+    EXPECT_EQ (waiter.signalled, std::vector<bool> { false });
     EXPECT_EQ (fadeState (processor), State::fadingOut);
 }
 
@@ -171,10 +297,9 @@ TEST_F (ProcessorServicesTest, FadeOutWhileSilentKeepsTheSilence)
     fadeOutWithAudioRunning();
     const auto position = processor.getServices().getOutputFade().getFadePosition();
 
-    // Nothing new completes, so the wait runs its time; the fade is not restarted.
-    const auto start = Clock::now();
+    // Nothing new completes, so the wait finds nothing signalled; the fade is not restarted.
     processor.fadeOutAndWait();
-    EXPECT_GE (millisecondsSince (start), 190.0);
+    EXPECT_EQ (waiter.signalled, (std::vector<bool> { true, false }));
     EXPECT_EQ (fadeState (processor), State::silent);
     EXPECT_EQ (processor.getServices().getOutputFade().getFadePosition(), position);
     EXPECT_TRUE (processor.isSuspended());
@@ -360,9 +485,9 @@ TEST_F (ProcessorServicesTest, UpdateCheckIsQueuedOnItsPoolWithoutMessages)
     };
 
     std::shared_ptr<Job> job;
-    HVXProcessorServices services (&processor, [&] (HVXProcessorInterface* owner)
+    HVXProcessorServices services (&processor.processorInterface, [&] (HVXProcessorInterface* owner)
                                    {
-                                       EXPECT_EQ (owner, &processor);
+                                       EXPECT_EQ (owner, &processor.processorInterface);
                                        job = std::make_shared<Job>();
                                        return job;
                                    });
@@ -386,7 +511,7 @@ TEST_F (ProcessorServicesTest, UpdateCheckIsQueuedOnItsPoolWithoutMessages)
     const juce::ScopedLock lock (pools.getLock());
     const auto queued = pools.getJobEntries().size();
 
-    HVXProcessorServices withoutCheck (&processor);
+    HVXProcessorServices withoutCheck (&processor.processorInterface);
     withoutCheck.launchUpdateCheck();
     EXPECT_EQ (pools.getJobEntries().size(), queued);
 }

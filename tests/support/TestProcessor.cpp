@@ -1,17 +1,14 @@
 #include "support/TestProcessor.h"
 
 #include "foundation/HVXActionableIssueManager.h"
-#include "foundation/HVXAudioThreadScope.h"
 #include "foundation/HVXDataFolders.h"
-#include "foundation/HVXFolderAccess.h"
 #include "foundation/HVXGlobalInfo.h"
-#include "foundation/HVXLogStream.h"
-#include "foundation/HVXLogger.h"
 #include "foundation/HVXMessageManager.h"
-#include "foundation/HVXSessionInfo.h"
 #include "foundation/HVXThreadPoolManager.h"
 #include "online/HVXRequestManager.h"
+#include "online/HVXServiceAddress.h"
 #include "params/HVXParameterManager.h"
+#include "support/LocalHttpServer.h"
 
 namespace varnel::test
 {
@@ -31,87 +28,58 @@ void ScriptedPlayHead::setPlaying (bool isPlaying, juce::int64 timeInSamples, do
 }
 
 //==============================================================================
-TestProcessor::TestProcessor()
-    : TestProcessor (std::make_unique<TempDataRoot>(), nullptr)
+namespace detail
 {
+namespace
+{
+// Names the web service's two addresses in the settings file under the data root, where it does
+// not name them already.
+void keepServiceRequestsOnThisMachine()
+{
+    const auto file = hvx::getProductDataFolder().getChildFile ("global.settings");
+    juce::ValueTree settings;
+
+    if (const auto xml = juce::XmlDocument::parse (file))
+        settings = juce::ValueTree::fromXml (*xml);
+
+    if (! settings.isValid())
+        settings = juce::ValueTree ("GLOBAL_INFO");
+
+    const auto nowhere = "http://127.0.0.1:" + juce::String (LocalHttpServer::findClosedPort());
+
+    for (const auto& key : { GlobalSettingsKeys::productionServiceAddress, GlobalSettingsKeys::stagingServiceAddress })
+        if (! settings.hasProperty (key))
+            settings.setProperty (key, nowhere, nullptr);
+
+    if (const auto xml = settings.createXml())
+        xml->writeTo (file);
+}
+} // namespace
+
+TestProcessorDataRoot::TestProcessorDataRoot (const TempDataRoot* externalRoot, StartUpRequests startUpRequests)
+    : ownDataRoot (externalRoot == nullptr ? std::make_unique<TempDataRoot>() : nullptr),
+      tempDataRoot (externalRoot == nullptr ? *ownDataRoot : *externalRoot)
+{
+    keepServiceRequestsOnThisMachine();
+
+    if (startUpRequests == StartUpRequests::leftOut)
+        quietStartUp = std::make_unique<HVXProcessorManagers::ScopedQuietStartUp>();
+}
+} // namespace detail
+
+TestProcessor::TestProcessor (StartUpRequests startUpRequests)
+    : detail::TestProcessorDataRoot (nullptr, startUpRequests)
+{
+    quietStartUp.reset();
 }
 
-TestProcessor::TestProcessor (const TempDataRoot& root)
-    : TestProcessor (nullptr, &root)
+TestProcessor::TestProcessor (const TempDataRoot& root, StartUpRequests startUpRequests)
+    : detail::TestProcessorDataRoot (&root, startUpRequests)
 {
+    quietStartUp.reset();
 }
 
-TestProcessor::TestProcessor (std::unique_ptr<TempDataRoot> ownRoot, const TempDataRoot* externalRoot)
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      ownDataRoot (std::move (ownRoot)),
-      tempDataRoot (ownDataRoot != nullptr ? *ownDataRoot : *externalRoot)
-{
-    // The services first, so that no manager can reach them before they exist.
-    services = std::make_unique<HVXProcessorServices> (this);
-
-    // The plug-in's start-up order, for the managers that exist.
-    hvx::checkFolderWriteAccess (hvx::getProductDataFolder());
-
-    globalInfo = std::make_unique<HVXGlobalInfo> (this);
-
-    sessionInfo = std::make_unique<HVXSessionInfo> (this);
-    sessionInfo->ensureDefaults();
-
-    issueManager = std::make_unique<HVXActionableIssueManager> (this);
-
-    // A logger created early through getOrCreateLogger is replaced, as in the plug-in.
-    logger = std::make_unique<HVXLogger> (this);
-
-    threadPoolManager = std::make_unique<HVXThreadPoolManager> (this);
-    messageManager = std::make_unique<HVXMessageManager> (this);
-    requestManager = std::make_unique<HVXRequestManager> (this);
-
-    parameterManager = std::make_unique<HVXParameterManager> (this);
-    parameterManager->createParameters();
-}
-
-TestProcessor::~TestProcessor()
-{
-    services.reset();
-    threadPoolManager->shutdown();
-
-    // The rest in the reverse of their declaration order.
-    threadPoolManager.reset();
-    requestManager.reset();
-    sessionInfo.reset();
-    parameterManager.reset();
-    issueManager.reset();
-    logger.reset();
-    messageManager.reset();
-    globalInfo.reset();
-}
-
-//==============================================================================
-void TestProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
-{
-    services->prepare (sampleRate, samplesPerBlock);
-}
-
-void TestProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    const HVXAudioThreadScope audioThread;
-    const auto numSamples = buffer.getNumSamples();
-
-    services->beginBlock (getPlayHead());
-    const juce::ScopedNoDenormals noDenormals;
-
-    services->setFadeInDelaySamples (getLatencySamples());
-    services->checkPlayPositionJump (getPlayHead(), numSamples);
-
-    if (processAudio != nullptr)
-        processAudio (buffer, midi);
-
-    services->clampOutput (buffer, numSamples, oversamplingFactor);
-    services->applyOutputFade (buffer, numSamples);
-    services->endBlock();
-}
+TestProcessor::~TestProcessor() = default;
 
 void TestProcessor::processBlockAsHost (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
@@ -144,42 +112,33 @@ void TestProcessor::runConstantBlocks (int numBlocks, int blockSize,
     }
 }
 
-//==============================================================================
-HVXActionableIssueManagerInterface* TestProcessor::getActionableIssueManager()
+HVXParameterManager& TestProcessor::getParameterManagerObject()
 {
-    return issueManager.get();
+    return dynamic_cast<HVXParameterManager&> (*getParameterManager());
 }
 
-HVXRequestManagerInterface* TestProcessor::getRequestManager()
+HVXGlobalInfo& TestProcessor::getGlobalInfoObject()
 {
-    return requestManager.get();
+    return dynamic_cast<HVXGlobalInfo&> (*getGlobalInfo());
 }
 
-HVXGlobalInfoInterface* TestProcessor::getGlobalInfo()
+HVXMessageManager& TestProcessor::getMessageManagerObject()
 {
-    return globalInfo.get();
+    return dynamic_cast<HVXMessageManager&> (*getMessageManager());
 }
 
-HVXMessageManagerInterface* TestProcessor::getMessageManager()
+HVXThreadPoolManager& TestProcessor::getThreadPoolManagerObject()
 {
-    return messageManager.get();
+    return dynamic_cast<HVXThreadPoolManager&> (*getThreadPoolManager());
 }
 
-HVXParameterManagerInterface* TestProcessor::getParameterManager()
+HVXActionableIssueManager& TestProcessor::getActionableIssueManagerObject()
 {
-    return parameterManager.get();
+    return dynamic_cast<HVXActionableIssueManager&> (*getActionableIssueManager());
 }
 
-HVXThreadPoolManagerInterface* TestProcessor::getThreadPoolManager()
+HVXRequestManager& TestProcessor::getRequestManagerObject()
 {
-    return threadPoolManager.get();
-}
-
-HVXLogStream TestProcessor::getOrCreateLogger()
-{
-    if (logger == nullptr)
-        logger = std::make_unique<HVXLogger> (this);
-
-    return HVXLogStream (*logger);
+    return dynamic_cast<HVXRequestManager&> (*getRequestManager());
 }
 } // namespace varnel::test

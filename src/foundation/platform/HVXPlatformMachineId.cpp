@@ -24,11 +24,6 @@ juce::MemoryBlock readSmbiosTable()
 
     return table;
 }
-
-juce::String readOperatingSystemMachineId()
-{
-    return {};
-}
 #else
 juce::MemoryBlock readSmbiosTable()
 {
@@ -66,19 +61,6 @@ juce::MemoryBlock readSmbiosTable()
     juce::MemoryBlock table (header, sizeof (header));
     table.append (structures.getData(), structures.getSize());
     return table;
-}
-
-juce::String readOperatingSystemMachineId()
-{
-    for (const auto* path : { "/etc/machine-id", "/var/lib/dbus/machine-id" })
-    {
-        const auto id = juce::File (path).loadFileAsString().trim();
-
-        if (id.isNotEmpty())
-            return id;
-    }
-
-    return {};
 }
 #endif
 } // namespace hvx::platform

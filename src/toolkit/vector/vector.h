@@ -233,6 +233,173 @@ void vec_unwrap_phase_f (float* phase, int n);
 // interpolation; phases are in table samples. Returns the phase after the last sample.
 float vec_table_read_lerp_f (float* out, int n, const float* table, int bits, float start, float increment);
 
+//==============================================================================
+// Dense float matrices in row-major order: element (r, c) of a rows x cols matrix at r*cols + c.
+// Negative sizes do nothing (the trace gives 0).
+void mat_identity_f (float* m, int n);
+float mat_trace_f (const float* m, int n); // float sum, row 0 first
+void mat_scale_f (float* m, float s, int rows, int cols);
+void mat_add_f (float* a, const float* b, int rows, int cols); // a = b + a
+void mat_sub_f (float* a, const float* b, int rows, int cols); // a = a - b
+void mat_transpose_f (float* m, int rows, int cols);           // becomes cols x rows in place
+// y = m x (float sums in ascending column order); cols <= 0 gives zeros.
+void mat_mul_vec_f (float* y, const float* m, const float* x, int rows, int cols);
+// y = transpose(m) x (float sums in ascending row order); rows <= 0 gives zeros.
+void mat_transpose_mul_vec_f (float* y, const float* m, const float* x, int rows, int cols);
+// c = a b, every element a float sum in ascending inner index; c must not overlap a or b.
+void mat_mul_f (float* c, const float* a, const float* b, int rows, int inner, int cols);
+
+// LU decomposition (Crout, scaled partial pivoting with the rows' sums of squares as scales) in
+// place; pivots (optional) receives the row swapped into each position. Returns the determinant,
+// or 0 when the running determinant falls below the smallest normal float (the matrix is then
+// left partly decomposed). n = 0 gives 1; a negative n gives 0 and touches nothing.
+float mat_lu_decompose_f (float* a, int n, int* pivots);
+float mat_determinant_f (const float* a, int n);
+// Solves a X = b for the n x nrhs matrix b in place and returns det a; 0 (singular, or a negative
+// size) leaves b unchanged.
+float mat_solve_f (float* b, const float* a, int n, int nrhs);
+
+//==============================================================================
+// Block filters whose memory between blocks lives in caller-owned arrays (zeros are the start
+// state); consecutive blocks behave as one continuous signal. Negative counts or orders do nothing.
+// out = in delayed by length samples through a circular buffer; out and in must differ.
+void vec_delay_block_f (float* out, const float* in, int n, float* buffer, int* position, int length);
+// FIR filter in place with order + 1 taps; history holds the last order inputs, newest first.
+void vec_fir_f (float* x, int n, const float* h, int order, float* history);
+void vec_fir_dcoef_f (float* x, int n, const double* h, int order, float* history); // in double
+// Causal running medians; history holds the last 2 (or 4) inputs, oldest first.
+void vec_median3_f (float* x, int n, float* history);
+void vec_median5_f (float* x, int n, float* history);
+
+// Recursive filters in place, a[0] taken as 1 and not read. All-pole 1/(1 + a1 z^-1 + ...) in
+// double with double state (state[0] the newest output; orders below 2 run as order 1, so a holds
+// at least two coefficients); outputs below 1e-15 are flushed to 0.
+void vec_allpole_dcoef_f (float* x, int n, const double* a, int order, double* state);
+// First-order sections (b0 + b1 z^-1)/(1 + a1 z^-1) with one float of state, and the gliding form
+// whose coefficients move linearly from the start to the end values across the block; the
+// transposed biquad in double with two doubles of state. Each injects anti-denormal offsets of
+// about 1e-15 from a process-wide generator of its own, stepped once per call whatever the count.
+void vec_iir1_f (float* x, int n, const float* a, const float* b, float* state);
+void vec_iir1_ramp_f (float* x, int n, const float* aStart, const float* aEnd, const float* bStart,
+                      const float* bEnd, float* state);
+void vec_biquad_dcoef_f (float* x, int n, const double* a, const double* b, double* state);
+
+//==============================================================================
+// Descriptive statistics in single precision with the stated double accumulations. A count of 0
+// (or less) gives NaN from the means and the order statistics and 0 from the variances. The order
+// statistics of data holding a NaN are NaN.
+float stat_mean_f (const float* x, int n);
+float stat_weighted_mean_f (const float* w, const float* x, int n); // plain mean when sum w < FLT_MIN
+float stat_variance_f (const float* x, int n);                       // divisor n - 1
+float stat_weighted_variance_f (const float* w, const float* x, int n);
+float stat_mean_abs_dev_f (const float* x, int n, float c);
+float stat_median_f (const float* x, int n);
+float stat_mad_f (const float* x, int n); // unscaled
+float stat_quantile_f (const float* x, float p, int n);
+float stat_geometric_mean_f (const float* x, int n); // 0 for any element <= 0
+float stat_harmonic_mean_f (const float* x, int n);  // 0 for any element below FLT_MIN
+
+// Paired measures over two arrays of n values.
+float stat_covariance_f (const float* x, const float* y, int n); // divisor n
+float stat_correlation_f (const float* x, const float* y, int n);
+float stat_spearman_f (const float* x, const float* y, int n); // tied values are not averaged
+float stat_kendall_f (const float* x, const float* y, int n);  // tau-a
+
+// Least squares. The regression takes p predictors of m observations, predictor-major (predictor
+// k at X + (k - 1) m), fits an intercept and p slopes into coef and leaves the residuals in y.
+// stats (optional) receives the overall F test's p-value and statistic, stdErr (optional) the
+// coefficients' standard errors; cache (optional, (p + 1)^2 floats) keeps the normal matrix
+// between calls with the same predictors and counts as filled while cache[0] > 0.
+typedef struct StatRegressionFit
+{
+    float rSquared;
+    float fitScore; // -ln(1 - rSquared) - 2(p + 1)/m
+} StatRegressionFit;
+
+StatRegressionFit stat_linear_regression_f (float* coef, const float* X, float* y, int m, int p, float* stats,
+                                            float* stdErr, float* cache);
+// Weighted polynomial fit of degree d (weights w optional) to m points; y becomes the residuals.
+void stat_poly_fit_f (float* coef, int d, int m, const float* x, float* y, const float* w);
+
+// Histogram, normal plot and the normal distribution.
+typedef struct StatInterval
+{
+    float low;
+    float high;
+} StatInterval;
+
+// Adds the values to nbins equal bins over [lo, hi] (hi itself in the last bin) without clearing
+// them; returns the number of values outside (all of them when nbins < 1).
+int stat_histogram_f (const float* x, int* bins, int n, int nbins, float lo, float hi);
+// Sorts obs ascending; q becomes the normal quantiles of the plotting positions (normal) or a
+// second sample sorted ascending.
+void stat_normal_plot_f (float* q, float* obs, int n, bool normal);
+float stat_normal_cdf_f (float x, float mean, float sd);
+float stat_normal_sf_f (float x, float mean, float sd);
+StatInterval stat_normal_interval_f (float mean, float scale, float level); // two-sided level, e.g. 0.95
+
+// Hypothesis and outlier tests. A failure of the incomplete gamma or beta function (-1) passes
+// through into the p-values.
+typedef struct StatTTestResult
+{
+    float pValue;
+    float effectSize;
+} StatTTestResult;
+
+typedef struct StatTestResult
+{
+    float pValue;
+    float statistic;
+} StatTestResult;
+
+// Scores above 0 mark values farther than k * 5.18 median absolute deviations from the median;
+// returns their number.
+int stat_outlier_scores_f (float* scores, const float* x, int n, float k);
+float stat_grubbs_test_f (const float* x, int n, int* outIndex, const float* summary);
+StatTTestResult stat_t_test_f (float delta0, int nA, float meanA, float varA, bool oneSided, int nB, float meanB,
+                               float varB, float* tOut);
+float stat_variance_test_f (float varA, int nA, float varB, int nB, bool oneSided);
+float stat_levene_test_f (const float* a, int na, const float* b, int nb, bool oneSided, bool useMedian);
+// Rescales exp in place to the observed total.
+StatTestResult stat_chi2_test_f (const float* obs, float* exp, int n, int constraints, bool yates);
+float stat_binomial_test_f (float prob, int k, int n, bool oneSided);
+
+//==============================================================================
+// Raw array files: native 32-bit floats with no header. Each returns -1 for a missing or empty
+// path, a failed open, seek or write, a negative offset or a length beyond INT32_MAX elements.
+int vec_write_file_f (const float* data, int n, const char* path, bool append);
+int vec_read_file_f (float* data, int n, const char* path, int offset); // elements read
+int vec_file_length_f (const char* path);                               // whole elements
+float* vec_alloc_f (int n); // uninitialised; null on failure or for a negative n
+double* vec_alloc_d (int n);
+int32_t* vec_alloc_i (int n);
+void vec_free (void* p);
+int vec_bit_index (uint32_t v); // i for v = 2^i
+
+//==============================================================================
+// A fixed-capacity ring of samples; one slot always stays free. Transfers happen whole or not at
+// all; a negative count is refused. One thread at a time.
+typedef struct SampleFifo
+{
+    float* data;
+    int32_t writeIndex;
+    int32_t readIndex;
+    int32_t slotCount; // capacity + 1, or 0 without storage
+} SampleFifo;
+
+// Never throws: a capacity below 1, one that cannot be represented, or a failed allocation gives a
+// record without storage, which refuses every transfer.
+SampleFifo* fifo_init (SampleFifo* fifo, int capacity);
+void fifo_release (SampleFifo* fifo); // leaves a record without storage
+void fifo_reset (SampleFifo* fifo);
+bool fifo_write (SampleFifo* fifo, const float* src, int n);
+bool fifo_read (SampleFifo* fifo, float* dst, int n);
+// Copies n slots from offset slots after the read position (negative looks back) unless the
+// window holds the write position; consumes nothing.
+bool fifo_peek (const SampleFifo* fifo, float* dst, int n, int offset);
+int fifo_readable (const SampleFifo* fifo);
+int fifo_writable (const SampleFifo* fifo);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,141 @@
+#include "plugin/HVXSampleBase.h"
+
+#include <cmath>
+#include <tuple>
+
+namespace
+{
+// JUCE's names for the readers of its PCM formats (whose frames take a fixed number of bytes) and
+// for its MP3 decoder.
+const juce::String wavReaderName ("WAV file");
+const juce::String aiffReaderName ("AIFF file");
+const juce::String mp3ReaderName ("MP3 file");
+
+// JUCE's MP3 decoder counts 1152 samples for every frame, and no frame is shorter than its
+// four-byte header.
+constexpr juce::int64 maxMp3SamplesPerByte = 1152 / 4;
+
+constexpr auto unbounded = std::numeric_limits<juce::int64>::max();
+
+// The most frames a file of `fileBytes` bytes can hold in the reader's encoding, or `unbounded`
+// where the encoding sets no useful limit.
+juce::int64 framesFileCanHold (const juce::AudioFormatReader& reader, juce::int64 fileBytes)
+{
+    const auto& name = reader.getFormatName();
+
+    if (name == wavReaderName || name == aiffReaderName)
+    {
+        const auto bytesPerFrame = (juce::int64) reader.numChannels * (((juce::int64) reader.bitsPerSample + 7) / 8);
+        return fileBytes / juce::jmax ((juce::int64) 1, bytesPerFrame);
+    }
+
+    if (name == mp3ReaderName)
+        return fileBytes > unbounded / maxMp3SamplesPerByte ? unbounded : fileBytes * maxMp3SamplesPerByte;
+
+    return unbounded;
+}
+
+// The reader's length as far as the file can back it, or -1 when even that is beyond what a sample
+// may hold. A header's length is never trusted: a WAV data chunk may claim more than the file has
+// (a truncated recording, or a hostile file), and an RF64 length beyond the 64-bit range reads as
+// negative.
+juce::int64 usableLength (const juce::AudioFormatReader& reader, juce::int64 fileBytes)
+{
+    const auto claimed = reader.lengthInSamples < 0 ? unbounded : reader.lengthInSamples;
+    const auto length = juce::jmin (claimed, framesFileCanHold (reader, fileBytes));
+    return length <= HVXSampleBase::maxNumSamples ? length : -1;
+}
+
+bool describesAudio (const juce::AudioFormatReader& reader)
+{
+    const auto rate = (float) reader.sampleRate;
+    return reader.numChannels > 0 && reader.numChannels <= HVXSampleBase::maxNumChannels
+        && std::isfinite (rate) && rate > 0.0f;
+}
+} // namespace
+
+HVXSampleBase::HVXSampleBase (juce::AudioFormatManager& formatsToUse)
+    : formats (formatsToUse)
+{
+}
+
+HVXSampleBase::~HVXSampleBase() = default;
+
+int HVXSampleBase::loadFromFile (const juce::String& path)
+{
+    isLoaded = false;
+
+    if (path.isEmpty())
+        return noSuchFile;
+
+    const auto candidate = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+
+    if (! candidate.existsAsFile())
+        return noSuchFile;
+
+    if (formats.findFormatForFileExtension (candidate.getFileExtension()) == nullptr)
+        return unknownExtension;
+
+    file = candidate;
+    auto opened = openReader();
+    reader.reset();
+
+    if (opened.reader == nullptr || ! takeReader (std::move (opened)))
+        return failedLoadResult();
+
+    isLoaded = true;
+    return loaded;
+}
+
+HVXSampleBase::OpenedReader HVXSampleBase::openReader() const
+{
+    for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+    {
+        auto* format = formats.getKnownFormat (i);
+
+        if (! format->canHandleFile (file))
+            continue;
+
+        auto stream = file.createInputStream();
+
+        if (stream == nullptr)
+            continue;
+
+        const auto fileBytes = stream->getTotalLength();
+
+        if (auto* newReader = format->createReaderFor (stream.release(), true))
+            return { std::unique_ptr<juce::AudioFormatReader> (newReader), fileBytes };
+    }
+
+    return {};
+}
+
+bool HVXSampleBase::takeReader (OpenedReader opened)
+{
+    const auto length = usableLength (*opened.reader, opened.fileBytes);
+
+    if (length < 0 || ! describesAudio (*opened.reader))
+        return false;
+
+    const auto previous = std::tuple (numSamples, numChannels, sampleRate);
+
+    // The reader reads (and zero-fills) up to the length it holds, so it gets the usable one.
+    opened.reader->lengthInSamples = length;
+    reader = std::move (opened.reader);
+    numChannels = (int) reader->numChannels;
+    numSamples = (int) length;
+    sampleRate = (float) reader->sampleRate;
+
+    if (readIntoMemory())
+        return true;
+
+    // The previous audio stays, so its description must too.
+    std::tie (numSamples, numChannels, sampleRate) = previous;
+    reader.reset();
+    return false;
+}
+
+int HVXSampleBase::failedLoadResult() const
+{
+    return file.hasWriteAccess() ? unreadableWritableFile : unreadableReadOnlyFile;
+}

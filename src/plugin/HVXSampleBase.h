@@ -1,0 +1,78 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <limits>
+#include <memory>
+
+// A sample read from a file through the processor's list of audio formats (JUCE's standard
+// formats and the product's scrambled ones); subclasses decide where the audio goes.
+//
+// The sample takes no lock: it is loaded on one thread and handed over whole (the test-sample
+// player swaps a finished sample in under the processor's lock).
+class HVXSampleBase
+{
+public:
+    // Results of loadFromFile.
+    enum LoadResult
+    {
+        loaded = 0,
+        unreadableReadOnlyFile = 1, // no format could read the file, and it is not writable
+        noSuchFile = 2,             // empty path, or nothing (or a folder) at that path
+        unknownExtension = 3,       // no format claims the file's extension
+        unreadableWritableFile = 4  // no format could read the file, and it is writable
+    };
+
+    // The most sample frames one channel may hold. A header's length is first cut to what the file
+    // can hold (a truncated or hostile WAV claims more); a sample still longer fails to load.
+    static constexpr juce::int64 maxNumSamples = std::numeric_limits<int>::max();
+
+    // The most channels a sample may have; a file whose header claims more fails to load. JUCE's PCM
+    // readers never finish reading frames larger than their 5760-byte read buffer, which a
+    // hostile channel count would otherwise reach.
+    static constexpr unsigned int maxNumChannels = 256;
+
+    // `formats` is the processor's list; it must outlive the sample.
+    explicit HVXSampleBase (juce::AudioFormatManager& formats);
+    virtual ~HVXSampleBase();
+
+    // Loads the file at `path` (relative paths are taken from the working folder): the first format
+    // of the list that claims the file's extension (ignoring case) and can read it wins. A failed
+    // load keeps the previous audio and its description (length, channels, rate) but reports the
+    // sample as not loaded; when a format was tried, the previous reader is gone.
+    int loadFromFile (const juce::String& path);
+
+    bool isSampleLoaded() const noexcept { return isLoaded; }
+    int getNumSamples() const noexcept { return numSamples; }
+    int getNumChannels() const noexcept { return numChannels; }
+    float getSampleRate() const noexcept { return sampleRate; }
+    const juce::File& getFile() const noexcept { return file; }
+    juce::AudioFormatReader* getReader() const noexcept { return reader.get(); }
+
+protected:
+    // Reads `numSamples` frames of `numChannels` channels from `reader` into the subclass's store.
+    // Answers false, keeping the previous audio, when the audio cannot be held (too large, or
+    // memory cannot be had).
+    virtual bool readIntoMemory() = 0;
+
+    int numSamples = 0;
+    juce::AudioFormatManager& formats;
+    int numChannels = 0;
+    float sampleRate = 0.0f;
+    juce::File file;
+    bool isLoaded = false;
+    std::unique_ptr<juce::AudioFormatReader> reader;
+
+private:
+    struct OpenedReader
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        juce::int64 fileBytes = 0;
+    };
+
+    OpenedReader openReader() const;
+    bool takeReader (OpenedReader opened);
+    int failedLoadResult() const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HVXSampleBase)
+};

@@ -1,0 +1,148 @@
+#include "plugin/HVXSubPresetFiles.h"
+
+#include "foundation/HVXDataFolders.h"
+#include "foundation/HVXTextHelpers.h"
+#include "plugin/HVXPresetTreeKeys.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+namespace hvx
+{
+namespace
+{
+const juce::String subPresetExtension { ".xml" };
+
+bool isSubPresetFile (const juce::File& file)
+{
+    return file.getFileExtension().equalsIgnoreCase (subPresetExtension);
+}
+
+// The folder's path with every link and dot resolved, so that two ways to one folder compare equal.
+std::filesystem::path realPathOf (const juce::File& folder)
+{
+    std::error_code error;
+    const std::filesystem::path path (reinterpret_cast<const char8_t*> (folder.getFullPathName().toRawUTF8()));
+    auto real = std::filesystem::canonical (path, error);
+    return error ? path : real;
+}
+
+// Collects every folder below `folder` into `result`. `openFolders` holds the real paths of the
+// folders being listed on the way down to here: a link back into one of them is a cycle and is
+// neither listed nor entered.
+void collectFolders (const juce::File& folder, std::set<std::filesystem::path>& openFolders,
+                     juce::Array<juce::File>& result)
+{
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories))
+    {
+        const auto child = entry.getFile();
+        const auto realPath = realPathOf (child);
+
+        if (! child.isDirectory() || ! openFolders.insert (realPath).second)
+            continue;
+
+        result.add (child);
+        collectFolders (child, openFolders, result);
+        openFolders.erase (realPath);
+    }
+}
+
+void sortByName (juce::Array<juce::File>& files)
+{
+    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+    {
+        return a.getFileName().compareNatural (b.getFileName(), false) < 0;
+    });
+}
+
+juce::Array<juce::File> subPresetFilesIn (const juce::File& folder)
+{
+    juce::Array<juce::File> files;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+        if (isSubPresetFile (entry.getFile()))
+            files.add (entry.getFile());
+
+    sortByName (files);
+    return files;
+}
+} // namespace
+
+juce::StringArray scanPresetFolder (const juce::String& kindName)
+{
+    const auto kindFolder = getSubPresetKindFolder (kindName);
+
+    std::set<std::filesystem::path> openFolders { realPathOf (kindFolder) };
+    juce::Array<juce::File> folders;
+    collectFolders (kindFolder, openFolders, folders);
+    sortByName (folders);
+
+    juce::StringArray paths;
+
+    for (const auto& folder : folders)
+        for (const auto& file : subPresetFilesIn (folder))
+            paths.add (file.getFullPathName());
+
+    return paths;
+}
+
+juce::String findSteppedSubPreset (const juce::StringArray& browsingOrder, const juce::String& presentName,
+                                   int direction)
+{
+    const auto count = browsingOrder.size();
+
+    if (count == 0)
+        return {};
+
+    const auto wanted = presentName.toLowerCase();
+    auto target = 0;
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (juce::File (browsingOrder[i]).getFileNameWithoutExtension().toLowerCase() == wanted)
+        {
+            target = ((i + direction) % count + count) % count;
+            break;
+        }
+    }
+
+    return browsingOrder[target];
+}
+
+void initSubPresetMenuItem (juce::PopupMenu::Item& item, int itemId, const juce::String& filePath,
+                            const juce::String& presentName)
+{
+    item.text = toTitleCase (juce::File (filePath).getFileNameWithoutExtension(), true, true);
+    item.itemID = itemId;
+    item.isEnabled = true;
+    item.isTicked = presentName.isNotEmpty() && item.text.toUpperCase() == presentName.toUpperCase();
+}
+
+bool writeSubPresetFile (juce::ValueTree subPreset, const juce::File& file)
+{
+    if (! subPreset.isValid())
+        return false;
+
+    auto meta = subPreset.getChildWithName (PresetTreeKeys::meta);
+
+    if (! meta.isValid())
+    {
+        meta = juce::ValueTree (PresetTreeKeys::meta);
+        subPreset.appendChild (meta, nullptr);
+    }
+
+    meta.setProperty (PresetTreeKeys::productId, PresetProductInfo::productSlug, nullptr);
+    meta.setProperty (PresetTreeKeys::version, PresetProductInfo::programVersion, nullptr);
+
+    const auto xml = subPreset.createXml();
+
+    if (xml == nullptr || file == juce::File() || file.isDirectory()
+        || file.getParentDirectory().createDirectory().failed())
+        return false;
+
+    // JUCE writes beside the target and moves the text over it, so the old content is replaced
+    // whole or kept whole.
+    return xml->writeTo (file, juce::XmlElement::TextFormat());
+}
+} // namespace hvx

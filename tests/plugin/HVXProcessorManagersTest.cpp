@@ -1,0 +1,323 @@
+#include "foundation/HVXActionableIssueManagerInterface.h"
+#include "foundation/HVXDataFolders.h"
+#include "foundation/HVXGlobalInfo.h"
+#include "foundation/HVXIssueNotification.h"
+#include "foundation/HVXSessionInfo.h"
+#include "foundation/HVXSharedVocabulary.h"
+#include "foundation/HVXTextHelpers.h"
+#include "foundation/HVXWebLinkOpener.h"
+#include "plugin/HVXIssueNoDiskAccess.h"
+#include "plugin/HVXPresetManagerInterface.h"
+#include "plugin/HVXProcessorSettings.h"
+#include "foundation/HVXLogger.h"
+#include "foundation/HVXThreadPoolManager.h"
+#include "online/HVXAnalyticsManager.h"
+#include "online/HVXNewSessionFunnel.h"
+#include "online/HVXRequestManager.h"
+#include "params/HVXModulationManager.h"
+#include "online/HVXServiceAddress.h"
+#include "support/LocalHttpServer.h"
+#include "support/TestProcessor.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+using namespace varnel::test;
+
+namespace
+{
+namespace Keys = GlobalSettingsKeys;
+
+juce::File settingsFileUnder (const TempDataRoot& root)
+{
+    return root.getRoot().getChildFile (JucePlugin_Manufacturer).getChildFile (JucePlugin_Name).getChildFile ("global.settings");
+}
+
+juce::StringArray recordLifecycle (const std::function<void()>& run)
+{
+    juce::StringArray steps;
+    const HVXProcessorManagers::ScopedLifecycleRecorder recorder ([&] (const juce::String& step) { steps.add (step); });
+    run();
+    return steps;
+}
+
+void writeSettings (const TempDataRoot& root, const juce::String& xml)
+{
+    const auto file = settingsFileUnder (root);
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText (xml));
+}
+
+juce::StringArray stepsStartingWith (const juce::StringArray& steps, const juce::String& prefix)
+{
+    juce::StringArray found;
+    for (const auto& step : steps)
+        if (step.startsWith (prefix))
+            found.add (step.fromFirstOccurrenceOf (" ", false, false));
+    return found;
+}
+} // namespace
+
+TEST (ProcessorManagers, AFirstStartWritesTheFourStartUpSettings)
+{
+    TestProcessor processor;
+    auto* settings = processor.getGlobalInfo();
+
+    EXPECT_TRUE ((bool) settings->getProperty (Keys::tooltipState, false));
+    EXPECT_EQ ((int) settings->getProperty (Keys::frameRateIndex, -1), 2);
+    EXPECT_FALSE ((bool) settings->getProperty (Keys::crashLog, true));
+    EXPECT_TRUE ((bool) settings->getProperty (Keys::enableOpenGl, false));
+
+    // Written to the file at once, under the temporary root.
+    const auto file = settingsFileUnder (processor.getTempDataRoot());
+    ASSERT_TRUE (file.existsAsFile());
+    const auto saved = juce::ValueTree::fromXml (file.loadFileAsString());
+    EXPECT_EQ ((int) saved[Keys::frameRateIndex], 2);
+    EXPECT_FALSE ((bool) saved[Keys::crashLog]);
+}
+
+TEST (ProcessorManagers, SettingsAlreadyStoredAreKept)
+{
+    TempDataRoot root;
+    writeSettings (root, R"(<GLOBAL_INFO FRAME_RATE_INDEX="0" TOOLTIP_STATE="0"/>)");
+
+    TestProcessor processor (root);
+    EXPECT_EQ ((int) processor.getGlobalInfo()->getProperty (Keys::frameRateIndex, -1), 0);
+    EXPECT_FALSE ((bool) processor.getGlobalInfo()->getProperty (Keys::tooltipState, true));
+    EXPECT_TRUE ((bool) processor.getGlobalInfo()->getProperty (Keys::enableOpenGl, false));
+}
+
+TEST (ProcessorManagers, AFreshProcessorsSettingsAndSession)
+{
+    TestProcessor processor;
+
+    auto* settings = processor.getProcessorSettings();
+    ASSERT_NE (settings, nullptr);
+    EXPECT_EQ (settings->settingsTree.getType().toString(), "Global_Properties");
+    EXPECT_EQ (settings->settingsTree[ProcessorSettingsKeys::oversamplingFactor], juce::var (0));
+    EXPECT_EQ (settings->settingsTree[ProcessorSettingsKeys::internalBlockSize], juce::var (5));
+    EXPECT_FALSE (settings->needsFullPrepare.load());
+    EXPECT_FALSE (settings->needsGraphPrepare.load());
+    EXPECT_EQ (settings->lastBpmScalar, -1.0f);
+
+    // The audio thread's copies follow the tree.
+    EXPECT_EQ (settings->getInternalBlockSize(), 5);
+    settings->settingsTree.setProperty (ProcessorSettingsKeys::oversamplingFactor, 2, nullptr);
+    EXPECT_EQ (settings->getOversamplingFactor(), 2);
+
+    auto* session = processor.getSessionInfo();
+    ASSERT_NE (session, nullptr);
+    EXPECT_TRUE ((bool) session->tree[HVXSessionInfo::isNewSessionKey]);
+    EXPECT_TRUE (session->tree[HVXSessionInfo::sessionIdKey].toString().isNotEmpty());
+
+    // Every manager that exists is there once start-up has finished.
+    EXPECT_EQ (&processor.getAudioProcessor(), &processor);
+    EXPECT_NE (processor.getActionableIssueManager(), nullptr);
+    EXPECT_NE (processor.getMessageManager(), nullptr);
+    EXPECT_NE (processor.getModulationManager(), nullptr);
+    EXPECT_NE (processor.getParameterManager(), nullptr);
+    EXPECT_NE (processor.getThreadPoolManager(), nullptr);
+    EXPECT_NE (processor.getLogger(), nullptr);
+    // JUCE's formats with WAV as the default, then the plug-in's two scrambled formats.
+    auto* formats = processor.getAudioFormats();
+    ASSERT_NE (formats, nullptr);
+    ASSERT_NE (formats->getDefaultFormat(), nullptr);
+    EXPECT_EQ (formats->getDefaultFormat()->getFormatName(), "WAV file");
+    const auto numFormats = formats->getNumKnownFormats();
+    ASSERT_GE (numFormats, 3);
+    EXPECT_EQ (formats->getKnownFormat (numFormats - 2)->getFormatName(), "Halvane Audio Wav");
+    EXPECT_EQ (formats->getKnownFormat (numFormats - 1)->getFormatName(), "Halvane Audio Mp3");
+
+    for (const auto* extension : { "ha_wav", "ha_table", "HA_WAV" })
+        EXPECT_EQ (formats->findFormatForFileExtension (extension), formats->getKnownFormat (numFormats - 2)) << extension;
+
+    EXPECT_EQ (formats->findFormatForFileExtension ("ha_mp3"), formats->getKnownFormat (numFormats - 1));
+    EXPECT_FALSE (processor.getActionableIssueManager()->hasIssues());
+
+    EXPECT_EQ (processor.getHostBpm(), 120.0f);
+    EXPECT_EQ (processor.getCpuLoad(), 0.0f);
+}
+
+TEST (ProcessorManagers, ThePresetManagerStartsWithTheFavouritesAndTagsOnDisk)
+{
+    TempDataRoot root;
+    const auto preset = hvx::getPresetsFolder().getChildFile ("Factory").getChildFile ("Glass.xml");
+    ASSERT_TRUE (preset.getParentDirectory().createDirectory());
+    ASSERT_TRUE (preset.replaceWithText (R"(<Preset><Meta TAGS="Warm;favorites;Dark"/></Preset>)"));
+    ASSERT_TRUE (hvx::getProductDataFolder().getChildFile ("Favorites").replaceWithText (preset.getFullPathName()));
+
+    TestProcessor processor (root);
+    auto* presets = processor.getPresetManager();
+    ASSERT_NE (presets, nullptr);
+
+    EXPECT_EQ (presets->getFavourites()->files, juce::Array<juce::File> { preset });
+    ASSERT_EQ (presets->getPresetTagIndex()->tags.size(), 1u);
+    EXPECT_EQ (presets->getPresetTagIndex()->tags.at (preset), (juce::StringArray { "WARM", "DARK" }));
+
+    const auto* loaded = presets->getLoadedPresetInfo();
+    EXPECT_EQ (loaded->name, "Default");
+    EXPECT_EQ (loaded->uid, "NA");
+    EXPECT_EQ (loaded->version, "1.4.0");
+    EXPECT_TRUE (loaded->path.isEmpty());
+    EXPECT_FALSE (loaded->isLoaded);
+}
+
+TEST (ProcessorManagers, ManagersAreCreatedAndDestroyedInTheirFixedOrders)
+{
+    LocalHttpServer server;
+    TempDataRoot root;
+    writeSettings (root, "<GLOBAL_INFO SERVICE_ADDRESS_PRODUCTION=\"" + server.getBaseAddress() + "\"/>");
+
+    std::unique_ptr<TestProcessor> processor;
+    const auto startUp = recordLifecycle ([&] { processor = std::make_unique<TestProcessor> (root, StartUpRequests::sent); });
+    const auto shutDown = recordLifecycle ([&] { processor.reset(); });
+
+    EXPECT_EQ (stepsStartingWith (startUp, "create"),
+               (juce::StringArray { "processorSettings", "globalInfo", "sessionInfo", "actionableIssueManager", "logger",
+                                    "threadPoolManager", "messageManager", "requestManager", "audioGraphManager",
+                                    "parameterManager", "presetManager", "modulationManager", "audioFormats",
+                                    "analyticsManager", "services", "busRouter" }));
+
+    // The ping is queued last in the hub; the update check starts after the hub and before the
+    // graph is built.
+    EXPECT_EQ (startUp.indexOf ("queue health ping"), startUp.indexOf ("create analyticsManager") + 1);
+    EXPECT_GT (startUp.indexOf ("launch update check"), startUp.indexOf ("create busRouter"));
+
+    // The base's own members go first, then the pools are shut down, then the managers go in the
+    // reverse of their declaration order.
+    EXPECT_EQ (shutDown,
+               (juce::StringArray { "release graph", "destroy busRouter", "destroy services", "end funnel", "shut down pools",
+                                    "destroy audioFormats", "destroy threadPoolManager", "destroy analyticsManager",
+                                    "destroy requestManager",
+                                    "destroy sessionInfo",
+                                    "destroy modulationManager", "destroy parameterManager",
+                                    "destroy actionableIssueManager", "destroy audioGraphManager", "destroy presetManager",
+                                    "destroy logger",
+                                    "destroy processorSettings",
+                                    "destroy messageManager", "destroy globalInfo" }));
+}
+
+TEST (ProcessorManagers, ModulationCountsWithAnalyticsAndDeletionEndsTheFunnelFirst)
+{
+    auto processor = std::make_unique<TestProcessor>();
+    auto* analytics = dynamic_cast<HVXAnalyticsManager*> (processor->getAnalyticsManager());
+    ASSERT_NE (analytics, nullptr);
+
+    // A new connection counts as a user action (the graph holds no modulator, so nothing connects),
+    // which starts the new-session funnel.
+    processor->getModulationManager()->addConnection (3, 0);
+    const auto funnel = analytics->getSessionFunnel();
+    ASSERT_NE (funnel, nullptr);
+    EXPECT_EQ (funnel->modulationsCreated, 1);
+
+    bool endedBeforeThePools = false;
+    {
+        const HVXProcessorManagers::ScopedLifecycleRecorder watch ([&] (const juce::String& step)
+        {
+            if (step == "shut down pools")
+                endedBeforeThePools = analytics->getSessionFunnel() == nullptr;
+        });
+
+        processor.reset();
+    }
+
+    EXPECT_TRUE (endedBeforeThePools);
+    EXPECT_EQ (funnel->exitPoint, HVXFunnelBase::exitProductExit);
+}
+
+// The ping started with the processor is still waiting for its reply when the host deletes the
+// processor: the deletion waits for it before any manager it uses goes. The wait's limit is raised
+// so that nothing depends on how fast the machine is.
+TEST (ProcessorManagers, DeletionWaitsForASlowPing)
+{
+    LocalHttpServer server;
+    server.setReply ("/api/v1/health", ScriptedReply::slow (400, "{}"));
+    TempDataRoot root;
+    writeSettings (root, "<GLOBAL_INFO SERVICE_ADDRESS_PRODUCTION=\"" + server.getBaseAddress() + "\"/>");
+
+    auto processor = std::make_unique<TestProcessor> (root, StartUpRequests::sent);
+    processor->getThreadPoolManagerObject().setShutdownTimeoutMs (60000);
+    ASSERT_TRUE (server.waitForRequests (1, 10000, "/api/v1/health"));
+
+    bool pingHadFinished = false;
+
+    {
+        const HVXProcessorManagers::ScopedLifecycleRecorder watch ([&] (const juce::String& step)
+        {
+            if (step != "destroy requestManager")
+                return;
+
+            juce::StringArray logLines;
+            HVXLogger::getLogFile().readLines (logLines);
+
+            for (const auto& line : logLines)
+                pingHadFinished = pingHadFinished || (line.contains ("[Ping Test") && line.endsWith ("finished"));
+        });
+
+        processor.reset();
+    }
+
+    // The ping had finished by then. (Asked to stop by the shutdown, it tells the request manager
+    // nothing of its reply.)
+    EXPECT_TRUE (pingHadFinished);
+    EXPECT_EQ (server.getNumRequests ("/api/v1/health"), 1);
+}
+
+// A maker folder that cannot be made (its path runs through a file) leaves the processor working,
+// with one "Missing support directory" issue in its queue, which it shows first.
+TEST (ProcessorManagers, AMissingSupportFolderQueuesOneCriticalIssue)
+{
+    TempDataRoot root;
+    const auto blocker = root.getRoot().getChildFile ("not-a-folder");
+    ASSERT_TRUE (blocker.replaceWithText ("x"));
+    hvx::setDataRootForTesting (blocker);
+
+    TestProcessor first (root);
+    TestProcessor second (root);
+
+    for (auto* processor : { &first, &second })
+    {
+        auto* queue = processor->getActionableIssueManager();
+        ASSERT_EQ (queue->getNumIssues(), 1);
+        const auto issue = queue->getCurrentIssue();
+        EXPECT_NE (dynamic_cast<HVXIssues::NoDiskAccess*> (issue.get()), nullptr);
+        EXPECT_EQ (issue->getKey(), "NO_DISK_ACCESS");
+
+        // The same issue again is not queued twice.
+        queue->addIssue (std::make_shared<HVXIssues::NoDiskAccess> (processor), true, true);
+        EXPECT_EQ (queue->getNumIssues(), 1);
+
+        // A critical issue shown later still leaves the missing folder in front.
+        queue->addIssue (std::make_shared<HVXIssues::Notification> (processor, "Later", "A later notice", "Read it?"), true, true);
+        EXPECT_EQ (queue->getNumIssues(), 2);
+        EXPECT_EQ (queue->getCurrentIssue(), issue);
+    }
+
+    EXPECT_NE (first.getActionableIssueManager()->getCurrentIssue(), second.getActionableIssueManager()->getCurrentIssue());
+    EXPECT_EQ (first.getParameters().size(), 11);
+}
+
+TEST (ProcessorManagers, TheMissingSupportFolderIssue)
+{
+    TempDataRoot root;
+    HVXIssues::NoDiskAccess issue (nullptr);
+
+    EXPECT_EQ (issue.getTitle(), "Missing support directory");
+    EXPECT_EQ (issue.getMessage(), "The required support directory is unavailable.");
+    EXPECT_EQ (issue.getQuestion(), "Please quit and re-install the plugin to resolve the issue.");
+    EXPECT_EQ (issue.getKey(), "NO_DISK_ACCESS");
+    EXPECT_TRUE (issue.isCritical());
+    EXPECT_TRUE (issue.isStillValid());
+    EXPECT_FALSE (issue.hasChangelog());
+
+    // Its one button opens the installers' page and keeps the issue queued.
+    juce::Array<juce::URL> opened;
+    const HVXWebLinkOpener::ScopedOverride browser ([&] (const juce::URL& link) { opened.add (link); return true; });
+
+    const auto buttons = issue.getButtonDescriptions();
+    ASSERT_EQ (buttons.size(), 1u);
+    EXPECT_EQ (buttons[0].text, "Download installer");
+    EXPECT_FALSE (buttons[0].onClick());
+    ASSERT_EQ (opened.size(), 1);
+    EXPECT_EQ (opened[0].toString (false), hvx::accountProductsPageUrl.toString (false));
+}
