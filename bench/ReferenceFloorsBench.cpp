@@ -1,7 +1,11 @@
 #include "BenchSupport.h"
 #include "ReferenceFloors.h"
 
+#include "dsp/HVXLanes.h"
+
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
 
 // The reference floors on their own, per stereo frame at 48 kHz in 512-frame blocks (a new cutoff
 // target every 32 frames while moving). The engine benchmarks run the same floors beside
@@ -9,6 +13,19 @@
 // any engine oversampled.
 namespace
 {
+// VARNEL_BASELINE_LANES=1 runs every benchmark with the engine's baseline lane kernels (SSE2 on
+// x86-64), as on a processor without AVX2.
+const bool baselineLanesChosen = []
+{
+    const auto* choice = std::getenv ("VARNEL_BASELINE_LANES");
+    const bool baseline = choice != nullptr && choice[0] == '1';
+
+    if (baseline)
+        hvxWideLanesEnabled.store (false);
+
+    return baseline;
+}();
+
 constexpr float sampleRate = 48000.0f;
 constexpr int blockSize = 512;
 constexpr int setUpInterval = 32;

@@ -4,13 +4,13 @@
 #include "dsp/HVXIIRFilter.h"
 #include "dsp/HVXSeqLock.h"
 
+#include <array>
 #include <atomic>
 #include <bit>
-#include <cstdint>
 #include <cmath>
-#include <array>
 #include <complex>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -267,7 +267,14 @@ private:
 
     Published published;
 
+    // The linear gain of the last gain in dB that setParameters converted.
+    float lastGainDb = std::numeric_limits<float>::quiet_NaN();
+    float lastLinearGain = 0.0f;
+
     float clampToSetRange (float frequency) const noexcept;
+
+    float clampToDesignRange (float frequency) const noexcept;
+    void applyUpdateRule (int type, bool anyTargetChanged) noexcept;
 
     // Whether every value's target is bit for bit the given finite number.
     bool targetsAre (const float (&targets)[4]) const noexcept
@@ -280,11 +287,6 @@ private:
         return true;
     }
 
-    // The linear gain of the last gain in dB that setParameters converted.
-    float lastGainDb = std::numeric_limits<float>::quiet_NaN();
-    float lastLinearGain = 0.0f;
-    float clampToDesignRange (float frequency) const noexcept;
-    void applyUpdateRule (int type, bool anyTargetChanged) noexcept;
     void designFromRamps() noexcept;
 
     // designFromRamps, but taking the twin's records when they were designed from the same inputs.
