@@ -322,11 +322,12 @@ constexpr int maxRunFrames = HVXMorphFilter::Section::DesignRun::maxLength;
 
 using Runs = const HVXMorphFilter::Section::DesignRun* const*;
 
-// A section over the frames of a run, in place, each frame from its design in the run (or the
-// records where the run has none).
-void runSection (Sections& s, Runs runs, std::size_t index, Frame* frames, int numFrames) noexcept
+// Two sections over the frames of a run side by side, each on its own frames in place, each frame
+// from its design in the run (or the records where the run has none).
+void runSections (Sections& s, Runs runs, std::size_t a, Frame* framesA, std::size_t b, Frame* framesB, int numFrames) noexcept
 {
-    s[index].processRunFrames (*runs[index], 0, &frames[0].left, &frames[0].right, 2, numFrames);
+    HVXMorphFilter::Section::processRunFramesOfTwo (s[a], *runs[a], &framesA[0].left, &framesA[0].right,
+                                                    s[b], *runs[b], &framesB[0].left, &framesB[0].right, 2, numFrames);
 }
 
 // Morph 24 and its simple form: the four sections of the first chain on the input, blended; the
@@ -346,10 +347,10 @@ void processMorph24Run (Sections& s, Runs runs, float* left, float* right, const
     for (std::size_t chain = 0; chain < 2; ++chain)
     {
         for (std::size_t k = 0; k < 4; ++k)
-        {
             std::copy (middle, middle + numFrames, outputs[k]);
-            runSection (s, runs, 4 * chain + k, outputs[k], numFrames);
-        }
+
+        runSections (s, runs, 4 * chain, outputs[0], 4 * chain + 1, outputs[1], numFrames);
+        runSections (s, runs, 4 * chain + 2, outputs[2], 4 * chain + 3, outputs[3], numFrames);
 
         for (int i = 0; i < numFrames; ++i)
             middle[i] = morphBlend (outputs[0][i], outputs[1][i], outputs[2][i], outputs[3][i], segments[i]);
@@ -373,10 +374,7 @@ void processTwoVoicesRun (Sections& s, Runs runs, int mode, float* left, float* 
         voiceX[i] = voiceY[i] = { left[i], right[i] };
 
     for (std::size_t k = 0; k < 4; ++k)
-    {
-        runSection (s, runs, chains.x[k], voiceX, numFrames);
-        runSection (s, runs, chains.y[k], voiceY, numFrames);
-    }
+        runSections (s, runs, chains.x[k], voiceX, chains.y[k], voiceY, numFrames);
 
     for (int i = 0; i < numFrames; ++i)
     {

@@ -185,6 +185,11 @@ public:
     void processRunFrames (const DesignRun& run, int first, float* left, float* right, std::ptrdiff_t stride,
                            int numFrames) noexcept;
 
+    // processRunFrames (from frame 0) for two different sections, each on its own samples, side by side.
+    static void processRunFramesOfTwo (HVXMultiFilter& a, const DesignRun& runA, float* leftA, float* rightA,
+                                       HVXMultiFilter& b, const DesignRun& runB, float* leftB, float* rightB,
+                                       std::ptrdiff_t stride, int numFrames) noexcept;
+
     // One frame through the stages with the records as they stand: processSamplePair for a section
     // known to need no design (designAhead answered 0 for the run in progress).
     forcedinline void processFrameWithRecords (float& left, float& right) noexcept
@@ -303,6 +308,8 @@ private:
         stage.s2 = b2 * x - a2 * y;
         return y;
     }
+
+    struct RunCursor;
 
     // Steps the four values over the frames that design in a run of numFrames into the run's inputs,
     // and answers their count.
@@ -768,81 +775,116 @@ void HVXMultiFilter<Cascade, FilterDesign>::designRunFrom (DesignRun& run, int n
     finishDesign();
 }
 
+// One section's part in a loop over the frames of a run: its states in locals for the loop (so
+// that they stay in registers), each frame filtered as processRunFrame filters it.
+template <int Cascade, typename FilterDesign>
+struct HVXMultiFilter<Cascade, FilterDesign>::RunCursor
+{
+    RunCursor (HVXMultiFilter& s, const DesignRun& r) noexcept
+        : section (s), run (r), right (r.rightIsLeft ? r.left : r.right),
+          l1s1 (s.stages[0].s1), l1s2 (s.stages[0].s2), r1s1 (s.stages[1].s1), r1s2 (s.stages[1].s2),
+          l2s1 (s.stages[2].s1), l2s2 (s.stages[2].s2), r2s1 (s.stages[3].s1), r2s2 (s.stages[3].s2)
+    {
+    }
+
+    forcedinline void filter (int frame, float& outLeft, float& outRight) noexcept
+    {
+        if (frame < run.numDesigned)
+            filterWith (run.left.b0[frame], run.left.b1[frame], run.left.b2[frame], run.left.a1[frame], run.left.a2[frame],
+                        right.b0[frame], right.b1[frame], right.b2[frame], right.a1[frame], right.a2[frame], outLeft, outRight);
+        else
+            filterWith (section.leftCoefficients.b0, section.leftCoefficients.b1, section.leftCoefficients.b2,
+                        section.leftCoefficients.a1, section.leftCoefficients.a2,
+                        section.rightCoefficients.b0, section.rightCoefficients.b1, section.rightCoefficients.b2,
+                        section.rightCoefficients.a1, section.rightCoefficients.a2, outLeft, outRight);
+    }
+
+    forcedinline void filterWith (double lb0, double lb1, double lb2, double la1, double la2,
+                                  double rb0, double rb1, double rb2, double ra1, double ra2,
+                                  float& outLeft, float& outRight) noexcept
+    {
+        const auto xl = (double) outLeft;
+        const auto xr = (double) outRight;
+
+        const auto ul = lb0 * xl + l1s1;
+        const auto ur = rb0 * xr + r1s1;
+        l1s1 = lb1 * xl + l1s2 - la1 * ul;
+        r1s1 = rb1 * xr + r1s2 - ra1 * ur;
+        l1s2 = lb2 * xl - la2 * ul;
+        r1s2 = rb2 * xr - ra2 * ur;
+
+        if constexpr (Cascade == 0)
+        {
+            outLeft = (float) ul;
+            outRight = (float) ur;
+        }
+        else
+        {
+            // The second stages take the first stages' outputs as float, as a separate pass would.
+            const auto vl = (double) (float) ul;
+            const auto vr = (double) (float) ur;
+
+            const auto yl = lb0 * vl + l2s1;
+            const auto yr = rb0 * vr + r2s1;
+            l2s1 = lb1 * vl + l2s2 - la1 * yl;
+            r2s1 = rb1 * vr + r2s2 - ra1 * yr;
+            l2s2 = lb2 * vl - la2 * yl;
+            r2s2 = rb2 * vr - ra2 * yr;
+
+            outLeft = (float) yl;
+            outRight = (float) yr;
+        }
+    }
+
+    // Hands the states back to the section's stages.
+    void finish() noexcept
+    {
+        auto& st = section.stages;
+        st[0].s1 = l1s1; st[0].s2 = l1s2;
+        st[1].s1 = r1s1; st[1].s2 = r1s2;
+
+        if constexpr (Cascade == 1)
+        {
+            st[2].s1 = l2s1; st[2].s2 = l2s2;
+            st[3].s1 = r2s1; st[3].s2 = r2s2;
+        }
+    }
+
+    HVXMultiFilter& section;
+    const DesignRun& run;
+    const typename FilterDesign::CoefficientRun& right;
+    double l1s1, l1s2, r1s1, r1s2, l2s1, l2s2, r2s1, r2s2;
+};
+
 template <int Cascade, typename FilterDesign>
 void HVXMultiFilter<Cascade, FilterDesign>::processRunFrames (const DesignRun& run, int first, float* left, float* right,
                                                               std::ptrdiff_t stride, int numFrames) noexcept
 {
-    // The frames the run designed take its coefficients, the rest the records; the states stay in
-    // registers over the frames, which run in the order and with the operations of
-    // processSamplePair (as processStatic does over a block).
-    const auto designedEnd = juce::jlimit (first, first + numFrames, run.numDesigned);
-    const auto& l = run.left;
-    const auto& r = run.rightIsLeft ? run.left : run.right;
+    RunCursor cursor (*this, run);
 
-    auto l1s1 = stages[0].s1, l1s2 = stages[0].s2;
-    auto r1s1 = stages[1].s1, r1s2 = stages[1].s2;
-    auto l2s1 = stages[2].s1, l2s2 = stages[2].s2;
-    auto r2s1 = stages[3].s1, r2s2 = stages[3].s2;
+    for (int i = 0; i < numFrames; ++i)
+        cursor.filter (first + i, left[i * stride], right[i * stride]);
 
-    const auto filterFrames = [&] (int begin, int end, auto coefficientsOf)
+    cursor.finish();
+}
+
+template <int Cascade, typename FilterDesign>
+void HVXMultiFilter<Cascade, FilterDesign>::processRunFramesOfTwo (HVXMultiFilter& a, const DesignRun& runA, float* leftA,
+                                                                   float* rightA, HVXMultiFilter& b, const DesignRun& runB,
+                                                                   float* leftB, float* rightB, std::ptrdiff_t stride,
+                                                                   int numFrames) noexcept
+{
+    // Two independent recursions in one loop, so that each one's latency hides the other's.
+    RunCursor cursorA (a, runA), cursorB (b, runB);
+
+    for (int i = 0; i < numFrames; ++i)
     {
-        for (int i = begin; i < end; ++i)
-        {
-            const auto [lb0, lb1, lb2, la1, la2, rb0, rb1, rb2, ra1, ra2] = coefficientsOf (i);
-            auto& outLeft = left[(i - first) * stride];
-            auto& outRight = right[(i - first) * stride];
-            const auto xl = (double) outLeft;
-            const auto xr = (double) outRight;
-
-            const auto ul = lb0 * xl + l1s1;
-            const auto ur = rb0 * xr + r1s1;
-            l1s1 = lb1 * xl + l1s2 - la1 * ul;
-            r1s1 = rb1 * xr + r1s2 - ra1 * ur;
-            l1s2 = lb2 * xl - la2 * ul;
-            r1s2 = rb2 * xr - ra2 * ur;
-
-            if constexpr (Cascade == 0)
-            {
-                outLeft = (float) ul;
-                outRight = (float) ur;
-            }
-            else
-            {
-                // The second stages take the first stages' outputs as float, as a separate pass would.
-                const auto vl = (double) (float) ul;
-                const auto vr = (double) (float) ur;
-
-                const auto yl = lb0 * vl + l2s1;
-                const auto yr = rb0 * vr + r2s1;
-                l2s1 = lb1 * vl + l2s2 - la1 * yl;
-                r2s1 = rb1 * vr + r2s2 - ra1 * yr;
-                l2s2 = lb2 * vl - la2 * yl;
-                r2s2 = rb2 * vr - ra2 * yr;
-
-                outLeft = (float) yl;
-                outRight = (float) yr;
-            }
-        }
-    };
-
-    filterFrames (first, designedEnd, [&l, &r] (int i)
-    {
-        return std::array<double, 10> { l.b0[i], l.b1[i], l.b2[i], l.a1[i], l.a2[i], r.b0[i], r.b1[i], r.b2[i], r.a1[i], r.a2[i] };
-    });
-
-    const auto& lc = leftCoefficients;
-    const auto& rc = rightCoefficients;
-    const std::array<double, 10> records { lc.b0, lc.b1, lc.b2, lc.a1, lc.a2, rc.b0, rc.b1, rc.b2, rc.a1, rc.a2 };
-    filterFrames (designedEnd, first + numFrames, [&records] (int) { return records; });
-
-    stages[0].s1 = l1s1; stages[0].s2 = l1s2;
-    stages[1].s1 = r1s1; stages[1].s2 = r1s2;
-
-    if constexpr (Cascade == 1)
-    {
-        stages[2].s1 = l2s1; stages[2].s2 = l2s2;
-        stages[3].s1 = r2s1; stages[3].s2 = r2s2;
+        cursorA.filter (i, leftA[i * stride], rightA[i * stride]);
+        cursorB.filter (i, leftB[i * stride], rightB[i * stride]);
     }
+
+    cursorA.finish();
+    cursorB.finish();
 }
 
 template <int Cascade, typename FilterDesign>
