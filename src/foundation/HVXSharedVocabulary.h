@@ -267,6 +267,8 @@ namespace BuildInfo
 {
 // Written by the logger's start banner after the version and the letter "r".
 inline const juce::String buildNumber { "13" };
+// The product's name in the maker's web service and in preset files' "PRODUCT_ID".
+inline constexpr const char* productSlug = "varnel-filter";
 } // namespace BuildInfo
 
 // Audio terms whose spelling the title- and sentence-case helpers restore; no two are equal when

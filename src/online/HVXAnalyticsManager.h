@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/HVXSharedVocabulary.h"
 #include "foundation/HVXMessageListener.h"
 #include "foundation/HVXProcessorAccess.h"
 #include "online/HVXAnalyticsManagerInterface.h"
@@ -80,7 +81,7 @@ public:
     // The two-letter ISO 3166 country code of the user's locale, or "US" when there is none.
     static juce::String getUserRegion();
 
-    static inline const std::string productIdentifier { "varnel-filter" };
+    static inline const std::string productIdentifier { BuildInfo::productSlug };
     static constexpr int collectIntervalMs = 1000;
 
 private:

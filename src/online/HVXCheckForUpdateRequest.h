@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/HVXSharedVocabulary.h"
 #include "online/HVXRequestBase.h"
 
 // The latest-version query: GET base address + "/api/v2/products/varnel-filter/versions/latest"
@@ -11,5 +12,5 @@ class HVXCheckForUpdateRequest : public HVXRequestBase
 public:
     explicit HVXCheckForUpdateRequest (HVXProcessorInterface* processor);
 
-    static constexpr const char* productSlug = "varnel-filter";
+    static constexpr const char* productSlug = BuildInfo::productSlug;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/HVXSharedVocabulary.h"
+
 #include <juce_core/juce_core.h>
 
 // The names and fixed values of the preset tree: the tree a preset file holds as XML, the plug-in
@@ -27,7 +29,7 @@ inline const juce::Identifier parameters { "Parameters" };
 namespace PresetProductInfo
 {
 inline const juce::String programVersion { JucePlugin_VersionString };
-inline const juce::String productSlug { "varnel-filter" };
+inline const juce::String productSlug { BuildInfo::productSlug };
 inline const juce::String productName { JucePlugin_Name };
 
 // A tree without a readable version counts as written by this.
