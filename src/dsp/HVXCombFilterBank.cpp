@@ -207,21 +207,39 @@ void HVXCombFilterBank::processRun (float* left, float* right, int numFrames) no
     const bool dcBlock = dcBlockEnabled.load (std::memory_order_relaxed);
     const float gain = outputGain.load (std::memory_order_relaxed);
 
-    std::array<const Section::DesignRun*, numSections> runFor {};
-    std::array<bool, numSections> used {};
+    RunsInUse inUse {};
+    designRuns (inUse, routingInForce, dcBlock, numFrames);
 
+    for (int i = 0; i < numFrames; ++i)
+    {
+        routeRunFrame (inUse, routingInForce, i, left[i], right[i]);
+
+        left[i] *= gain;
+        right[i] *= gain;
+
+        if (dcBlock)
+            sections[dcBlocker].processRunFrame (*inUse.runFor[dcBlocker], i, left[i], right[i]);
+    }
+
+    for (size_t k = 0; k < numSections; ++k)
+        if (inUse.used[k])
+            sections[k].finishRun (*inUse.runFor[k]);
+}
+
+void HVXCombFilterBank::designRuns (RunsInUse& inUse, int32_t routingInForce, bool dcBlock, int numFrames) noexcept
+{
     const auto designAhead = [&] (SectionIndex index)
     {
         sections[index].designAhead (runs[index], numFrames);
-        runFor[index] = &runs[index];
-        used[index] = true;
+        inUse.runFor[index] = &runs[index];
+        inUse.used[index] = true;
     };
 
     // Comb B's loop filters take comb A's runs where they step alike, as processInLoopLike does.
     const auto designAheadLike = [&] (SectionIndex index, SectionIndex twin)
     {
-        runFor[index] = &sections[index].designAheadLike (runs[index], sections[twin], *runFor[twin], numFrames);
-        used[index] = true;
+        inUse.runFor[index] = &sections[index].designAheadLike (runs[index], sections[twin], *inUse.runFor[twin], numFrames);
+        inUse.used[index] = true;
     };
 
     switch (routingInForce)
@@ -257,69 +275,63 @@ void HVXCombFilterBank::processRun (float* left, float* right, int numFrames) no
 
     if (dcBlock)
         designAhead (dcBlocker);
+}
 
-    const auto inLoop = [&] (HVXSimpleCombFilter& comb, SectionIndex index, int frame)
+void HVXCombFilterBank::routeRunFrame (const RunsInUse& inUse, int32_t routingInForce, int frame, float& left,
+                                       float& right) noexcept
+{
+    const auto through = [&] (SectionIndex index, float& l, float& r)
     {
-        sections[index].processRunFrame (*runFor[index], frame, comb.lastWrittenLeft(), comb.lastWrittenRight());
+        sections[index].processRunFrame (*inUse.runFor[index], frame, l, r);
     };
 
-    for (int i = 0; i < numFrames; ++i)
+    // The loop filters work on what circulates in the loop: the pair the comb has just written.
+    const auto inLoop = [&] (HVXSimpleCombFilter& comb, SectionIndex index)
     {
-        auto& l = left[i];
-        auto& r = right[i];
+        through (index, comb.lastWrittenLeft(), comb.lastWrittenRight());
+    };
 
-        switch (routingInForce)
-        {
-            case loopFilters:
-                combA.processSample (l, r);
-                inLoop (combA, loopA, i);
-                combB.processSample (l, r);
-                inLoop (combB, loopB, i);
-                break;
+    switch (routingInForce)
+    {
+        case loopFilters:
+            combA.processSample (left, right);
+            inLoop (combA, loopA);
+            combB.processSample (left, right);
+            inLoop (combB, loopB);
+            break;
 
-            case doubleLoopFilters:
-                combA.processSample (l, r);
-                inLoop (combA, loopA, i);
-                inLoop (combA, secondLoopA, i);
-                combB.processSample (l, r);
-                inLoop (combB, loopB, i);
-                inLoop (combB, secondLoopB, i);
-                break;
+        case doubleLoopFilters:
+            combA.processSample (left, right);
+            inLoop (combA, loopA);
+            inLoop (combA, secondLoopA);
+            combB.processSample (left, right);
+            inLoop (combB, loopB);
+            inLoop (combB, secondLoopB);
+            break;
 
-            case preFilterLoopFilters:
-                sections[preFilter].processRunFrame (*runFor[preFilter], i, l, r);
-                combA.processSample (l, r);
-                inLoop (combA, loopA, i);
-                combB.processSample (l, r);
-                inLoop (combB, loopB, i);
-                break;
+        case preFilterLoopFilters:
+            through (preFilter, left, right);
+            combA.processSample (left, right);
+            inLoop (combA, loopA);
+            combB.processSample (left, right);
+            inLoop (combB, loopB);
+            break;
 
-            case preAndMiddleFilters:
-                sections[preFilter].processRunFrame (*runFor[preFilter], i, l, r);
-                combA.processSample (l, r);
-                inLoop (combA, loopA, i);
-                sections[middleFilter].processRunFrame (*runFor[middleFilter], i, l, r);
-                combB.processSample (l, r);
-                inLoop (combB, loopB, i);
-                break;
+        case preAndMiddleFilters:
+            through (preFilter, left, right);
+            combA.processSample (left, right);
+            inLoop (combA, loopA);
+            through (middleFilter, left, right);
+            combB.processSample (left, right);
+            inLoop (combB, loopB);
+            break;
 
-            case plainCombs:
-            default:
-                combA.processSample (l, r);
-                combB.processSample (l, r);
-                break;
-        }
-
-        l *= gain;
-        r *= gain;
-
-        if (dcBlock)
-            sections[dcBlocker].processRunFrame (*runFor[dcBlocker], i, l, r);
+        case plainCombs:
+        default:
+            combA.processSample (left, right);
+            combB.processSample (left, right);
+            break;
     }
-
-    for (size_t k = 0; k < numSections; ++k)
-        if (used[k])
-            sections[k].finishRun (*runFor[k]);
 }
 
 namespace

@@ -106,7 +106,18 @@ private:
     // The sections' designs of the run of frames in progress.
     std::array<Section::DesignRun, numSections> runs;
 
+    // The run each section takes its frames from (its own, or its twin's), and which sections the
+    // routing in force runs.
+    struct RunsInUse
+    {
+        std::array<const Section::DesignRun*, numSections> runFor;
+        std::array<bool, numSections> used;
+    };
+
     void processRun (float* left, float* right, int numFrames) noexcept;
+    void designRuns (RunsInUse& inUse, int32_t routingInForce, bool dcBlock, int numFrames) noexcept;
+    forcedinline void routeRunFrame (const RunsInUse& inUse, int32_t routingInForce, int frame, float& left,
+                                     float& right) noexcept;
 
     void applyVoicing (const Voicing& voicing, float cutoff, float feedbackAmount, float shift, float spread, bool flange);
     void setCombs (float polarity, float feedbackAmount, bool flange);

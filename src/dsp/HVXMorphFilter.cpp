@@ -624,23 +624,11 @@ void HVXMorphFilter::processBlock (float* left, float* right, int numSamples) no
         processRun (left + start, right + start, juce::jmin (runLength, numSamples - start));
 }
 
-void HVXMorphFilter::processRun (float* left, float* right, int numFrames) noexcept
+bool HVXMorphFilter::designRuns (const Section::DesignRun** runFor, int numUsed, int numFrames) noexcept
 {
-    float smoothedMorph[runLength];
-    values[morph].fillNextValues (smoothedMorph, numFrames);
-
-    for (int i = 0; i < numFrames; ++i)
-        noteMorph (smoothedMorph[i]);
-
-    const int currentMode = mode.load (std::memory_order_relaxed);
-
-    if (currentMode < 0 || currentMode >= numModes)
-        return;
-
     // Every section the mode runs designs its ramping frames ahead, side by side; a section whose
-    // values step exactly like an earlier one's with the same type takes that one's run.
-    const int numUsed = numSectionsUsedBy (currentMode);
-    const Section::DesignRun* runFor[numSections] {};
+    // values step exactly like an earlier one's with the same type takes that one's run (the
+    // modes set many sections alike, and a shared run costs nothing to design).
     bool anyDesigns = false;
 
     for (int k = 0; k < numUsed; ++k)
@@ -653,7 +641,6 @@ void HVXMorphFilter::processRun (float* left, float* right, int numFrames) noexc
             continue;
 
         anyDesigns = true;
-
         bool taken = false;
 
         for (int t = 0; t < k && ! taken; ++t)
@@ -668,6 +655,26 @@ void HVXMorphFilter::processRun (float* left, float* right, int numFrames) noexc
         if (! taken)
             section.designStepped (run);
     }
+
+    return anyDesigns;
+}
+
+void HVXMorphFilter::processRun (float* left, float* right, int numFrames) noexcept
+{
+    float smoothedMorph[runLength];
+    values[morph].fillNextValues (smoothedMorph, numFrames);
+
+    for (int i = 0; i < numFrames; ++i)
+        noteMorph (smoothedMorph[i]);
+
+    const int currentMode = mode.load (std::memory_order_relaxed);
+
+    if (currentMode < 0 || currentMode >= numModes)
+        return;
+
+    const Section::DesignRun* runFor[numSections] {};
+    const int numUsed = numSectionsUsedBy (currentMode);
+    const bool anyDesigns = designRuns (runFor, numUsed, numFrames);
 
     if (! anyDesigns)
     {

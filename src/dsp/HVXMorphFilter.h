@@ -134,6 +134,10 @@ private:
     void noteMorph (float smoothedMorph) noexcept;
     void processRun (float* left, float* right, int numFrames) noexcept;
 
+    // Designs the ramping frames of the first `numUsed` sections ahead and points runFor[k] at the
+    // run section k takes its frames from; answers whether any section designs.
+    bool designRuns (const Section::DesignRun** runFor, int numUsed, int numFrames) noexcept;
+
     template <typename Path>
     void route (Path& path, int currentMode, float smoothedMorph, float& left, float& right) noexcept;
 };
