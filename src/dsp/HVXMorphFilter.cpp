@@ -531,7 +531,7 @@ void HVXMorphFilter::noteMorph (float smoothedMorph) noexcept
     if (smoothedMorph != lastMorph.load (std::memory_order_relaxed))
     {
         lastMorph.store (smoothedMorph, std::memory_order_relaxed);
-        morphChanged.store (true, std::memory_order_relaxed);
+        morphChanged.store (true, std::memory_order_release);
     }
 }
 
@@ -568,9 +568,12 @@ void HVXMorphFilter::route (Path& path, int currentMode, float g, float& left, f
             break;
 
         case Mode::VowelMid12:
-            y = processVowel12 (path, currentMode, x, formantAmplitudesAt (currentMode, g),
-                                values[resonance].getNextValue());
+        {
+            const float q = values[resonance].getNextValue();
+            lastResonance.store (q, std::memory_order_relaxed);
+            y = processVowel12 (path, currentMode, x, formantAmplitudesAt (currentMode, g), q);
             break;
+        }
 
         case Mode::VowelLowPass12:
             y = processVowel12 (path, currentMode, x, formantAmplitudesAt (currentMode, g), 0.0f);

@@ -61,6 +61,11 @@ void HVXComponent::frameTick (double nowMs)
     }
 }
 
+double HVXComponent::getFrameIntervalMs() const
+{
+    return frameIntervalMs (processorInterface);
+}
+
 void HVXComponent::enablementChanged()
 {
     setAlpha (isEnabled() ? 1.0f : disabledAlpha);

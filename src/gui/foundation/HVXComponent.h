@@ -37,6 +37,9 @@ public:
     // interval less 2 ms has passed since the last call. `nowMs` is the high-resolution clock.
     void frameTick (double nowMs);
 
+    // The user's frame interval in milliseconds (the default rate's without a processor).
+    double getFrameIntervalMs() const;
+
     HVXComponentShadow& getShadow() noexcept { return *shadow; }
     double getLastVBlankCallbackMs() const noexcept { return lastVBlankCallbackMs; }
 
