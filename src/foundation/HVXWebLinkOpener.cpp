@@ -33,7 +33,7 @@ bool HVXWebLinkOpener::open (const juce::URL& link)
     if (function)
         return function (link);
 
-    return hvx::platform::openInWebBrowser (link);
+    return hvx::platform::openWebLink (link);
 }
 
 HVXWebLinkOpener::ScopedOverride::ScopedOverride (OpenFunction replacement)
