@@ -19,7 +19,7 @@
 // uses always run, even where their crossfade weight is 0, so that bringing one back into the mix
 // plays it from its running state instead of from a transient.
 //
-// The response display reads `mode`, `lastMorph` and `morphChanged` from the message thread while
+// The response display reads `mode`, `lastMorph`, `lastResonance` and `morphChanged` from the message thread while
 // the audio thread runs the engine, so those are atomics (relaxed: they are redraw hints and
 // display values, never synchronisation); it snapshots the sections with their own copyFrom.
 class HVXMorphFilter : public HVXDSPBase<2>
@@ -88,6 +88,13 @@ public:
     // Processes one stereo sample in place. Advances the morph ramp once per call in every mode.
     void processSample (float& left, float& right) noexcept;
 
+    // Processes a block in place, frame by frame exactly as processSample would, with each section's
+    // coefficients for the frames designed ahead in runs of frames side by side.
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
+    // How many sections (from the first) an internal mode runs on every frame; 0 for passthrough.
+    static int numSectionsUsedBy (int internalMode) noexcept;
+
     std::array<Section, numSections> sections;
 
     // The internal mode of the last configure.
@@ -99,6 +106,10 @@ public:
     // The Q pairs of the last two-section splits: entry 0 for the 24 dB morph, notch and
     // dual band-pass modes, entries 0 to 2 for the 24 dB vowel modes.
     std::array<std::pair<float, float>, 4> qPairs;
+
+    // The smoothed resonance value of the last processed sample in the 12 dB mid vowel mode, the
+    // only mode whose routing reads it; a display copy takes it as its resonance value.
+    std::atomic<float> lastResonance { 1.0f };
 
     // Set when the smoothed morph position changes; the response display reads and clears it.
     std::atomic<bool> morphChanged { false };
@@ -118,5 +129,19 @@ private:
 
     AmplitudeCache amplitudeCache;
 
+    static constexpr int runLength = Section::DesignRun::maxLength;
+
+    // The sections' designs of the run of frames in progress.
+    std::array<Section::DesignRun, numSections> runs;
+
     const float* formantAmplitudesAt (int vowelMode, float smoothedMorph) noexcept;
+    void noteMorph (float smoothedMorph) noexcept;
+    void processRun (float* left, float* right, int numFrames) noexcept;
+
+    // Designs the ramping frames of the first `numUsed` sections ahead and points runFor[k] at the
+    // run section k takes its frames from; answers whether any section designs.
+    bool designRuns (const Section::DesignRun** runFor, int numUsed, int numFrames) noexcept;
+
+    template <typename Path>
+    void route (Path& path, int currentMode, float smoothedMorph, float& left, float& right) noexcept;
 };

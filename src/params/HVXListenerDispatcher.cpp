@@ -1,7 +1,6 @@
 #include "params/HVXListenerDispatcher.h"
 
 #include <algorithm>
-#include <mutex>
 
 std::shared_ptr<HVXListenerDispatcher> HVXListenerDispatcher::getShared()
 {
@@ -20,67 +19,72 @@ std::shared_ptr<HVXListenerDispatcher> HVXListenerDispatcher::getShared()
     return dispatcher;
 }
 
+HVXListenerDispatcher::HVXListenerDispatcher()
+{
+    startTimer (deliveryIntervalMs);
+}
+
 HVXListenerDispatcher::~HVXListenerDispatcher()
 {
-    cancelPendingUpdate();
+    stopTimer();
 }
 
 void HVXListenerDispatcher::registerClient (Client* client)
 {
     jassert (client != nullptr);
-
-    // Room for every registered client to be scheduled at once, made outside the lock so that the
-    // audio thread never spins while memory is allocated.
-    std::vector<Client*> larger;
-    larger.reserve (numClients + 1);
-
-    const juce::SpinLock::ScopedLockType guard (lock);
-
-    if (scheduled.capacity() < numClients + 1)
-    {
-        larger.assign (scheduled.begin(), scheduled.end());
-        std::swap (scheduled, larger);
-    }
-
-    ++numClients;
+    const std::scoped_lock guard (clientsLock);
+    clients.push_back (client);
 }
 
 void HVXListenerDispatcher::unregisterClient (Client* client)
 {
-    const juce::SpinLock::ScopedLockType guard (lock);
-    scheduled.erase (std::remove (scheduled.begin(), scheduled.end(), client), scheduled.end());
-    --numClients;
+    const std::scoped_lock guard (clientsLock);
+    clients.erase (std::remove (clients.begin(), clients.end(), client), clients.end());
 }
 
-void HVXListenerDispatcher::schedule (Client* client) noexcept
+HVXListenerDispatcher::Client* HVXListenerDispatcher::takeEarliestMarkedClient()
 {
+    const std::scoped_lock guard (clientsLock);
+    Client* earliest = nullptr;
+    std::uint64_t earliestMark = 0;
+
+    for (auto* client : clients)
+        if (const auto mark = client->getDeliveryMark(); mark != 0 && (earliest == nullptr || mark < earliestMark))
+        {
+            earliest = client;
+            earliestMark = mark;
+        }
+
+    return earliest != nullptr && earliest->takeDeliveryMark() ? earliest : nullptr;
+}
+
+void HVXListenerDispatcher::deliverMarkedClients()
+{
+    // A listener called here may destroy the last list, and with it this dispatcher.
+    const auto keepAlive = weak_from_this().lock();
+
+    // One client at a time and without the lock: a listener may destroy other lists, which leave
+    // the list of clients before they are gone. A client marked again during this round is
+    // delivered again at the end of it, after those marked before it; the round is bounded so
+    // that a thread notifying without pause cannot hold the message thread here.
+    for (auto remaining = numClientsNow(); remaining > 0; --remaining)
     {
-        const juce::SpinLock::ScopedLockType guard (lock);
-        jassert (scheduled.size() < scheduled.capacity());
-        scheduled.push_back (client);
-    }
+        auto* client = takeEarliestMarkedClient();
 
-    triggerAsyncUpdate();
-}
+        if (client == nullptr)
+            return;
 
-HVXListenerDispatcher::Client* HVXListenerDispatcher::popScheduled() noexcept
-{
-    const juce::SpinLock::ScopedLockType guard (lock);
-
-    if (scheduled.empty())
-        return nullptr;
-
-    auto* client = scheduled.front();
-    scheduled.erase (scheduled.begin());
-    return client;
-}
-
-void HVXListenerDispatcher::handleAsyncUpdate()
-{
-    // One client at a time: a listener called here may destroy other lists, which unregister
-    // themselves and so leave this queue before they are gone.
-    auto keepAlive = getShared();
-
-    while (auto* client = popScheduled())
         client->deliverQueuedCalls();
+    }
+}
+
+size_t HVXListenerDispatcher::numClientsNow()
+{
+    const std::scoped_lock guard (clientsLock);
+    return clients.size();
+}
+
+void HVXListenerDispatcher::timerCallback()
+{
+    deliverMarkedClients();
 }

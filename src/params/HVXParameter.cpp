@@ -52,6 +52,14 @@ HVXParameter::HVXParameter (HVXProcessorInterface* processor, const HVXParameter
     const auto& mapping = getCurrentMapping();
     plainValue.store (mapping.defaultValue, relaxed);
     normalisedValue.store (mapping.convertTo0to1 (mapping.defaultValue), relaxed);
+
+    // Listeners read the value and mapping when called, so after changes that did not fit the
+    // queue, one call of each brings every listener up to date.
+    listeners.setCatchUpCall ([id = paramID] (Listener& l)
+                              {
+                                  l.currentMappingChanged (id);
+                                  l.valueChanged (id);
+                              });
 }
 
 HVXParameter::~HVXParameter() = default;

@@ -16,7 +16,8 @@
 // follows it through HVXParameter::Listener.
 //
 // Values may be set on any thread (host automation arrives on the audio thread); listeners are
-// always called on the message thread, once per change. The fields read across threads are relaxed
+// always called on the message thread, once per change (or, should a flood of changes outrun the
+// message thread, once more with "all changed" after the ones that fitted its queue). The fields read across threads are relaxed
 // atomics: a reader may see a value one change old, never a torn one.
 class HVXParameter : public juce::AudioProcessorParameterWithID,
                      public HVXProcessorAccess

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/HVXThreadIdentity.h"
 #include "params/HVXListenerDispatcher.h"
 
 #include <juce_events/juce_events.h>
@@ -7,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -20,11 +22,12 @@ void reportListenerListCallAfterDeletion();
 // any other thread (host automation on the audio thread, a worker) is delivered later on the
 // message thread, once per notification and in the order they were made.
 //
-// Off the message thread, a notification is put into a fixed queue and the message thread is woken
-// through the dispatcher all lists share, so the audio thread neither allocates nor waits for the
-// message thread, and a burst of changes wakes it once. Should the queue ever be full (the message
-// thread stalled for a long time), the notification is posted as a message of its own instead, so
-// none is lost.
+// Off the message thread, a notification is put into a fixed lock-free queue and the list marks
+// itself for the dispatcher all lists share, whose timer drains it on the message thread: the
+// notifying thread neither allocates, nor locks, nor wakes anything. Should the queue ever be full
+// (the message thread stalled for a long time), the list marks "all changed" instead: after the
+// queued notifications its catch-up call (setCatchUpCall) is delivered once, standing for every
+// notification that did not fit.
 //
 // Listeners are added and removed on the message thread only. A listener removed while a
 // notification is being delivered is not called, and one added meanwhile waits for the next
@@ -38,6 +41,10 @@ public:
     {
         // Created here rather than by the first notification, which may come from any thread.
         masterReference.getSharedPointer (this);
+
+        for (size_t i = 0; i < slots.size(); ++i)
+            slots[i].sequence.store (i, std::memory_order_relaxed);
+
         dispatcher->registerClient (this);
     }
 
@@ -46,9 +53,14 @@ public:
         masterReference.clear();
         dispatcher->unregisterClient (this);
 
-        // Deliveries still queued will never run; report each as the list call after deletion
-        // that it would have been.
-        for (auto pending = dropQueuedCalls(); pending > 0; --pending)
+        // Deliveries still queued (and a pending catch-up) will never run; report each as the
+        // list call after deletion that it would have been.
+        auto pending = dropQueuedCalls();
+
+        if (overflowed.load (std::memory_order_acquire))
+            ++pending;
+
+        for (; pending > 0; --pending)
             reportListenerListCallAfterDeletion();
     }
 
@@ -100,28 +112,28 @@ public:
     template <typename Callback>
     void callExcludingOnMessageThread (ListenerType* excluded, Callback&& call)
     {
-        using CallType = std::decay_t<Callback>;
-
-        if (juce::MessageManager::existsAndIsCurrentThread())
+        if (HVXThreadIdentity::isMessageThread())
         {
             deliver (juce::WeakReference<HVXSafeListenerList> (this), excluded, call);
             return;
         }
 
-        if (enqueue (excluded, call))
-        {
-            if (! scheduled.exchange (true, std::memory_order_acq_rel))
-                dispatcher->schedule (this);
+        if (! enqueue (excluded, call))
+            overflowed.store (true, std::memory_order_release);
 
-            return;
-        }
-
-        juce::MessageManager::callAsync ([weakThis = juce::WeakReference<HVXSafeListenerList> (this), excluded,
-                                          posted = CallType (std::forward<Callback> (call))]
-                                         { deliver (weakThis, excluded, posted); });
+        markForDelivery();
     }
 
-    // How many off-thread notifications a list holds before it falls back to posting messages.
+    // The call delivered once after a full queue, in place of the notifications that did not fit:
+    // the owner's "all changed". Set it on the message thread before notifications can come from
+    // other threads. Without one, notifications that do not fit are lost.
+    template <typename Callback>
+    void setCatchUpCall (Callback&& call)
+    {
+        catchUpCall.emplace (nullptr, std::forward<Callback> (call));
+    }
+
+    // How many off-thread notifications a list holds before it marks "all changed".
     static constexpr int queueCapacity = 256;
 
 private:
@@ -182,6 +194,8 @@ private:
 
         void operator() (ListenerType& listener) const { invokeFunction (storage, listener); }
 
+        bool isSet() const noexcept { return invokeFunction != nullptr; }
+
         ListenerType* excluded = nullptr;
 
     private:
@@ -223,51 +237,92 @@ private:
             juce::Thread::yield();
     }
 
+    // The queue is a bounded ring of slots with a sequence number each: a producer claims a
+    // position with one compare-and-swap, fills the slot and publishes it by its sequence; the
+    // single consumer (the message thread) takes published slots in order. A slot still being
+    // filled ends a drain early; the producer's mark brings the dispatcher back for it.
     template <typename CallType>
-    bool enqueue (ListenerType* excluded, const CallType& call)
+    bool enqueue (ListenerType* excluded, const CallType& call) noexcept
     {
-        const juce::SpinLock::ScopedLockType lock (queueLock);
+        auto position = enqueuePosition.load (std::memory_order_relaxed);
 
-        if (queuedCount == queueCapacity)
-            return false;
-
-        queue[(size_t) ((queueHead + queuedCount) % queueCapacity)].emplace (excluded, call);
-        ++queuedCount;
-        return true;
-    }
-
-    bool dequeue (PendingCall& destination)
-    {
-        const juce::SpinLock::ScopedLockType lock (queueLock);
-
-        if (queuedCount == 0)
-            return false;
-
-        destination.takeFrom (queue[(size_t) queueHead]);
-        queueHead = (queueHead + 1) % queueCapacity;
-        --queuedCount;
-        return true;
-    }
-
-    int dropQueuedCalls()
-    {
-        const juce::SpinLock::ScopedLockType lock (queueLock);
-        const auto dropped = queuedCount;
-
-        for (; queuedCount > 0; --queuedCount)
+        for (;;)
         {
-            queue[(size_t) queueHead].reset();
-            queueHead = (queueHead + 1) % queueCapacity;
+            auto& slot = slots[position % slots.size()];
+            const auto sequence = slot.sequence.load (std::memory_order_acquire);
+            const auto distance = (std::ptrdiff_t) (sequence - position);
+
+            if (distance == 0)
+            {
+                if (enqueuePosition.compare_exchange_weak (position, position + 1, std::memory_order_relaxed))
+                {
+                    slot.call.emplace (excluded, call);
+                    slot.sequence.store (position + 1, std::memory_order_release);
+                    return true;
+                }
+            }
+            else if (distance < 0)
+            {
+                return false;   // full
+            }
+            else
+            {
+                position = enqueuePosition.load (std::memory_order_relaxed);
+            }
+        }
+    }
+
+    bool dequeue (PendingCall& destination) noexcept
+    {
+        auto& slot = slots[dequeuePosition % slots.size()];
+
+        if (slot.sequence.load (std::memory_order_acquire) != dequeuePosition + 1)
+            return false;
+
+        destination.takeFrom (slot.call);
+        slot.sequence.store (dequeuePosition + slots.size(), std::memory_order_release);
+        ++dequeuePosition;
+        return true;
+    }
+
+    int dropQueuedCalls() noexcept
+    {
+        PendingCall dropped;
+        int count = 0;
+
+        while (dequeue (dropped))
+        {
+            dropped.reset();
+            ++count;
         }
 
-        return dropped;
+        return count;
+    }
+
+    // A list already marked keeps its place in the dispatcher's order.
+    void markForDelivery() noexcept
+    {
+        if (deliveryMark.load (std::memory_order_acquire) != 0)
+            return;
+
+        std::uint64_t unmarked = 0;
+        deliveryMark.compare_exchange_strong (unmarked, dispatcher->nextMarkNumber(), std::memory_order_acq_rel);
+    }
+
+    std::uint64_t getDeliveryMark() const noexcept override
+    {
+        return deliveryMark.load (std::memory_order_acquire);
+    }
+
+    bool takeDeliveryMark() noexcept override
+    {
+        return deliveryMark.exchange (0, std::memory_order_acq_rel) != 0;
     }
 
     void deliverQueuedCalls() override
     {
-        // Cleared first: a notification queued from now on schedules the list again.
-        scheduled.store (false, std::memory_order_release);
-
+        // The dispatcher took the mark first: a notification queued from now on marks the list
+        // again.
         juce::WeakReference<HVXSafeListenerList> weakThis (this);
         PendingCall pending;
 
@@ -278,6 +333,14 @@ private:
             // A listener may have destroyed the list's owner; then the rest was reported already.
             if (weakThis == nullptr)
                 return;
+        }
+
+        if (overflowed.exchange (false, std::memory_order_acq_rel))
+        {
+            jassert (catchUpCall.isSet()); // notifications were lost: this list needs a catch-up call
+
+            if (catchUpCall.isSet())
+                deliver (weakThis, nullptr, catchUpCall);
         }
     }
 
@@ -319,12 +382,19 @@ private:
     std::atomic<int> storageState { storageUninitialised };
     Walk* activeWalks = nullptr;
 
+    struct Slot
+    {
+        std::atomic<size_t> sequence { 0 };
+        PendingCall call;
+    };
+
     std::shared_ptr<HVXListenerDispatcher> dispatcher { HVXListenerDispatcher::getShared() };
-    std::atomic<bool> scheduled { false };
-    juce::SpinLock queueLock;
-    std::array<PendingCall, (size_t) queueCapacity> queue;
-    int queueHead = 0;
-    int queuedCount = 0;
+    std::atomic<std::uint64_t> deliveryMark { 0 };
+    std::atomic<bool> overflowed { false };
+    std::array<Slot, (size_t) queueCapacity> slots;
+    std::atomic<size_t> enqueuePosition { 0 };
+    size_t dequeuePosition = 0;
+    PendingCall catchUpCall;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (HVXSafeListenerList)
     JUCE_DECLARE_NON_COPYABLE (HVXSafeListenerList)

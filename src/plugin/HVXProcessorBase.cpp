@@ -1,21 +1,39 @@
 #include "plugin/HVXProcessorBase.h"
 
 #include "foundation/HVXAudioThreadScope.h"
+#include "foundation/HVXSessionInfo.h"
 #include "graph/HVXAudioGraphManager.h"
-#include "online/HVXCheckForUpdateJob.h"
 #include "graph/HalvaneAudioGraphIOProcessor.h"
+#include "online/HVXAnalyticsManagerInterface.h"
+#include "online/HVXCheckForUpdateJob.h"
 #include "params/HVXParameterManagerInterface.h"
 #include "plugin/HVXBusRouter.h"
+#include "plugin/HVXBypassDelayLine.h"
+#include "plugin/HVXOversamplingHolder.h"
+#include "plugin/HVXPluginStateChunk.h"
 #include "plugin/HVXProcessorServices.h"
+#include "plugin/HVXProcessorSettings.h"
+#include "plugin/HVXProcessorTestAudio.h"
 #include "plugin/HVXVarnelFilterNode.h"
+
+#include <cmath>
 
 HVXProcessorBase::HVXProcessorBase()
 {
     services = std::make_unique<HVXProcessorServices> (this, HVXCheckForUpdateJob::create);
     recordLifecycleStep ("create services");
 
+    // Holds a sample and listens to the settings only in the standalone application.
+    testAudio = std::make_unique<HVXProcessorTestAudio> (this);
+
     busRouter = std::make_unique<HVXBusRouter> (this);
     recordLifecycleStep ("create busRouter");
+
+    oversamplingHolder = std::make_unique<HVXOversamplingHolder> (this);
+    bypassDelayLine = std::make_unique<HVXBypassDelayLine>();
+    stateChunk = std::make_unique<HVXPluginStateChunk> (this);
+    pieceMidi.ensureSize (pieceMidiReserveBytes);
+    pieceMidiOut.ensureSize (pieceMidiReserveBytes);
 
     // The update check starts before the graph is built.
     if (! ScopedQuietStartUp::isActiveOnThisThread())
@@ -58,6 +76,9 @@ void HVXProcessorBase::buildGraph()
     graph.connect (audioInputNodeId, 0, filterNodeId, 0, true);
     graph.connect (filterNodeId, 0, audioOutputNodeId, 0, true);
     graph.setRebuildsEnabled (true);
+
+    for (auto* node : graph.getProcessorNodes())
+        processorNodes.push_back (node);
 }
 
 HVXProcessorBase::~HVXProcessorBase()
@@ -67,8 +88,14 @@ HVXProcessorBase::~HVXProcessorBase()
 
     recordLifecycleStep ("release graph");
 
+    stateChunk.reset();
+    bypassDelayLine.reset();
+    oversamplingHolder.reset();
+
     recordLifecycleStep ("destroy busRouter");
     busRouter.reset();
+
+    testAudio.reset();
 
     recordLifecycleStep ("destroy services");
     services.reset();
@@ -88,54 +115,281 @@ void HVXProcessorBase::setMidiOutputFromGraph (bool shouldUseGraphMidi) { servic
 //==============================================================================
 void HVXProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    services->prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    preparedSampleRate = sampleRate;
+    preparedBlockSize = juce::jmax (0, maximumExpectedSamplesPerBlock);
 
-    auto& graph = *getAudioGraphManagerObject();
-    graph.setPlayConfigDetails (graphChannels, graphChannels, sampleRate, maximumExpectedSamplesPerBlock);
-    graph.prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
-    setLatencySamples (graph.getLatencySamples());
+    oversamplingHolder->prepare (sampleRate, preparedBlockSize, getProcessorSettings()->getOversamplingFactor());
+    services->prepare (sampleRate, preparedBlockSize);
+
+    getAudioGraphManagerObject()->setNonRealtime (isNonRealtime());
+    prepareGraph();
+    reportLatency();
+
+    // The load measurement was reset with the fade (services); the test sample follows the rate.
+    testAudio->prepare (sampleRate);
+    busRouter->prepare (preparedBlockSize);
+    bypassDelayLine->reset (getLatencySamples());
 }
 
+void HVXProcessorBase::prepareGraph()
+{
+    graphBlockSize = oversamplingHolder->getGraphBlockSize (getProcessorSettings()->getInternalBlockSize());
+    getAudioGraphManagerObject()->prepareToPlay (oversamplingHolder->oversampledSampleRate, graphBlockSize);
+}
+
+void HVXProcessorBase::reportLatency()
+{
+    setLatencySamples (oversamplingHolder->getTotalLatency (getAudioGraphManagerObject()->getLatencySamples()));
+}
+
+void HVXProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
+{
+    juce::AudioProcessor::setNonRealtime (isNonRealtime);
+
+    // The wrapper may call this before every block; the graph returns at once when nothing changed.
+    if (auto* graph = getAudioGraphManagerObject())
+        graph->setNonRealtime (isNonRealtime);
+}
+
+void HVXProcessorBase::processorLayoutsChanged()
+{
+    if (busRouter != nullptr)
+        busRouter->updateRouting();
+}
+
+//==============================================================================
 void HVXProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const HVXAudioThreadScope audioThread;
+
+    if (! isPreparedForAudio())
+    {
+        // Nothing usable was prepared: silence rather than a graph at a rate nobody chose.
+        buffer.clear();
+        return;
+    }
+
+    if (buffer.getNumSamples() > preparedBlockSize)
+        processInPieces (buffer, midi);
+    else
+        processHostBlock (buffer, midi);
+}
+
+bool HVXProcessorBase::isPreparedForAudio() const noexcept
+{
+    return oversamplingHolder->isReady() && preparedBlockSize > 0 && preparedSampleRate > 0.0;
+}
+
+void HVXProcessorBase::processInPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // A host that sends more than it announced would overrun every buffer sized at prepare: the
+    // block runs in pieces of the prepared size instead, each with its own share of the MIDI.
+    const auto numSamples = buffer.getNumSamples();
+    const auto useGraphMidi = services->isMidiOutputFromGraph();
+    pieceMidiOut.clear();
+
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        const auto length = juce::jmin (preparedBlockSize, numSamples - start);
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+
+        pieceMidi.clear();
+        pieceMidi.addEvents (midi, start, length, -start);
+        processHostBlock (piece, pieceMidi);
+
+        if (useGraphMidi)
+            pieceMidiOut.addEvents (pieceMidi, 0, length, start);
+    }
+
+    if (useGraphMidi)
+        midi.swapWith (pieceMidiOut);
+}
+
+void HVXProcessorBase::processHostBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
     const auto numSamples = buffer.getNumSamples();
 
-    services->beginBlock (getPlayHead());
+    // Silent after a fade-out, until the state swap resumes it: nothing runs, as while suspended.
+    if (services->isSilencedByFade())
+    {
+        buffer.clear();
+        midi.clear();
+        return;
+    }
+
+    auto* playHead = getPlayHead();
+    bypassDelayLine->markProcessed();
+    services->beginBlock (playHead);
+
     const juce::ScopedNoDenormals noDenormals;
 
+    for (int channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    applyPendingPrepares();
+
+    // Without oversampling and with the host's two channels as the input, the graph works on the
+    // host buffer itself; otherwise on the routed copy.
+    const auto inPlace = oversamplingHolder->oversamplingFactor == 1 && busRouter->isInputInPlace (buffer);
+
+    if (! inPlace)
+        busRouter->routeInput (buffer, numSamples);
+
+    auto* const* inputChannels = inPlace ? buffer.getArrayOfWritePointers() : busRouter->inputBuffer.getArrayOfWritePointers();
+    juce::AudioBuffer<float> input (inputChannels, HVXBusRouter::numInputSides, numSamples);
+
     services->setFadeInDelaySamples (getLatencySamples());
+    refreshTempoScale();
 
     auto& graph = *getAudioGraphManagerObject();
 
-    if (services->checkPlayPositionJump (getPlayHead(), numSamples))
+    if (services->checkPlayPositionJump (playHead, numSamples))
         graph.reset();
 
-    routeMonoInput (buffer);
-    graph.processBlock (buffer, midi);
+    testAudio->render (input, numSamples);
 
-    // The processor makes no MIDI.
-    midi.clear();
+    graph.setPlayHead (playHead);
+    sendTransportEvents (playHead);
 
+    runGraph (buffer, input, midi, inPlace);
+
+    if (services->isMidiOutputFromGraph())
+        oversamplingHolder->placeMidiDown (midi, numSamples);
+
+    services->clampOutput (buffer, numSamples, oversamplingHolder->oversamplingFactor);
+    addEngagementTime (buffer, numSamples);
     services->applyOutputFade (buffer, numSamples);
     services->endBlock();
 }
 
-void HVXProcessorBase::routeMonoInput (juce::AudioBuffer<float>& buffer) const noexcept
+void HVXProcessorBase::runGraph (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& input, juce::MidiBuffer& midi, bool inPlace)
 {
-    // A mono input reaches the right channel as a copy of the left, so the output stays stereo.
-    if (getTotalNumInputChannels() == 1 && buffer.getNumChannels() > 1)
-        buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
+    auto& graph = *getAudioGraphManagerObject();
+    const auto numSamples = input.getNumSamples();
+
+    if (oversamplingHolder->oversamplingFactor > 1)
+    {
+        auto oversampled = oversamplingHolder->upsample (input, numSamples);
+        graph.processBlock (oversampled, oversamplingHolder->placeMidiUp (midi, oversampled.getNumSamples()));
+        oversamplingHolder->downsample (buffer, numSamples);
+        return;
+    }
+
+    // Factor 1: the chain's single stage would only copy the block in and out again.
+    graph.processBlock (input, oversamplingHolder->placeMidiUp (midi, numSamples));
+
+    if (! inPlace && numSamples > 0)
+    {
+        for (int channel = 0; channel < juce::jmin (buffer.getNumChannels(), HVXBusRouter::numInputSides); ++channel)
+            buffer.copyFrom (channel, 0, input, channel, 0, numSamples);
+    }
+
+    if (numSamples > 0)
+        buffer.setNotClear();
+}
+
+void HVXProcessorBase::applyPendingPrepares()
+{
+    auto& settings = *getProcessorSettings();
+    auto& graph = *getAudioGraphManagerObject();
+
+    // A state load changed the settings while processing was suspended; these allocate, between
+    // two blocks, once per load. The graph's prepare comes first, the full one after it.
+    if (settings.needsGraphPrepare.exchange (false))
+        prepareGraph();
+
+    if (settings.needsFullPrepare.exchange (false))
+        prepareToPlay (preparedSampleRate, preparedBlockSize);
+
+    // A rebuilt graph may have a new latency; the bypass line follows whatever is reported.
+    if (graph.takeSequenceRebuilt())
+    {
+        reportLatency();
+        bypassDelayLine->reset (getLatencySamples());
+    }
+
+    if (graph.takeRebuildPending())
+    {
+        graph.triggerRebuild();
+        bypassDelayLine->reset (getLatencySamples());
+    }
+}
+
+void HVXProcessorBase::refreshTempoScale() noexcept
+{
+    // The session tree belongs to the message thread; its tempo scale is read from the atomic copy.
+    auto& settings = *getProcessorSettings();
+    const auto scalar = getSessionInfo()->getBpmScalarForAudio();
+
+    if (scalar == settings.lastBpmScalar)
+        return;
+
+    for (auto* node : processorNodes)
+        if (node->isNodePrepared())
+            node->setMark (HVXProcessorNodeBase::Mark::tempoRefresh, true);
+
+    settings.lastBpmScalar = scalar;
+}
+
+void HVXProcessorBase::sendTransportEvents (juce::AudioPlayHead* playHead) noexcept
+{
+    if (playHead == nullptr)
+        return;
+
+    const auto position = playHead->getPosition();
+    const auto playState = position.hasValue() && position->getIsPlaying() ? 1 : 0;
+    auto& graph = *getAudioGraphManagerObject();
+
+    if (playState == graph.getLastPlayState())
+        return;
+
+    graph.setLastPlayState (playState);
+
+    for (auto* node : processorNodes)
+        if (node->isNodePrepared())
+            node->handleTransportEvent (playState);
+}
+
+void HVXProcessorBase::addEngagementTime (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    if (buffer.getNumChannels() < 1 || buffer.hasBeenCleared() || numSamples < 1)
+        return;
+
+    // A block counts when its largest magnitude is above 0, that is when any sample is not 0: the
+    // scan stops at the first one, which in a block of sound is one of the first few.
+    const auto isAudible = [&]
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        {
+            const auto* samples = buffer.getReadPointer (channel);
+
+            for (int i = 0; i < numSamples; ++i)
+                if (std::abs (samples[i]) > 0.0f)
+                    return true;
+        }
+
+        return false;
+    };
+
+    if (isAudible())
+        if (auto* analytics = getAnalyticsManager())
+            analytics->addEngagementTime ((float) numSamples / (float) preparedSampleRate);
+}
+
+//==============================================================================
+void HVXProcessorBase::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const HVXAudioThreadScope audioThread;
+    bypassDelayLine->process (buffer, getTotalNumInputChannels(), getTotalNumOutputChannels());
 }
 
 //==============================================================================
 void HVXProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 {
-    copyXmlToBinary (juce::XmlElement (stateRootTag), destData);
+    stateChunk->write (destData);
 }
 
 void HVXProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 {
-    // Anything that is not a state of this product leaves the processor as it is.
-    juce::ignoreUnused (getXmlFromBinary (data, sizeInBytes));
+    stateChunk->read (data, sizeInBytes);
 }

@@ -25,6 +25,7 @@ void HVXProcessorServices::resumeWithFadeIn()
     const juce::ScopedLock lock (audioProcessor.getCallbackLock());
 
     audioProcessor.suspendProcessing (false);
+    silencedByFade.store (false, std::memory_order_release);
     outputFade.requestFadeIn();
 }
 
@@ -37,23 +38,36 @@ void HVXProcessorServices::fadeOutAndWait()
         // a completion still pending from reaching that silence may end the wait at once.
         if (outputFade.getState() != HVXFunctionalFadeOut::State::silent)
         {
-            fadeOutFinished.reset();
+            fadeOutFinished.store (false, std::memory_order_relaxed);
             outputFade.requestFadeOut();
         }
     }
 
     if (juce::MessageManager::existsAndIsCurrentThread() && hasAudioRun())
-        fadeOutWaiter (fadeOutFinished, maxFadeOutWaitMs);
+        if (fadeOutWaiter (fadeOutFinished, maxFadeOutWaitMs))
+            getAudioProcessor().suspendProcessing (true);
 }
 
-bool HVXProcessorServices::waitForEvent (juce::WaitableEvent& event, int waitLimitMs)
+bool HVXProcessorServices::pollForCompletion (std::atomic<bool>& finished, int waitLimitMs)
 {
-    return event.wait (waitLimitMs);
+    constexpr int pollIntervalMs = 1;
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + (double) juce::jmax (0, waitLimitMs);
+
+    for (;;)
+    {
+        if (finished.exchange (false, std::memory_order_acquire))
+            return true;
+
+        if (juce::Time::getMillisecondCounterHiRes() >= deadline)
+            return false;
+
+        juce::Thread::sleep (pollIntervalMs);
+    }
 }
 
 void HVXProcessorServices::setFadeOutWaiter (FadeOutWaiter waiter)
 {
-    fadeOutWaiter = waiter != nullptr ? std::move (waiter) : FadeOutWaiter (waitForEvent);
+    fadeOutWaiter = waiter != nullptr ? std::move (waiter) : FadeOutWaiter (pollForCompletion);
 }
 
 void HVXProcessorServices::launchUpdateCheck()
@@ -131,7 +145,7 @@ void HVXProcessorServices::applyOutputFade (juce::AudioBuffer<float>& buffer, in
 
     if (outputFade.takeFadeOutComplete())
     {
-        fadeOutFinished.signal();
-        getAudioProcessor().suspendProcessing (true);
+        silencedByFade.store (true, std::memory_order_release);
+        fadeOutFinished.store (true, std::memory_order_release);
     }
 }

@@ -30,10 +30,14 @@ public:
     using UpdateCheckJobFactory = std::function<std::shared_ptr<HVXThreadPoolJobBase> (HVXProcessorInterface*)>;
 
     // How fadeOutAndWait waits for the audio callback to reach silence: it is handed the completion
-    // event and the longest wait in milliseconds, and answers whether the event was signalled. The
-    // default waits on the event; a test installs one that sees the limit and decides how long to
-    // wait, so that nothing it checks depends on how long the machine takes.
-    using FadeOutWaiter = std::function<bool (juce::WaitableEvent& fadeOutFinished, int waitLimitMs)>;
+    // flag and the longest wait in milliseconds, and answers whether the flag was raised, taking it
+    // down when it was. The default polls the flag (pollForCompletion) up to the limit; a test
+    // installs one that sees the limit and decides how long to wait, so that nothing it checks
+    // depends on how long the machine takes.
+    //
+    // The audio callback only raises the flag: signalling an event would take the event's lock and
+    // can enter the kernel on the audio thread.
+    using FadeOutWaiter = std::function<bool (std::atomic<bool>& fadeOutFinished, int waitLimitMs)>;
 
     // `processor` is the processor served: its audio processor's callback lock guards the fade and
     // its thread-pool manager runs the update check.
@@ -43,14 +47,14 @@ public:
     //==============================================================================
     // The services of HVXProcessorInterface.
 
-    // Ends a suspension of processing (always) and, unless the fade is Playing, fades the output
-    // back in: silence for the fade-in delay (the latency), then a ramp up over the fade length.
+    // Ends a suspension of processing and a silencing by the fade (always) and, unless the fade is
+    // Playing, fades the output back in: silence for the fade-in delay (the latency), then a ramp up over the fade length.
     void resumeWithFadeIn();
 
     // Unless the fade is already Silent, starts a fade-out from full level. Then, only on the
     // message thread and only once audio has run, waits (through the fade-out waiter) at most
     // maxFadeOutWaitMs for the audio
-    // callback to reach silence (after which processing is suspended); other threads return at once.
+    // callback to reach silence, and suspends processing when it did; other threads return at once.
     // A completion signalled earlier (by a fade-out whose wait timed out, or one started off the
     // message thread) is discarded when a new fade-out starts, so that it can never end this wait
     // while the output is still audible.
@@ -104,8 +108,15 @@ public:
     // (oversamplingFactor 2 or more).
     void clampOutput (juce::AudioBuffer<float>& buffer, int numSamples, int oversamplingFactor) const noexcept;
 
-    // Applies the fade to channels 0 and 1. When a fade-out reached silence in this block, signals
-    // the waiting fadeOutAndWait and suspends processing until resumeWithFadeIn.
+    // Applies the fade to channels 0 and 1. When a fade-out reached silence in this block, raises
+    // the completion flag that fadeOutAndWait polls and marks the processing as silenced until
+    // resumeWithFadeIn. The audio thread does not suspend the processor itself (that takes the
+    // callback lock): the waiting fadeOutAndWait does, on the message thread.
+    //
+    // While silenced, the audio callback clears its block and runs nothing else, so that a state
+    // swap never meets running audio even when no wait suspended the processor (a fade-out
+    // started off the message thread, or a wait that gave up before the audio reached silence).
+    bool isSilencedByFade() const noexcept { return silencedByFade.load (std::memory_order_acquire); }
     void applyOutputFade (juce::AudioBuffer<float>& buffer, int numSamples);
 
     // At the end of every block: ends the block's timing when profiling is on.
@@ -116,6 +127,10 @@ public:
     const HVXFunctionalFadeOut& getOutputFade() const noexcept { return outputFade; }
     const HVXProfilingCounter& getProfilingCounter() const noexcept { return profilingCounter; }
 
+    // Polls `finished` about once a millisecond for at most `waitLimitMs` and answers whether it
+    // was raised, taking it down. The default fade-out waiter.
+    static bool pollForCompletion (std::atomic<bool>& finished, int waitLimitMs);
+
     static constexpr int maxFadeOutWaitMs = 200;
     static constexpr float defaultHostBpm = 120.0f;
     static constexpr float outputClampLevel = 0.999f;
@@ -123,11 +138,10 @@ public:
 private:
     juce::AudioProcessor& getAudioProcessor() const;
 
-    static bool waitForEvent (juce::WaitableEvent& event, int waitLimitMs);
-
     UpdateCheckJobFactory updateCheckJobFactory;
-    FadeOutWaiter fadeOutWaiter { waitForEvent };
-    juce::WaitableEvent fadeOutFinished; // automatic reset
+    FadeOutWaiter fadeOutWaiter { pollForCompletion };
+    std::atomic<bool> fadeOutFinished { false };
+    std::atomic<bool> silencedByFade { false };
     HVXProfilingCounter profilingCounter;
     HVXFunctionalFadeOut outputFade;
     std::atomic<bool> clampOversampledOutput { false };

@@ -95,7 +95,8 @@ TEST_F (NodeBaseTest, RampsLastOneHostBlockAtTheNodesRateFromASinglePrecisionQuo
 
         for (int index = 0; index < 11; ++index)
         {
-            const auto& ramp = parameter (index).getRamp();
+            auto& ramp = parameter (index).getRamp();
+            ramp.skip (0);   // the audio thread's first read takes what the prepare asked for
             EXPECT_EQ (ramp.getStepsToTarget(), c.expectedSteps) << "parameter " << index << " at " << c.nodeRate;
             EXPECT_FALSE (ramp.isSmoothing());
             EXPECT_FLOAT_EQ (ramp.getCurrentValue(), parameter (index).getValue());

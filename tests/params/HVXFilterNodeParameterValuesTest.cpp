@@ -86,6 +86,7 @@ TEST_F (FilterNodeParameterValuesTest, ResetEndsEveryRampAndFillsTheCache)
 {
     parameter (cutoff).setValue (0.69897f);
     parameter (morph).setValue (0.4f);
+    parameter (cutoff).getRamp().skip (0);   // the audio thread's read takes the host's value
     ASSERT_TRUE (parameter (cutoff).getRamp().isSmoothing());
 
     values.resetParameterSmoothing (block);

@@ -432,8 +432,13 @@ TEST_F (ParameterTest, RampFollowsValueChangesAndIsReadPerBlock)
     HVXParameter cutoff (&processor, cutoffSpec(), 3);
     auto& ramp = cutoff.getRamp();
 
+    // The audio thread owns the ramp: a value change is a request that its next read takes.
+    const auto takeChanges = [&] { ramp.skip (0); };
+
     // Before the node prepares there is no ramp length: values jump.
     cutoff.setValue (0.2f);
+    EXPECT_EQ (ramp.getCurrentValue(), 0.0f);
+    takeChanges();
     EXPECT_EQ (ramp.getCurrentValue(), 0.2f);
     EXPECT_FALSE (ramp.isSmoothing());
 
@@ -442,6 +447,7 @@ TEST_F (ParameterTest, RampFollowsValueChangesAndIsReadPerBlock)
     EXPECT_EQ (ramp.getStepsToTarget(), 511);
 
     cutoff.setValue (0.7f);
+    takeChanges();
     EXPECT_TRUE (ramp.isSmoothing());
     EXPECT_EQ (ramp.getCountdown(), 511);
 
@@ -455,6 +461,7 @@ TEST_F (ParameterTest, RampFollowsValueChangesAndIsReadPerBlock)
 
     // The same value again neither restarts nor lengthens the ramp.
     cutoff.setValue (0.7f);
+    takeChanges();
     EXPECT_EQ (ramp.getCountdown(), 411);
 
     // A count at least the countdown lands on the target.
@@ -465,6 +472,7 @@ TEST_F (ParameterTest, RampFollowsValueChangesAndIsReadPerBlock)
     // Switching the mapping ends the ramp at the present value.
     cutoff.setValue (0.1f);
     cutoff.setCurrentMappingSkipModel (1);
+    takeChanges();
     EXPECT_FALSE (ramp.isSmoothing());
     EXPECT_EQ (ramp.getCurrentValue(), cutoff.getValue());
 }
@@ -491,6 +499,7 @@ TEST_F (ParameterTest, RampTreatsApproximatelyEqualTargetsAsEqual)
         parameter.getRamp().setCurrentAndTargetValue (c.target);
 
         parameter.setValue (c.next);
+        parameter.getRamp().skip (0);
         EXPECT_EQ (parameter.getRamp().isSmoothing(), c.restarts) << c.target << " -> " << c.next;
         EXPECT_EQ (parameter.getValue(), c.next);   // the value itself is always stored
     }

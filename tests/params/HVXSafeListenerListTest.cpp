@@ -1,12 +1,15 @@
+#include "foundation/HVXAudioThreadScope.h"
 #include "foundation/HVXLogFile.h"
 #include "params/HVXSafeListenerList.h"
 #include "support/AllocationCounter.h"
+#include "support/AudioThreadGuard.h"
 #include "support/JuceTestEnvironment.h"
 #include "support/TempDataRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -148,54 +151,41 @@ TEST (SafeListenerList, OffThreadNotificationsArriveLaterOncePerCallInOrder)
     EXPECT_EQ (listener.received, (std::vector<int> { 1, 2, 3, 4, 5 }));
 }
 
-TEST (SafeListenerList, KeepsEveryNotificationWhenItsQueueOverflows)
+// An audio thread notifies without allocating, locking or waking anything, even when the queue is
+// full: the list then marks "all changed", and its catch-up call follows the queued notifications.
+TEST (SafeListenerList, AFullQueueMarksAllChangedWithoutAnyGuardedCall)
 {
+    constexpr int catchUp = -1;
     List list;
+    list.setCatchUpCall ([] (CountingListener& l) { l.notified (catchUp); });
     CountingListener listener;
     list.add (&listener);
 
     const auto total = List::queueCapacity * 2 + 17;
+    varnel::test::ScopedAudioThreadGuard guard;
 
-    std::thread worker ([&] {
+    // The message thread is blocked in join: nothing drains meanwhile.
+    std::thread audio ([&] {
+        const HVXAudioThreadScope scope;
         for (int i = 0; i < total; ++i)
             notifyAll (list, i);
     });
-    worker.join();
+    audio.join();
 
-    EXPECT_TRUE (varnel::test::pumpMessagesUntil ([&] { return (int) listener.received.size() == total; }, 5000));
-    varnel::test::pumpMessages (20);
-    ASSERT_EQ ((int) listener.received.size(), total);
+    EXPECT_EQ (guard.getTotal(), 0u) << guard.describe();
 
-    // The queued notifications come in order; each one is delivered exactly once.
-    auto sorted = listener.received;
-    std::sort (sorted.begin(), sorted.end());
-    for (int i = 0; i < total; ++i)
-        EXPECT_EQ (sorted[(size_t) i], i);
+    EXPECT_TRUE (varnel::test::pumpMessagesUntil ([&] { return (int) listener.received.size() == List::queueCapacity + 1; }, 2000));
+    varnel::test::pumpMessages (30);
 
-    for (int i = 1; i < List::queueCapacity; ++i)
-        EXPECT_EQ (listener.received[(size_t) i], i);
-}
+    std::vector<int> expected ((size_t) List::queueCapacity);
+    std::iota (expected.begin(), expected.end(), 0);
+    expected.push_back (catchUp);
+    EXPECT_EQ (listener.received, expected);
 
-TEST (SafeListenerList, AnOffThreadNotificationAllocatesNothing)
-{
-    List list;
-    CountingListener listener;
-    list.add (&listener);
-
-    std::size_t allocations = 1;
-
-    std::thread worker ([&] {
-        notifyAll (list, 0);   // the first post may set up the message queue's own storage
-
-        varnel::test::ScopedAllocationCounter counter;
-        for (int i = 1; i <= 100; ++i)
-            notifyAll (list, i);
-        allocations = counter.getCount();
-    });
-    worker.join();
-
-    EXPECT_EQ (allocations, 0u);
-    EXPECT_TRUE (varnel::test::pumpMessagesUntil ([&] { return listener.received.size() == 101; }, 2000));
+    // The mark is taken: later notifications queue and arrive one by one again.
+    notifyFromWorker (list, { 7, 8 });
+    EXPECT_TRUE (varnel::test::pumpMessagesUntil ([&] { return (int) listener.received.size() == List::queueCapacity + 3; }, 2000));
+    EXPECT_EQ (listener.received.back(), 8);
 }
 
 TEST (SafeListenerList, ADestroyedListCallsNobodyAndLogsEachLostDelivery)
@@ -212,10 +202,12 @@ TEST (SafeListenerList, ADestroyedListCallsNobodyAndLogsEachLostDelivery)
     varnel::test::pumpMessages (50);
     EXPECT_TRUE (listener.received.empty());
 
-    // Deliveries beyond the queue travel as messages of their own; they too find the list gone.
+    // A full queue's catch-up counts as one more lost delivery.
     {
         List list;
         list.add (&listener);
+
+        list.setCatchUpCall ([] (CountingListener& l) { l.notified (-1); });
 
         std::thread worker ([&] {
             for (int i = 0; i < List::queueCapacity + 3; ++i)
@@ -231,7 +223,7 @@ TEST (SafeListenerList, ADestroyedListCallsNobodyAndLogsEachLostDelivery)
     HVXLogFile::getLogFile().readLines (lines);
     lines.removeEmptyStrings();
 
-    EXPECT_EQ (lines.size(), 2 + List::queueCapacity + 3);
+    EXPECT_EQ (lines.size(), 2 + List::queueCapacity + 1);
     for (const auto& line : lines)
     {
         EXPECT_TRUE (line.endsWith ("[ERROR] HVXSafeListenerList reports an attempted list call after deletion.")) << line;

@@ -1,7 +1,9 @@
+#include "foundation/HVXAudioThreadScope.h"
 #include "foundation/HVXThreadPoolJobBase.h"
 #include "foundation/HVXThreadPoolManager.h"
 #include "plugin/HVXProcessorServices.h"
 #include "support/AllocationCounter.h"
+#include "support/AudioThreadGuard.h"
 #include "support/FakeProcessorInterface.h"
 #include "support/JuceTestEnvironment.h"
 #include "support/TempDataRoot.h"
@@ -97,7 +99,15 @@ public:
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
     {
+        const HVXAudioThreadScope audioThread;
         const auto numSamples = buffer.getNumSamples();
+
+        if (services.isSilencedByFade())
+        {
+            buffer.clear();
+            return;
+        }
+
         services.beginBlock (getPlayHead());
         services.setFadeInDelaySamples (getLatencySamples());
         services.checkPlayPositionJump (getPlayHead(), numSamples);
@@ -164,16 +174,17 @@ State fadeState (ServicesHarness& processor)
     return processor.getServices().getOutputFade().getState();
 }
 
-// Stands in for the wait of fadeOutAndWait: records each limit it is handed and whether the event
-// was signalled within `waitMs` (its own wait, which the tests choose instead of the product's).
+// Stands in for the wait of fadeOutAndWait: records each limit it is handed and whether the
+// completion was raised within `waitMs` (its own wait, which the tests choose instead of the
+// product's).
 struct RecordingWaiter
 {
     HVXProcessorServices::FadeOutWaiter make()
     {
-        return [this] (juce::WaitableEvent& event, int limitMs)
+        return [this] (std::atomic<bool>& finished, int limitMs)
         {
             limits.push_back (limitMs);
-            signalled.push_back (event.wait (waitMs));
+            signalled.push_back (HVXProcessorServices::pollForCompletion (finished, waitMs));
             return signalled.back();
         };
     }
@@ -241,6 +252,19 @@ TEST_F (ProcessorServicesTest, FadeOutWaitsUntilTheAudioIsSilentThenSuspends)
     // While suspended the wrapper outputs silence without calling the processor.
     processor.runConstantBlocks (2, blockSize, [] (const auto& buffer)
                                  { EXPECT_EQ (buffer.getMagnitude (0, blockSize), 0.0f); });
+}
+
+// The audio side of a fade-out only raises flags: it neither signals an event nor suspends the
+// processor itself, both of which take a lock on the audio thread.
+TEST_F (ProcessorServicesTest, AFadeOutReachesSilenceWithoutAGuardedCallOnTheAudioThread)
+{
+    processor.runConstantBlocks (1, blockSize);
+
+    varnel::test::ScopedAudioThreadGuard guard;
+    fadeOutWithAudioRunning();
+
+    EXPECT_EQ (guard.getTotal(), 0u) << guard.describe();
+    EXPECT_TRUE (processor.getServices().isSilencedByFade());
 }
 
 TEST_F (ProcessorServicesTest, FadeOutGivesUpAfter200MillisecondsWhenAudioHasStopped)
@@ -466,7 +490,7 @@ TEST_F (ProcessorServicesTest, BlocksAllocateNothingWhileFadingAndProfiling)
     }
 
     EXPECT_EQ (allocations.getCount(), 0u);
-    EXPECT_TRUE (processor.isSuspended());
+    EXPECT_TRUE (processor.getServices().isSilencedByFade());
 }
 
 TEST_F (ProcessorServicesTest, UpdateCheckIsQueuedOnItsPoolWithoutMessages)

@@ -1,5 +1,8 @@
 #include "support/AllocationCounter.h"
 
+#include "support/AudioThreadGuard.h"
+
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 
@@ -34,9 +37,13 @@ extern "C" void* __libc_memalign (std::size_t, std::size_t);
 extern "C" void __libc_free (void*);
 #endif
 
+using varnel::test::GuardedCall;
+using varnel::test::detail::noteGuardedCall;
+
 void* allocate (std::size_t size)
 {
     noteAllocation();
+    noteGuardedCall (GuardedCall::operatorNew);
 #if VARNEL_COUNT_MALLOC
     // Bypass our own malloc so one operator new counts once.
     if (auto* p = __libc_malloc (size == 0 ? 1 : size))
@@ -51,6 +58,7 @@ void* allocate (std::size_t size)
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
     noteAllocation();
+    noteGuardedCall (GuardedCall::operatorNew);
 #if VARNEL_COUNT_MALLOC
     if (auto* p = __libc_memalign ((std::size_t) alignment, size == 0 ? 1 : size))
         return p;
@@ -79,6 +87,7 @@ void releaseAligned (void* p) noexcept
 
 void release (void* p) noexcept
 {
+    noteGuardedCall (GuardedCall::operatorDelete);
 #if VARNEL_COUNT_MALLOC
     __libc_free (p);
 #else
@@ -91,19 +100,53 @@ void release (void* p) noexcept
 extern "C" void* malloc (std::size_t size)
 {
     noteAllocation();
+    noteGuardedCall (GuardedCall::malloc);
     return __libc_malloc (size);
 }
 
 extern "C" void* calloc (std::size_t count, std::size_t size)
 {
     noteAllocation();
+    noteGuardedCall (GuardedCall::calloc);
     return __libc_calloc (count, size);
 }
 
 extern "C" void* realloc (void* p, std::size_t size)
 {
     noteAllocation();
+    noteGuardedCall (GuardedCall::realloc);
     return __libc_realloc (p, size);
+}
+
+extern "C" void free (void* p)
+{
+    noteGuardedCall (GuardedCall::free);
+    __libc_free (p);
+}
+
+extern "C" int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+{
+    // The library's own checks: a power of two that is a multiple of the pointer size.
+    if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0)
+        return EINVAL;
+
+    noteAllocation();
+    noteGuardedCall (GuardedCall::malloc);
+
+    if (auto* p = __libc_memalign (alignment, size))
+    {
+        *result = p;
+        return 0;
+    }
+
+    return ENOMEM;
+}
+
+extern "C" void* aligned_alloc (std::size_t alignment, std::size_t size)
+{
+    noteAllocation();
+    noteGuardedCall (GuardedCall::malloc);
+    return __libc_memalign (alignment, size);
 }
 #endif
 

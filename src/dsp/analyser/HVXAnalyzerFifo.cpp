@@ -13,14 +13,13 @@ int checkedHop (int windowLength, int overlapFactor)
 }
 } // namespace
 
-HVXAnalyzerFifo::HVXAnalyzerFifo (juce::Thread& ownerThread, int overlap, int window, int fft)
+HVXAnalyzerFifo::HVXAnalyzerFifo (int overlap, int window, int fft)
     : overlapFactor (overlap),
       windowLength (window),
       fftSize (fft),
       hopSize (checkedHop (window, overlap)),
       workLength (2 * fft),
-      capacity (2 * fft + overlap * hopSize),
-      owner (ownerThread)
+      capacity (2 * fft + overlap * hopSize)
 {
     if (fftSize < windowLength)
         throw std::invalid_argument ("HVXAnalyzerFifo: the FFT must be at least as long as the window");
@@ -89,9 +88,6 @@ void HVXAnalyzerFifo::pushSamples (const float* left, const float* right, int nu
         const auto next = write + count;
         writeIndex.store (next >= capacity ? next - capacity : next, std::memory_order_release);
     }
-
-    if (waitingBetween (writeIndex.load (std::memory_order_relaxed), read) >= windowLength)
-        owner.notify();
 }
 
 bool HVXAnalyzerFifo::readNextFrame() noexcept

@@ -13,15 +13,17 @@
 // `readNextFrame`) share the ring without a lock: each stores only its own index, with a release
 // store after its samples are copied, and reads the other's index with an acquire load. At most
 // `capacity` - 1 samples wait; the part of a block that does not fit is dropped.
+//
+// The writer never wakes the reader: waking a thread takes the lock of its event and can enter the
+// kernel, which the audio thread must not. The reader looks at the ring on its own schedule.
 class HVXAnalyzerFifo
 {
 public:
-    // `owner` is the thread that is woken once a whole window of samples waits.
-    HVXAnalyzerFifo (juce::Thread& owner, int overlapFactor, int windowLength, int fftSize);
+    HVXAnalyzerFifo (int overlapFactor, int windowLength, int fftSize);
 
     // Audio thread: copies as much of the block as fits (the tail of a block that does not fit is
-    // dropped), publishes it with one index store and wakes the owner when a window waits.
-    // Allocates nothing and takes no lock of its own.
+    // dropped) and publishes it with one index store. Allocates nothing, takes no lock and makes
+    // no system call.
     void pushSamples (const float* left, const float* right, int numSamples) noexcept;
 
     // Analysis thread: when a window of samples waits, copies `windowLength` samples of each
@@ -62,7 +64,6 @@ private:
     juce::AudioBuffer<float> ring;
     float* ringChannels[2] {};
     HVXAlignedAudioBuffer work;
-    juce::Thread& owner;
 
     JUCE_DECLARE_NON_COPYABLE (HVXAnalyzerFifo)
 };

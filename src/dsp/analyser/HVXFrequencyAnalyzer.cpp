@@ -86,7 +86,7 @@ void HVXFrequencyAnalyzer::initialise()
     const auto newFftSize = 1 << newOrder;
 
     // Everything that can fail is made before anything is replaced.
-    auto newFifo = std::make_unique<HVXAnalyzerFifo> (*this, overlapFactor, newWindowLength, newFftSize);
+    auto newFifo = std::make_unique<HVXAnalyzerFifo> (overlapFactor, newWindowLength, newFftSize);
     auto newWindow = std::make_unique<juce::dsp::WindowingFunction<float>> ((size_t) newWindowLength,
                                                                             juce::dsp::WindowingFunction<float>::hann,
                                                                             true);
@@ -245,9 +245,21 @@ void HVXFrequencyAnalyzer::run()
 {
     threadStarted.signal();
 
+    // The audio thread does not wake this thread (that would take a lock and enter the kernel on
+    // the audio thread): it looks at the ring once per hop, the time in which one new frame's
+    // worth of samples arrives, and catches up on every frame that waits. stopThread still wakes
+    // it at once.
+    const auto interval = getFrameIntervalMs();
+
     while (! threadShouldExit())
         if (! analyseNextFrame())
-            wait (-1);
+            wait (interval);
+}
+
+int HVXFrequencyAnalyzer::getFrameIntervalMs() const noexcept
+{
+    const auto hopSeconds = (double) (windowLength / overlapFactor) / sampleRate;
+    return juce::jmax (1, (int) (hopSeconds * 1000.0));
 }
 
 bool HVXFrequencyAnalyzer::analyseNextFrame()

@@ -56,7 +56,7 @@ public:
     bool isActive() const noexcept { return active.load (std::memory_order_acquire); }
 
     // Audio thread: writes one block into the ring. The part of a block that does not fit is
-    // dropped. No allocation, no lock.
+    // dropped. No allocation, no lock, no wake-up of the analysis thread.
     void pushSamples (const float* left, const float* right, int numSamples) noexcept;
 
     // Message thread: calls `reader (path, top, height)` with the outline and the top and height of
@@ -79,13 +79,17 @@ public:
     int getFftSize() const noexcept { return fftSize; }
     int getNumBins() const noexcept { return numBins.load (std::memory_order_relaxed); }
 
+    // How long the analysis thread sleeps when no frame waits: one hop (the window length over the
+    // overlap factor) at the current rate, in whole milliseconds, at least one.
+    int getFrameIntervalMs() const noexcept;
+
     // The decibels at the bottom and top edges of the view; the owner writes them before the
     // analysis starts.
     float minDecibels = -80.0f;
     float maxDecibels = 12.0f;
 
 protected:
-    // The thread body: analyses every frame that waits, then sleeps until woken.
+    // The thread body: analyses every frame that waits, then sleeps for one frame interval.
     void run() override;
 
     // Analyses one frame when a window of samples waits and answers whether it did. The thread

@@ -9,14 +9,6 @@
 
 namespace
 {
-// Never started: it only collects wake-up signals, which `wait (0)` reads and clears.
-struct IdleThread final : juce::Thread
-{
-    IdleThread() : juce::Thread ("Idle") {}
-    void run() override {}
-    bool wasWoken() { return wait (0); }
-};
-
 // Left carries 0, 1, 2, ... from `start`; right the same values negated.
 struct Ramp
 {
@@ -33,8 +25,7 @@ struct Ramp
 class AnalyzerFifo : public ::testing::Test
 {
 protected:
-    IdleThread owner;
-    HVXAnalyzerFifo fifo { owner, 3, 4096, 4096 }; // 48 kHz
+    HVXAnalyzerFifo fifo { 3, 4096, 4096 }; // 48 kHz
     int written = 0;
 
     void push (int count)
@@ -48,7 +39,6 @@ protected:
 
 TEST (HVXAnalyzerFifoGeometry, FollowsTheWindowAndFftSize)
 {
-    IdleThread owner;
     const struct { int window, fft, hop, capacity; } cases[] = {
         { 3763, 4096, 1254, 11954 },   // 44.1 kHz
         { 4096, 4096, 1365, 12287 },   // 48 kHz
@@ -58,7 +48,7 @@ TEST (HVXAnalyzerFifoGeometry, FollowsTheWindowAndFftSize)
 
     for (const auto& c : cases)
     {
-        HVXAnalyzerFifo fifo (owner, 3, c.window, c.fft);
+        HVXAnalyzerFifo fifo (3, c.window, c.fft);
         EXPECT_EQ (fifo.getHopSize(), c.hop);
         EXPECT_EQ (fifo.getCapacity(), c.capacity);
         EXPECT_EQ (fifo.getWorkLength(), 2 * c.fft);
@@ -67,8 +57,8 @@ TEST (HVXAnalyzerFifoGeometry, FollowsTheWindowAndFftSize)
         EXPECT_EQ (reinterpret_cast<std::uintptr_t> (fifo.getWork().getWritePointer (1)) % 64, 0u);
     }
 
-    EXPECT_THROW (HVXAnalyzerFifo (owner, 3, 2, 32), std::invalid_argument);
-    EXPECT_THROW (HVXAnalyzerFifo (owner, 3, 64, 32), std::invalid_argument);
+    EXPECT_THROW (HVXAnalyzerFifo (3, 2, 32), std::invalid_argument);
+    EXPECT_THROW (HVXAnalyzerFifo (3, 64, 32), std::invalid_argument);
 }
 
 TEST_F (AnalyzerFifo, GivesOneFramePerHopAfterTheFirst)
@@ -102,7 +92,7 @@ TEST_F (AnalyzerFifo, GivesOneFramePerHopAfterTheFirst)
 
 TEST_F (AnalyzerFifo, PadsAShorterWindowWithZeros)
 {
-    HVXAnalyzerFifo shorter (owner, 3, 3763, 4096); // 44.1 kHz
+    HVXAnalyzerFifo shorter (3, 3763, 4096); // 44.1 kHz
     const Ramp ramp (3763, 1);
     shorter.getWork().getWritePointer (0)[4000] = 7.0f;
 
@@ -135,22 +125,6 @@ TEST_F (AnalyzerFifo, DropsTheTailOfABlockThatDoesNotFit)
     EXPECT_EQ (frames, 7); // (12286 - 4096) / 1365 + 1
     EXPECT_EQ (fifo.getWork().getReadPointer (0)[4095], (float) (6 * 1365 + 4095));
     EXPECT_EQ (fifo.getNumWaiting(), 12286 - 7 * 1365);
-}
-
-TEST_F (AnalyzerFifo, WakesItsOwnerOnlyWhenAWindowWaits)
-{
-    push (4000);
-    EXPECT_FALSE (owner.wasWoken());
-
-    push (95);
-    EXPECT_FALSE (owner.wasWoken());
-
-    push (1);
-    EXPECT_TRUE (owner.wasWoken());
-
-    ASSERT_TRUE (fifo.readNextFrame());
-    push (100); // 2831 + 100 wait: not a window
-    EXPECT_FALSE (owner.wasWoken());
 }
 
 TEST_F (AnalyzerFifo, ResetEmptiesTheRingAndFrame)

@@ -1,6 +1,8 @@
 #include "dsp/analyser/HVXFrequencyAnalyzer.h"
 
+#include "foundation/HVXAudioThreadScope.h"
 #include "support/AllocationCounter.h"
+#include "support/AudioThreadGuard.h"
 #include "support/AudioTestHelpers.h"
 #include "support/FakeProcessorInterface.h"
 #include "support/JuceTestEnvironment.h"
@@ -340,17 +342,25 @@ TEST_F (FrequencyAnalyzer, RunsItsThreadWhileAnyViewIsVisible)
     EXPECT_EQ (analyzer.getFifo().getNumWaiting(), 0);
 }
 
-TEST_F (FrequencyAnalyzer, PushesWithoutAllocating)
+// The audio side neither allocates nor wakes the analysis thread (a wake-up takes the event's lock
+// and can enter the kernel); the thread finds the frames on its own once per hop.
+TEST_F (FrequencyAnalyzer, PushesWithoutAnyGuardedCallAndTheThreadStillFindsTheFrames)
 {
     prepare (48000.0);
+    EXPECT_EQ (analyzer.getFrameIntervalMs(), 28);   // 1365 samples at 48 kHz
     analyzer.getSpectrumForView (&view, viewArea, true);
     const auto tone = sine (512, 48000.0, 440.0);
 
-    varnel::test::ScopedAllocationCounter counter;
-    for (int block = 0; block < 64; ++block)
-        push (tone);
+    varnel::test::ScopedAudioThreadGuard guard;
+    std::thread audio ([&] {
+        const HVXAudioThreadScope scope;
+        for (int block = 0; block < 64; ++block)
+            push (tone);
+    });
+    audio.join();
 
-    EXPECT_EQ (counter.getCount(), 0u);
+    EXPECT_EQ (guard.getTotal(), 0u) << guard.describe();
+    EXPECT_TRUE (varnel::test::pumpMessagesUntil ([this] { return analyzer.hasNewSpectrumPath(); }, 2000));
     analyzer.getSpectrumForView (&view, viewArea, false);
 }
 
