@@ -89,32 +89,71 @@ private:
    #endif
 };
 
-// The element of a saved state that holds the given attribute, searched depth first.
-juce::XmlElement* findElementWithAttribute (juce::XmlElement& element, const juce::String& attribute)
+// The filter node's properties in a saved state: the first node of its "Node_Properties" section,
+// searched depth first.
+juce::XmlElement* findFilterNodeProperties (juce::XmlElement& element)
 {
-    if (element.hasAttribute (attribute))
-        return &element;
+    if (element.hasTagName ("Node_Properties"))
+        return element.getFirstChildElement();
 
     for (auto* child : element.getChildIterator())
-        if (auto* found = findElementWithAttribute (*child, attribute))
+        if (auto* found = findFilterNodeProperties (*child))
             return found;
 
     return nullptr;
 }
 
-std::unique_ptr<juce::XmlElement> stateOf (juce::AudioProcessor& plugin)
+// The plug-in's own state inside the state that JUCE's VST3 hosting keeps for an instance: the host
+// keeps the module's component state in base64 under "IComponent"; there the plug-in's chunk
+// ("VC2!", a 32-bit length, the XML text) comes first and the wrapper's private data follows.
+class HostedPluginState
 {
-    juce::MemoryBlock state;
-    plugin.getStateInformation (state);
-    return juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-}
+public:
+    explicit HostedPluginState (juce::AudioProcessor& plugin)
+    {
+        juce::MemoryBlock state;
+        plugin.getStateInformation (state);
+        host = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
 
-void loadState (juce::AudioProcessor& plugin, const juce::XmlElement& xml)
-{
-    juce::MemoryBlock state;
-    juce::AudioProcessor::copyXmlToBinary (xml, state);
-    plugin.setStateInformation (state.getData(), (int) state.getSize());
-}
+        if (host == nullptr || (component = host->getChildByName ("IComponent")) == nullptr)
+            return;
+
+        juce::MemoryBlock data;
+        data.fromBase64Encoding (component->getAllSubText());
+
+        if (data.getSize() < headerSize)
+            return;
+
+        const auto chunkSize = headerSize + (size_t) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data.getData(), 4));
+
+        if (chunkSize > data.getSize())
+            return;
+
+        xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) chunkSize);
+        wrapperData = juce::MemoryBlock (juce::addBytesToPointer (data.getData(), chunkSize), data.getSize() - chunkSize);
+    }
+
+    juce::XmlElement* getPluginXml() const noexcept { return xml.get(); }
+
+    void loadInto (juce::AudioProcessor& plugin) const
+    {
+        juce::MemoryBlock data;
+        juce::AudioProcessor::copyXmlToBinary (*xml, data);
+        data.append (wrapperData.getData(), wrapperData.getSize());
+        component->deleteAllTextElements();
+        component->addTextElement (data.toBase64Encoding());
+
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (*host, state);
+        plugin.setStateInformation (state.getData(), (int) state.getSize());
+    }
+
+private:
+    static constexpr size_t headerSize = 8;
+    std::unique_ptr<juce::XmlElement> host, xml;
+    juce::XmlElement* component = nullptr;
+    juce::MemoryBlock wrapperData;
+};
 
 // The identifier under which JUCE's VST3 wrapper hands a parameter to the host: the hash of the
 // plug-in's own identifier, with the sign bit cleared.
@@ -483,9 +522,9 @@ TEST_F (Vst3Plugin, ProcessesEveryFilterType)
     ASSERT_NE (plugin, nullptr);
     plugin->prepareToPlay (rate, blockSize);
 
-    auto xml = stateOf (*plugin);
-    ASSERT_NE (xml, nullptr);
-    auto* node = findElementWithAttribute (*xml, "FilterMode");
+    HostedPluginState state (*plugin);
+    ASSERT_NE (state.getPluginXml(), nullptr);
+    auto* node = findFilterNodeProperties (*state.getPluginXml());
     ASSERT_NE (node, nullptr);
 
     juce::Random random (59);
@@ -496,11 +535,11 @@ TEST_F (Vst3Plugin, ProcessesEveryFilterType)
     {
         SCOPED_TRACE ("filter type " + juce::String (mode).toStdString());
         node->setAttribute ("FilterMode", mode);
-        loadState (*plugin, *xml);
+        state.loadInto (*plugin);
 
-        const auto loaded = stateOf (*plugin);
-        ASSERT_NE (loaded, nullptr);
-        auto* loadedNode = findElementWithAttribute (*loaded, "FilterMode");
+        const HostedPluginState loaded (*plugin);
+        ASSERT_NE (loaded.getPluginXml(), nullptr);
+        auto* loadedNode = findFilterNodeProperties (*loaded.getPluginXml());
         ASSERT_NE (loadedNode, nullptr);
         EXPECT_EQ (loadedNode->getIntAttribute ("FilterMode"), mode);
 
