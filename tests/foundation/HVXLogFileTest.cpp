@@ -46,7 +46,7 @@ void unsetVariable (const std::string& name) { _putenv ((name + "=").c_str()); }
 void reloadTimeZone() { _tzset(); }
 #else
 void utcCalendarOf (std::time_t seconds, std::tm& utc) { gmtime_r (&seconds, &utc); }
-std::time_t utcSecondsOf (std::tm& utc) { return utcSecondsOf (utc); }
+std::time_t utcSecondsOf (std::tm& utc) { return timegm (&utc); }
 void setVariable (const std::string& name, const std::string& value) { setenv (name.c_str(), value.c_str(), 1); }
 void unsetVariable (const std::string& name) { unsetenv (name.c_str()); }
 void reloadTimeZone() { tzset(); }
