@@ -102,6 +102,17 @@ TEST (SynthWavetable, SetUpSizesAndLevels)
     EXPECT_NEAR (osc.levelRatio, 0.6175f, 1e-4f);
     EXPECT_NEAR (osc.levelPitch, 0.02296f, 1e-5f);
     EXPECT_NEAR (osc.baseHarmonics, 768.0f, 1e-3f);
+    // The harmonic budget shrinks geometrically in float from level to level.
+    const std::vector<int> expectedPairs { 768, 474, 292, 180, 111, 68, 42, 26, 16, 10, 6, 3, 2, 1 };
+    std::vector<int> pairs;
+    float budget = osc.baseHarmonics;
+    for (int m = 0; m < osc.levelCount; ++m)
+    {
+        if (m > 0)
+            budget *= osc.levelRatio;
+        pairs.push_back ((int) budget);
+    }
+    EXPECT_EQ (pairs, expectedPairs);
     synth_wavetable_free (&osc);
 
     // An empty range plays one pitch from level 0.
@@ -248,6 +259,19 @@ TEST (SynthFm, PlainOperatorIsAPureCosine)
     const Spectrum spectrum (out, fs);
     EXPECT_NEAR (spectrum.amplitudeAt (f0), 0.9997, 2e-3);
     EXPECT_LT (Spectrum::decibels (spectrum.largestExcept ({ f0 }, 10.0, 23000.0)), -80.0);
+
+    // A reset to phase 0 also clears the fed-back sample: the next block starts at the cosine's
+    // peak whatever the feedback.
+    FmOperator withFeedback;
+    synth_fm_init (&withFeedback, lowest, highest, fs);
+    std::vector<float> block1 (block);
+    synth_fm_render (&withFeedback, block1.data(), block, 1.0f / block, 0.5f, 1.0f, 1.0f, nullptr, false);
+    synth_fm_reset_phase (&withFeedback, 0.0f);
+    synth_fm_render (&withFeedback, block1.data(), block, 0.0f, 0.5f, 1.0f, 1.0f, nullptr, false);
+    EXPECT_FLOAT_EQ (block1[0], 16383.0f * withFeedback.level);
+    for (float v : block1)
+        ASSERT_LE (std::fabs (v), 1.0f);
+    synth_fm_release();
 }
 
 // A modulator's phase-bus output drives a carrier: the sidebands follow the Bessel functions of

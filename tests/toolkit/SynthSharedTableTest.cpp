@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <thread>
 #include <vector>
 
 // Allocation failure on demand: the next allocation of exactly this many bytes throws.
@@ -184,6 +185,29 @@ TEST (SynthSharedTable, FailedBuildLeavesTheLockFreeAndTheCountMatched)
     synth_fm_release();
     EXPECT_EQ (synth_cosine_table.data, nullptr);
     EXPECT_EQ (synth_cosine_table.users, 0);
+}
+
+// Instances created and released from several threads at once: the lock keeps the count and the
+// table consistent, and the last release frees it.
+TEST (SynthSharedTable, ConcurrentUsersKeepTheCount)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back ([]
+        {
+            for (int i = 0; i < 500; ++i)
+            {
+                FmOperator fm;
+                synth_fm_init (&fm, 20.0f, 20000.0f, 48000.0f);
+                std::vector<float> out (16);
+                synth_fm_render (&fm, out.data(), 16, 1.0f / 16, 0.5f, 1.0f, 0.0f, nullptr, false);
+                synth_fm_release();
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ (synth_cosine_table.users, 0);
+    EXPECT_EQ (synth_cosine_table.data, nullptr);
 }
 
 //==============================================================================
