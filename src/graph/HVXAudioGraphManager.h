@@ -42,6 +42,10 @@ public:
     int getLastPlayState() const noexcept { return lastPlayState.load (std::memory_order_relaxed); }
     void setLastPlayState (int playState) noexcept { lastPlayState.store (playState, std::memory_order_relaxed); }
 
+    // Clears the audio callback's rebuild request and answers whether there was one: the callback
+    // acts on a request once, not on every block until the rebuild has run.
+    bool takeRebuildPending() noexcept { return rebuildPending.exchange (false, std::memory_order_acq_rel); }
+
     // Group lists; this product builds no group.
     void addPrimaryGroup (std::unique_ptr<HVXProcessorGroup> group);
     void addSecondaryGroup (std::unique_ptr<HVXProcessorGroup> group);

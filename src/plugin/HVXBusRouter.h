@@ -12,11 +12,22 @@ class HVXBusRouter : public HVXProcessorAccess
 public:
     explicit HVXBusRouter (HVXProcessorInterface* processor) : HVXProcessorAccess (processor) {}
 
+    // Sizes the input buffer for blocks of up to `blockSize` samples (contents not kept).
+    void prepare (int blockSize);
+
+    // Fills the first `numSamples` samples of the input buffer from the host buffer: every enabled
+    // input bus that is mono (channel 0 to both sides) or stereo (channels 0 and 1) is routed, the
+    // last such bus winning. A side whose channel the host buffer lacks, or whose host channel is
+    // marked clear, is silent. Allocates nothing.
+    void routeInput (const juce::AudioBuffer<float>& hostBuffer, int numSamples) noexcept;
+
     static inline const juce::String inputBusName { "Input" };
     static inline const juce::String sidechainBusName { "Sidechain" };
     static inline const juce::String outputBusName { "Output" };
 
     juce::AudioBuffer<float> inputBuffer;
+
+    static constexpr int numInputSides = 2;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (HVXBusRouter)

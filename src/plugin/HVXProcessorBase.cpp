@@ -5,8 +5,14 @@
 #include "online/HVXCheckForUpdateJob.h"
 #include "graph/HalvaneAudioGraphIOProcessor.h"
 #include "params/HVXParameterManagerInterface.h"
+#include "foundation/HVXSessionInfo.h"
+#include "online/HVXAnalyticsManagerInterface.h"
 #include "plugin/HVXBusRouter.h"
+#include "plugin/HVXBypassDelayLine.h"
+#include "plugin/HVXOversamplingHolder.h"
+#include "plugin/HVXPluginStateChunk.h"
 #include "plugin/HVXProcessorServices.h"
+#include "plugin/HVXProcessorSettings.h"
 #include "plugin/HVXVarnelFilterNode.h"
 
 HVXProcessorBase::HVXProcessorBase()
@@ -16,6 +22,12 @@ HVXProcessorBase::HVXProcessorBase()
 
     busRouter = std::make_unique<HVXBusRouter> (this);
     recordLifecycleStep ("create busRouter");
+
+    oversamplingHolder = std::make_unique<HVXOversamplingHolder> (this);
+    bypassDelayLine = std::make_unique<HVXBypassDelayLine>();
+    stateChunk = std::make_unique<HVXPluginStateChunk> (this);
+    pieceMidi.ensureSize (pieceMidiReserveBytes);
+    pieceMidiOut.ensureSize (pieceMidiReserveBytes);
 
     // The update check starts before the graph is built.
     if (! ScopedQuietStartUp::isActiveOnThisThread())
@@ -58,6 +70,9 @@ void HVXProcessorBase::buildGraph()
     graph.connect (audioInputNodeId, 0, filterNodeId, 0, true);
     graph.connect (filterNodeId, 0, audioOutputNodeId, 0, true);
     graph.setRebuildsEnabled (true);
+
+    for (auto* node : graph.getProcessorNodes())
+        processorNodes.push_back (node);
 }
 
 HVXProcessorBase::~HVXProcessorBase()
@@ -66,6 +81,10 @@ HVXProcessorBase::~HVXProcessorBase()
         graph->releaseResources();
 
     recordLifecycleStep ("release graph");
+
+    stateChunk.reset();
+    bypassDelayLine.reset();
+    oversamplingHolder.reset();
 
     recordLifecycleStep ("destroy busRouter");
     busRouter.reset();
@@ -88,17 +107,79 @@ void HVXProcessorBase::setMidiOutputFromGraph (bool shouldUseGraphMidi) { servic
 //==============================================================================
 void HVXProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    services->prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    preparedSampleRate = sampleRate;
+    preparedBlockSize = juce::jmax (0, maximumExpectedSamplesPerBlock);
 
-    auto& graph = *getAudioGraphManagerObject();
-    graph.setPlayConfigDetails (graphChannels, graphChannels, sampleRate, maximumExpectedSamplesPerBlock);
-    graph.prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
-    setLatencySamples (graph.getLatencySamples());
+    oversamplingHolder->prepare (sampleRate, preparedBlockSize, getProcessorSettings()->getOversamplingFactor());
+    services->prepare (sampleRate, preparedBlockSize);
+
+    getAudioGraphManagerObject()->setNonRealtime (isNonRealtime());
+    prepareGraph();
+    reportLatency();
+
+    // The load measurement was reset with the fade (services), the test sample follows the rate.
+    busRouter->prepare (preparedBlockSize);
+    bypassDelayLine->reset (getLatencySamples());
 }
 
+void HVXProcessorBase::prepareGraph()
+{
+    graphBlockSize = oversamplingHolder->getGraphBlockSize (getProcessorSettings()->getInternalBlockSize());
+    getAudioGraphManagerObject()->prepareToPlay (oversamplingHolder->oversampledSampleRate, graphBlockSize);
+}
+
+void HVXProcessorBase::reportLatency()
+{
+    setLatencySamples (oversamplingHolder->getTotalLatency (getAudioGraphManagerObject()->getLatencySamples()));
+}
+
+void HVXProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
+{
+    juce::AudioProcessor::setNonRealtime (isNonRealtime);
+
+    // The wrapper may call this before every block; the graph returns at once when nothing changed.
+    if (auto* graph = getAudioGraphManagerObject())
+        graph->setNonRealtime (isNonRealtime);
+}
+
+//==============================================================================
 void HVXProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const HVXAudioThreadScope audioThread;
+
+    if (buffer.getNumSamples() > preparedBlockSize && oversamplingHolder->isReady())
+        processInPieces (buffer, midi);
+    else
+        processHostBlock (buffer, midi);
+}
+
+void HVXProcessorBase::processInPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // A host that sends more than it announced would overrun every buffer sized at prepare: the
+    // block runs in pieces of the prepared size instead, each with its own share of the MIDI.
+    const auto numSamples = buffer.getNumSamples();
+    const auto useGraphMidi = services->isMidiOutputFromGraph();
+    pieceMidiOut.clear();
+
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        const auto length = juce::jmin (preparedBlockSize, numSamples - start);
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+
+        pieceMidi.clear();
+        pieceMidi.addEvents (midi, start, length, -start);
+        processHostBlock (piece, pieceMidi);
+
+        if (useGraphMidi)
+            pieceMidiOut.addEvents (pieceMidi, 0, length, start);
+    }
+
+    if (useGraphMidi)
+        midi.swapWith (pieceMidiOut);
+}
+
+void HVXProcessorBase::processHostBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
     const auto numSamples = buffer.getNumSamples();
 
     // Silent after a fade-out, until the state swap resumes it: nothing runs, as while suspended.
@@ -109,41 +190,143 @@ void HVXProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         return;
     }
 
-    services->beginBlock (getPlayHead());
+    if (! oversamplingHolder->isReady())
+    {
+        // Nothing was prepared yet: silence rather than a graph at a rate nobody chose.
+        buffer.clear();
+        return;
+    }
+
+    auto* playHead = getPlayHead();
+    bypassDelayLine->markProcessed();
+    services->beginBlock (playHead);
+
     const juce::ScopedNoDenormals noDenormals;
 
+    for (int channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    busRouter->routeInput (buffer, numSamples);
+    applyPendingPrepares();
+
+    juce::AudioBuffer<float> input (busRouter->inputBuffer.getArrayOfWritePointers(), HVXBusRouter::numInputSides, numSamples);
+
     services->setFadeInDelaySamples (getLatencySamples());
+    refreshTempoScale();
 
     auto& graph = *getAudioGraphManagerObject();
 
-    if (services->checkPlayPositionJump (getPlayHead(), numSamples))
+    if (services->checkPlayPositionJump (playHead, numSamples))
         graph.reset();
 
-    routeMonoInput (buffer);
-    graph.processBlock (buffer, midi);
+    graph.setPlayHead (playHead);
+    sendTransportEvents (playHead);
 
-    // The processor makes no MIDI.
-    midi.clear();
+    auto oversampled = oversamplingHolder->upsample (input, numSamples);
+    auto& oversampledMidi = oversamplingHolder->placeMidiUp (midi, oversampled.getNumSamples());
+    graph.processBlock (oversampled, oversampledMidi);
+    oversamplingHolder->downsample (buffer, numSamples);
 
+    if (services->isMidiOutputFromGraph())
+        oversamplingHolder->placeMidiDown (midi, numSamples);
+
+    services->clampOutput (buffer, numSamples, oversamplingHolder->oversamplingFactor);
+    addEngagementTime (buffer, numSamples);
     services->applyOutputFade (buffer, numSamples);
     services->endBlock();
 }
 
-void HVXProcessorBase::routeMonoInput (juce::AudioBuffer<float>& buffer) const noexcept
+void HVXProcessorBase::applyPendingPrepares()
 {
-    // A mono input reaches the right channel as a copy of the left, so the output stays stereo.
-    if (getTotalNumInputChannels() == 1 && buffer.getNumChannels() > 1)
-        buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
+    auto& settings = *getProcessorSettings();
+    auto& graph = *getAudioGraphManagerObject();
+
+    // A state load changed the settings while processing was suspended; these allocate, between
+    // two blocks, once per load. The graph's prepare comes first, the full one after it.
+    if (settings.needsGraphPrepare.exchange (false))
+        prepareGraph();
+
+    if (settings.needsFullPrepare.exchange (false))
+        prepareToPlay (preparedSampleRate, preparedBlockSize);
+
+    // A rebuilt graph may have a new latency; the bypass line follows whatever is reported.
+    if (graph.takeSequenceRebuilt())
+    {
+        reportLatency();
+        bypassDelayLine->reset (getLatencySamples());
+    }
+
+    if (graph.takeRebuildPending())
+    {
+        graph.triggerRebuild();
+        bypassDelayLine->reset (getLatencySamples());
+    }
+}
+
+void HVXProcessorBase::refreshTempoScale() noexcept
+{
+    // The session tree belongs to the message thread; its tempo scale is read from the atomic copy.
+    auto& settings = *getProcessorSettings();
+    const auto scalar = getSessionInfo()->getBpmScalarForAudio();
+
+    if (scalar == settings.lastBpmScalar)
+        return;
+
+    for (auto* node : processorNodes)
+        if (node->isNodePrepared())
+            node->setMark (HVXProcessorNodeBase::Mark::tempoRefresh, true);
+
+    settings.lastBpmScalar = scalar;
+}
+
+void HVXProcessorBase::sendTransportEvents (juce::AudioPlayHead* playHead) noexcept
+{
+    if (playHead == nullptr)
+        return;
+
+    const auto position = playHead->getPosition();
+    const auto playState = position.hasValue() && position->getIsPlaying() ? 1 : 0;
+    auto& graph = *getAudioGraphManagerObject();
+
+    if (playState == graph.getLastPlayState())
+        return;
+
+    graph.setLastPlayState (playState);
+
+    for (auto* node : processorNodes)
+        if (node->isNodePrepared())
+            node->handleTransportEvent (playState);
+}
+
+void HVXProcessorBase::addEngagementTime (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    if (buffer.getNumChannels() < 1 || buffer.hasBeenCleared() || numSamples < 1)
+        return;
+
+    auto peak = 0.0f;
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        peak = juce::jmax (peak, buffer.getMagnitude (channel, 0, numSamples));
+
+    if (peak > 0.0f)
+        if (auto* analytics = getAnalyticsManager())
+            analytics->addEngagementTime ((float) numSamples / (float) preparedSampleRate);
+}
+
+//==============================================================================
+void HVXProcessorBase::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const HVXAudioThreadScope audioThread;
+    bypassDelayLine->process (buffer, getTotalNumInputChannels(), getTotalNumOutputChannels());
 }
 
 //==============================================================================
 void HVXProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 {
-    copyXmlToBinary (juce::XmlElement (stateRootTag), destData);
+    stateChunk->write (destData);
 }
 
 void HVXProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 {
-    // Anything that is not a state of this product leaves the processor as it is.
-    juce::ignoreUnused (getXmlFromBinary (data, sizeInBytes));
+    stateChunk->read (data, sizeInBytes);
 }

@@ -3,8 +3,13 @@
 #include "plugin/HVXProcessorManagers.h"
 
 #include <memory>
+#include <vector>
 
 class HVXBusRouter;
+class HVXBypassDelayLine;
+class HVXOversamplingHolder;
+class HVXPluginStateChunk;
+class HVXProcessorNodeBase;
 class HVXProcessorServices;
 
 // The audio side of the processor. It derives from the manager hub, so every manager exists when
@@ -20,6 +25,12 @@ class HVXProcessorServices;
 //
 // Destruction, before the hub's: the graph releases its resources, then the bus record and the
 // services (output fade, then profiling counter) go.
+//
+// Audio: the graph runs at the oversampled rate (the host rate times 2 to the power of the settings'
+// OversamplingFactor: 1, 2 or 4 times) in pieces of the internal block size, and the processor reports the
+// graph's latency in host samples plus the oversampling filters' latency. The audio callback
+// allocates nothing in steady state; it prepares again, between two blocks, only when a state load
+// changed the processor settings or the graph was rebuilt.
 class HVXProcessorBase : public HVXProcessorManagers
 {
 public:
@@ -37,16 +48,36 @@ public:
     void setMidiOutputFromGraph (bool shouldUseGraphMidi) override;
 
     //==============================================================================
+    // Builds the oversampling chain for the settings' OversamplingFactor, prepares the graph at the
+    // oversampled rate with the internal block size, reports the latency, and resets the output
+    // fade, the load measurement, the input buffer and the bypass delay line.
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
+
+    // One host block: tempo and position from the play head, input routing, the prepares a state
+    // load or rebuild asked for, up-sampling, the graph, down-sampling, MIDI placement, the clamp,
+    // the output fade and the load measurement. A block longer than the prepared size is processed
+    // in pieces of that size.
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+
+    // The dry input delayed by the reported latency; MIDI untouched.
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    // Stores the flag and hands it to the graph (at once, and again at every prepare).
+    void setNonRealtime (bool isNonRealtime) noexcept override;
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     HVXProcessorServices& getServices() noexcept { return *services; }
     HVXBusRouter& getBusRouter() noexcept { return *busRouter; }
+    HVXOversamplingHolder& getOversamplingHolder() noexcept { return *oversamplingHolder; }
+    HVXBypassDelayLine& getBypassDelayLine() noexcept { return *bypassDelayLine; }
+
+    // The largest block the graph was last prepared with (oversampled samples).
+    int getGraphBlockSize() const noexcept { return graphBlockSize; }
 
     // The graph's set-up before the host prepares it.
     static constexpr double initialGraphSampleRate = 44100.0;
@@ -65,17 +96,38 @@ public:
     // The graph always runs in stereo; a mono host input reaches both of its input channels.
     static constexpr int graphChannels = 2;
 
-    static inline const juce::String stateRootTag { "VarnelFilter" };
-
 protected:
     HVXProcessorBase();
 
 private:
     void buildGraph();
-    void routeMonoInput (juce::AudioBuffer<float>& buffer) const noexcept;
+    void prepareGraph();
+    void reportLatency();
+    void processHostBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    void processInPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    void applyPendingPrepares();
+    void refreshTempoScale() noexcept;
+    void sendTransportEvents (juce::AudioPlayHead* playHead) noexcept;
+    void addEngagementTime (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
     std::unique_ptr<HVXProcessorServices> services;
     std::unique_ptr<HVXBusRouter> busRouter;
+    std::unique_ptr<HVXOversamplingHolder> oversamplingHolder;
+    std::unique_ptr<HVXBypassDelayLine> bypassDelayLine;
+    std::unique_ptr<HVXPluginStateChunk> stateChunk;
+
+    // The plug-in's own nodes, listed once when the graph is built (the product never adds one
+    // later), so the audio callback walks them without building a list.
+    std::vector<HVXProcessorNodeBase*> processorNodes;
+
+    double preparedSampleRate = 0.0;
+    int preparedBlockSize = 0;
+    int graphBlockSize = 0;
+
+    // A block longer than the prepared size runs in pieces; these carry each piece's MIDI.
+    juce::MidiBuffer pieceMidi;
+    juce::MidiBuffer pieceMidiOut;
+    static constexpr int pieceMidiReserveBytes = 512;
 
     JUCE_DECLARE_NON_COPYABLE (HVXProcessorBase)
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -67,6 +68,78 @@ private:
 juce::String vst3ParameterId (const juce::String& identifier)
 {
     return juce::String ((juce::uint32) identifier.hashCode() & 0x7fffffffu);
+}
+
+// JUCE's VST3 hosting keeps the component's state as base64 text in an XML document of its own;
+// the wrapper puts the plug-in's chunk ("VC2!", length, text, zero) inside it, behind a header.
+juce::MemoryBlock componentStateOf (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState, component;
+    plugin.getStateInformation (hostState);
+
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* element = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (element->getAllSubText());
+
+    return component;
+}
+
+// The plug-in's own chunk inside a component state; empty when there is none.
+juce::MemoryBlock findPluginChunk (const juce::MemoryBlock& component)
+{
+    const auto* bytes = static_cast<const char*> (component.getData());
+
+    for (size_t offset = 0; offset + 8 <= component.getSize(); ++offset)
+    {
+        if (std::memcmp (bytes + offset, "VC2!", 4) != 0)
+            continue;
+
+        const auto length = (size_t) juce::ByteOrder::littleEndianInt (bytes + offset + 4);
+
+        if (offset + 8 + length + 1 <= component.getSize())
+            return { bytes + offset, 8 + length + 1 };
+    }
+
+    return {};
+}
+
+std::unique_ptr<juce::XmlElement> pluginStateXml (juce::AudioPluginInstance& plugin)
+{
+    const auto chunk = findPluginChunk (componentStateOf (plugin));
+    return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+}
+
+// Hands the plug-in a state document as a host restores a project: as the component's state.
+void restorePluginState (juce::AudioPluginInstance& plugin, const juce::XmlElement& state)
+{
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (state, chunk);
+
+    juce::XmlElement hostState ("VST3PluginState");
+    hostState.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
+
+    juce::MemoryBlock hostBytes;
+    juce::AudioProcessor::copyXmlToBinary (hostState, hostBytes);
+    plugin.setStateInformation (hostBytes.getData(), (int) hostBytes.getSize());
+}
+
+// The latency the host knows of, once the plug-in's change notice has reached it.
+int hostLatencyAfterNotice (juce::AudioPluginInstance& plugin, int expected)
+{
+    for (int attempt = 0; attempt < 200 && plugin.getLatencySamples() != expected; ++attempt)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    return plugin.getLatencySamples();
+}
+
+juce::XmlElement* nodeStateOf (juce::XmlElement& state)
+{
+    return state.getChildByName ("App_State")->getChildByName ("Node_Properties")->getChildByName ("HVXVarnelFilterNode_Main");
+}
+
+juce::XmlElement* processorSettingsOf (juce::XmlElement& state)
+{
+    return state.getChildByName ("App_State")->getChildByName ("Global_Properties");
 }
 } // namespace
 
@@ -211,43 +284,135 @@ TEST_F (Vst3Plugin, KeepsItsFilesInTheUsersDataFolder)
     EXPECT_TRUE (productFolder.getChildFile ("Logs").isDirectory());
 }
 
-TEST_F (Vst3Plugin, ProcessesABlock)
+TEST_F (Vst3Plugin, FiltersAudioThroughEveryTypeAtEveryOversamplingFactor)
 {
     constexpr double rate = 48000.0;
-    auto plugin = createInstance (rate, 512);
+    constexpr int blockSize = 512;
+    constexpr int numFilterTypes = 59;
+    constexpr int latencies[] { 0, 31, 38 };
+
+    auto plugin = createInstance (rate, blockSize);
     ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (rate, blockSize);
 
-    plugin->prepareToPlay (rate, 512);
+    const auto initial = pluginStateXml (*plugin);
+    ASSERT_NE (initial, nullptr);
 
-    juce::AudioBuffer<float> buffer (2, 512);
-    fillSine (buffer, rate, 1000.0, 0.25f);
+    juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    plugin->processBlock (buffer, midi);
 
-    for (int channel = 0; channel < 2; ++channel)
+    for (int stages = 0; stages <= 2; ++stages)
     {
-        const auto* samples = buffer.getReadPointer (channel);
-        EXPECT_TRUE (std::all_of (samples, samples + 512, [] (float x) { return std::isfinite (x); }));
-        EXPECT_GT (rmsDb (samples, 512), -40.0);
+        for (int type = 0; type < numFilterTypes; ++type)
+        {
+            SCOPED_TRACE (juce::String (stages) + " stages, type " + juce::String (type));
+            juce::XmlElement state (*initial);
+            nodeStateOf (state)->setAttribute ("FilterMode", type);
+            processorSettingsOf (state)->setAttribute ("OversamplingFactor", stages);
+            restorePluginState (*plugin, state);
+
+            // The fade-in after the load is silent for the latency, then ramps up over 1920 samples;
+            // the blocks after it carry the filtered noise.
+            for (int block = 0; block < 8; ++block)
+            {
+                fillNoise (buffer.getWritePointer (0), blockSize, type * 16 + block, 0.25f);
+                fillNoise (buffer.getWritePointer (1), blockSize, type * 16 + block + 8, 0.25f);
+                plugin->processBlock (buffer, midi);
+            }
+
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                const auto* samples = buffer.getReadPointer (channel);
+                ASSERT_TRUE (std::all_of (samples, samples + blockSize, [] (float x) { return std::isfinite (x); }));
+                EXPECT_GT (rmsDb (samples, blockSize), -60.0) << channel;
+            }
+
+            ASSERT_EQ (hostLatencyAfterNotice (*plugin, latencies[stages]), latencies[stages]);
+        }
     }
 
     plugin->releaseResources();
 }
 
-TEST_F (Vst3Plugin, StateSavesAndRestores)
+TEST_F (Vst3Plugin, HostBypassDelaysTheDryInputByTheReportedLatency)
+{
+    constexpr double rate = 44100.0;
+    constexpr int blockSize = 256;
+
+    auto plugin = createInstance (rate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+
+    auto state = pluginStateXml (*plugin);
+    ASSERT_NE (state, nullptr);
+    processorSettingsOf (*state)->setAttribute ("OversamplingFactor", 1);
+    restorePluginState (*plugin, *state);
+    plugin->prepareToPlay (rate, blockSize);
+    ASSERT_EQ (hostLatencyAfterNotice (*plugin, 31), 31);
+
+    // The wrapper's own bypass parameter follows the plug-in's eleven.
+    auto* bypass = plugin->getParameters().getLast();
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass->getName (100), "Bypass");
+    bypass->setValueNotifyingHost (1.0f);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0f);
+    buffer.setSample (1, 0, 0.5f);
+    juce::MidiBuffer midi;
+    plugin->processBlock (buffer, midi);
+
+    for (int i = 0; i < blockSize; ++i)
+    {
+        ASSERT_EQ (buffer.getSample (0, i), i == 31 ? 1.0f : 0.0f) << i;
+        ASSERT_EQ (buffer.getSample (1, i), i == 31 ? 0.5f : 0.0f) << i;
+    }
+
+    plugin->releaseResources();
+}
+
+TEST_F (Vst3Plugin, StateSavesAndRestoresThroughTheHost)
 {
     auto plugin = createInstance (44100.0, 256);
     ASSERT_NE (plugin, nullptr);
 
-    juce::MemoryBlock state;
-    plugin->getStateInformation (state);
-    ASSERT_GT (state.getSize(), 0u);
+    // Inside the host's state: the plug-in's chunk, whose length field covers its text.
+    const auto chunk = findPluginChunk (componentStateOf (*plugin));
+    ASSERT_GT (chunk.getSize(), 9u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (chunk.getData()) , juce::ByteOrder::littleEndianInt ("VC2!"));
+    EXPECT_EQ (static_cast<const char*> (chunk.getData())[chunk.getSize() - 1], 0);
 
+    auto* cutoff = plugin->getParameters()[3];
+    cutoff->setValueNotifyingHost (0.3f);
+    auto state = pluginStateXml (*plugin);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getTagName(), "VarnelFilter");
+    nodeStateOf (*state)->setAttribute ("FilterMode", 17);
+    processorSettingsOf (*state)->setAttribute ("InternalBlockSize", 2);
+
+    juce::MemoryBlock hostState;
+    restorePluginState (*plugin, *state);
+    plugin->getStateInformation (hostState);
+
+    // A second instance restored from the host's state holds the same sound.
     auto second = createInstance (44100.0, 256);
     ASSERT_NE (second, nullptr);
-    second->setStateInformation (state.getData(), (int) state.getSize());
+    second->setStateInformation (hostState.getData(), (int) hostState.getSize());
 
-    juce::MemoryBlock restored;
-    second->getStateInformation (restored);
-    EXPECT_EQ (restored, state);
+    EXPECT_NEAR (second->getParameters()[3]->getValue(), 0.3f, 1.0e-6f);
+    auto restored = pluginStateXml (*second);
+    ASSERT_NE (restored, nullptr);
+    EXPECT_EQ (nodeStateOf (*restored)->getIntAttribute ("FilterMode"), 17);
+    EXPECT_EQ (processorSettingsOf (*restored)->getIntAttribute ("InternalBlockSize"), 2);
+    EXPECT_EQ (restored->getChildByName ("SessionInfo")->getStringAttribute ("SESSION_ID"),
+               state->getChildByName ("SessionInfo")->getStringAttribute ("SESSION_ID"));
+
+    // Bytes that are no state of the plug-in change nothing.
+    const char garbage[] = "VC2!\x10\0\0\0not xml at all";
+    juce::XmlElement junk ("VST3PluginState");
+    junk.createNewChildElement ("IComponent")->addTextElement (juce::MemoryBlock (garbage, sizeof (garbage)).toBase64Encoding());
+    juce::MemoryBlock junkBytes;
+    juce::AudioProcessor::copyXmlToBinary (junk, junkBytes);
+    second->setStateInformation (junkBytes.getData(), (int) junkBytes.getSize());
+    EXPECT_EQ (pluginStateXml (*second)->toString(), restored->toString());
 }

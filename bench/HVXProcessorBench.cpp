@@ -1,0 +1,233 @@
+#include "dsp/HVXFilterMode.h"
+#include "foundation/HVXDataFolders.h"
+#include "foundation/HVXSharedVocabulary.h"
+#include "graph/HVXAudioGraphManager.h"
+#include "plugin/HVXOversamplingHolder.h"
+#include "plugin/HVXProcessorSettings.h"
+#include "plugin/HVXVarnelFilterNode.h"
+#include "plugin/VarnelFilterAudioProcessor.h"
+
+#include "BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+#include <memory>
+#include <thread>
+#include <vector>
+
+// The whole processor per filter type at 48 kHz in 512-frame host blocks, with 0, 1 and 2
+// oversampling stages, next to what it is made of, measured interleaved in the same run:
+//
+//   processor_ns   processBlock of the plug-in's processor, ns per stereo host frame;
+//   node_ns        the filter node alone on the same audio, in the pieces the graph gives it;
+//   overhead_pct   (processor - node) / node: what routing, the graph, the fade and the rest add
+//                  (the target is 5 % or less without oversampling);
+//   resampling_ns  the processor's up- and down-sampling with its MIDI placement;
+//   bare_os_ns     a bare juce::dsp::Oversampling round trip of the same configuration;
+//   resampling_ratio  resampling / bare (the target is 1.1 or less).
+namespace
+{
+constexpr double benchSampleRate = 48000.0;
+constexpr int benchBlockSize = 512;
+constexpr int blocksPerRound = 4;
+
+// A message thread of its own, so that the benchmark's thread plays the host's audio thread.
+class BackgroundMessageThread
+{
+public:
+    BackgroundMessageThread()
+    {
+        thread = std::thread ([this] {
+            juce::ScopedJuceInitialiser_GUI juce;
+            ready = true;
+
+            while (! stop)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        });
+
+        while (! ready)
+            std::this_thread::yield();
+    }
+
+    ~BackgroundMessageThread()
+    {
+        stop = true;
+        thread.join();
+    }
+
+private:
+    std::thread thread;
+    std::atomic<bool> ready { false }, stop { false };
+};
+
+// The processor keeps its settings and log under a temporary folder of the benchmark's, and its
+// start-up sends nothing.
+class ScopedBenchDataRoot
+{
+public:
+    ScopedBenchDataRoot()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getChildFile ("varnel-bench-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())))
+    {
+        folder.createDirectory();
+        hvx::setDataRootForTesting (folder);
+    }
+
+    ~ScopedBenchDataRoot()
+    {
+        hvx::setDataRootForTesting ({});
+        folder.deleteRecursively();
+    }
+
+private:
+    juce::File folder;
+};
+
+class BenchProcessor : private ScopedBenchDataRoot,
+                       public VarnelFilterAudioProcessor
+{
+};
+
+std::unique_ptr<BenchProcessor> createProcessor (int stages)
+{
+    std::unique_ptr<BenchProcessor> processor;
+    {
+        const HVXProcessorManagers::ScopedQuietStartUp quiet;
+        processor = std::make_unique<BenchProcessor>();
+    }
+
+    processor->getProcessorSettings()->settingsTree.setProperty (ProcessorSettingsKeys::oversamplingFactor, stages, nullptr);
+    processor->setRateAndBufferSizeDetails (benchSampleRate, benchBlockSize);
+    processor->prepareToPlay (benchSampleRate, benchBlockSize);
+    return processor;
+}
+
+double threadSeconds()
+{
+    timespec time {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &time);
+    return (double) time.tv_sec + (double) time.tv_nsec * 1.0e-9;
+}
+
+double median (std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+
+    std::nth_element (values.begin(), values.begin() + (long) values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+} // namespace
+
+static void BM_Processor (benchmark::State& state)
+{
+    const auto mode = (int) state.range (0);
+    const auto stages = (int) state.range (1);
+    state.SetLabel (HVXFilterMode::getName (mode));
+
+    BackgroundMessageThread messageThread;
+    auto processor = createProcessor (stages);
+    auto& node = *dynamic_cast<HVXVarnelFilterNode*> (processor->getAudioGraphManager()->getNode (HVXAudioGraphManager::filterNodeId));
+    node.getNodeState().setProperty ("FilterMode", mode, nullptr);
+
+    // The same chain the processor runs, and JUCE's own round trip of that configuration.
+    HVXOversamplingHolder resampling (processor.get());
+    resampling.prepare (benchSampleRate, benchBlockSize, stages);
+    juce::dsp::Oversampling<float> bare (2, (size_t) stages, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, false, false);
+    bare.initProcessing (benchBlockSize);
+
+    const auto input = varnel::bench::noiseBlock (benchBlockSize, 0.5f);
+    const auto graphBlockSize = processor->getGraphBlockSize();
+    const auto oversampledBlockSize = benchBlockSize << stages;
+    juce::AudioBuffer<float> buffer (2, benchBlockSize), nodeBuffer (2, graphBlockSize);
+    juce::MidiBuffer midi;
+    const juce::ScopedNoDenormals noDenormals;
+
+    // Settle: the first blocks set the engine up for the type.
+    for (int block = 0; block < 4; ++block)
+    {
+        buffer.makeCopyOf (input, true);
+        processor->processBlock (buffer, midi);
+    }
+
+    std::vector<double> processorTimes, nodeTimes, overheads, resamplingTimes, bareTimes, ratios;
+    constexpr double framesPerRound = blocksPerRound * benchBlockSize;
+    const auto nsPerFrame = [] (double seconds) { return seconds * 1.0e9 / framesPerRound; };
+
+    for (auto _ : state)
+    {
+        const auto t0 = threadSeconds();
+
+        for (int block = 0; block < blocksPerRound; ++block)
+        {
+            buffer.makeCopyOf (input, true);
+            processor->processBlock (buffer, midi);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+
+        const auto t1 = threadSeconds();
+
+        // The node gets what the graph gives it: the oversampled block in pieces of its block size.
+        for (int block = 0; block < blocksPerRound; ++block)
+        {
+            for (int done = 0; done < oversampledBlockSize; done += graphBlockSize)
+            {
+                const auto length = std::min (graphBlockSize, oversampledBlockSize - done);
+                nodeBuffer.setSize (2, length, false, false, true);
+                for (int channel = 0; channel < 2; ++channel)
+                    nodeBuffer.copyFrom (channel, 0, input, channel, 0, std::min (length, benchBlockSize));
+                node.processBlock (nodeBuffer, midi);
+                benchmark::DoNotOptimize (nodeBuffer.getReadPointer (0));
+            }
+        }
+
+        const auto t2 = threadSeconds();
+
+        for (int block = 0; block < blocksPerRound; ++block)
+        {
+            buffer.makeCopyOf (input, true);
+            auto oversampled = resampling.upsample (buffer, benchBlockSize);
+            resampling.placeMidiUp (midi, oversampled.getNumSamples());
+            resampling.downsample (buffer, benchBlockSize);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+
+        const auto t3 = threadSeconds();
+
+        for (int block = 0; block < blocksPerRound; ++block)
+        {
+            buffer.makeCopyOf (input, true);
+            juce::dsp::AudioBlock<float> hostBlock (buffer);
+            bare.processSamplesUp (hostBlock);
+            bare.processSamplesDown (hostBlock);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+
+        const auto t4 = threadSeconds();
+
+        processorTimes.push_back (nsPerFrame (t1 - t0));
+        nodeTimes.push_back (nsPerFrame (t2 - t1));
+        overheads.push_back (100.0 * (processorTimes.back() - nodeTimes.back()) / nodeTimes.back());
+        resamplingTimes.push_back (nsPerFrame (t3 - t2));
+        bareTimes.push_back (nsPerFrame (t4 - t3));
+        ratios.push_back (resamplingTimes.back() / bareTimes.back());
+    }
+
+    state.counters["processor_ns"] = median (processorTimes);
+    state.counters["node_ns"] = median (nodeTimes);
+    state.counters["overhead_pct"] = median (overheads);
+    state.counters["resampling_ns"] = median (resamplingTimes);
+    state.counters["bare_os_ns"] = median (bareTimes);
+    state.counters["resampling_ratio"] = median (ratios);
+
+    processor->releaseResources();
+}
+
+BENCHMARK (BM_Processor)
+    ->ArgNames ({ "mode", "stages" })
+    ->ArgsProduct ({ benchmark::CreateDenseRange (0, HVXFilterMode::numModes - 1, 1), { 0, 1, 2 } })
+    ->Iterations (300);
