@@ -1,0 +1,175 @@
+#include "foundation/HVXAudioThreadScope.h"
+#include "foundation/HVXSharedVocabulary.h"
+#include "graph/HVXAudioGraphManager.h"
+#include "params/HVXParameterManager.h"
+#include "plugin/HVXOversamplingHolder.h"
+#include "plugin/HVXProcessorSettings.h"
+#include "plugin/HVXVarnelFilterNode.h"
+#include "support/AudioTestHelpers.h"
+#include "support/AudioThreadGuard.h"
+#include "support/JuceTestEnvironment.h"
+#include "support/TestProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+using namespace varnel::test;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int maxBlock = 512;
+constexpr int numFilterTypes = 59;
+constexpr int numParameters = 11;
+
+void prepare (TestProcessor& processor, int oversamplingStages)
+{
+    processor.getProcessorSettings()->settingsTree.setProperty (ProcessorSettingsKeys::oversamplingFactor,
+                                                                oversamplingStages, nullptr);
+    processor.setRateAndBufferSizeDetails (rate, maxBlock);
+    processor.prepareToPlay (rate, maxBlock);
+}
+
+HVXVarnelFilterNode& filterNodeOf (TestProcessor& processor)
+{
+    return *dynamic_cast<HVXVarnelFilterNode*> (processor.getAudioGraphManager()->getNode (HVXProcessorBase::filterNodeId));
+}
+
+// The host's side of one block on its audio thread: every parameter automated, then the block,
+// processed or bypassed. The automation is marked as audio-thread work too (a host sets values from
+// its audio callback, around the processor's own).
+void runHostBlock (TestProcessor& processor, juce::AudioBuffer<float>& buffer, int blockIndex, bool bypassed)
+{
+    {
+        const HVXAudioThreadScope hostCallback;
+
+        for (int index = 0; index < numParameters; ++index)
+            processor.getParameterManager()->getParameter (index)->setValue (
+                0.5f + 0.45f * std::sin (0.37f * (float) (blockIndex + 3 * index)));
+    }
+
+    fillNoise (buffer.getWritePointer (0), buffer.getNumSamples(), blockIndex, 0.5f);
+    fillNoise (buffer.getWritePointer (1), buffer.getNumSamples(), blockIndex + 7, 0.5f);
+
+    juce::MidiBuffer midi;
+    const juce::ScopedLock wrapperLock (processor.getCallbackLock());
+
+    if (processor.isSuspended())
+        buffer.clear();
+    else if (bypassed)
+        processor.processBlockBypassed (buffer, midi);
+    else
+        processor.processBlock (buffer, midi);
+}
+
+bool isFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (channel, i)))
+                return false;
+
+    return true;
+}
+} // namespace
+
+// Every filter type at every oversampling factor and at host block sizes from 1 to the prepared
+// size, with all parameters automated, spectra asked for and bypass switched, makes no allocation,
+// lock, wait, I/O or sleep call on the audio thread once a type's engine is set up.
+//
+// Disabled until the graph's road is lock-free: today each block still locks six mutexes on the
+// audio thread (the graph's callback lock around the render, each node's processor lock around
+// its operation, and the filter node's own callback lock), and nothing else.
+TEST (AudioThreadGuard, DISABLED_TheWholeProcessorMakesNoGuardedCallAcrossTypesFactorsAndBlockSizes)
+{
+    for (int stages = 0; stages <= HVXOversamplingHolder::maxStages; ++stages)
+    {
+        TestProcessor processor;
+        prepare (processor, stages);
+        auto& node = filterNodeOf (processor);
+        int view = 0;
+
+        for (const auto& analyzer : { node.getInputAnalyzer(), node.getOutputAnalyzer() })
+            if (analyzer != nullptr)
+                analyzer->getSpectrumForView (&view, { 0, 0, 400, 200 }, true);
+
+        for (int type = 0; type < numFilterTypes; ++type)
+        {
+            node.getNodeState().setProperty ("FilterMode", type, nullptr);
+            juce::AudioBuffer<float> buffer (2, maxBlock);
+
+            // The first block of a type sets its engine up off the guard.
+            std::thread ([&] { runHostBlock (processor, buffer, 0, false); }).join();
+
+            ScopedAudioThreadGuard guard;
+            auto finite = true;
+
+            std::thread audio ([&] {
+                int blockIndex = 1;
+
+                for (const auto blockSize : { 1, 64, 512 })
+                    for (const auto bypassed : { false, true, false })
+                        for (int block = 0; block < 2; ++block)
+                        {
+                            juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), 2, 0, blockSize);
+                            runHostBlock (processor, piece, blockIndex++, bypassed);
+                            finite = finite && isFinite (piece);
+                        }
+            });
+            audio.join();
+
+            EXPECT_EQ (guard.getTotal(), 0u) << stages << " stages, type " << type << ": " << guard.describe();
+            EXPECT_TRUE (finite) << stages << " stages, type " << type;
+        }
+
+        for (const auto& analyzer : { node.getInputAnalyzer(), node.getOutputAnalyzer() })
+            if (analyzer != nullptr)
+                analyzer->getSpectrumForView (&view, { 0, 0, 400, 200 }, false);
+    }
+}
+
+// State loads on the message thread while the audio thread runs: the message side may wait for the
+// fade, the audio side may not. Disabled for the same graph locks as the test above.
+TEST (AudioThreadGuard, DISABLED_AStateLoadWhileAudioRunsMakesNoGuardedCallOnTheAudioThread)
+{
+    TestProcessor processor;
+    prepare (processor, 1);
+
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+
+    // One block to set the engine up before the guard.
+    juce::AudioBuffer<float> buffer (2, maxBlock);
+    runHostBlock (processor, buffer, 0, false);
+
+    ScopedAudioThreadGuard guard;
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> own (2, 64);
+        for (int blockIndex = 1; running; ++blockIndex)
+        {
+            runHostBlock (processor, own, blockIndex, false);
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    });
+
+    while (blocks.load() < 10)
+        std::this_thread::yield();
+
+    for (int load = 0; load < 3; ++load)
+    {
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+        pumpMessages (20);
+    }
+
+    running = false;
+    audio.join();
+
+    EXPECT_EQ (guard.getTotal(), 0u) << guard.describe();
+}
