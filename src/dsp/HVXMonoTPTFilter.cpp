@@ -170,4 +170,7 @@ void HVXMonoTPTFilter::publish() noexcept
         p.cutoff.store (designedCutoff, std::memory_order_relaxed);
         p.q.store (designedQ, std::memory_order_relaxed);
     });
+
+    // After the records, so a display that sees the flag finds them published.
+    displayChanged.store (true, std::memory_order_release);
 }

@@ -328,7 +328,7 @@ void HVXMorphFilter::processSample (float& left, float& right) noexcept
     if (g != lastMorph.load (std::memory_order_relaxed))
     {
         lastMorph.store (g, std::memory_order_relaxed);
-        morphChanged.store (true, std::memory_order_relaxed);
+        morphChanged.store (true, std::memory_order_release);
     }
 
     const int currentMode = mode.load (std::memory_order_relaxed);
@@ -366,9 +366,12 @@ void HVXMorphFilter::processSample (float& left, float& right) noexcept
             break;
 
         case Mode::VowelMid12:
-            y = processVowel12 (sections, currentMode, x, formantAmplitudesAt (currentMode, g),
-                                values[resonance].getNextValue());
+        {
+            const float q = values[resonance].getNextValue();
+            lastResonance.store (q, std::memory_order_relaxed);
+            y = processVowel12 (sections, currentMode, x, formantAmplitudesAt (currentMode, g), q);
             break;
+        }
 
         case Mode::VowelLowPass12:
             y = processVowel12 (sections, currentMode, x, formantAmplitudesAt (currentMode, g), 0.0f);

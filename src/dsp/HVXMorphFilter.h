@@ -19,7 +19,7 @@
 // uses always run, even where their crossfade weight is 0, so that bringing one back into the mix
 // plays it from its running state instead of from a transient.
 //
-// The response display reads `mode`, `lastMorph` and `morphChanged` from the message thread while
+// The response display reads `mode`, `lastMorph`, `lastResonance` and `morphChanged` from the message thread while
 // the audio thread runs the engine, so those are atomics (relaxed: they are redraw hints and
 // display values, never synchronisation); it snapshots the sections with their own copyFrom.
 class HVXMorphFilter : public HVXDSPBase<2>
@@ -99,6 +99,10 @@ public:
     // The Q pairs of the last two-section splits: entry 0 for the 24 dB morph, notch and
     // dual band-pass modes, entries 0 to 2 for the 24 dB vowel modes.
     std::array<std::pair<float, float>, 4> qPairs;
+
+    // The smoothed resonance value of the last processed sample in the 12 dB mid vowel mode, the
+    // only mode whose routing reads it; a display copy takes it as its resonance value.
+    std::atomic<float> lastResonance { 1.0f };
 
     // Set when the smoothed morph position changes; the response display reads and clears it.
     std::atomic<bool> morphChanged { false };

@@ -133,6 +133,11 @@ private:
     bool designMatchesValues = false;
     int updatesUntilPublish = 0;
 
+    // Whether a design has not been published yet: its publication raises coefficientsChanged
+    // again, so a display that took the flag between the design and the publication still sees
+    // the published records in a later frame.
+    bool designUnpublished = false;
+
     struct PublishedRecord
     {
         std::atomic<double> a1 { 0.0 }, a2 { 0.0 }, b1 { 0.0 }, b2 { 0.0 }, b0 { 1.0 };
@@ -369,6 +374,7 @@ forcedinline void HVXMultiFilter<Cascade, FilterDesign>::finishDesign() noexcept
             stages[(size_t) i].clear();
 
     coefficientsChanged.store (true, std::memory_order_relaxed);
+    designUnpublished = true;
     needsUpdate = isAnyValueSmoothing();
 }
 
@@ -621,6 +627,12 @@ void HVXMultiFilter<Cascade, FilterDesign>::publish() noexcept
             published.stages[i].order.store (stages[i].order, std::memory_order_relaxed);
         }
     });
+
+    if (designUnpublished)
+    {
+        designUnpublished = false;
+        coefficientsChanged.store (true, std::memory_order_release);
+    }
 }
 
 template <int Cascade, typename FilterDesign>

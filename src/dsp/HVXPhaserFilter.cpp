@@ -46,26 +46,32 @@ void HVXPhaserFilter::setUpDcBlocker() noexcept
 void HVXPhaserFilter::setVariant (int newVariant) noexcept
 {
     newVariant = juce::jlimit (0, numVariants - 1, newVariant);
+    const bool changed = newVariant != variant.load (std::memory_order_relaxed);
 
-    if (newVariant != variant.load (std::memory_order_relaxed))
+    if (changed)
     {
         variant.store (newVariant, std::memory_order_relaxed);
-        displayChanged.store (true, std::memory_order_relaxed);
         resetStages();
     }
 
     const auto& shape = variantShapes[(size_t) newVariant];
     numStages.store (shape.numStages, std::memory_order_relaxed);
     polarity.store (shape.polarity, std::memory_order_relaxed);
+
+    // Raised after the fields it announces, so a display that takes it copies the new shape.
+    if (changed)
+        displayChanged.store (true, std::memory_order_release);
 }
 
 void HVXPhaserFilter::setFeedbackAmount (float amount) noexcept
 {
-    if (! (amount == feedbackAmount.load (std::memory_order_relaxed)))
-        displayChanged.store (true, std::memory_order_relaxed);
+    const bool changed = ! (amount == feedbackAmount.load (std::memory_order_relaxed));
 
     feedbackAmount.store (amount, std::memory_order_relaxed);
     setSmoothedValue (0, amount);
+
+    if (changed)
+        displayChanged.store (true, std::memory_order_release);
 }
 
 void HVXPhaserFilter::resetStages() noexcept

@@ -70,7 +70,7 @@ void HVXSimpleCombFilter::setParameters (float frequencyLeft, float frequencyRig
     }
 
     rampsMayMove = true;
-    displayChanged.store (true, std::memory_order_relaxed);
+    displayChanged.store (true, std::memory_order_release);
 }
 
 float HVXSimpleCombFilter::compensationGain (juce::NormalisableRange<float>& range, float compensationDb, float feedback) noexcept

@@ -162,5 +162,5 @@ inline void HVXSimpleCombFilter::processSample (float& left, float& right) noexc
         writeIndex = 0;
 
     if (rampsMayMove)
-        displayChanged.store (true, std::memory_order_relaxed);
+        displayChanged.store (true, std::memory_order_release);
 }

@@ -32,7 +32,7 @@ void HVXVarnelFilter::setFilterMode (int32_t newMode) noexcept
         if (engine.load (std::memory_order_relaxed) != engineOfMode)
         {
             engine.store (engineOfMode, std::memory_order_relaxed);
-            displayChanged.store (true, std::memory_order_relaxed);
+            displayChanged.store (true, std::memory_order_release);
         }
 
         return;
@@ -41,7 +41,7 @@ void HVXVarnelFilter::setFilterMode (int32_t newMode) noexcept
     mode.store (newMode, std::memory_order_relaxed);
     resetEngines();
     engine.store (HVXFilterEngine::forMode (newMode), std::memory_order_relaxed);
-    displayChanged.store (true, std::memory_order_relaxed);
+    displayChanged.store (true, std::memory_order_release);
 }
 
 void HVXVarnelFilter::resetEngines() noexcept
@@ -148,9 +148,12 @@ void HVXVarnelFilter::copyFrom (const HVXVarnelFilter& source)
     values[2].setImmediately (spread.load (std::memory_order_relaxed));
     values[3].setImmediately (morph.load (std::memory_order_relaxed));
 
-    // The morph engine is evaluated from its mode, its last morph position and its sections.
+    // The morph engine is evaluated from its mode, its last morph position and resonance value
+    // (the copy holds the value with no glide) and its sections.
     copyRelaxed (morphFilter.mode, source.morphFilter.mode);
     copyRelaxed (morphFilter.lastMorph, source.morphFilter.lastMorph);
+    copyRelaxed (morphFilter.lastResonance, source.morphFilter.lastResonance);
+    morphFilter.values[HVXMorphFilter::resonance].setImmediately (morphFilter.lastResonance.load (std::memory_order_relaxed));
 
     for (size_t i = 0; i < morphFilter.sections.size(); ++i)
         morphFilter.sections[i].copyFrom (source.morphFilter.sections[i]);

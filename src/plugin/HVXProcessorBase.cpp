@@ -182,18 +182,18 @@ void HVXProcessorBase::processHostBlock (juce::AudioBuffer<float>& buffer, juce:
 {
     const auto numSamples = buffer.getNumSamples();
 
+    if (! oversamplingHolder->isReady())
+    {
+        // Nothing was prepared yet: silence rather than a graph at a rate nobody chose.
+        buffer.clear();
+        return;
+    }
+
     // Silent after a fade-out, until the state swap resumes it: nothing runs, as while suspended.
     if (services->isSilencedByFade())
     {
         buffer.clear();
         midi.clear();
-        return;
-    }
-
-    if (! oversamplingHolder->isReady())
-    {
-        // Nothing was prepared yet: silence rather than a graph at a rate nobody chose.
-        buffer.clear();
         return;
     }
 

@@ -6,6 +6,7 @@
 #include "toolkit/halfband/halfband.h"
 #include "toolkit/math/math.h"
 #include "toolkit/reverb/reverb.h"
+#include "toolkit/spectral/spectral.h"
 #include "toolkit/synth/synth.h"
 #include "toolkit/vector/vector.h"
 

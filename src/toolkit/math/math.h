@@ -136,6 +136,59 @@ float math_bisect_f (MathScalarFn f, void* context, int32_t tag, float a, float 
 // One classical fourth-order step of dy/dt = f(y); returns the increment, not y + increment.
 float math_rk4_step_f (MathScalarFn f, void* context, int32_t tag, float y, float h);
 
+//==============================================================================
+// Filter design. Every designer writes the denominator before the numerator, both in ascending
+// powers (of z^-1 for the digital ones, of s for the analog ones). Gains in decibels become the
+// amplitude A = 10^(dB/40); a positive width q is a Q, zero or a negative one minus a bandwidth
+// in octaves. Digital frequencies are in cycles per sample, analog ones in hertz.
+typedef int32_t MathFilterType; // any code outside 0 .. 7 gives the identity filter
+
+enum MathFilterTypeCode
+{
+    lowpass = 0,
+    bandpass = 1,
+    highpass = 2,
+    notch = 3,
+    lowShelf = 4,
+    highShelf = 5,
+    peak = 6,
+    allpass = 7
+};
+
+// First-order digital filter by the bilinear transform: a = (1, a1), b = (b0, b1). Only lowpass,
+// highpass, the shelves and allpass have a first-order form; the other codes give the identity.
+void math_onepole_design_f (float a[2], float b[2], float f, MathFilterType type, float gainDb);
+// Biquad after the audio-EQ cookbook, with the bandwidth of the band types corrected for the
+// bilinear warping: a = (1, a1, a2), b = (b0, b1, b2), computed in double.
+void math_biquad_design_d (double a[3], double b[3], float f, float q, MathFilterType type, float gainDb);
+
+// Analog prototypes at f hertz: H(s) = (num0 + num1 s [+ num2 s^2]) / (den0 + den1 s [+ den2 s^2]).
+void math_analog_first_order_f (float den[2], float num[2], float f, MathFilterType type, float gainDb);
+void math_analog_second_order_f (float den[3], float num[3], float f, float q, MathFilterType type, float gainDb);
+// The bilinear transform s = 2k (1 - z^-1)/(1 + z^-1) of an order n analog transfer function
+// (k = the sample rate gives the standard transform), scaled so that den_z[0] is 1. A negative
+// order writes nothing.
+void math_bilinear_d (double* den_z, double* num_z, const float* den_s, const float* num_s, int n, float k);
+
+// Cascade section lists: a frequency factor and a Q per section, Q = 0 marking the first-order
+// section, which an odd order places last, at index (order - 1)/2. An order needs (order + 1)/2
+// entries; an order below 1 writes nothing. Bessel orders above 10 repeat the order-10 sections
+// followed by first-order sections at the largest float, which stand for "no section here".
+void math_butterworth_sections_f (float* freq, float* q, int order);
+void math_bessel_sections_f (float* freq, float* q, int order);
+// Factors relative to the edge of the ripple band.
+void math_chebyshev1_sections_f (float* freq, float* q, float rippleDb, int order);
+
+// Pre-warping for the bilinear transform at fs hertz (fs <= 0: none). Both return the warped
+// design frequency fc'; scale multiplies every factor by it, invert replaces every factor w by
+// fc'/w (the low-pass to high-pass transform).
+float math_prewarp_scale_f (float* freq, float fc, int count, float fs);
+float math_prewarp_invert_f (float* freq, float fc, int count, float fs);
+// Turns count low-pass sections into 2 count band-pass sections around fc with bandwidth bw
+// (pre-warped when fs > 0), each with a gain; freq, q and gain hold 2 count entries. The band
+// must stay below fs/2.
+void math_lowpass_to_bandpass_f (float* freq, float* q, float* gain, float fc, float bw, int count, float fs);
+
 #ifdef __cplusplus
 }
 #endif

@@ -285,6 +285,23 @@ void vec_iir1_ramp_f (float* x, int n, const float* aStart, const float* aEnd, c
 void vec_biquad_dcoef_f (float* x, int n, const double* a, const double* b, double* state);
 
 //==============================================================================
+// Frequency responses of H = N/D at n frequencies: linear magnitude and unwrapped phase in
+// radians, or group delay. Digital forms take polynomials in z^-1 with double coefficients and
+// frequencies in cycles per sample, which they only read; analog forms take polynomials in s with
+// float coefficients and frequencies in hertz, which they replace by the angular frequencies they
+// evaluate at. The denominator comes first; a degree d array holds d + 1 coefficients. A point
+// where D vanishes gives NaN. A negative n or degree writes nothing.
+void vec_digital_response_f (float* magnitude, float* phase, const float* freq, int n, const double* den,
+                             int denDegree, const double* num, int numDegree);
+void vec_analog_response_f (float* magnitude, float* phase, float* freq, int n, const float* den, int denDegree,
+                            const float* num, int numDegree);
+// In samples for the digital form, in the time unit of the frequencies for the analog form.
+void vec_digital_group_delay_f (float* delay, const float* freq, int n, const double* den, int denDegree,
+                                const double* num, int numDegree);
+void vec_analog_group_delay_f (float* delay, float* freq, int n, const float* den, int denDegree, const float* num,
+                               int numDegree);
+
+//==============================================================================
 // Descriptive statistics in single precision with the stated double accumulations. A count of 0
 // (or less) gives NaN from the means and the order statistics and 0 from the variances. The order
 // statistics of data holding a NaN are NaN.

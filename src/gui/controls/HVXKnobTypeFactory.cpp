@@ -1,0 +1,130 @@
+#include "gui/controls/HVXKnobTypeFactory.h"
+
+#include "gui/controls/HVXKnobType.h"
+#include "gui/controls/HVXParameterKnob.h"
+#include "gui/controls/HVXRotaryDarkSteelMiniKnobLayerGroup.h"
+#include "gui/controls/HVXRotaryGearKnobLayerGroup.h"
+#include "gui/controls/HVXRotaryLightSteelMiniKnobLayerGroup.h"
+#include "gui/controls/HVXRotaryMacroLargeKnobLayerGroup.h"
+#include "gui/controls/HVXRotaryMacroMiniKnobLayerGroup.h"
+#include "gui/controls/HVXRotaryMacroSmallKnobLayerGroup.h"
+#include "gui/controls/HVXSliderHorizontalDryWetLayerGroup.h"
+#include "gui/controls/HVXSliderHorizontalDryWetThumb.h"
+#include "gui/controls/HVXSliderHorizontalDryWetTrack.h"
+#include "gui/controls/HVXSliderHorizontalLargeLayerGroup.h"
+#include "gui/controls/HVXSliderHorizontalLargeThumb.h"
+#include "gui/controls/HVXSliderHorizontalLargeTrack.h"
+#include "gui/controls/HVXSliderHorizontalMeterLargeLayerGroup.h"
+#include "gui/controls/HVXSliderHorizontalSmallLayerGroup.h"
+#include "gui/controls/HVXSliderHorizontalSmallThumb.h"
+#include "gui/controls/HVXSliderHorizontalSmallTrack.h"
+#include "gui/controls/HVXSliderHorizontalTinyLayerGroup.h"
+#include "gui/controls/HVXSliderHorizontalTinyThumb.h"
+#include "gui/controls/HVXSliderHorizontalTinyTrack.h"
+#include "gui/controls/HVXSliderModulationLines.h"
+#include "gui/controls/HVXSliderVerticalMeterLargeLayerGroup.h"
+#include "gui/controls/HVXSliderVerticalMiniLayerGroup.h"
+#include "gui/controls/HVXSliderVerticalMiniThumb.h"
+#include "gui/controls/HVXSliderVerticalMiniTrack.h"
+#include "gui/controls/HVXSliderVerticalSmallLayerGroup.h"
+#include "gui/controls/HVXSliderVerticalSmallThumb.h"
+#include "gui/controls/HVXSliderVerticalSmallTrack.h"
+#include "gui/foundation/HVXPalette.h"
+
+namespace
+{
+// The value bar's settings of one slider look.
+struct ValueBar
+{
+    juce::Rectangle<float> area;
+    float lineThickness, lineCornerRadius, trackCornerRadius;
+    bool clipToFullSpan, vertical, centredLine, roundedFill;
+    juce::Colour fillColour;
+};
+
+std::unique_ptr<HVXSliderModulationLines> makeValueBar (HVXParameterKnob& knob, const ValueBar& settings)
+{
+    auto bar = std::make_unique<HVXSliderModulationLines> (knob, settings.area);
+    bar->lineThickness = settings.lineThickness;
+    bar->lineCornerRadius = settings.lineCornerRadius;
+    bar->trackCornerRadius = settings.trackCornerRadius;
+    bar->clipToFullSpan = settings.clipToFullSpan;
+    bar->vertical = settings.vertical;
+    bar->centredLine = settings.centredLine;
+    bar->roundedFill = settings.roundedFill;
+    bar->fillColour = settings.fillColour;
+    return bar;
+}
+
+// Track, value bar and thumb, back to front, all over the same span.
+template <typename Group, typename Track, typename Thumb>
+std::unique_ptr<HVXKnobLayerGroupBase> makeThreeLayerSlider (HVXParameterKnob& knob, const ValueBar& bar)
+{
+    auto look = std::make_unique<Group>();
+    look->addLayer (std::make_unique<Track> (knob, bar.area), false);
+    look->addLayer (makeValueBar (knob, bar), true);
+    look->addLayer (std::make_unique<Thumb> (knob, bar.area), false);
+    return look;
+}
+
+// The meter sliders' two value bars; fully transparent, so their fill never shows.
+template <typename Group>
+std::unique_ptr<HVXKnobLayerGroupBase> makeMeterSlider (HVXParameterKnob& knob, const ValueBar& first, const ValueBar& second)
+{
+    auto look = std::make_unique<Group>();
+    look->addLayer (makeValueBar (knob, first), true);
+    look->addLayer (makeValueBar (knob, second), true);
+    return look;
+}
+
+const auto clearGrey9 = HVXPalette::grey9.withAlpha ((juce::uint8) 0);
+} // namespace
+
+std::unique_ptr<HVXKnobLayerGroupBase> HVXKnobTypeFactory::createLook (HVXParameterKnob& knob, int knobType)
+{
+    using namespace HVXKnobType;
+
+    switch (sanitised (knobType))
+    {
+        case RotaryMacroLarge: return std::make_unique<HVXRotaryMacroLargeKnobLayerGroup>();
+        case RotaryMacroMini: return std::make_unique<HVXRotaryMacroMiniKnobLayerGroup>();
+        case RotaryGear: return std::make_unique<HVXRotaryGearKnobLayerGroup>();
+        case RotaryLightSteelMini: return std::make_unique<HVXRotaryLightSteelMiniKnobLayerGroup>();
+        case RotaryDarkSteelMini: return std::make_unique<HVXRotaryDarkSteelMiniKnobLayerGroup>();
+
+        case SliderHorizontalSmall:
+            return makeThreeLayerSlider<HVXSliderHorizontalSmallLayerGroup, HVXSliderHorizontalSmallTrack, HVXSliderHorizontalSmallThumb> (
+                knob, { { 9, 4, 97, 9 }, 3.75f, 1.875f, 4.0f, false, false, true, true, HVXPalette::grey10 });
+        case SliderVerticalSmall:
+            return makeThreeLayerSlider<HVXSliderVerticalSmallLayerGroup, HVXSliderVerticalSmallTrack, HVXSliderVerticalSmallThumb> (
+                knob, { { 15, 0, 4, 70 }, 2.0f, 1.0f, 2.0f, true, true, true, true, HVXPalette::grey4 });
+        case SliderVerticalMini:
+            return makeThreeLayerSlider<HVXSliderVerticalMiniLayerGroup, HVXSliderVerticalMiniTrack, HVXSliderVerticalMiniThumb> (
+                knob, { { 16, 8, 8, 36 }, 2.0f, 1.0f, 2.0f, true, true, true, true, HVXPalette::grey4 });
+        case SliderHorizontalLarge:
+            return makeThreeLayerSlider<HVXSliderHorizontalLargeLayerGroup, HVXSliderHorizontalLargeTrack, HVXSliderHorizontalLargeThumb> (
+                knob, { { 6, 5, 177, 15 }, 4.0f, 2.0f, 4.0f, false, false, true, true, HVXPalette::grey10 });
+        case SliderHorizontalMeterLarge:
+            return makeMeterSlider<HVXSliderHorizontalMeterLargeLayerGroup> (
+                knob, { { 2, 4, 152, 3 }, 3.0f, 1.5f, 1.5f, false, false, true, true, clearGrey9 },
+                { { 2, 23, 152, 3 }, 3.0f, 1.5f, 1.5f, false, false, true, true, clearGrey9 });
+        case SliderVerticalMeterLarge:
+            return makeMeterSlider<HVXSliderVerticalMeterLargeLayerGroup> (
+                knob, { { 0, 2, 3, 152 }, 2.0f, 1.0f, 1.0f, true, true, true, true, clearGrey9 },
+                { { 18, 2, 3, 152 }, 2.0f, 1.0f, 1.0f, true, true, true, true, clearGrey9 });
+        case SliderHorizontalTiny:
+            return makeThreeLayerSlider<HVXSliderHorizontalTinyLayerGroup, HVXSliderHorizontalTinyTrack, HVXSliderHorizontalTinyThumb> (
+                knob, { { 0, 5, 93, 5 }, 3.0f, 1.5f, 2.5f, true, false, false, true, HVXPalette::grey4 });
+        case SliderHorizontalDryWet:
+            return makeThreeLayerSlider<HVXSliderHorizontalDryWetLayerGroup, HVXSliderHorizontalDryWetTrack, HVXSliderHorizontalDryWetThumb> (
+                knob, { { 26, 7, 187, 5 }, 3.0f, 1.5f, 3.0f, true, false, false, true, HVXPalette::grey4 });
+
+        case RotaryMacroSmall:
+        default: return std::make_unique<HVXRotaryMacroSmallKnobLayerGroup>();
+    }
+}
+
+void HVXKnobTypeFactory::buildLook (HVXParameterKnob& knob, int knobType)
+{
+    knob.setLook (createLook (knob, knobType));
+}
