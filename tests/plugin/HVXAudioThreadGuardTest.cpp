@@ -1,9 +1,13 @@
 #include "foundation/HVXAudioThreadScope.h"
+#include "foundation/HVXDataFolders.h"
 #include "foundation/HVXSharedVocabulary.h"
 #include "graph/HVXAudioGraphManager.h"
 #include "params/HVXParameterManager.h"
 #include "plugin/HVXOversamplingHolder.h"
+#include "plugin/HVXPresetManagerInterface.h"
 #include "plugin/HVXProcessorSettings.h"
+#include "plugin/HVXSubPresetActions.h"
+#include "plugin/HVXSubPresetFiles.h"
 #include "plugin/HVXVarnelFilterNode.h"
 #include "support/AudioTestHelpers.h"
 #include "support/AudioThreadGuard.h"
@@ -78,12 +82,8 @@ bool isFinite (const juce::AudioBuffer<float>& buffer)
 
 // Every filter type at every oversampling factor and at host block sizes from 1 to the prepared
 // size, with all parameters automated, spectra asked for and bypass switched, makes no allocation,
-// lock, wait, I/O or sleep call on the audio thread once a type's engine is set up.
-//
-// Disabled until the graph's road is lock-free: today each block still locks six mutexes on the
-// audio thread (the graph's callback lock around the render, each node's processor lock around
-// its operation, and the filter node's own callback lock), and nothing else.
-TEST (AudioThreadGuard, DISABLED_TheWholeProcessorMakesNoGuardedCallAcrossTypesFactorsAndBlockSizes)
+// lock, wait, I/O or sleep call on the audio thread, the first block of each type included.
+TEST (AudioThreadGuard, TheWholeProcessorMakesNoGuardedCallAcrossTypesFactorsAndBlockSizes)
 {
     for (int stages = 0; stages <= HVXOversamplingHolder::maxStages; ++stages)
     {
@@ -96,20 +96,17 @@ TEST (AudioThreadGuard, DISABLED_TheWholeProcessorMakesNoGuardedCallAcrossTypesF
             if (analyzer != nullptr)
                 analyzer->getSpectrumForView (&view, { 0, 0, 400, 200 }, true);
 
+        juce::AudioBuffer<float> buffer (2, maxBlock);
+        int blockIndex = 0;
+
         for (int type = 0; type < numFilterTypes; ++type)
         {
             node.getNodeState().setProperty ("FilterMode", type, nullptr);
-            juce::AudioBuffer<float> buffer (2, maxBlock);
-
-            // The first block of a type sets its engine up off the guard.
-            std::thread ([&] { runHostBlock (processor, buffer, 0, false); }).join();
 
             ScopedAudioThreadGuard guard;
             auto finite = true;
 
             std::thread audio ([&] {
-                int blockIndex = 1;
-
                 for (const auto blockSize : { 1, 64, 512 })
                     for (const auto bypassed : { false, true, false })
                         for (int block = 0; block < 2; ++block)
@@ -123,6 +120,8 @@ TEST (AudioThreadGuard, DISABLED_TheWholeProcessorMakesNoGuardedCallAcrossTypesF
 
             EXPECT_EQ (guard.getTotal(), 0u) << stages << " stages, type " << type << ": " << guard.describe();
             EXPECT_TRUE (finite) << stages << " stages, type " << type;
+            // The blocks really ran the type, its first block included.
+            EXPECT_EQ (node.getFilterForDisplay()->mode.load(), type) << stages << " stages";
         }
 
         for (const auto& analyzer : { node.getInputAnalyzer(), node.getOutputAnalyzer() })
@@ -131,29 +130,46 @@ TEST (AudioThreadGuard, DISABLED_TheWholeProcessorMakesNoGuardedCallAcrossTypesF
     }
 }
 
-// State loads on the message thread while the audio thread runs: the message side may wait for the
-// fade, the audio side may not. Disabled for the same graph locks as the test above.
-TEST (AudioThreadGuard, DISABLED_AStateLoadWhileAudioRunsMakesNoGuardedCallOnTheAudioThread)
+// State loads and sub-preset loads (each switching the filter type) on the message thread while the
+// audio thread runs: the message side may wait for the fade and for a block to end, the audio side
+// may not.
+TEST (AudioThreadGuard, StateAndSubPresetLoadsWhileAudioRunsMakeNoGuardedCallOnTheAudioThread)
 {
     TestProcessor processor;
     prepare (processor, 1);
+    auto& node = filterNodeOf (processor);
+    auto& subPresets = *processor.getPresetManager()->getSubPresetActions();
+    const juce::String kind { "Varnel Filter" };
 
+    juce::Array<juce::File> subPresetFiles;
+
+    for (const auto type : { 5, 40, 57 })
+    {
+        node.getNodeState().setProperty ("FilterMode", type, nullptr);
+        const auto file = hvx::getUserSubPresetFolder (kind).getChildFile ("Type " + juce::String (type) + ".xml");
+        ASSERT_TRUE (hvx::writeSubPresetFile (subPresets.writeSubPresetState (HVXProcessorBase::filterNodeId, file.getFileNameWithoutExtension()), file));
+        subPresetFiles.add (file);
+    }
+
+    node.getNodeState().setProperty ("FilterMode", 20, nullptr);
     juce::MemoryBlock state;
     processor.getStateInformation (state);
-
-    // One block to set the engine up before the guard.
-    juce::AudioBuffer<float> buffer (2, maxBlock);
-    runHostBlock (processor, buffer, 0, false);
 
     ScopedAudioThreadGuard guard;
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 };
+    std::atomic<bool> finite { true };
 
     std::thread audio ([&] {
         juce::AudioBuffer<float> own (2, 64);
-        for (int blockIndex = 1; running; ++blockIndex)
+
+        for (int blockIndex = 0; running; ++blockIndex)
         {
             runHostBlock (processor, own, blockIndex, false);
+
+            if (! isFinite (own))
+                finite = false;
+
             ++blocks;
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
@@ -162,14 +178,24 @@ TEST (AudioThreadGuard, DISABLED_AStateLoadWhileAudioRunsMakesNoGuardedCallOnThe
     while (blocks.load() < 10)
         std::this_thread::yield();
 
-    for (int load = 0; load < 3; ++load)
+    for (int round = 0; round < 3; ++round)
     {
+        for (const auto& file : subPresetFiles)
+        {
+            subPresets.loadSubPreset (file, subPresets.getStandardSubPresetLoadFunction (HVXProcessorBase::filterNodeId), kind, true);
+            pumpMessages (10);
+        }
+
         processor.setStateInformation (state.getData(), (int) state.getSize());
-        pumpMessages (20);
+        pumpMessages (10);
     }
 
+    const auto blocksBefore = blocks.load();
+    pumpMessagesUntil ([&] { return blocks.load() > blocksBefore + 5; }, 5000);
     running = false;
     audio.join();
 
     EXPECT_EQ (guard.getTotal(), 0u) << guard.describe();
+    EXPECT_TRUE (finite.load());
+    EXPECT_EQ ((int) node.getNodeState()["FilterMode"], 20);
 }
