@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/HVXDataFolders.h"
+#include "foundation/HVXSharedVocabulary.h"
 #include "plugin/HVXProcessorSettings.h"
 #include "plugin/VarnelFilterAudioProcessor.h"
 

@@ -151,8 +151,10 @@ TEST (AudioThreadGuard, StateAndSubPresetLoadsWhileAudioRunsMakeNoGuardedCallOnT
         subPresetFiles.add (file);
     }
 
+    juce::MemoryBlock otherTypeState, state;
+    node.getNodeState().setProperty ("FilterMode", 33, nullptr);
+    processor.getStateInformation (otherTypeState);
     node.getNodeState().setProperty ("FilterMode", 20, nullptr);
-    juce::MemoryBlock state;
     processor.getStateInformation (state);
 
     ScopedAudioThreadGuard guard;
@@ -171,7 +173,7 @@ TEST (AudioThreadGuard, StateAndSubPresetLoadsWhileAudioRunsMakeNoGuardedCallOnT
                 finite = false;
 
             ++blocks;
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            std::this_thread::yield();
         }
     });
 
@@ -186,6 +188,10 @@ TEST (AudioThreadGuard, StateAndSubPresetLoadsWhileAudioRunsMakeNoGuardedCallOnT
             pumpMessages (10);
         }
 
+        processor.setStateInformation (otherTypeState.getData(), (int) otherTypeState.getSize());
+        pumpMessages (10);
+        EXPECT_EQ ((int) node.getNodeState()["FilterMode"], 33);
+
         processor.setStateInformation (state.getData(), (int) state.getSize());
         pumpMessages (10);
     }
@@ -198,4 +204,28 @@ TEST (AudioThreadGuard, StateAndSubPresetLoadsWhileAudioRunsMakeNoGuardedCallOnT
     EXPECT_EQ (guard.getTotal(), 0u) << guard.describe();
     EXPECT_TRUE (finite.load());
     EXPECT_EQ ((int) node.getNodeState()["FilterMode"], 20);
+}
+
+// A load that changes the oversampling factor prepares the new chain on the message thread while
+// the fade holds processing suspended; only a load that could not suspend it leaves the prepare to
+// the audio thread's next block.
+TEST (AudioThreadGuard, AnInterruptedLoadPreparesNewSettingsBeforeProcessingResumes)
+{
+    TestProcessor processor;
+    prepare (processor, 1);
+    auto& settings = *processor.getProcessorSettings();
+    const auto factorBefore = processor.getOversamplingHolder().oversamplingFactor;
+
+    settings.settingsTree.setProperty (ProcessorSettingsKeys::oversamplingFactor, 2, nullptr);
+    settings.needsFullPrepare = true;
+
+    processor.resumeWithFadeIn();
+    EXPECT_TRUE (settings.needsFullPrepare.load());
+    EXPECT_EQ (processor.getOversamplingHolder().oversamplingFactor, factorBefore);
+
+    processor.suspendProcessing (true);
+    processor.resumeWithFadeIn();
+    EXPECT_FALSE (processor.isSuspended());
+    EXPECT_FALSE (settings.needsFullPrepare.load());
+    EXPECT_NE (processor.getOversamplingHolder().oversamplingFactor, factorBefore);
 }
