@@ -1,0 +1,38 @@
+#include "gui/controls/HVXBSDrevin_DistortionTabLeft.h"
+
+#include "gui/controls/HVXButton.h"
+#include "gui/controls/HVXFlatLookHelpers.h"
+#include "gui/foundation/HVXFonts.h"
+#include "gui/foundation/HVXPalette.h"
+
+HVXBSDrevin_DistortionTabLeft::HVXBSDrevin_DistortionTabLeft (HVXButton& button)
+    : HVXButtonStyleBase (button)
+{
+}
+
+HVXBSDrevin_DistortionTabLeft::~HVXBSDrevin_DistortionTabLeft() = default;
+
+void HVXBSDrevin_DistortionTabLeft::paint (juce::Graphics& g, bool mouseOver, bool buttonDown)
+{
+    const auto width = owner->getWidth();
+    const auto height = owner->getHeight();
+    const auto on = owner->getToggleState();
+    juce::ignoreUnused (buttonDown);
+    const auto e = (float) juce::jmax (width - 2, 0);
+    const auto b = (float) juce::jmax (height - 1, 1);
+    juce::Path outline;
+    outline.startNewSubPath (1.0f, b);
+    outline.quadraticTo (0.15f * e + 1.0f, -2.0f, 0.4f * e + 1.0f, 1.0f);
+    outline.lineTo (e + 1.0f, 1.0f);
+    outline.lineTo (e + 1.0f, b);
+    outline.closeSubPath();
+
+    const auto body = (mouseOver && ! on) ? HVXPalette::grey5 : HVXPalette::purple2;
+    const auto iconColour = HVXPalette::grey1;
+    const auto iconX = 0.6f * e + 1.0f;
+    g.setColour (body);
+    g.fillPath (outline);
+    g.strokePath (outline, juce::PathStrokeType (2.0f));
+    icon.setColour (iconColour);
+    icon.drawCentred (g, hvx::centredOn (iconX, (float) (height / 2)));
+}
