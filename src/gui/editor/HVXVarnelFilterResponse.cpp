@@ -78,7 +78,7 @@ HVXVarnelFilterResponse::HVXVarnelFilterResponse (HVXProcessorInterface* process
     if (shadowWasOn)
         shadow.repaint();
 
-    crossoverHandle = std::make_unique<HVXVarnelFilterResponse_XOverHandle> (processor, *this);
+    crossoverHandle = std::make_unique<HVXVarnelFilterResponse_XOverHandle> (processor, static_cast<Owner&> (*this));
     crossoverHandle->onDoubleClick = [this] { resetCrossoverToDefault(); };
     addChildComponent (*crossoverHandle);
     crossoverHandle->setVisible (true);

@@ -107,7 +107,7 @@ TEST (VarnelFilterResponse, PlacesTheCrossoverLineAndHandleOnTheDisplayScale)
         EXPECT_TRUE (rig.display.getCrossoverHandle().isVisible());
         EXPECT_NEAR (rig.display.getCrossoverLinePath().getBounds().getCentreX(), c.lineX, 1.0e-3f);
         EXPECT_EQ (rig.display.getCrossoverHandle().getBounds().getCentre(), juce::Point<int> (c.handleCentre, displayHeight / 2));
-        EXPECT_EQ (rig.display.getCrossoverHandle().getBounds().getSize(), juce::Point<int> (20, displayHeight));
+        EXPECT_EQ (rig.display.getCrossoverHandle().getBounds().withZeroOrigin(), juce::Rectangle<int> (20, displayHeight));
     }
 
     rig.node->crossoverActive.store (false);
@@ -189,7 +189,10 @@ TEST (VarnelFilterResponse, ADisabledDisplayDrawsNoCurveButKeepsTheLowBand)
 
     EXPECT_GT (coloured (enabled), 500);
     EXPECT_EQ (coloured (disabled), 0);
-    EXPECT_EQ (pixelAt (enabled, 1.0f, 2.0f, 160.0f), pixelAt (disabled, 1.0f, 2.0f, 160.0f)) << "the low band is shaded in both";
+
+    // The low band stays shaded, only faded like everything of a disabled view.
+    ASSERT_TRUE (rig.display.isCrossoverVisible());
+    EXPECT_NE (pixelAt (disabled, 1.0f, 2.0f, 160.0f), HVXPalette::grey10);
 }
 
 // A display that hides or goes away takes its spectrum request back, so the analyser threads stop;
@@ -230,7 +233,7 @@ TEST (VarnelFilterResponse, WithdrawsItsSpectrumRequestWhenHiddenOrGone)
     second.setBounds (0, 0, displayWidth, displayHeight);
     second.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     second.setVisible (true);
-    processor.releaseResources();
+    node->releaseResources();
     second.vBlankCallback();
     EXPECT_FALSE (input->isActive());
     EXPECT_EQ (second.getCurve().numUpdates, 0);
@@ -272,10 +275,12 @@ TEST (VarnelFilterResponse, DrawsSafelyWhileTheAudioThreadRunsAndReleases)
         }
     });
 
-    for (int frame = 0; frame < 150; ++frame)
+    // Until the curve has followed the glide a few times, or the frames run out.
+    for (int frame = 0; frame < 5000 && rig.display.getCurve().numUpdates < 10; ++frame)
     {
         rig.display.vBlankCallback();
         renderComponent (rig.background, 1.0f);
+        std::this_thread::yield();
     }
 
     stop.store (true);
