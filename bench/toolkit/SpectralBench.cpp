@@ -1,5 +1,4 @@
 #include "toolkit/spectral/spectral.h"
-#include "toolkit/vector/vector.h"
 
 #include <benchmark/benchmark.h>
 
@@ -8,78 +7,55 @@
 #include <random>
 #include <vector>
 
-// Frame rates of the spectral analysis: peak analysis with every output (three real transforms
-// per frame) beside the single real transform it builds on, and the autocorrelation pitch
-// estimator by method. Argument: frame length.
+// The spectral module's frame analyses on a few sinusoids in noise: reassigned peak analysis of
+// one frame (argument: frame length N) and autocorrelation pitch (arguments: frame length and
+// method). Items are frames.
 
 namespace
 {
-std::vector<float> voiced (int count, unsigned seed)
+std::vector<float> testFrame (int n)
 {
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> distribution (-0.05f, 0.05f);
-    std::vector<float> values ((size_t) count);
-    for (int t = 0; t < count; ++t)
-    {
-        const float phase = 6.2831855f * (float) t / 37.3f;
-        values[(size_t) t] = std::sin (phase) + 0.5f * std::sin (2.0f * phase + 0.7f) + distribution (generator);
-    }
-    return values;
+    std::mt19937 generator (1);
+    std::uniform_real_distribution<float> distribution (-0.01f, 0.01f);
+    std::vector<float> x ((size_t) n);
+    for (int i = 0; i < n; ++i)
+        x[(size_t) i] = (float) (0.5 * std::sin (0.0731 * i) + 0.25 * std::sin (0.2193 * i + 1.0)
+                                 + 0.125 * std::sin (0.3655 * i + 2.0))
+                        + distribution (generator);
+    return x;
 }
 
-void frameSizes (benchmark::internal::Benchmark* b)
+void BM_SpecPeakAnalyze (benchmark::State& state)
 {
-    b->ArgName ("N")->Arg (1024)->Arg (2048);
-}
+    const int n = (int) state.range (0);
+    std::vector<float> window ((size_t) n + 1), derivWindow ((size_t) n + 1), timeWindow ((size_t) n + 1);
+    for (int i = 0; i <= n; ++i)
+        window[(size_t) i] = (float) (0.5 - 0.5 * std::cos (2.0 * 3.141592653589793 * i / n));
+    SpecPeakCorrection correction {};
+    spec_peak_prepare_f (window.data(), derivWindow.data(), timeWindow.data(), &correction, n);
 
-void reportFrames (benchmark::State& state)
-{
-    state.SetItemsProcessed ((int64_t) state.iterations());
-}
-
-void BM_PeakAnalysis (benchmark::State& state)
-{
-    const int N = (int) state.range (0);
-    std::vector<float> window ((size_t) N + 1), deriv ((size_t) N + 1), time ((size_t) N + 1), scratch ((size_t) N);
-    win_hann_f (window.data(), N + 1);
-    SpecPeakCorrection correction;
-    spec_peak_prepare_f (window.data(), deriv.data(), time.data(), &correction, N);
-
-    const auto signal = voiced (N, 1);
-    std::vector<float> frame ((size_t) N), freq ((size_t) N), amp ((size_t) N / 2), offsets ((size_t) N);
+    const auto input = testFrame (n);
+    std::vector<float> frame ((size_t) n), freq ((size_t) n), amp ((size_t) n / 2), time ((size_t) n),
+        scratch ((size_t) n);
     for (auto _ : state)
     {
-        frame = signal;
-        spec_peak_analyze_f (frame.data(), freq.data(), amp.data(), offsets.data(), N, window.data(), deriv.data(),
-                             time.data(), scratch.data(), correction);
+        std::copy (input.begin(), input.end(), frame.begin());
+        spec_peak_analyze_f (frame.data(), freq.data(), amp.data(), time.data(), n, window.data(),
+                             derivWindow.data(), timeWindow.data(), scratch.data(), correction);
         benchmark::DoNotOptimize (amp.data());
+        benchmark::ClobberMemory();
     }
-    reportFrames (state);
+    state.SetItemsProcessed (state.iterations());
 }
-BENCHMARK (BM_PeakAnalysis)->Apply (frameSizes);
+BENCHMARK (BM_SpecPeakAnalyze)->ArgName ("N")->Arg (1024)->Arg (2048);
 
-void BM_RealTransformBaseline (benchmark::State& state)
-{
-    const int N = (int) state.range (0);
-    const auto signal = voiced (N, 1);
-    std::vector<float> frame ((size_t) N);
-    for (auto _ : state)
-    {
-        frame = signal;
-        vec_rfft_f (frame.data(), N);
-        benchmark::DoNotOptimize (frame.data());
-    }
-    reportFrames (state);
-}
-BENCHMARK (BM_RealTransformBaseline)->Apply (frameSizes);
-
-void BM_Pitch (benchmark::State& state)
+void BM_SpecPitchAcf (benchmark::State& state)
 {
     const int n = (int) state.range (0), method = (int) state.range (1);
-    const auto signal = voiced (n, 2);
+    const auto frame = testFrame (n);
     for (auto _ : state)
-        benchmark::DoNotOptimize (spec_pitch_acf_f (signal.data(), n, method));
-    reportFrames (state);
+        benchmark::DoNotOptimize (spec_pitch_acf_f (frame.data(), n, method));
+    state.SetItemsProcessed (state.iterations());
 }
-BENCHMARK (BM_Pitch)->ArgNames ({ "n", "method" })->ArgsProduct ({ { 1024, 2048 }, { 0, 1, 2, 3 } });
+BENCHMARK (BM_SpecPitchAcf)->ArgNames ({ "n", "method" })->ArgsProduct ({ { 1024, 2048 }, { 0, 1, 2, 3 } });
 } // namespace

@@ -2,12 +2,18 @@
 
 #include "gui/controls/HVXKnobType.h"
 #include "gui/controls/HVXParameterKnob.h"
+#include "gui/controls/HVXRotaryDarkSteelMiniKnob.h"
 #include "gui/controls/HVXRotaryDarkSteelMiniKnobLayerGroup.h"
+#include "gui/controls/HVXRotaryGearKnob.h"
 #include "gui/controls/HVXRotaryGearKnobLayerGroup.h"
+#include "gui/controls/HVXRotaryLightSteelMiniKnob.h"
 #include "gui/controls/HVXRotaryLightSteelMiniKnobLayerGroup.h"
+#include "gui/controls/HVXRotaryMacroLargeKnob.h"
 #include "gui/controls/HVXRotaryMacroLargeKnobLayerGroup.h"
 #include "gui/controls/HVXRotaryMacroMiniKnobLayerGroup.h"
+#include "gui/controls/HVXRotaryMacroSmallKnob.h"
 #include "gui/controls/HVXRotaryMacroSmallKnobLayerGroup.h"
+#include "gui/controls/HVXRotaryModulationRings.h"
 #include "gui/controls/HVXSliderHorizontalDryWetLayerGroup.h"
 #include "gui/controls/HVXSliderHorizontalDryWetThumb.h"
 #include "gui/controls/HVXSliderHorizontalDryWetTrack.h"
@@ -77,6 +83,24 @@ std::unique_ptr<HVXKnobLayerGroupBase> makeMeterSlider (HVXParameterKnob& knob, 
     return look;
 }
 
+// A body and the rings above it, which share the body's centre.
+template <typename Group, typename Body>
+std::unique_ptr<HVXKnobLayerGroupBase> makeRotary (HVXParameterKnob& knob, const HVXRotaryModulationRings::Geometry& rings)
+{
+    auto look = std::make_unique<Group>();
+    look->addLayer (std::make_unique<Body> (knob), false);
+    auto ringsLayer = std::make_unique<HVXRotaryModulationRings> (knob);
+    ringsLayer->setGeometry (rings);
+    look->addLayer (std::move (ringsLayer), true);
+    return look;
+}
+
+// Centre, ring width, gap, track width, body diameter and track radius of each rotary look.
+const HVXRotaryModulationRings::Geometry macroSmallRings { { 52.0f, 53.0f }, 3.0f, 1.0f, 2.0f, 60.0f, 36.0f };
+const HVXRotaryModulationRings::Geometry macroLargeRings { { 79.0f, 78.0f }, 5.0f, 1.0f, 3.0f, 92.0f, 54.5f };
+const HVXRotaryModulationRings::Geometry gearRings { { 55.0f, 42.0f }, 3.0f, 1.0f, 2.0f, 42.0f, 27.0f };
+const HVXRotaryModulationRings::Geometry miniRings { { 23.0f, 23.0f }, 2.5f, 0.0f, 1.5f, 32.0f, 20.0f };
+
 const auto clearGrey9 = HVXPalette::grey9.withAlpha ((juce::uint8) 0);
 } // namespace
 
@@ -86,11 +110,16 @@ std::unique_ptr<HVXKnobLayerGroupBase> HVXKnobTypeFactory::createLook (HVXParame
 
     switch (sanitised (knobType))
     {
-        case RotaryMacroLarge: return std::make_unique<HVXRotaryMacroLargeKnobLayerGroup>();
-        case RotaryMacroMini: return std::make_unique<HVXRotaryMacroMiniKnobLayerGroup>();
-        case RotaryGear: return std::make_unique<HVXRotaryGearKnobLayerGroup>();
-        case RotaryLightSteelMini: return std::make_unique<HVXRotaryLightSteelMiniKnobLayerGroup>();
-        case RotaryDarkSteelMini: return std::make_unique<HVXRotaryDarkSteelMiniKnobLayerGroup>();
+        case RotaryMacroLarge:
+            return makeRotary<HVXRotaryMacroLargeKnobLayerGroup, HVXRotaryMacroLargeKnob> (knob, macroLargeRings);
+        case RotaryMacroMini:
+            return makeRotary<HVXRotaryMacroMiniKnobLayerGroup, HVXRotaryDarkSteelMiniKnob> (knob, miniRings);
+        case RotaryGear:
+            return makeRotary<HVXRotaryGearKnobLayerGroup, HVXRotaryGearKnob> (knob, gearRings);
+        case RotaryLightSteelMini:
+            return makeRotary<HVXRotaryLightSteelMiniKnobLayerGroup, HVXRotaryLightSteelMiniKnob> (knob, miniRings);
+        case RotaryDarkSteelMini:
+            return makeRotary<HVXRotaryDarkSteelMiniKnobLayerGroup, HVXRotaryDarkSteelMiniKnob> (knob, miniRings);
 
         case SliderHorizontalSmall:
             return makeThreeLayerSlider<HVXSliderHorizontalSmallLayerGroup, HVXSliderHorizontalSmallTrack, HVXSliderHorizontalSmallThumb> (
@@ -120,7 +149,7 @@ std::unique_ptr<HVXKnobLayerGroupBase> HVXKnobTypeFactory::createLook (HVXParame
                 knob, { { 26, 7, 187, 5 }, 3.0f, 1.5f, 3.0f, true, false, false, true, HVXPalette::grey4 });
 
         case RotaryMacroSmall:
-        default: return std::make_unique<HVXRotaryMacroSmallKnobLayerGroup>();
+        default: return makeRotary<HVXRotaryMacroSmallKnobLayerGroup, HVXRotaryMacroSmallKnob> (knob, macroSmallRings);
     }
 }
 

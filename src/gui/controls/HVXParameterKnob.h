@@ -71,6 +71,10 @@ public:
     // The modulator the container's modulation-depth slider shows; -1 for none.
     int shownModulatorIndex = -1;
 
+    // Another bound control whose parameter's range the rings draw around this knob's value; none
+    // in this product's views.
+    HVXParameterControlBase* linkedControl = nullptr;
+
 private:
     std::unique_ptr<HVXKnobLayerGroupBase> look;
     bool pressedByUser = false;

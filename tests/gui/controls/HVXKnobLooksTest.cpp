@@ -40,8 +40,8 @@ struct LookFixture : ::testing::Test
 TEST_F (LookFixture, EveryTypeAnswersItsGeometryAndOutOfRangeTypesGiveTheSmallMacroKnob)
 {
     const struct { int type; juce::Rectangle<int> size, slider, assignment; juce::Slider::SliderStyle style; int labelY; bool buffered; int layers; } cases[] = {
-        { 0, { 0, 0, 144, 108 }, { 20, 0, 104, 90 }, { 14, 38, 15, 15 }, juce::Slider::LinearVertical, 0, true, 0 },
-        { 3, { 0, 0, 110, 89 }, { 0, 0, 110, 72 }, { 7, 28, 15, 15 }, juce::Slider::LinearVertical, 0, true, 0 },
+        { 0, { 0, 0, 144, 108 }, { 20, 0, 104, 90 }, { 14, 38, 15, 15 }, juce::Slider::LinearVertical, 0, true, 2 },
+        { 3, { 0, 0, 110, 89 }, { 0, 0, 110, 72 }, { 7, 28, 15, 15 }, juce::Slider::LinearVertical, 0, true, 2 },
         { 6, { 0, 0, 115, 46 }, { 0, 4, 115, 20 }, { 96, 24, 15, 15 }, juce::Slider::LinearHorizontal, 20, true, 3 },
         { 9, { 0, 0, 189, 48 }, { 0, 4, 189, 26 }, { 24, 31, 15, 15 }, juce::Slider::LinearHorizontal, 31, true, 3 },
         { 10, { 0, 0, 180, 30 }, { 19, 0, 156, 30 }, { 1, 16, 15, 15 }, juce::Slider::LinearHorizontal, 224, false, 2 },
