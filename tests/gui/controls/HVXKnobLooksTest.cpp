@@ -44,8 +44,8 @@ TEST_F (LookFixture, EveryTypeAnswersItsGeometryAndOutOfRangeTypesGiveTheSmallMa
         { 3, { 0, 0, 110, 89 }, { 0, 0, 110, 72 }, { 7, 28, 15, 15 }, juce::Slider::LinearVertical, 0, true, 2 },
         { 6, { 0, 0, 115, 46 }, { 0, 4, 115, 20 }, { 96, 24, 15, 15 }, juce::Slider::LinearHorizontal, 20, true, 3 },
         { 9, { 0, 0, 189, 48 }, { 0, 4, 189, 26 }, { 24, 31, 15, 15 }, juce::Slider::LinearHorizontal, 31, true, 3 },
-        { 10, { 0, 0, 180, 30 }, { 19, 0, 156, 30 }, { 1, 16, 15, 15 }, juce::Slider::LinearHorizontal, 224, false, 2 },
-        { 11, { 0, 0, 40, 176 }, { 5, 0, 30, 156 }, { 21, 160, 17, 17 }, juce::Slider::LinearVertical, 224, false, 2 },
+        { 10, { 0, 0, 180, 30 }, { 19, 0, 156, 30 }, { 1, 16, 15, 15 }, juce::Slider::LinearHorizontal, 224, false, 4 },
+        { 11, { 0, 0, 40, 176 }, { 5, 0, 30, 156 }, { 21, 160, 17, 17 }, juce::Slider::LinearVertical, 224, false, 4 },
         { 12, { 0, 0, 130, 22 }, { 37, 0, 93, 10 }, { 0, 4, 15, 15 }, juce::Slider::LinearHorizontal, 10, true, 3 },
         { 13, { 0, 0, 317, 20 }, { 38, 0, 239, 20 }, { 0, 3, 15, 15 }, juce::Slider::LinearHorizontal, 0, true, 3 },
     };
@@ -219,6 +219,29 @@ TEST_F (LookFixture, AmountBarsFollowTheConnectionsPolarityAndBypass)
     reading.connected = true;
     reading.amount = 0.5f;
     EXPECT_EQ (verticalLayer->amountBarArea (reading), juce::Rectangle<float> (21.0f, 0.0f, 2.0f, 35.0f));
+}
+
+TEST_F (LookFixture, ADepthDisplaySpansFromTheValueToTheFarEndOfTheDepthBar)
+{
+    auto knob = makeKnob (HVXKnobType::SliderHorizontalSmall, 0.5f);
+    auto* layer = dynamic_cast<HVXSliderModulationLines*> (knob->getLook()->getLayer (1));
+    layer->lastProportion = 0.5f; // the value at x 57.5 on the track (9, 4, 97, 9)
+
+    HVXSliderModulationLines::ModulationReading reading;
+    reading.connected = reading.depthModulated = true;
+    reading.amount = 0.1f;     // the depth bar starts at 0.6 of the track: x 67.2
+    reading.depthRange = 0.2f; // and is 19.4 long: to x 86.6
+    reading.firstColour = HVXPalette::yellow1;
+    reading.secondColour = HVXPalette::yellow2;
+
+    juce::Path outline;
+    PaintedComponent top (knob->getWidth(), knob->getHeight(), [&] (juce::Graphics& g) { outline.clear(); layer->drawDepthDisplay (g, reading, outline); });
+    const auto picture = renderComponent (top, 1.0f);
+
+    EXPECT_NEAR (outline.getBounds().getX(), 57.5f, 1.0e-3f);
+    EXPECT_NEAR (outline.getBounds().getRight(), 86.6f, 1.0e-3f);
+    EXPECT_TRUE (pixelsMatch (picture, 1.0f, { { 62, 8.5f, HVXPalette::yellow2, 3 }, { 78, 8.5f, HVXPalette::yellow2, 3 },
+                                               { 50, 8.5f, juce::Colours::transparentBlack }, { 95, 8.5f, juce::Colours::transparentBlack } }));
 }
 
 //==============================================================================
