@@ -1,5 +1,6 @@
 #include "gui/editor/HVXVarnelFilterResponse.h"
 
+#include "gui/editor/HVXVarnelFilterResponse_XYPad.h"
 #include "dsp/analyser/HVXFrequencyAnalyzer.h"
 #include "gui/foundation/HVXFonts.h"
 #include "gui/foundation/HVXPalette.h"
@@ -78,6 +79,10 @@ HVXVarnelFilterResponse::HVXVarnelFilterResponse (HVXProcessorInterface* process
     if (shadowWasOn)
         shadow.repaint();
 
+    xyPad = std::make_unique<XYPad> (processor);
+    addAndMakeVisible (*xyPad);
+
+    // Above the pad: where the two overlap, the crossover takes the drag.
     crossoverHandle = std::make_unique<HVXVarnelFilterResponse_XOverHandle> (processor, static_cast<Owner&> (*this));
     crossoverHandle->onDoubleClick = [this] { resetCrossoverToDefault(); };
     addChildComponent (*crossoverHandle);
@@ -89,6 +94,7 @@ HVXVarnelFilterResponse::~HVXVarnelFilterResponse()
     // The analysers would otherwise keep analysing for a view that no longer exists.
     withdrawSpectrumRequests();
     crossoverHandle.reset();
+    xyPad.reset();
 }
 
 void HVXVarnelFilterResponse::bindToNode (HVXVarnelFilterNode* filterNode, HVXParameter* lowCrossoverParameter)
@@ -114,6 +120,9 @@ void HVXVarnelFilterResponse::resized()
     curveFillGradient = juce::ColourGradient (fill, 0.0f, 0.0f, fill.withAlpha ((juce::uint8) 0), 0.0f, h, false);
 
     crossoverHandle->setSize (handleWidth, getHeight());
+
+    xyPad->setBounds (getLocalBounds());
+    xyPad->clipPath = clipPath;
 }
 
 void HVXVarnelFilterResponse::paint (juce::Graphics& g)

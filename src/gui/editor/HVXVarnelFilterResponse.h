@@ -27,6 +27,8 @@ class HVXVarnelFilterResponse : public HVXComponent,
                                 private HVXVarnelFilterResponse_XOverHandle::Owner
 {
 public:
+    class XYPad;
+
     static constexpr float cornerSize = 7.0f;
     static constexpr int handleWidth = 20;
 
@@ -47,6 +49,7 @@ public:
     // The crossover handle's double-click: LowCrossoverFreq back to its default, without a gesture.
     void resetCrossoverToDefault();
 
+    XYPad& getXYPad() noexcept { return *xyPad; }
     HVXVarnelFilterResponse_XOverHandle& getCrossoverHandle() noexcept { return *crossoverHandle; }
     const HVXResponseCurve& getCurve() const noexcept { return curve; }
     bool isCrossoverVisible() const noexcept { return crossoverVisible; }
@@ -78,6 +81,7 @@ private:
     bool crossoverVisible = false;
     HVXVarnelFilterNode* node = nullptr;
 
+    std::unique_ptr<XYPad> xyPad;
     std::unique_ptr<HVXVarnelFilterResponse_XOverHandle> crossoverHandle;
     HVXResponseCurve curve;
 

@@ -1,4 +1,5 @@
 #include "gui/editor/HVXVarnelFilterResponse.h"
+#include "gui/editor/HVXVarnelFilterResponse_XYPad.h"
 
 #include "dsp/HVXFilterMode.h"
 #include "graph/HVXAudioGraphManager.h"
@@ -36,8 +37,11 @@ struct DisplayRig
         processor.prepareToPlay (sampleRate, blockSize);
         node = dynamic_cast<Node*> (processor.getAudioGraphManager()->getNode (HVXAudioGraphManager::filterNodeId));
         display.bindToNode (node, parameter (Node::lowCrossoverIndex));
+        display.getXYPad().setParameters (parameter (Node::cutoffIndex), parameter (Node::resonanceIndex),
+                                          parameter (Node::morphIndex));
         display.setBounds (0, 0, displayWidth, displayHeight);
         background.addAndMakeVisible (display);
+        display.getXYPad().refreshMappingRanges();
     }
 
     ~DisplayRig() { processor.releaseResources(); }
@@ -183,6 +187,8 @@ TEST (VarnelFilterResponse, ADisabledDisplayDrawsNoCurveButKeepsTheLowBand)
         return count;
     };
 
+    // The pad's handle is purple too; only the curves count here.
+    rig.display.getXYPad().setVisible (false);
     const auto enabled = renderComponent (rig.background, 1.0f);
     rig.background.setEnabled (false);
     const auto disabled = renderComponent (rig.background, 1.0f);
