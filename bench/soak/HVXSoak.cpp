@@ -75,6 +75,7 @@ struct BlockRecord
 struct Summary
 {
     double median = 0.0;
+    double nearWorst = 0.0; // the 99.9th percentile
     double worst = 0.0;
     int worstType = 0;
 };
@@ -94,6 +95,10 @@ Summary summarise (std::vector<BlockRecord> records, float BlockRecord::* time)
     const auto middle = records.begin() + (long) records.size() / 2;
     std::nth_element (records.begin(), middle, records.end(), byTime);
     summary.median = (*middle).*time;
+
+    const auto high = records.begin() + (long) ((double) (records.size() - 1) * 0.999);
+    std::nth_element (records.begin(), high, records.end(), byTime);
+    summary.nearWorst = (*high).*time;
     return summary;
 }
 
@@ -105,8 +110,8 @@ void printSummary (const char* label, const std::vector<BlockRecord>& records)
                                       std::pair { "cpu", &BlockRecord::cpuMicroseconds } })
     {
         const auto summary = summarise (records, time);
-        std::printf ("    %-4s median %8.2f us  worst %9.2f us (%s)  worst/median %8.2f\n", name, summary.median,
-                     summary.worst, HVXFilterMode::getName (summary.worstType),
+        std::printf ("    %-4s median %8.2f us  p99.9 %8.2f us  worst %9.2f us (%s)  worst/median %8.2f\n", name,
+                     summary.median, summary.nearWorst, summary.worst, HVXFilterMode::getName (summary.worstType),
                      summary.median > 0.0 ? summary.worst / summary.median : 0.0);
     }
 }
