@@ -34,7 +34,7 @@
 //   resampling_ns  the processor's up- and down-sampling with its MIDI placement;
 //   bare_os_ns     a bare juce::dsp::Oversampling round trip of the same configuration;
 //   resampling_ratio  resampling / bare (the target is 1.1 or less).
-// The last three only with oversampling: without it the processor runs no chain at all.
+// The last three are 0 without oversampling: the processor then runs no chain at all.
 namespace
 {
 using varnel::bench::BackgroundMessageThread;
@@ -176,12 +176,12 @@ static void BM_Processor (benchmark::State& state)
     state.counters["graph_ns"] = median (graphTimes);
     state.counters["graph_pct"] = median (graphShares);
     state.counters["own_pct"] = median (ownShares);
-    if (stages > 0)
-    {
-        state.counters["resampling_ns"] = median (resamplingTimes);
-        state.counters["bare_os_ns"] = median (bareTimes);
-        state.counters["resampling_ratio"] = median (ratios);
-    }
+    // Every run reports the same counters (the CSV and JSON reporters want them); without
+    // oversampling the three are 0.
+    const auto withChain = stages > 0;
+    state.counters["resampling_ns"] = withChain ? median (resamplingTimes) : 0.0;
+    state.counters["bare_os_ns"] = withChain ? median (bareTimes) : 0.0;
+    state.counters["resampling_ratio"] = withChain ? median (ratios) : 0.0;
 
     processor->releaseResources();
 }

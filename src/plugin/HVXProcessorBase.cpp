@@ -135,8 +135,12 @@ void HVXProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamp
     prepareGraph();
     reportLatency();
 
-    // The load measurement was reset with the fade (services); the test sample follows the rate.
-    testAudio->prepare (sampleRate);
+    // The load measurement was reset with the fade (services). The test sample follows the host's
+    // rate; the callback's own prepare after a state load keeps that rate, and must not read a file
+    // on the audio thread.
+    if (! HVXAudioThreadScope::isActiveOnThisThread())
+        testAudio->prepare (sampleRate);
+
     busRouter->prepare (preparedBlockSize);
     bypassDelayLine->reset (getLatencySamples());
 }

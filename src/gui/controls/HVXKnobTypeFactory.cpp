@@ -21,6 +21,8 @@
 #include "gui/controls/HVXSliderHorizontalLargeThumb.h"
 #include "gui/controls/HVXSliderHorizontalLargeTrack.h"
 #include "gui/controls/HVXSliderHorizontalMeterLargeLayerGroup.h"
+#include "gui/controls/HVXSliderHorizontalMeterLargeThumb.h"
+#include "gui/controls/HVXSliderHorizontalMeterLargeTrack.h"
 #include "gui/controls/HVXSliderHorizontalSmallLayerGroup.h"
 #include "gui/controls/HVXSliderHorizontalSmallThumb.h"
 #include "gui/controls/HVXSliderHorizontalSmallTrack.h"
@@ -29,6 +31,8 @@
 #include "gui/controls/HVXSliderHorizontalTinyTrack.h"
 #include "gui/controls/HVXSliderModulationLines.h"
 #include "gui/controls/HVXSliderVerticalMeterLargeLayerGroup.h"
+#include "gui/controls/HVXSliderVerticalMeterLargeThumb.h"
+#include "gui/controls/HVXSliderVerticalMeterLargeTrack.h"
 #include "gui/controls/HVXSliderVerticalMiniLayerGroup.h"
 #include "gui/controls/HVXSliderVerticalMiniThumb.h"
 #include "gui/controls/HVXSliderVerticalMiniTrack.h"
@@ -73,13 +77,18 @@ std::unique_ptr<HVXKnobLayerGroupBase> makeThreeLayerSlider (HVXParameterKnob& k
     return look;
 }
 
-// The meter sliders' two value bars; fully transparent, so their fill never shows.
-template <typename Group>
-std::unique_ptr<HVXKnobLayerGroupBase> makeMeterSlider (HVXParameterKnob& knob, const ValueBar& first, const ValueBar& second)
+// The meter sliders: two value bars (fully transparent, so their fill never shows), then the track
+// with its live meter, then the thumb. The track repaints with the bars every changing frame.
+template <typename Group, typename Track, typename Thumb>
+std::unique_ptr<HVXKnobLayerGroupBase> makeMeterSlider (HVXParameterKnob& knob, const ValueBar& first, const ValueBar& second,
+                                                        juce::Rectangle<float> trackArea, juce::Rectangle<float> leftBar,
+                                                        juce::Rectangle<float> rightBar, juce::Rectangle<float> thumbArea)
 {
     auto look = std::make_unique<Group>();
     look->addLayer (makeValueBar (knob, first), true);
     look->addLayer (makeValueBar (knob, second), true);
+    look->addLayer (std::make_unique<Track> (knob, trackArea, leftBar, rightBar), true);
+    look->addLayer (std::make_unique<Thumb> (knob, thumbArea), false);
     return look;
 }
 
@@ -134,13 +143,17 @@ std::unique_ptr<HVXKnobLayerGroupBase> HVXKnobTypeFactory::createLook (HVXParame
             return makeThreeLayerSlider<HVXSliderHorizontalLargeLayerGroup, HVXSliderHorizontalLargeTrack, HVXSliderHorizontalLargeThumb> (
                 knob, { { 6, 5, 177, 15 }, 4.0f, 2.0f, 4.0f, false, false, true, true, HVXPalette::grey10 });
         case SliderHorizontalMeterLarge:
-            return makeMeterSlider<HVXSliderHorizontalMeterLargeLayerGroup> (
+            return makeMeterSlider<HVXSliderHorizontalMeterLargeLayerGroup, HVXSliderHorizontalMeterLargeTrack,
+                                   HVXSliderHorizontalMeterLargeThumb> (
                 knob, { { 2, 4, 152, 3 }, 3.0f, 1.5f, 1.5f, false, false, true, true, clearGrey9 },
-                { { 2, 23, 152, 3 }, 3.0f, 1.5f, 1.5f, false, false, true, true, clearGrey9 });
+                { { 2, 23, 152, 3 }, 3.0f, 1.5f, 1.5f, false, false, true, true, clearGrey9 },
+                { 2, 9, 152, 12 }, { 2, 9, 152, 5 }, { 2, 16, 152, 5 }, { 2, 2, 152, 26 });
         case SliderVerticalMeterLarge:
-            return makeMeterSlider<HVXSliderVerticalMeterLargeLayerGroup> (
+            return makeMeterSlider<HVXSliderVerticalMeterLargeLayerGroup, HVXSliderVerticalMeterLargeTrack,
+                                   HVXSliderVerticalMeterLargeThumb> (
                 knob, { { 0, 2, 3, 152 }, 2.0f, 1.0f, 1.0f, true, true, true, true, clearGrey9 },
-                { { 18, 2, 3, 152 }, 2.0f, 1.0f, 1.0f, true, true, true, true, clearGrey9 });
+                { { 18, 2, 3, 152 }, 2.0f, 1.0f, 1.0f, true, true, true, true, clearGrey9 },
+                { 9, 2, 12, 152 }, { 9, 2, 5, 152 }, { 16, 2, 5, 152 }, { 2, 2, 26, 152 });
         case SliderHorizontalTiny:
             return makeThreeLayerSlider<HVXSliderHorizontalTinyLayerGroup, HVXSliderHorizontalTinyTrack, HVXSliderHorizontalTinyThumb> (
                 knob, { { 0, 5, 93, 5 }, 3.0f, 1.5f, 2.5f, true, false, false, true, HVXPalette::grey4 });

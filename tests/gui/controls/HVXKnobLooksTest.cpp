@@ -44,8 +44,8 @@ TEST_F (LookFixture, EveryTypeAnswersItsGeometryAndOutOfRangeTypesGiveTheSmallMa
         { 3, { 0, 0, 110, 89 }, { 0, 0, 110, 72 }, { 7, 28, 15, 15 }, juce::Slider::LinearVertical, 0, true, 2 },
         { 6, { 0, 0, 115, 46 }, { 0, 4, 115, 20 }, { 96, 24, 15, 15 }, juce::Slider::LinearHorizontal, 20, true, 3 },
         { 9, { 0, 0, 189, 48 }, { 0, 4, 189, 26 }, { 24, 31, 15, 15 }, juce::Slider::LinearHorizontal, 31, true, 3 },
-        { 10, { 0, 0, 180, 30 }, { 19, 0, 156, 30 }, { 1, 16, 15, 15 }, juce::Slider::LinearHorizontal, 224, false, 2 },
-        { 11, { 0, 0, 40, 176 }, { 5, 0, 30, 156 }, { 21, 160, 17, 17 }, juce::Slider::LinearVertical, 224, false, 2 },
+        { 10, { 0, 0, 180, 30 }, { 19, 0, 156, 30 }, { 1, 16, 15, 15 }, juce::Slider::LinearHorizontal, 224, false, 4 },
+        { 11, { 0, 0, 40, 176 }, { 5, 0, 30, 156 }, { 21, 160, 17, 17 }, juce::Slider::LinearVertical, 224, false, 4 },
         { 12, { 0, 0, 130, 22 }, { 37, 0, 93, 10 }, { 0, 4, 15, 15 }, juce::Slider::LinearHorizontal, 10, true, 3 },
         { 13, { 0, 0, 317, 20 }, { 38, 0, 239, 20 }, { 0, 3, 15, 15 }, juce::Slider::LinearHorizontal, 0, true, 3 },
     };

@@ -2,6 +2,9 @@
 
 #include "foundation/HVXActionableIssueManagerInterface.h"
 #include "foundation/HVXDataFolders.h"
+#include "foundation/HVXGlobalInfoInterface.h"
+#include "foundation/HVXMessageManagerInterface.h"
+#include "foundation/HVXTextHelpers.h"
 #include "foundation/HVXMessageListener.h"
 #include "foundation/HVXSharedVocabulary.h"
 #include "graph/HVXAudioGraphManagerInterface.h"
