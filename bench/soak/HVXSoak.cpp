@@ -11,13 +11,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
 // The soak: a long run of the whole processor across every filter type and oversampling factor
 // with random automation of every parameter, as a host would drive it. It checks that every output
 // sample is finite and reports the time of the worst block against the median block, overall and
-// per factor. It is not part of the test run: `scripts/soak` builds and runs it.
+// per factor, both in wall-clock time (what a host sees, including any preemption by other work on
+// the machine) and in the thread's own CPU time (the processor's work alone). It is not part of the
+// test run: `scripts/soak` builds and runs it.
 //
 //     varnel_soak [--blocks N] [--block-size N] [--seed N]
 namespace
@@ -64,41 +67,60 @@ bool parseOptions (int argc, char** argv, Options& options)
 
 struct BlockRecord
 {
-    float microseconds = 0.0f;
+    float wallMicroseconds = 0.0f;
+    float cpuMicroseconds = 0.0f;
     int type = 0;
 };
 
 struct Summary
 {
     double median = 0.0;
+    double nearWorst = 0.0; // the 99.9th percentile
     double worst = 0.0;
     int worstType = 0;
 };
 
-Summary summarise (std::vector<BlockRecord> records)
+Summary summarise (std::vector<BlockRecord> records, float BlockRecord::* time)
 {
     Summary summary;
 
     if (records.empty())
         return summary;
 
-    const auto worst = std::max_element (records.begin(), records.end(),
-                                         [] (const auto& a, const auto& b) { return a.microseconds < b.microseconds; });
-    summary.worst = worst->microseconds;
+    const auto byTime = [time] (const BlockRecord& a, const BlockRecord& b) { return a.*time < b.*time; };
+    const auto worst = std::max_element (records.begin(), records.end(), byTime);
+    summary.worst = (*worst).*time;
     summary.worstType = worst->type;
 
     const auto middle = records.begin() + (long) records.size() / 2;
-    std::nth_element (records.begin(), middle, records.end(),
-                      [] (const auto& a, const auto& b) { return a.microseconds < b.microseconds; });
-    summary.median = middle->microseconds;
+    std::nth_element (records.begin(), middle, records.end(), byTime);
+    summary.median = (*middle).*time;
+
+    const auto high = records.begin() + (long) ((double) (records.size() - 1) * 0.999);
+    std::nth_element (records.begin(), high, records.end(), byTime);
+    summary.nearWorst = (*high).*time;
     return summary;
 }
 
-void printSummary (const char* label, const Summary& summary, size_t blocks)
+void printSummary (const char* label, const std::vector<BlockRecord>& records)
 {
-    std::printf ("%-10s %9zu blocks  median %8.2f us  worst %9.2f us (%s)  worst/median %7.2f\n", label, blocks,
-                 summary.median, summary.worst, HVXFilterMode::getName (summary.worstType),
-                 summary.median > 0.0 ? summary.worst / summary.median : 0.0);
+    std::printf ("%-10s %9zu blocks\n", label, records.size());
+
+    for (const auto& [name, time] : { std::pair { "wall", &BlockRecord::wallMicroseconds },
+                                      std::pair { "cpu", &BlockRecord::cpuMicroseconds } })
+    {
+        const auto summary = summarise (records, time);
+        std::printf ("    %-4s median %8.2f us  p99.9 %8.2f us  worst %9.2f us (%s)  worst/median %8.2f\n", name,
+                     summary.median, summary.nearWorst, summary.worst, HVXFilterMode::getName (summary.worstType),
+                     summary.median > 0.0 ? summary.worst / summary.median : 0.0);
+    }
+}
+
+double threadCpuMicroseconds()
+{
+    timespec time {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &time);
+    return (double) time.tv_sec * 1.0e6 + (double) time.tv_nsec * 1.0e-3;
 }
 
 long long countNonFinite (const juce::AudioBuffer<float>& buffer)
@@ -197,21 +219,24 @@ int main (int argc, char** argv)
                 for (int channel = 0; channel < 2; ++channel)
                     buffer.copyFrom (channel, 0, noise, channel, offset, options.blockSize);
 
+                const auto cpuStart = threadCpuMicroseconds();
                 const auto start = Clock::now();
                 processor->processBlock (buffer, midi);
                 const auto end = Clock::now();
+                const auto cpuEnd = threadCpuMicroseconds();
 
                 nonFinite += countNonFinite (buffer);
-                factorRecords.push_back ({ std::chrono::duration<float, std::micro> (end - start).count(), type });
+                factorRecords.push_back ({ std::chrono::duration<float, std::micro> (end - start).count(),
+                                           (float) (cpuEnd - cpuStart), type });
             }
         }
 
         const auto label = "factor " + std::to_string (stages);
-        printSummary (label.c_str(), summarise (factorRecords), factorRecords.size());
+        printSummary (label.c_str(), factorRecords);
         all.insert (all.end(), factorRecords.begin(), factorRecords.end());
     }
 
-    printSummary ("all", summarise (all), all.size());
+    printSummary ("all", all);
     std::printf ("non-finite samples: %lld\n", nonFinite);
     return nonFinite == 0 ? 0 : 1;
 }

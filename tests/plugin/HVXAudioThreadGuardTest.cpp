@@ -151,9 +151,14 @@ TEST (AudioThreadGuard, StateAndSubPresetLoadsWhileAudioRunsMakeNoGuardedCallOnT
         subPresetFiles.add (file);
     }
 
+    // The other state differs in the filter type and in the oversampling factor, which the load
+    // prepares while the fade holds processing suspended.
+    auto& settingsTree = processor.getProcessorSettings()->settingsTree;
     juce::MemoryBlock otherTypeState, state;
     node.getNodeState().setProperty ("FilterMode", 33, nullptr);
+    settingsTree.setProperty (ProcessorSettingsKeys::oversamplingFactor, 2, nullptr);
     processor.getStateInformation (otherTypeState);
+    settingsTree.setProperty (ProcessorSettingsKeys::oversamplingFactor, 1, nullptr);
     node.getNodeState().setProperty ("FilterMode", 20, nullptr);
     processor.getStateInformation (state);
 
@@ -191,6 +196,8 @@ TEST (AudioThreadGuard, StateAndSubPresetLoadsWhileAudioRunsMakeNoGuardedCallOnT
         processor.setStateInformation (otherTypeState.getData(), (int) otherTypeState.getSize());
         pumpMessages (10);
         EXPECT_EQ ((int) node.getNodeState()["FilterMode"], 33);
+        EXPECT_EQ (processor.getProcessorSettings()->getOversamplingFactor(), 2);
+        EXPECT_FALSE (processor.getProcessorSettings()->needsFullPrepare.load());
 
         processor.setStateInformation (state.getData(), (int) state.getSize());
         pumpMessages (10);
