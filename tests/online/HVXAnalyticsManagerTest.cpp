@@ -5,6 +5,7 @@
 #include "foundation/HVXMessageManager.h"
 #include "support/AllocationCounter.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <regex>
@@ -74,7 +75,14 @@ TEST_F (AnalyticsTest, FailedPostIsLoggedWithTheEventAndNotRetried)
     EXPECT_TRUE (log.contains ("event post failure: name=broken_event body={\n")) << log;
     EXPECT_TRUE (log.contains ("\"key\": \"value\"")) << log; // the logged event is indented by four
     settle();
-    EXPECT_EQ (server.getNumRequests (HVXEventRequest::endpointPath), 1);
+
+    // Other events of the session may reach the same endpoint meanwhile; the failed one went once.
+    const auto requests = server.getRequests();
+    const auto posts = std::count_if (requests.begin(), requests.end(), [] (const auto& request)
+    {
+        return request.path == HVXEventRequest::endpointPath && request.getBodyText().contains ("broken_event");
+    });
+    EXPECT_EQ (posts, 1);
 }
 
 TEST (AnalyticsManager, WrapperTypeNames)
