@@ -78,6 +78,8 @@ static void BM_CombFilterBank (benchmark::State& state)
     juce::ScopedNoDenormals noDenormals;
     int block = 0;
 
+    const double timingStart = varnel::bench::threadSeconds();
+
     for (auto _ : state)
     {
         left = inputLeft;
@@ -88,16 +90,13 @@ static void BM_CombFilterBank (benchmark::State& state)
         else
             setUpRouting (*bank, routing, 1000.0f, spread);
 
-        for (int i = 0; i < subBlock; ++i)
-            bank->processSample (left[(size_t) i], right[(size_t) i]);
+        bank->processBlock (left.data(), right.data(), subBlock);
 
         benchmark::DoNotOptimize (left.data());
         benchmark::DoNotOptimize (right.data());
     }
 
-    // Seconds per stereo frame (shown with an SI prefix, e.g. "25n" for 25 ns).
-    state.counters["per_frame"] = benchmark::Counter ((double) state.iterations() * subBlock,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    varnel::bench::reportTimePerFrame (state, subBlock, timingStart);
 }
 BENCHMARK (BM_CombFilterBank)
     ->ArgNames ({ "routing", "automated", "spread" })

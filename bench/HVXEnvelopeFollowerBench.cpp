@@ -11,10 +11,12 @@ static void BM_BlockEnvelopeFollower (benchmark::State& state)
     follower.prepare (48000.0f);
     const auto block = varnel::bench::noiseBlock (blockSize, 0.5f);
 
+    const double timingStart = varnel::bench::threadSeconds();
+
     for (auto _ : state)
         benchmark::DoNotOptimize (follower.processBlock (block, 0.01f, 0.2f));
 
-    varnel::bench::reportTimePerFrame (state, blockSize);
+    varnel::bench::reportTimePerFrame (state, blockSize, timingStart);
 }
 BENCHMARK (BM_BlockEnvelopeFollower)->ArgName ("block")->Arg (64)->Arg (512);
 
@@ -31,6 +33,8 @@ static void BM_EnvelopeFollowerStep (benchmark::State& state)
     }
     const auto block = varnel::bench::noiseBlock (blockSize, 0.5f);
 
+    const double timingStart = varnel::bench::threadSeconds();
+
     for (auto _ : state)
     {
         const auto* l = block.getReadPointer (0);
@@ -42,6 +46,6 @@ static void BM_EnvelopeFollowerStep (benchmark::State& state)
         }
     }
 
-    varnel::bench::reportTimePerFrame (state, blockSize);
+    varnel::bench::reportTimePerFrame (state, blockSize, timingStart);
 }
 BENCHMARK (BM_EnvelopeFollowerStep)->ArgName ("type")->DenseRange (0, 3);

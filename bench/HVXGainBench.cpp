@@ -17,6 +17,8 @@ static void BM_Gain (benchmark::State& state)
     auto block = varnel::bench::noiseBlock (blockSize, 0.5f);
     int counter = 0;
 
+    const double timingStart = varnel::bench::threadSeconds();
+
     for (auto _ : state)
     {
         if (ramping)
@@ -28,7 +30,7 @@ static void BM_Gain (benchmark::State& state)
         benchmark::DoNotOptimize (block.getReadPointer (0));
     }
 
-    varnel::bench::reportTimePerFrame (state, blockSize);
+    varnel::bench::reportTimePerFrame (state, blockSize, timingStart);
 }
 BENCHMARK (BM_Gain)->ArgNames ({ "block", "ramping" })->Args ({ 64, 0 })->Args ({ 512, 0 })->Args ({ 64, 1 })->Args ({ 512, 1 });
 
@@ -43,6 +45,8 @@ static void BM_DryWetMix (benchmark::State& state)
     auto block = varnel::bench::noiseBlock (blockSize, 0.5f);
     int counter = 0;
 
+    const double timingStart = varnel::bench::threadSeconds();
+
     for (auto _ : state)
     {
         dryWet.setWet (ramping && (++counter & 1) != 0 ? 0.4f : 0.6f);
@@ -51,7 +55,7 @@ static void BM_DryWetMix (benchmark::State& state)
         benchmark::DoNotOptimize (block.getReadPointer (0));
     }
 
-    varnel::bench::reportTimePerFrame (state, blockSize);
+    varnel::bench::reportTimePerFrame (state, blockSize, timingStart);
 }
 BENCHMARK (BM_DryWetMix)->ArgNames ({ "block", "ramping" })->Args ({ 64, 0 })->Args ({ 64, 1 });
 
@@ -66,6 +70,8 @@ static void BM_AmpModulator (benchmark::State& state)
     level.prepare (48000.0f, blockSize);
     auto block = varnel::bench::noiseBlock (blockSize, 0.5f);
     const float depth = 0.7f;
+
+    const double timingStart = varnel::bench::threadSeconds();
 
     for (auto _ : state)
     {
@@ -86,6 +92,6 @@ static void BM_AmpModulator (benchmark::State& state)
         benchmark::DoNotOptimize (left);
     }
 
-    varnel::bench::reportTimePerFrame (state, blockSize);
+    varnel::bench::reportTimePerFrame (state, blockSize, timingStart);
 }
 BENCHMARK (BM_AmpModulator);

@@ -1,5 +1,8 @@
 #include "dsp/HVXMorphFilter.h"
 
+#include "BenchSupport.h"
+#include "ReferenceFloors.h"
+
 #include <benchmark/benchmark.h>
 
 #include <juce_core/juce_core.h>
@@ -8,7 +11,7 @@
 #include <vector>
 
 // Cost of the morph engine per stereo frame at 48 kHz in its heaviest modes, as the top filter
-// drives it: configure once per 32-sample sub-block, then processSample for every frame.
+// drives it: configure once per 32-sample sub-block, then the sub-block.
 //   BM_MorphStatic: parameters stand still, so no section designs coefficients.
 //   BM_MorphAutomated: cutoff and morph move every sub-block (continuous host automation), so
 //   every section ramps and designs coefficients on every sample; the third argument is the
@@ -29,85 +32,97 @@ std::vector<float> makeNoise (int seed)
 
     return noise;
 }
-
-void setFrameCounter (benchmark::State& state)
-{
-    state.counters["time_per_frame"] = benchmark::Counter ((double) state.iterations() * blockSize,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
 } // namespace
 
-static void BM_MorphStatic (benchmark::State& state)
+// The morph engine and its floor (eight sections in series, designed every sample when moving),
+// in alternating rounds of one 512-frame block with a set-up every 32 frames. With spread the
+// engine designs its channels apart, which the floor does not model: those runs report it alone.
+static void runMorph (benchmark::State& state, bool automated)
 {
     const auto mode = (int) state.range (0);
+    const auto spread = automated ? (float) state.range (1) * 0.01f : 0.0f;
     HVXMorphFilter engine;
     engine.prepare (sampleRate, (float) subBlockSize);
     engine.configure (mode, 1000.0f, 3.0f, 0.0f, 0.4f);
 
-    auto left = makeNoise (1), right = makeNoise (2);
-
-    // Let every ramp end first.
-    for (int i = 0; i < 4; ++i)
-        for (int n = 0; n < blockSize; ++n)
-            engine.processSample (left[(size_t) n], right[(size_t) n]);
-
-    const auto inputLeft = makeNoise (1), inputRight = makeNoise (2);
-
-    for (auto _ : state)
-    {
-        // Fresh input every block (a copy costs a few hundred ns against tens of microseconds).
-        std::copy (inputLeft.begin(), inputLeft.end(), left.begin());
-        std::copy (inputRight.begin(), inputRight.end(), right.begin());
-
-        for (int start = 0; start < blockSize; start += subBlockSize)
-        {
-            engine.configure (mode, 1000.0f, 3.0f, 0.0f, 0.4f);
-
-            for (int n = start; n < start + subBlockSize; ++n)
-                engine.processSample (left[(size_t) n], right[(size_t) n]);
-        }
-
-        benchmark::DoNotOptimize (left.data());
-        benchmark::DoNotOptimize (right.data());
-    }
-
-    setFrameCounter (state);
-}
-
-static void BM_MorphAutomated (benchmark::State& state)
-{
-    const auto mode = (int) state.range (0);
-    const auto spread = (float) state.range (1) * 0.01f;
-    HVXMorphFilter engine;
-    engine.prepare (sampleRate, (float) subBlockSize);
+    varnel::bench::floors::LowPassChain<HVXMorphFilter::numSections> floor;
+    floor.prepare (sampleRate, 1000.0f, automated);
 
     const auto inputLeft = makeNoise (1), inputRight = makeNoise (2);
     auto left = inputLeft, right = inputRight;
-    int subBlock = 0;
+    auto floorLeft = inputLeft, floorRight = inputRight;
 
-    for (auto _ : state)
+    // A static engine runs until every ramp has ended first.
+    for (int i = 0; i < (automated ? 0 : 4); ++i)
+        for (int n = 0; n < blockSize; ++n)
+            engine.processSample (left[(size_t) n], right[(size_t) n]);
+
+    // Automated: a slow sweep of cutoff and morph that never settles, new targets every sub-block.
+    int subBlock = 0, floorSubBlock = 0;
+    const auto sweepAt = [] (int index)
     {
-        // Fresh input every block (a copy costs a few hundred ns against tens of microseconds).
+        const float phase = (float) (index % 1024) / 1024.0f;
+        return phase < 0.5f ? 2.0f * phase : 2.0f - 2.0f * phase;
+    };
+
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto ours = [&]
+    {
         std::copy (inputLeft.begin(), inputLeft.end(), left.begin());
         std::copy (inputRight.begin(), inputRight.end(), right.begin());
 
         for (int start = 0; start < blockSize; start += subBlockSize)
         {
-            // A slow sweep of cutoff and morph that never settles: new targets every sub-block.
-            const float phase = (float) (subBlock++ % 1024) / 1024.0f;
-            const float sweep = phase < 0.5f ? 2.0f * phase : 2.0f - 2.0f * phase;
-            engine.configure (mode, 200.0f + 4000.0f * sweep, 3.0f, spread, sweep);
+            if (automated)
+            {
+                const float sweep = sweepAt (subBlock++);
+                engine.configure (mode, 200.0f + 4000.0f * sweep, 3.0f, spread, sweep);
+            }
+            else
+            {
+                engine.configure (mode, 1000.0f, 3.0f, 0.0f, 0.4f);
+            }
 
-            for (int n = start; n < start + subBlockSize; ++n)
-                engine.processSample (left[(size_t) n], right[(size_t) n]);
+            engine.processBlock (left.data() + start, right.data() + start, subBlockSize);
         }
 
         benchmark::DoNotOptimize (left.data());
         benchmark::DoNotOptimize (right.data());
-    }
+    };
 
-    setFrameCounter (state);
+    const auto reference = [&]
+    {
+        std::copy (inputLeft.begin(), inputLeft.end(), floorLeft.begin());
+        std::copy (inputRight.begin(), inputRight.end(), floorRight.begin());
+
+        for (int start = 0; start < blockSize; start += subBlockSize)
+        {
+            floor.setCutoff (200.0f + 4000.0f * sweepAt (floorSubBlock++));
+            floor.process (floorLeft.data() + start, floorRight.data() + start, subBlockSize);
+        }
+
+        benchmark::DoNotOptimize (floorLeft.data());
+        benchmark::DoNotOptimize (floorRight.data());
+    };
+
+    if (spread == 0.0f)
+    {
+        varnel::bench::compareWithFloor (state, blockSize, ours, reference);
+    }
+    else
+    {
+        const double timingStart = varnel::bench::threadSeconds();
+
+        for (auto _ : state)
+            ours();
+
+        varnel::bench::reportTimePerFrame (state, blockSize, timingStart);
+    }
 }
+
+static void BM_MorphStatic (benchmark::State& state)     { runMorph (state, false); }
+static void BM_MorphAutomated (benchmark::State& state)  { runMorph (state, true); }
 
 BENCHMARK (BM_MorphStatic)->ArgName ("mode")->Arg (2)->Arg (4)->Arg (12)->Arg (20)->Arg (21)->Arg (26);
 BENCHMARK (BM_MorphAutomated)->ArgNames ({ "mode", "spread%" })

@@ -1,5 +1,8 @@
 #include "dsp/HVXMultiFilter.h"
 
+#include "BenchSupport.h"
+#include "ReferenceFloors.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <benchmark/benchmark.h>
@@ -7,8 +10,11 @@
 #include <array>
 #include <vector>
 
-// Cost of a stereo biquad section per stereo frame, static and under continuous automation.
-// Arguments: sample rate, spread in hundredths.
+// Cost of a stereo biquad section per stereo frame, static and under continuous automation, next
+// to its reference floor in the same run: a hand-written biquad with static coefficients, or with
+// cookbook coefficients designed for every sample (two biquads on one design for Cascade 1).
+// Arguments: sample rate, spread in hundredths. Spread puts the channels at different
+// frequencies, which the floor does not model: those runs report the section alone.
 namespace
 {
 constexpr int blockSize = 512;
@@ -33,77 +39,96 @@ struct StereoNoise
     std::array<float, blockSize> sourceLeft {}, sourceRight {}, left {}, right {};
 };
 
-void reportPerFrame (benchmark::State& state, int stagesPerChannel)
+// A new cutoff target every 32 samples, so the ramp and the per-sample design never stop.
+std::vector<float> automationTargets()
 {
-    const auto frames = (double) state.iterations() * blockSize;
-    state.counters["ns_per_frame"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ns_per_frame_per_stage"] = benchmark::Counter (frames * stagesPerChannel,
-                                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-template <int Cascade>
-void BM_MultiFilterStatic (benchmark::State& state)
-{
-    juce::ScopedNoDenormals noDenormals;
-    const auto sampleRate = (float) state.range (0);
-    const auto spread = (float) state.range (1) / 100.0f;
-
-    HVXMultiFilter<Cascade> section;
-    section.prepare (sampleRate, (float) blockSize);
-    section.setParameters (HVXIIRFilter::LowPass2, 1000.0f, 0.70710677f, spread, 0.0f, true);
-
-    StereoNoise noise;
-    noise.refill();
-    section.processBlock (noise.left.data(), noise.right.data(), blockSize);
-
-    for (auto _ : state)
-    {
-        noise.refill();
-        section.processBlock (noise.left.data(), noise.right.data(), blockSize);
-        benchmark::DoNotOptimize (noise.left.data());
-        benchmark::DoNotOptimize (noise.right.data());
-    }
-
-    reportPerFrame (state, Cascade + 1);
-}
-
-template <int Cascade>
-void BM_MultiFilterAutomated (benchmark::State& state)
-{
-    juce::ScopedNoDenormals noDenormals;
-    const auto sampleRate = (float) state.range (0);
-    const auto spread = (float) state.range (1) / 100.0f;
-
-    HVXMultiFilter<Cascade> section;
-    section.prepare (sampleRate, (float) blockSize);
-    section.setParameters (HVXIIRFilter::LowPass2, 1000.0f, 0.70710677f, spread, 0.0f, true);
-
-    // A new cutoff target every 32 samples, so the ramp and the per-sample design never stop.
     std::vector<float> targets (4096);
     juce::Random random (7);
+
     for (auto& target : targets)
         target = 100.0f * std::pow (100.0f, random.nextFloat());
 
-    StereoNoise noise;
-    size_t nextTarget = 0;
+    return targets;
+}
 
-    for (auto _ : state)
+template <int Cascade>
+void runSection (benchmark::State& state, bool automated)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto sampleRate = (float) state.range (0);
+    const auto spread = (float) state.range (1) / 100.0f;
+
+    HVXMultiFilter<Cascade> section;
+    section.prepare (sampleRate, (float) blockSize);
+    section.setParameters (HVXIIRFilter::LowPass2, 1000.0f, 0.70710677f, spread, 0.0f, true);
+
+    varnel::bench::floors::LowPassChain<1, Cascade + 1> floor;
+    floor.prepare (sampleRate, 1000.0f, automated);
+
+    const auto targets = automationTargets();
+    StereoNoise noise, floorNoise;
+    size_t nextTarget = 0, nextFloorTarget = 0;
+
+    noise.refill();
+    section.processBlock (noise.left.data(), noise.right.data(), blockSize);
+
+    const auto ours = [&]
     {
         noise.refill();
 
-        for (int start = 0; start < blockSize; start += automationInterval)
+        if (! automated)
         {
-            section.setParameters (HVXIIRFilter::LowPass2, targets[nextTarget], 0.70710677f, spread, 0.0f, false);
-            nextTarget = (nextTarget + 1) % targets.size();
-            section.processBlock (noise.left.data() + start, noise.right.data() + start, automationInterval);
+            section.processBlock (noise.left.data(), noise.right.data(), blockSize);
+        }
+        else
+        {
+            for (int start = 0; start < blockSize; start += automationInterval)
+            {
+                section.setParameters (HVXIIRFilter::LowPass2, targets[nextTarget], 0.70710677f, spread, 0.0f, false);
+                nextTarget = (nextTarget + 1) % targets.size();
+                section.processBlock (noise.left.data() + start, noise.right.data() + start, automationInterval);
+            }
         }
 
         benchmark::DoNotOptimize (noise.left.data());
         benchmark::DoNotOptimize (noise.right.data());
-    }
+    };
 
-    reportPerFrame (state, Cascade + 1);
+    const auto reference = [&]
+    {
+        floorNoise.refill();
+
+        for (int start = 0; start < blockSize; start += automationInterval)
+        {
+            floor.setCutoff (targets[nextFloorTarget]);
+            nextFloorTarget = (nextFloorTarget + 1) % targets.size();
+            floor.process (floorNoise.left.data() + start, floorNoise.right.data() + start, automationInterval);
+        }
+
+        benchmark::DoNotOptimize (floorNoise.left.data());
+        benchmark::DoNotOptimize (floorNoise.right.data());
+    };
+
+    if (spread == 0.0f)
+    {
+        varnel::bench::compareWithFloor (state, blockSize, ours, reference);
+    }
+    else
+    {
+        const double timingStart = varnel::bench::threadSeconds();
+
+        for (auto _ : state)
+            ours();
+
+        varnel::bench::reportTimePerFrame (state, blockSize, timingStart);
+    }
 }
+
+template <int Cascade>
+void BM_MultiFilterStatic (benchmark::State& state)     { runSection<Cascade> (state, false); }
+
+template <int Cascade>
+void BM_MultiFilterAutomated (benchmark::State& state)  { runSection<Cascade> (state, true); }
 
 void rateAndSpread (benchmark::internal::Benchmark* b)
 {

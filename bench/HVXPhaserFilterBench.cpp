@@ -1,5 +1,8 @@
 #include "dsp/HVXPhaserFilter.h"
 
+#include "BenchSupport.h"
+#include "ReferenceFloors.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <benchmark/benchmark.h>
@@ -8,7 +11,9 @@
 #include <memory>
 #include <vector>
 
-// Cost of the phaser with eight stages per channel, per stereo frame. Argument: sample rate.
+// Cost of the phaser with eight stages per channel, per stereo frame, next to its floor in the
+// same run: eight hand-written all-pass stages per channel with feedback, each designed for every
+// sample when moving. Argument: sample rate.
 // Automated: new stage frequencies every 32 samples, so every stage recomputes every sample.
 namespace
 {
@@ -36,7 +41,11 @@ void runPhaser (benchmark::State& state, bool automated)
     const auto q = phaser->qRange.convertFrom0to1 (0.5f);
     setUpStages (*phaser, 1000.0f, q);
 
-    std::array<float, blockSize> sourceLeft {}, sourceRight {}, left {}, right {};
+    varnel::bench::floors::Phaser floor;
+    floor.q = q;
+    floor.prepare (sampleRate, 1000.0f, automated);
+
+    std::array<float, blockSize> sourceLeft {}, sourceRight {}, left {}, right {}, floorLeft {}, floorRight {};
     juce::Random random (3);
     for (size_t i = 0; i < (size_t) blockSize; ++i)
     {
@@ -47,9 +56,9 @@ void runPhaser (benchmark::State& state, bool automated)
     std::vector<float> targets (4096);
     for (auto& target : targets)
         target = 100.0f * std::pow (100.0f, random.nextFloat());
-    size_t nextTarget = 0;
+    size_t nextTarget = 0, nextFloorTarget = 0;
 
-    for (auto _ : state)
+    const auto ours = [&]
     {
         left = sourceLeft;
         right = sourceRight;
@@ -62,16 +71,30 @@ void runPhaser (benchmark::State& state, bool automated)
                 nextTarget = (nextTarget + 1) % targets.size();
             }
 
-            for (int i = start; i < start + setUpInterval; ++i)
-                phaser->processSample (left[(size_t) i], right[(size_t) i]);
+            phaser->processBlock (left.data() + start, right.data() + start, setUpInterval);
         }
 
         benchmark::DoNotOptimize (left.data());
         benchmark::DoNotOptimize (right.data());
-    }
+    };
 
-    state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * blockSize,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const auto reference = [&]
+    {
+        floorLeft = sourceLeft;
+        floorRight = sourceRight;
+
+        for (int start = 0; start < blockSize; start += setUpInterval)
+        {
+            floor.setFrequency (targets[nextFloorTarget]);
+            nextFloorTarget = (nextFloorTarget + 1) % targets.size();
+            floor.process (floorLeft.data() + start, floorRight.data() + start, setUpInterval);
+        }
+
+        benchmark::DoNotOptimize (floorLeft.data());
+        benchmark::DoNotOptimize (floorRight.data());
+    };
+
+    varnel::bench::compareWithFloor (state, blockSize, ours, reference);
 }
 
 void BM_Phaser8Static (benchmark::State& state)     { runPhaser (state, false); }

@@ -26,9 +26,14 @@
 //   node_ns        the filter node alone on the same audio, in the pieces the graph gives it;
 //   overhead_pct   (processor - node) / node: what routing, the graph, the fade and the rest add
 //                  (the target is 5 % or less without oversampling);
+//   graph_ns       the internal graph alone on the oversampled block (its copies in and out, the
+//                  pieces, the node), so that graph_pct = (graph - node) / node and own_pct =
+//                  (processor - graph) / node split the overhead between the graph and the
+//                  processor's own steps (routing, prepares' checks, MIDI, clamp, fade, load scan);
 //   resampling_ns  the processor's up- and down-sampling with its MIDI placement;
 //   bare_os_ns     a bare juce::dsp::Oversampling round trip of the same configuration;
 //   resampling_ratio  resampling / bare (the target is 1.1 or less).
+// The last three only with oversampling: without it the processor runs no chain at all.
 namespace
 {
 constexpr double benchSampleRate = 48000.0;
@@ -143,7 +148,8 @@ static void BM_Processor (benchmark::State& state)
     const auto input = varnel::bench::noiseBlock (benchBlockSize, 0.5f);
     const auto graphBlockSize = processor->getGraphBlockSize();
     const auto oversampledBlockSize = benchBlockSize << stages;
-    juce::AudioBuffer<float> buffer (2, benchBlockSize), nodeBuffer (2, graphBlockSize);
+    juce::AudioBuffer<float> buffer (2, benchBlockSize), nodeBuffer (2, graphBlockSize), graphBuffer (2, oversampledBlockSize);
+    auto& graph = *processor->getAudioGraphManagerObject();
     juce::MidiBuffer midi;
     const juce::ScopedNoDenormals noDenormals;
 
@@ -154,7 +160,7 @@ static void BM_Processor (benchmark::State& state)
         processor->processBlock (buffer, midi);
     }
 
-    std::vector<double> processorTimes, nodeTimes, overheads, resamplingTimes, bareTimes, ratios;
+    std::vector<double> processorTimes, nodeTimes, overheads, graphTimes, graphShares, ownShares, resamplingTimes, bareTimes, ratios;
     constexpr double framesPerRound = blocksPerRound * benchBlockSize;
     const auto nsPerFrame = [] (double seconds) { return seconds * 1.0e9 / framesPerRound; };
 
@@ -189,6 +195,17 @@ static void BM_Processor (benchmark::State& state)
 
         for (int block = 0; block < blocksPerRound; ++block)
         {
+            graphBuffer.setSize (2, oversampledBlockSize, false, false, true);
+            for (int channel = 0; channel < 2; ++channel)
+                graphBuffer.copyFrom (channel, 0, input, channel, 0, benchBlockSize);
+            graph.processBlock (graphBuffer, midi);
+            benchmark::DoNotOptimize (graphBuffer.getReadPointer (0));
+        }
+
+        const auto tGraph = threadSeconds();
+
+        for (int block = 0; block < (stages > 0 ? blocksPerRound : 0); ++block)
+        {
             buffer.makeCopyOf (input, true);
             auto oversampled = resampling.upsample (buffer, benchBlockSize);
             resampling.placeMidiUp (midi, oversampled.getNumSamples());
@@ -198,7 +215,7 @@ static void BM_Processor (benchmark::State& state)
 
         const auto t3 = threadSeconds();
 
-        for (int block = 0; block < blocksPerRound; ++block)
+        for (int block = 0; block < (stages > 0 ? blocksPerRound : 0); ++block)
         {
             buffer.makeCopyOf (input, true);
             juce::dsp::AudioBlock<float> hostBlock (buffer);
@@ -212,7 +229,10 @@ static void BM_Processor (benchmark::State& state)
         processorTimes.push_back (nsPerFrame (t1 - t0));
         nodeTimes.push_back (nsPerFrame (t2 - t1));
         overheads.push_back (100.0 * (processorTimes.back() - nodeTimes.back()) / nodeTimes.back());
-        resamplingTimes.push_back (nsPerFrame (t3 - t2));
+        graphTimes.push_back (nsPerFrame (tGraph - t2));
+        graphShares.push_back (100.0 * (graphTimes.back() - nodeTimes.back()) / nodeTimes.back());
+        ownShares.push_back (100.0 * (processorTimes.back() - graphTimes.back()) / nodeTimes.back());
+        resamplingTimes.push_back (nsPerFrame (t3 - tGraph));
         bareTimes.push_back (nsPerFrame (t4 - t3));
         ratios.push_back (resamplingTimes.back() / bareTimes.back());
     }
@@ -220,9 +240,15 @@ static void BM_Processor (benchmark::State& state)
     state.counters["processor_ns"] = median (processorTimes);
     state.counters["node_ns"] = median (nodeTimes);
     state.counters["overhead_pct"] = median (overheads);
-    state.counters["resampling_ns"] = median (resamplingTimes);
-    state.counters["bare_os_ns"] = median (bareTimes);
-    state.counters["resampling_ratio"] = median (ratios);
+    state.counters["graph_ns"] = median (graphTimes);
+    state.counters["graph_pct"] = median (graphShares);
+    state.counters["own_pct"] = median (ownShares);
+    if (stages > 0)
+    {
+        state.counters["resampling_ns"] = median (resamplingTimes);
+        state.counters["bare_os_ns"] = median (bareTimes);
+        state.counters["resampling_ratio"] = median (ratios);
+    }
 
     processor->releaseResources();
 }

@@ -15,6 +15,8 @@ static void BM_SoftClipLimiter (benchmark::State& state)
     const auto input = varnel::bench::noiseBlock (blockSize, amplitude);
     auto block = input;
 
+    const double timingStart = varnel::bench::threadSeconds();
+
     for (auto _ : state)
     {
         // A fresh copy every time (a small part of the cost), so that the level stays loud.
@@ -26,7 +28,7 @@ static void BM_SoftClipLimiter (benchmark::State& state)
         benchmark::DoNotOptimize (block.getReadPointer (0));
     }
 
-    varnel::bench::reportTimePerFrame (state, blockSize);
+    varnel::bench::reportTimePerFrame (state, blockSize, timingStart);
 }
 BENCHMARK (BM_SoftClipLimiter)
     ->ArgNames ({ "mode", "block", "amplitude%" })

@@ -3,6 +3,7 @@
 #include "dsp/HVXFilterTypeSetup.h"
 
 #include "BenchSupport.h"
+#include "ReferenceFloors.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,10 +14,61 @@
 // Cost of the top filter per stereo frame for representative types of each engine, driven the way
 // the filter node drives it: per 64-frame sub-block at 48 kHz the type, the parameters, the engine
 // set-up and the block. "Automated" moves cutoff and morph every sub-block, so ramps never rest.
+// Spread is 0.2, so every section designs its two channels apart.
+//
+// Next to it, in alternating rounds, the floor of the type's engine: as many hand-written
+// low-pass sections in series as the Basic type runs, eight for the morph engine, the
+// hand-written phaser for the phaser, each designed for every sample (one design for both
+// channels) while moving. The comb engine has no floor: its types report the engine alone.
 namespace
 {
 constexpr float sampleRate = 48000.0f;
 constexpr int subBlock = 64;
+constexpr int subBlocksPerRound = 8;
+
+struct Floor
+{
+    virtual ~Floor() = default;
+    virtual void setCutoff (float cutoff) = 0;
+    virtual void process (float* left, float* right, int numSamples) = 0;
+};
+
+template <typename Kernel>
+struct FloorOf final : Floor
+{
+    FloorOf (bool moving) { kernel.prepare (sampleRate, 300.0f, moving); }
+
+    void setCutoff (float cutoff) override
+    {
+        if constexpr (requires { kernel.setCutoff (cutoff); })
+            kernel.setCutoff (cutoff);
+        else
+            kernel.setFrequency (cutoff);
+    }
+
+    void process (float* left, float* right, int numSamples) override { kernel.process (left, right, numSamples); }
+
+    Kernel kernel;
+};
+
+std::unique_ptr<Floor> floorFor (int mode, bool moving)
+{
+    using namespace varnel::bench::floors;
+
+    switch (HVXFilterEngine::forMode (mode))
+    {
+        case HVXFilterEngine::Cascade:
+            if (mode == HVXFilterMode::LowPass48)
+                return std::make_unique<FloorOf<LowPassChain<4>>> (moving);
+            return nullptr;
+
+        case HVXFilterEngine::Morph:  return std::make_unique<FloorOf<LowPassChain<8>>> (moving);
+        case HVXFilterEngine::Phaser: return std::make_unique<FloorOf<Phaser>> (moving);
+        default:                      return nullptr;
+    }
+}
+
+float cutoffAt (int step) { return 300.0f * std::exp2 ((float) step / 12.0f); }
 } // namespace
 
 static void BM_VarnelFilter (benchmark::State& state)
@@ -27,30 +79,60 @@ static void BM_VarnelFilter (benchmark::State& state)
 
     auto filter = std::make_unique<HVXVarnelFilter>();
     filter->prepare (sampleRate, (float) subBlock);
+    auto floor = floorFor (mode, automated);
 
-    const auto [inputLeft, inputRight] = varnel::bench::stereoNoiseVectors (subBlock);
-    std::vector<float> left (inputLeft.size()), right (inputRight.size());
+    constexpr int framesPerRound = subBlock * subBlocksPerRound;
+    const auto [inputLeft, inputRight] = varnel::bench::stereoNoiseVectors (framesPerRound);
+    auto left = inputLeft, right = inputRight, floorLeft = inputLeft, floorRight = inputRight;
 
     juce::ScopedNoDenormals noDenormals;
-    int block = 0;
+    int block = 0, floorBlock = 0;
 
-    for (auto _ : state)
+    const auto ours = [&]
     {
         left = inputLeft;
         right = inputRight;
 
-        const float step = automated ? (float) (block++ % 64) : 0.0f;
-        const float cutoff = 300.0f * std::exp2 (step / 12.0f);
-        const float morph = automated ? step / 64.0f : 0.4f;
-        HVXFilterTypeSetup::process (*filter, mode, cutoff, 0.6f, 0.2f, morph, left.data(), right.data(), subBlock);
+        for (int start = 0; start < framesPerRound; start += subBlock)
+        {
+            const float step = automated ? (float) (block++ % 64) : 0.0f;
+            const float morph = automated ? step / 64.0f : 0.4f;
+            HVXFilterTypeSetup::process (*filter, mode, cutoffAt ((int) step), 0.6f, 0.2f, morph,
+                                         left.data() + start, right.data() + start, subBlock);
+        }
 
         benchmark::DoNotOptimize (left.data());
         benchmark::DoNotOptimize (right.data());
-    }
+    };
 
-    // Seconds per stereo frame (shown with an SI prefix, e.g. "25n" for 25 ns).
-    state.counters["per_frame"] = benchmark::Counter ((double) state.iterations() * subBlock,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const auto reference = [&]
+    {
+        floorLeft = inputLeft;
+        floorRight = inputRight;
+
+        for (int start = 0; start < framesPerRound; start += subBlock)
+        {
+            floor->setCutoff (cutoffAt (automated ? floorBlock++ % 64 : 0));
+            floor->process (floorLeft.data() + start, floorRight.data() + start, subBlock);
+        }
+
+        benchmark::DoNotOptimize (floorLeft.data());
+        benchmark::DoNotOptimize (floorRight.data());
+    };
+
+    if (floor != nullptr)
+    {
+        varnel::bench::compareWithFloor (state, framesPerRound, ours, reference);
+    }
+    else
+    {
+        const double timingStart = varnel::bench::threadSeconds();
+
+        for (auto _ : state)
+            ours();
+
+        varnel::bench::reportTimePerFrame (state, framesPerRound, timingStart);
+    }
 }
 BENCHMARK (BM_VarnelFilter)
     ->ArgNames ({ "mode", "automated" })

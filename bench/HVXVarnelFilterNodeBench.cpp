@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <ctime>
 #include <vector>
 #include <cmath>
 #include <memory>
@@ -147,7 +146,8 @@ void setPlain (HVXParameter& parameter, float plainValue)
 // Per round, a few blocks through the node and then the same number through a bare top filter
 // that gets, block by block, the type and values the node handed its own (cutoff and morph after
 // note mapping and follow): interleaved, so that both see the same load of the machine. The
-// counters are medians over the rounds, in ns per stereo frame; "overhead" is the node's own steps.
+// counters are medians over the rounds, in ns per stereo frame: "ns_per_frame" the node,
+// "engine_ns_per_frame" the bare top filter, "overhead_ns_per_frame" the node's own steps.
 static void BM_VarnelFilterNode (benchmark::State& state)
 {
     const auto mode = (int) state.range (0);
@@ -201,16 +201,9 @@ static void BM_VarnelFilterNode (benchmark::State& state)
     std::vector<double> nodeTimes, engineTimes, overheads;
     int block = 0;
 
-    const auto threadSeconds = []
-    {
-        timespec time {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &time);
-        return (double) time.tv_sec + (double) time.tv_nsec * 1.0e-9;
-    };
-
     for (auto _ : state)
     {
-        const double start = threadSeconds();
+        const double start = varnel::bench::threadSeconds();
 
         for (auto& values : handed)
         {
@@ -231,7 +224,7 @@ static void BM_VarnelFilterNode (benchmark::State& state)
                        plain.get (HVXVarnelFilterNode::spreadIndex), plain.get (HVXVarnelFilterNode::morphIndex) };
         }
 
-        const double middle = threadSeconds();
+        const double middle = varnel::bench::threadSeconds();
 
         for (const auto& values : handed)
         {
@@ -241,25 +234,16 @@ static void BM_VarnelFilterNode (benchmark::State& state)
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
         }
 
-        const double end = threadSeconds();
+        const double end = varnel::bench::threadSeconds();
         constexpr double framesPerRound = blocksPerRound * benchBlockSize;
         nodeTimes.push_back ((middle - start) * 1.0e9 / framesPerRound);
         engineTimes.push_back ((end - middle) * 1.0e9 / framesPerRound);
         overheads.push_back (nodeTimes.back() - engineTimes.back());
     }
 
-    const auto median = [] (std::vector<double> values)
-    {
-        if (values.empty())
-            return 0.0;
-
-        std::nth_element (values.begin(), values.begin() + (long) values.size() / 2, values.end());
-        return values[values.size() / 2];
-    };
-
-    state.counters["node_ns"] = median (nodeTimes);
-    state.counters["engine_ns"] = median (engineTimes);
-    state.counters["overhead_ns"] = median (overheads);
+    state.counters["ns_per_frame"] = varnel::bench::median (nodeTimes);
+    state.counters["engine_ns_per_frame"] = varnel::bench::median (engineTimes);
+    state.counters["overhead_ns_per_frame"] = varnel::bench::median (overheads);
 }
 
 BENCHMARK (BM_VarnelFilterNode)

@@ -193,6 +193,147 @@ void HVXCombFilterBank::configureBandlimitedVoicing (float cutoff, float feedbac
     sections[secondLoopB].setParameters (HVXIIRFilter::HighPass2, highPass, butterworthQ, spread, 0.0f, false);
 }
 
+void HVXCombFilterBank::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    for (int start = 0; start < numSamples; start += runLength)
+        processRun (left + start, right + start, juce::jmin (runLength, numSamples - start));
+}
+
+void HVXCombFilterBank::processRun (float* left, float* right, int numFrames) noexcept
+{
+    // The set-up is only changed between blocks, so what processSample reads frame by frame holds
+    // for the whole run.
+    const auto routingInForce = routing.load (std::memory_order_relaxed);
+    const bool dcBlock = dcBlockEnabled.load (std::memory_order_relaxed);
+    const float gain = outputGain.load (std::memory_order_relaxed);
+
+    RunsInUse inUse {};
+    designRuns (inUse, routingInForce, dcBlock, numFrames);
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        routeRunFrame (inUse, routingInForce, i, left[i], right[i]);
+
+        left[i] *= gain;
+        right[i] *= gain;
+
+        if (dcBlock)
+            sections[dcBlocker].processRunFrame (*inUse.runFor[dcBlocker], i, left[i], right[i]);
+    }
+
+    for (size_t k = 0; k < numSections; ++k)
+        if (inUse.used[k])
+            sections[k].finishRun (*inUse.runFor[k]);
+}
+
+void HVXCombFilterBank::designRuns (RunsInUse& inUse, int32_t routingInForce, bool dcBlock, int numFrames) noexcept
+{
+    const auto designAhead = [&] (SectionIndex index)
+    {
+        sections[index].designAhead (runs[index], numFrames);
+        inUse.runFor[index] = &runs[index];
+        inUse.used[index] = true;
+    };
+
+    // Comb B's loop filters take comb A's runs where they step alike, as processInLoopLike does.
+    const auto designAheadLike = [&] (SectionIndex index, SectionIndex twin)
+    {
+        inUse.runFor[index] = &sections[index].designAheadLike (runs[index], sections[twin], *inUse.runFor[twin], numFrames);
+        inUse.used[index] = true;
+    };
+
+    switch (routingInForce)
+    {
+        case loopFilters:
+            designAhead (loopA);
+            designAheadLike (loopB, loopA);
+            break;
+
+        case doubleLoopFilters:
+            designAhead (loopA);
+            designAhead (secondLoopA);
+            designAheadLike (loopB, loopA);
+            designAheadLike (secondLoopB, secondLoopA);
+            break;
+
+        case preFilterLoopFilters:
+            designAhead (preFilter);
+            designAhead (loopA);
+            designAheadLike (loopB, loopA);
+            break;
+
+        case preAndMiddleFilters:
+            designAhead (preFilter);
+            designAhead (loopA);
+            designAhead (middleFilter);
+            designAhead (loopB);
+            break;
+
+        default:
+            break;
+    }
+
+    if (dcBlock)
+        designAhead (dcBlocker);
+}
+
+void HVXCombFilterBank::routeRunFrame (const RunsInUse& inUse, int32_t routingInForce, int frame, float& left,
+                                       float& right) noexcept
+{
+    const auto through = [&] (SectionIndex index, float& l, float& r)
+    {
+        sections[index].processRunFrame (*inUse.runFor[index], frame, l, r);
+    };
+
+    // The loop filters work on what circulates in the loop: the pair the comb has just written.
+    const auto inLoop = [&] (HVXSimpleCombFilter& comb, SectionIndex index)
+    {
+        through (index, comb.lastWrittenLeft(), comb.lastWrittenRight());
+    };
+
+    switch (routingInForce)
+    {
+        case loopFilters:
+            combA.processSample (left, right);
+            inLoop (combA, loopA);
+            combB.processSample (left, right);
+            inLoop (combB, loopB);
+            break;
+
+        case doubleLoopFilters:
+            combA.processSample (left, right);
+            inLoop (combA, loopA);
+            inLoop (combA, secondLoopA);
+            combB.processSample (left, right);
+            inLoop (combB, loopB);
+            inLoop (combB, secondLoopB);
+            break;
+
+        case preFilterLoopFilters:
+            through (preFilter, left, right);
+            combA.processSample (left, right);
+            inLoop (combA, loopA);
+            combB.processSample (left, right);
+            inLoop (combB, loopB);
+            break;
+
+        case preAndMiddleFilters:
+            through (preFilter, left, right);
+            combA.processSample (left, right);
+            inLoop (combA, loopA);
+            through (middleFilter, left, right);
+            combB.processSample (left, right);
+            inLoop (combB, loopB);
+            break;
+
+        case plainCombs:
+        default:
+            combA.processSample (left, right);
+            combB.processSample (left, right);
+            break;
+    }
+}
+
 namespace
 {
 // Complex division scaled by the larger of the divisor's parts, so that neither part overflows

@@ -66,6 +66,10 @@ public:
     // Runs one stereo frame through the bank in place.
     inline void processSample (float& left, float& right) noexcept;
 
+    // Runs a block through the bank in place, frame by frame exactly as processSample would, with
+    // the ramping sections' coefficients for the frames designed ahead in runs of frames side by side.
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
     // The complex response of each channel at `frequency`, for the response display.
     void getResponse (float frequency, std::complex<float>& left, std::complex<float>& right) const;
 
@@ -96,6 +100,24 @@ public:
 
 private:
     struct Voicing;
+
+    static constexpr int runLength = Section::DesignRun::maxLength;
+
+    // The sections' designs of the run of frames in progress.
+    std::array<Section::DesignRun, numSections> runs;
+
+    // The run each section takes its frames from (its own, or its twin's), and which sections the
+    // routing in force runs.
+    struct RunsInUse
+    {
+        std::array<const Section::DesignRun*, numSections> runFor;
+        std::array<bool, numSections> used;
+    };
+
+    void processRun (float* left, float* right, int numFrames) noexcept;
+    void designRuns (RunsInUse& inUse, int32_t routingInForce, bool dcBlock, int numFrames) noexcept;
+    forcedinline void routeRunFrame (const RunsInUse& inUse, int32_t routingInForce, int frame, float& left,
+                                     float& right) noexcept;
 
     void applyVoicing (const Voicing& voicing, float cutoff, float feedbackAmount, float shift, float spread, bool flange);
     void setCombs (float polarity, float feedbackAmount, bool flange);

@@ -1,57 +1,18 @@
 #include "dsp/HVXIIRFilter.h"
 
-#include <cmath>
+#include "dsp/HVXLanes.h"
 
-#if defined (__SSE2__) || defined (_M_X64)
- #include <emmintrin.h>
- #define HVX_IIR_PAIR_SSE2 1
-#else
- #define HVX_IIR_PAIR_SSE2 0
-#endif
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
 // Two doubles that go through the design side by side: the left and right channel of a section
-// whose channels sit at different frequencies. Every operation is the same IEEE operation as on
-// one double, so a pair design gives bit for bit what two single designs give, at about half the
-// cost of the divisions.
-struct Lanes
-{
-#if HVX_IIR_PAIR_SSE2
-    __m128d v;
+// whose channels sit at different frequencies.
+using PairLanes = HVXLanes<double, 2>;
 
-    Lanes (double x) noexcept : v (_mm_set1_pd (x)) {}
-    Lanes (double first, double second) noexcept : v (_mm_set_pd (second, first)) {}
-    explicit Lanes (__m128d x) noexcept : v (x) {}
-
-    double first() const noexcept    { return _mm_cvtsd_f64 (v); }
-    double second() const noexcept   { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
-
-    friend Lanes operator+ (Lanes a, Lanes b) noexcept  { return Lanes (_mm_add_pd (a.v, b.v)); }
-    friend Lanes operator- (Lanes a, Lanes b) noexcept  { return Lanes (_mm_sub_pd (a.v, b.v)); }
-    friend Lanes operator* (Lanes a, Lanes b) noexcept  { return Lanes (_mm_mul_pd (a.v, b.v)); }
-    friend Lanes operator/ (Lanes a, Lanes b) noexcept  { return Lanes (_mm_div_pd (a.v, b.v)); }
-    friend Lanes operator- (Lanes a) noexcept           { return Lanes (_mm_xor_pd (a.v, _mm_set1_pd (-0.0))); }
-#else
-    double a, b;
-
-    Lanes (double x) noexcept : a (x), b (x) {}
-    Lanes (double first, double second) noexcept : a (first), b (second) {}
-
-    double first() const noexcept    { return a; }
-    double second() const noexcept   { return b; }
-
-    friend Lanes operator+ (Lanes x, Lanes y) noexcept  { return { x.a + y.a, x.b + y.b }; }
-    friend Lanes operator- (Lanes x, Lanes y) noexcept  { return { x.a - y.a, x.b - y.b }; }
-    friend Lanes operator* (Lanes x, Lanes y) noexcept  { return { x.a * y.a, x.b * y.b }; }
-    friend Lanes operator/ (Lanes x, Lanes y) noexcept  { return { x.a / y.a, x.b / y.b }; }
-    friend Lanes operator- (Lanes x) noexcept           { return { -x.a, -x.b }; }
-#endif
-};
-
-// The lower limit of a design frequency or gain, per lane.
+// The lower limit of a design frequency or gain (lanes have their own, lane by lane).
 double atLeast (double x, double limit) noexcept { return x > limit ? x : limit; }
-Lanes atLeast (Lanes x, double limit) noexcept { return { atLeast (x.first(), limit), atLeast (x.second(), limit) }; }
 
 template <typename T>
 struct Design
@@ -62,7 +23,7 @@ struct Design
 };
 
 template <typename T>
-T tangent (T x) noexcept
+forcedinline T tangent (T x) noexcept
 {
     const auto x2 = x * x;
     return x * (135135.0 + x2 * (-17325.0 + x2 * (378.0 - x2)))
@@ -70,7 +31,7 @@ T tangent (T x) noexcept
 }
 
 template <typename T>
-T cosine (T w) noexcept
+forcedinline T cosine (T w) noexcept
 {
     const auto w2 = w * w;
     return (39251520.0 + w2 * (-18471600.0 + w2 * (1075032.0 - 14615.0 * w2)))
@@ -78,7 +39,7 @@ T cosine (T w) noexcept
 }
 
 template <typename T>
-T sine (T w) noexcept
+forcedinline T sine (T w) noexcept
 {
     const auto w2 = w * w;
     return w * (11511339840.0 + w2 * (-1640635920.0 + w2 * (52785432.0 - 479249.0 * w2)))
@@ -88,7 +49,7 @@ T sine (T w) noexcept
 // Low-pass, band-passes, notch and second-order all-pass share one denominator, computed from the
 // reciprocal of the prewarped tangent.
 template <typename T>
-void designFromReciprocal (Design<T>& r, int type, T c, double q) noexcept
+forcedinline void designFromReciprocal (Design<T>& r, int type, T c, T q) noexcept
 {
     const auto cOverQ = c / q;
     const auto c2 = c * c;
@@ -134,7 +95,7 @@ void designFromReciprocal (Design<T>& r, int type, T c, double q) noexcept
 }
 
 template <typename T>
-void designHighPass2 (Design<T>& r, T k, double q) noexcept
+forcedinline void designHighPass2 (Design<T>& r, T k, T q) noexcept
 {
     const auto k2 = k * k;
     const auto n = 1.0 / (1.0 + k / q + k2);
@@ -148,7 +109,7 @@ void designHighPass2 (Design<T>& r, T k, double q) noexcept
 }
 
 template <typename T>
-void designFirstOrder (Design<T>& r, int type, T k) noexcept
+forcedinline void designFirstOrder (Design<T>& r, int type, T k) noexcept
 {
     const auto t = 1.0 / (k + 1.0);
 
@@ -179,16 +140,17 @@ void designFirstOrder (Design<T>& r, int type, T k) noexcept
 
 // The peaking and shelving forms of the Audio EQ Cookbook.
 template <typename T>
-void designPeakOrShelf (Design<T>& r, int type, double sampleRate, T frequency, double q, double linearGain) noexcept
+forcedinline void designPeakOrShelf (Design<T>& r, int type, double sampleRate, T frequency, T q, T linearGain) noexcept
 {
     const auto w = juce::MathConstants<double>::twoPi * atLeast (frequency, 2.0) / sampleRate;
     const auto cosW = cosine (w);
     const auto sinW = sine (w);
 
     // Written so that a NaN or negative gain also ends at the floor.
-    const auto a = std::sqrt (atLeast (linearGain, HVXIIRFilter::minimumDesignGain));
+    using std::sqrt;
+    const T a = sqrt (atLeast (linearGain, HVXIIRFilter::minimumDesignGain));
     const auto alpha = sinW / (2.0 * q);
-    const auto beta = std::sqrt (a) * sinW / q;
+    const auto beta = sqrt (a) * sinW / q;
 
     r.order = 2;
 
@@ -231,7 +193,7 @@ void designPeakOrShelf (Design<T>& r, int type, double sampleRate, T frequency, 
 }
 
 template <typename T>
-Design<T> design (int type, double sampleRate, T frequency, double q, double linearGain) noexcept
+forcedinline Design<T> design (int type, double sampleRate, T frequency, T q, T linearGain) noexcept
 {
     Design<T> r;
     r.valid = true;
@@ -278,7 +240,7 @@ Design<T> design (int type, double sampleRate, T frequency, double q, double lin
 }
 
 template <typename Extract>
-void store (HVXIIRFilter::Coefficients& record, const Design<Lanes>& d, Extract lane) noexcept
+void store (HVXIIRFilter::Coefficients& record, const Design<PairLanes>& d, Extract lane) noexcept
 {
     record.a1 = lane (d.a1);
     record.a2 = lane (d.a2);
@@ -287,6 +249,104 @@ void store (HVXIIRFilter::Coefficients& record, const Design<Lanes>& d, Extract 
     record.b0 = lane (d.b0);
     record.order = d.order;
 }
+
+// Designs the frames from `start` on, one lane each, and stores the lanes that are frames.
+template <typename Lanes>
+forcedinline void designLanes (HVXIIRFilter::CoefficientRun& run, int start, int numFrames, int type, double sampleRate,
+                               Lanes frequency, Lanes q, Lanes linearGain) noexcept
+{
+    const auto d = design (type, sampleRate, frequency, q, linearGain);
+
+    if (numFrames >= Lanes::size)
+    {
+        d.a1.store (run.a1 + start);
+        d.a2.store (run.a2 + start);
+        d.b1.store (run.b1 + start);
+        d.b2.store (run.b2 + start);
+        d.b0.store (run.b0 + start);
+    }
+    else
+    {
+        for (int i = 0; i < numFrames; ++i)
+        {
+            run.a1[start + i] = d.a1[i];
+            run.a2[start + i] = d.a2[i];
+            run.b1[start + i] = d.b1[i];
+            run.b2[start + i] = d.b2[i];
+            run.b0[start + i] = d.b0[i];
+        }
+    }
+
+    run.order = d.order;
+}
+
+// A run of one type, the type a constant so that each lane pass is the type's formulas alone.
+template <typename Lanes, int Type>
+forcedinline void designRunOf (HVXIIRFilter::CoefficientRun& run, double sampleRate, const double* frequency,
+                               const double* q, const double* linearGain, int numFrames) noexcept
+{
+    constexpr int n = Lanes::size;
+    int start = 0;
+
+    for (; start + n <= numFrames; start += n)
+        designLanes (run, start, n, Type, sampleRate, Lanes::load (frequency + start), Lanes::load (q + start),
+                     Lanes::load (linearGain + start));
+
+    if (start < numFrames)
+    {
+        // The last frames, with the lanes beyond them repeating the last frame.
+        double f[n], qs[n], g[n];
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto frame = std::min (start + i, numFrames - 1);
+            f[i] = frequency[frame];
+            qs[i] = q[frame];
+            g[i] = linearGain[frame];
+        }
+
+        designLanes (run, start, numFrames - start, Type, sampleRate, Lanes::load (f), Lanes::load (qs), Lanes::load (g));
+    }
+}
+
+template <typename Lanes>
+forcedinline void designRunWith (HVXIIRFilter::CoefficientRun& run, int type, double sampleRate, const double* frequency,
+                                 const double* q, const double* linearGain, int numFrames) noexcept
+{
+    using F = HVXIIRFilter;
+
+    switch (type)
+    {
+        case F::LowPass2:    designRunOf<Lanes, F::LowPass2>    (run, sampleRate, frequency, q, linearGain, numFrames); break;
+        case F::BandPass:    designRunOf<Lanes, F::BandPass>    (run, sampleRate, frequency, q, linearGain, numFrames); break;
+        case F::HighPass2:   designRunOf<Lanes, F::HighPass2>   (run, sampleRate, frequency, q, linearGain, numFrames); break;
+        case F::Notch:       designRunOf<Lanes, F::Notch>       (run, sampleRate, frequency, q, linearGain, numFrames); break;
+        case F::Peak:        designRunOf<Lanes, F::Peak>        (run, sampleRate, frequency, q, linearGain, numFrames); break;
+        case F::LowShelf:    designRunOf<Lanes, F::LowShelf>    (run, sampleRate, frequency, q, linearGain, numFrames); break;
+        case F::HighShelf:   designRunOf<Lanes, F::HighShelf>   (run, sampleRate, frequency, q, linearGain, numFrames); break;
+        case F::BandPass0dB: designRunOf<Lanes, F::BandPass0dB> (run, sampleRate, frequency, q, linearGain, numFrames); break;
+        case F::AllPass2:    designRunOf<Lanes, F::AllPass2>    (run, sampleRate, frequency, q, linearGain, numFrames); break;
+        case F::LowPass1:    designRunOf<Lanes, F::LowPass1>    (run, sampleRate, frequency, q, linearGain, numFrames); break;
+        case F::HighPass1:   designRunOf<Lanes, F::HighPass1>   (run, sampleRate, frequency, q, linearGain, numFrames); break;
+        case F::AllPass1:    designRunOf<Lanes, F::AllPass1>    (run, sampleRate, frequency, q, linearGain, numFrames); break;
+        default: break;
+    }
+}
+
+void designRunBaseline (HVXIIRFilter::CoefficientRun& run, int type, double sampleRate, const double* frequency,
+                        const double* q, const double* linearGain, int numFrames) noexcept
+{
+    designRunWith<HVXLanes<double, 2>> (run, type, sampleRate, frequency, q, linearGain, numFrames);
+}
+
+#if HVX_LANES_HAVE_WIDE_TARGET
+HVX_LANES_WIDE_TARGET
+void designRunWide (HVXIIRFilter::CoefficientRun& run, int type, double sampleRate, const double* frequency,
+                    const double* q, const double* linearGain, int numFrames) noexcept
+{
+    designRunWith<HVXLanes<double, 4>> (run, type, sampleRate, frequency, q, linearGain, numFrames);
+}
+#endif
 } // namespace
 
 double HVXIIRFilter::tanApproximation (double x) noexcept  { return tangent (x); }
@@ -296,7 +356,7 @@ double HVXIIRFilter::sinApproximation (double w) noexcept  { return sine (w); }
 void HVXIIRFilter::designCoefficients (Coefficients& record, int type, double sampleRate,
                                        double frequency, double q, double linearGain) noexcept
 {
-    const auto d = design (type, sampleRate, frequency, q, linearGain);
+    const auto d = design<double> (type, sampleRate, frequency, q, linearGain);
 
     if (! d.valid)
         return;
@@ -313,11 +373,34 @@ void HVXIIRFilter::designCoefficientsPair (Coefficients& leftRecord, Coefficient
                                            double sampleRate, double leftFrequency, double rightFrequency,
                                            double q, double linearGain) noexcept
 {
-    const auto d = design (type, sampleRate, Lanes (leftFrequency, rightFrequency), q, linearGain);
+    const auto d = design (type, sampleRate, PairLanes::of (leftFrequency, rightFrequency), PairLanes (q), PairLanes (linearGain));
 
     if (! d.valid)
         return;
 
-    store (leftRecord, d, [] (Lanes x) { return x.first(); });
-    store (rightRecord, d, [] (Lanes x) { return x.second(); });
+    store (leftRecord, d, [] (PairLanes x) { return x[0]; });
+    store (rightRecord, d, [] (PairLanes x) { return x[1]; });
+}
+
+bool HVXIIRFilter::isKnownType (int type) noexcept
+{
+    return (unsigned int) type < (unsigned int) numResponseTypes;
+}
+
+bool HVXIIRFilter::designRun (CoefficientRun& run, int type, double sampleRate, const double* frequency,
+                              const double* q, const double* linearGain, int numFrames) noexcept
+{
+    if (! isKnownType (type))
+        return false;
+
+#if HVX_LANES_HAVE_WIDE_TARGET
+    if (hvxWideLanesAvailable())
+    {
+        designRunWide (run, type, sampleRate, frequency, q, linearGain, numFrames);
+        return true;
+    }
+#endif
+
+    designRunBaseline (run, type, sampleRate, frequency, q, linearGain, numFrames);
+    return true;
 }

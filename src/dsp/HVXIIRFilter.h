@@ -85,6 +85,32 @@ public:
                                         double sampleRate, double leftFrequency, double rightFrequency,
                                         double q, double linearGain) noexcept;
 
+    // One channel's coefficients for a run of consecutive frames, field by field: what a section
+    // whose parameters ramp designs ahead for the frames of a block.
+    struct CoefficientRun
+    {
+        static constexpr int maxLength = 32;
+
+        alignas (32) double a1[maxLength];
+        alignas (32) double a2[maxLength];
+        alignas (32) double b1[maxLength];
+        alignas (32) double b2[maxLength];
+        alignas (32) double b0[maxLength];
+        juce::int64 order = 0;
+
+        // Frame i's set as a coefficient record.
+        Coefficients frame (int i) const noexcept { return { a1[i], a2[i], b1[i], b2[i], b0[i], order }; }
+    };
+
+    // Designs `numFrames` frames (at most CoefficientRun::maxLength) of one type, frame i from
+    // frequency[i], q[i] and linearGain[i], several frames side by side; each frame's set is bit for
+    // bit what designCoefficients gives for the same inputs. A type outside 0 to 11 writes nothing
+    // and answers false.
+    static bool designRun (CoefficientRun& run, int type, double sampleRate, const double* frequency,
+                           const double* q, const double* linearGain, int numFrames) noexcept;
+
+    static bool isKnownType (int type) noexcept;
+
     // The rational approximations the design uses.
     static double tanApproximation (double x) noexcept;
     static double cosApproximation (double w) noexcept;

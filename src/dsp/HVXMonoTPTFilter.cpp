@@ -1,9 +1,93 @@
 #include "dsp/HVXMonoTPTFilter.h"
 
+#include "dsp/HVXLanes.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace
 {
 constexpr float preparedCutoff = 1000.0f;
 constexpr float preparedQ = 0.70710677f;
+
+// The set of computeCoefficients for several frames side by side, in its order of operations.
+template <int N>
+forcedinline void designLanes (HVXMonoTPTFilter::DesignRun& run, int start, int numFrames, float sampleRate,
+                               HVXLanes<float, N> c, HVXLanes<float, N> q) noexcept
+{
+    using Floats = HVXLanes<float, N>;
+    const Floats lowest (5.0f), highest (0.4999f * sampleRate);
+
+    // Below 5 Hz (or NaN) 5 Hz; above 0.4999 of the rate that limit.
+    const auto fc = ifGreaterOrEqual (c, lowest, ifGreater (c, highest, highest, c), lowest);
+
+    const auto w = Floats (2.0f) * fc / Floats (sampleRate);
+    const auto u = Floats (1.0f) - w * w;
+    const auto g = w * (Floats (1.2736578f) / u + (Floats (-0.0187108f) * u + Floats (0.31583527f)));
+    const auto k = Floats (1.0f) / q;
+    const auto gg = (g * g).template convertTo<double>();
+    const auto kg = (k * g).template convertTo<double>();
+    const auto h = (HVXLanes<double, N> (1.0) / (gg + (kg + HVXLanes<double, N> (1.0)))).template convertTo<float>();
+
+    if (numFrames >= N)
+    {
+        g.store (run.g + start);
+        k.store (run.k + start);
+        h.store (run.h + start);
+    }
+    else
+    {
+        for (int i = 0; i < numFrames; ++i)
+        {
+            run.g[start + i] = g[i];
+            run.k[start + i] = k[i];
+            run.h[start + i] = h[i];
+        }
+    }
+}
+
+template <int N>
+forcedinline void designRunWith (HVXMonoTPTFilter::DesignRun& run, float sampleRate) noexcept
+{
+    using Floats = HVXLanes<float, N>;
+    const int numFrames = run.numDesigned;
+    int start = 0;
+
+    for (; start + N <= numFrames; start += N)
+        designLanes<N> (run, start, N, sampleRate, Floats::load (run.cutoffs + start), Floats::load (run.qs + start));
+
+    if (start < numFrames)
+    {
+        // The last frames, with the lanes beyond them repeating the last frame.
+        float c[N], q[N];
+
+        for (int i = 0; i < N; ++i)
+        {
+            const auto frame = std::min (start + i, numFrames - 1);
+            c[i] = run.cutoffs[frame];
+            q[i] = run.qs[frame];
+        }
+
+        designLanes<N> (run, start, numFrames - start, sampleRate, Floats::load (c), Floats::load (q));
+    }
+}
+
+void designRunBaseline (HVXMonoTPTFilter::DesignRun& run, float sampleRate) noexcept
+{
+    designRunWith<4> (run, sampleRate);
+}
+
+#if HVX_LANES_HAVE_WIDE_TARGET
+HVX_LANES_WIDE_TARGET
+void designRunWide (HVXMonoTPTFilter::DesignRun& run, float sampleRate) noexcept
+{
+    designRunWith<8> (run, sampleRate);
+}
+#endif
 } // namespace
 
 HVXMonoTPTFilter::HVXMonoTPTFilter() noexcept
@@ -173,4 +257,79 @@ void HVXMonoTPTFilter::publish() noexcept
 
     // After the records, so a display that sees the flag finds them published.
     displayChanged.store (true, std::memory_order_release);
+}
+
+int HVXMonoTPTFilter::stepAhead (DesignRun& run, int numFrames) noexcept
+{
+    run.numDesigned = 0;
+
+    if (numFrames <= 0 || ! needsUpdate)
+        return 0;
+
+    // The first frame recomputes; each recomputation asks for the next while a value still moves.
+    const auto stepsLeft = std::max ({ 1, values[cutoff].getStepsLeft(), values[q].getStepsLeft() });
+    run.numDesigned = std::min ({ numFrames, stepsLeft, DesignRun::maxLength });
+    values[cutoff].fillNextValues (run.cutoffs, run.numDesigned);
+    values[q].fillNextValues (run.qs, run.numDesigned);
+    run.outputType = outputType;
+    return run.numDesigned;
+}
+
+void HVXMonoTPTFilter::designStepped (DesignRun& run) noexcept
+{
+    const auto last = run.numDesigned - 1;
+
+    if (last < 0)
+        return;
+
+#if HVX_LANES_HAVE_WIDE_TARGET
+    if (hvxWideLanesAvailable())
+        designRunWide (run, sampleRate);
+    else
+#endif
+        designRunBaseline (run, sampleRate);
+
+    coefficients = { run.g[last], run.h[last], run.k[last], run.outputType };
+    designedCutoff = run.cutoffs[last];
+    designedQ = run.qs[last];
+    needsUpdate = isAnyValueSmoothing();
+    displayChanged.store (true, std::memory_order_relaxed);
+}
+
+bool HVXMonoTPTFilter::takeRunOf (const HVXMonoTPTFilter& twin, const DesignRun& twinRun, const DesignRun& run) noexcept
+{
+    const auto numDesigned = run.numDesigned;
+    const auto sameValues = [numDesigned] (const float* a, const float* b)
+    {
+        return std::memcmp (a, b, sizeof (float) * (size_t) numDesigned) == 0;
+    };
+
+    if (numDesigned <= 0
+        || twinRun.numDesigned != numDesigned
+        || twinRun.outputType != run.outputType
+        || std::bit_cast<std::uint32_t> (sampleRate) != std::bit_cast<std::uint32_t> (twin.sampleRate)
+        || ! sameValues (run.cutoffs, twinRun.cutoffs)
+        || ! sameValues (run.qs, twinRun.qs))
+        return false;
+
+    coefficients = twin.coefficients;
+    designedCutoff = twin.designedCutoff;
+    designedQ = twin.designedQ;
+    needsUpdate = isAnyValueSmoothing();
+    displayChanged.store (true, std::memory_order_relaxed);
+    return true;
+}
+
+void HVXMonoTPTFilter::finishRun (const DesignRun& run) noexcept
+{
+    if (run.numDesigned <= 0)
+        return;
+
+    updatesUntilPublish -= run.numDesigned;
+
+    if (! needsUpdate || updatesUntilPublish <= 0)
+    {
+        publish();
+        updatesUntilPublish = publishInterval;
+    }
 }

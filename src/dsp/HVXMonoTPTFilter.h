@@ -59,24 +59,49 @@ public:
             updateCoefficients();
 
         const auto& c = *activeCoefficients;
-
-        const auto hp = (x - (c.g + c.k) * state1 - state2) * c.h;
-        const auto v = c.g * hp;
-        const auto bp = state1 + v;
-        const auto lp = c.g * bp + state2;
-        state1 = v + bp;
-        state2 = c.g * bp + lp;
-
-        switch (c.outputType)
-        {
-            case LowPass:   return lp;
-            case BandPass:  return bp;
-            case HighPass:  return hp;
-            case Notch:     return x - c.k * bp;
-            case AllPass:   return x - 2.0f * c.k * bp;
-            default:        return 0.0f;
-        }
+        return process (x, c.g, c.k, c.h, c.outputType);
     }
+
+    // The coefficients of a run of frames that a stage designs ahead (designAhead) and then runs
+    // frame by frame (processRunFrame): what an engine that runs many stages uses to design each
+    // stage's ramping frames side by side.
+    struct DesignRun
+    {
+        static constexpr int maxLength = 32;
+
+        alignas (32) float g[maxLength];
+        alignas (32) float h[maxLength];
+        alignas (32) float k[maxLength];
+        int numDesigned = 0;   // frames 0 .. numDesigned - 1 take these; the rest the set in force
+        int outputType = AllPass;
+
+        // The stepped values each frame was designed from, for a stage that may take the run.
+        float cutoffs[maxLength], qs[maxLength];
+    };
+
+    // Steps the ramps for the frames of a run of `numFrames` (at most DesignRun::maxLength) that
+    // processSample would recompute, into the run's inputs, and answers their number (0 when
+    // nothing needs recomputing). Then either takeRunOf or designStepped finishes the run; together
+    // they leave the stage as those processSample calls would.
+    int stepAhead (DesignRun& run, int numFrames) noexcept;
+    void designStepped (DesignRun& run) noexcept;
+
+    // Whether `twinRun`, designed by `twin`, holds the sets `run` asks for: the same frames from bit
+    // for bit the same stepped values, output type and rate. If so, this stage takes the twin's set.
+    bool takeRunOf (const HVXMonoTPTFilter& twin, const DesignRun& twinRun, const DesignRun& run) noexcept;
+
+    // Frame `frame` of a run: processSample with the run's set for it while the run has one.
+    float processRunFrame (const DesignRun& run, int frame, float x) noexcept
+    {
+        if (frame < run.numDesigned)
+            return process (x, run.g[frame], run.k[frame], run.h[frame], run.outputType);
+
+        const auto& c = *activeCoefficients;
+        return process (x, c.g, c.k, c.h, c.outputType);
+    }
+
+    // Publishes the display snapshot after a run that recomputed frames.
+    void finishRun (const DesignRun& run) noexcept;
 
     // The five responses at `frequency` for a stage running at `rate`, in single precision from g
     // and k of the coefficient set in force. Not finite at 0 Hz.
@@ -120,4 +145,24 @@ private:
     void updateCoefficients() noexcept;
     void computeCoefficients (float c, float qValue) noexcept;
     void publish() noexcept;
+
+    float process (float x, float g, float k, float h, int type) noexcept
+    {
+        const auto hp = (x - (g + k) * state1 - state2) * h;
+        const auto v = g * hp;
+        const auto bp = state1 + v;
+        const auto lp = g * bp + state2;
+        state1 = v + bp;
+        state2 = g * bp + lp;
+
+        switch (type)
+        {
+            case LowPass:   return lp;
+            case BandPass:  return bp;
+            case HighPass:  return hp;
+            case Notch:     return x - k * bp;
+            case AllPass:   return x - 2.0f * k * bp;
+            default:        return 0.0f;
+        }
+    }
 };

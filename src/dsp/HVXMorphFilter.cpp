@@ -27,17 +27,50 @@ Frame scaled (Frame x, float gain) noexcept
     return { x.left * gain, x.right * gain };
 }
 
-// The output of a section for this input (the section updates its coefficients first when a
-// ramp of its own runs).
-forcedinline Frame through (HVXMorphFilter::Section& section, Frame x) noexcept
+// The two ways a frame goes through a section. The plain path lets the section update its
+// coefficients first when a ramp of its own runs; the run path takes the section's design for the
+// frame from the run the engine designed ahead for it. Both give the same numbers.
+struct PlainPath
 {
-    section.processSamplePair (x.left, x.right);
-    return x;
-}
+    Sections& sections;
 
-forcedinline Frame throughPair (Sections& s, int first, Frame x) noexcept
+    forcedinline Frame through (std::size_t index, Frame x) noexcept
+    {
+        sections[index].processSamplePair (x.left, x.right);
+        return x;
+    }
+};
+
+struct RunPath
 {
-    return through (s[(std::size_t) first + 1], through (s[(std::size_t) first], x));
+    Sections& sections;
+    const HVXMorphFilter::Section::DesignRun* const* runs;
+    int frame;
+
+    forcedinline Frame through (std::size_t index, Frame x) noexcept
+    {
+        sections[index].processRunFrame (*runs[index], frame, x.left, x.right);
+        return x;
+    }
+};
+
+// A run in which no section designs: every section runs on its records.
+struct StaticPath
+{
+    Sections& sections;
+
+    forcedinline Frame through (std::size_t index, Frame x) noexcept
+    {
+        sections[index].processFrameWithRecords (x.left, x.right);
+        return x;
+    }
+
+};
+
+template <typename Path>
+forcedinline Frame throughPair (Path& s, int first, Frame x) noexcept
+{
+    return s.through ((std::size_t) first + 1, s.through ((std::size_t) first, x));
 }
 
 //==============================================================================
@@ -86,13 +119,8 @@ Segment segmentAt (float position) noexcept
 //==============================================================================
 // Low-pass, band-pass, high-pass and notch sections on one input, swept through in that order;
 // the last segment fades linearly, the first two quadratically.
-Frame processMorphChain (Sections& s, int first, Frame x, Segment segment) noexcept
+Frame morphBlend (Frame a, Frame b, Frame c, Frame d, Segment segment) noexcept
 {
-    const auto a = through (s[(std::size_t) first], x);
-    const auto b = through (s[(std::size_t) first + 1], x);
-    const auto c = through (s[(std::size_t) first + 2], x);
-    const auto d = through (s[(std::size_t) first + 3], x);
-
     switch (segment.index)
     {
         case 0:  return quad (a, b, segment.t);
@@ -101,8 +129,19 @@ Frame processMorphChain (Sections& s, int first, Frame x, Segment segment) noexc
     }
 }
 
+template <typename Path>
+Frame processMorphChain (Path& s, int first, Frame x, Segment segment) noexcept
+{
+    const auto a = s.through (first, x);
+    const auto b = s.through (first + 1, x);
+    const auto c = s.through (first + 2, x);
+    const auto d = s.through (first + 3, x);
+    return morphBlend (a, b, c, d, segment);
+}
+
 // The modes that blend four two-section pairs, each pair on the input.
-Frame processPairs (Sections& s, int mode, Frame x, Segment segment) noexcept
+template <typename Path>
+Frame processPairs (Path& s, int mode, Frame x, Segment segment) noexcept
 {
     const auto p0 = throughPair (s, 0, x);
     const auto p1 = throughPair (s, 2, x);
@@ -111,7 +150,7 @@ Frame processPairs (Sections& s, int mode, Frame x, Segment segment) noexcept
 
     if (mode == Mode::BassMorphSimple || mode == Mode::BassMorph)
     {
-        const auto n = through (s[6], x);
+        const auto n = s.through (6, x);
 
         switch (segment.index)
         {
@@ -163,46 +202,68 @@ Frame processPairs (Sections& s, int mode, Frame x, Segment segment) noexcept
 
 // Shifty: the first half of the morph range fades from the low-pass pair into the notch-and-peak
 // chain; both then pass the closing low-pass pair.
-Frame processShifty (Sections& s, Frame x, float position) noexcept
+template <typename Path>
+Frame processShifty (Path& s, Frame x, float position) noexcept
 {
     const auto a = throughPair (s, 0, x);
-    const auto b = through (s[4], throughPair (s, 2, x));
+    const auto b = s.through (4, throughPair (s, 2, x));
     const float t = 2.0f * position;
     const auto blend = t >= 1.0f ? b : lin (a, b, t);
 
     return throughPair (s, 5, blend);
 }
 
-Frame processTwoPairsInParallel (Sections& s, Frame x) noexcept
+template <typename Path>
+Frame processTwoPairsInParallel (Path& s, Frame x) noexcept
 {
     return throughPair (s, 0, x) + throughPair (s, 2, x);
 }
 
-Frame processSevenInSeries (Sections& s, Frame x) noexcept
+template <typename Path>
+Frame processSevenInSeries (Path& s, Frame x) noexcept
 {
     for (std::size_t k = 0; k < 7; ++k)
-        x = through (s[k], x);
+        x = s.through (k, x);
 
     return x;
 }
 
 // Barber, LP Barber and Flutter: two voices of four sections each, crossfaded so that each voice
 // is silent exactly where its frequencies jump back.
-Frame processTwoVoices (Sections& s, int mode, Frame x, float smoothedMorph, float position) noexcept
+struct VoiceChains
 {
-    Frame voiceX, voiceY;
+    std::array<std::size_t, 4> x, y;
+};
 
+// Barber's voices take the even and the odd sections, LP Barber's and Flutter's the first four and
+// the last four.
+VoiceChains voiceChains (int mode) noexcept
+{
     if (mode == Mode::Barber)
+        return { { 0, 2, 4, 6 }, { 1, 3, 5, 7 } };
+
+    return { { 0, 1, 2, 3 }, { 4, 5, 6, 7 } };
+}
+
+Frame blendVoices (int mode, Frame voiceX, Frame voiceY, float smoothedMorph, float position) noexcept;
+
+template <typename Path>
+Frame processTwoVoices (Path& s, int mode, Frame x, float smoothedMorph, float position) noexcept
+{
+    const auto chains = voiceChains (mode);
+    auto voiceX = x, voiceY = x;
+
+    for (std::size_t k = 0; k < 4; ++k)
     {
-        voiceX = through (s[6], through (s[4], through (s[2], through (s[0], x))));
-        voiceY = through (s[7], through (s[5], through (s[3], through (s[1], x))));
-    }
-    else
-    {
-        voiceX = through (s[3], through (s[2], throughPair (s, 0, x)));
-        voiceY = through (s[7], through (s[6], throughPair (s, 4, x)));
+        voiceX = s.through (chains.x[k], voiceX);
+        voiceY = s.through (chains.y[k], voiceY);
     }
 
+    return blendVoices (mode, voiceX, voiceY, smoothedMorph, position);
+}
+
+Frame blendVoices (int mode, Frame voiceX, Frame voiceY, float smoothedMorph, float position) noexcept
+{
     // The barber modes fold the smoothed position itself, as their set-up folds the morph
     // argument, so that the fade and the frequency jumps stay aligned.
     const float p = mode == Mode::Flutter ? position
@@ -217,7 +278,8 @@ Frame processTwoVoices (Sections& s, int mode, Frame x, float smoothedMorph, flo
 //==============================================================================
 // The 12 dB vowels: one section per formant, each fed the input at its formant's level; in
 // mode 16 the quieter formants rise towards full level as the resonance grows.
-Frame processVowel12 (Sections& s, int mode, Frame x, const float* amplitudes, float smoothedResonance) noexcept
+template <typename Path>
+Frame processVowel12 (Path& s, int mode, Frame x, const float* amplitudes, float smoothedResonance) noexcept
 {
     const bool liftsWithResonance = mode == Mode::VowelMid12;
     const float v = liftsWithResonance ? (smoothedResonance - 0.707f) * 0.125f / 5.293f : 0.0f;
@@ -231,7 +293,7 @@ Frame processVowel12 (Sections& s, int mode, Frame x, const float* amplitudes, f
         if (liftsWithResonance)
             amplitude = amplitude * (1.0f - v) + v;
 
-        const auto formant = through (s[(std::size_t) k], scaled (x, amplitude));
+        const auto formant = s.through (k, scaled (x, amplitude));
         sum = k == 0 ? formant : sum + formant;
     }
 
@@ -240,7 +302,8 @@ Frame processVowel12 (Sections& s, int mode, Frame x, const float* amplitudes, f
 
 // The 24 dB vowels: two sections in series per formant; the full-range mode lifts the upper
 // formants further.
-Frame processVowel24 (Sections& s, int mode, Frame x, const float* amplitudes) noexcept
+template <typename Path>
+Frame processVowel24 (Path& s, int mode, Frame x, const float* amplitudes) noexcept
 {
     const float a1 = amplitudes[1];
     const float a2 = amplitudes[2];
@@ -249,6 +312,98 @@ Frame processVowel24 (Sections& s, int mode, Frame x, const float* amplitudes) n
     const float b2 = full ? 3.0f * a2 * 0.75f + 0.25f : a2 * 0.75f + 0.25f;
 
     return throughPair (s, 0, x) + throughPair (s, 2, scaled (x, b1)) + throughPair (s, 4, scaled (x, b2));
+}
+//==============================================================================
+// The routes whose sections sit in chains, run over a whole run section after section: a frame of
+// a chain's later section then never waits for the earlier sections' work on the same frame, which
+// a frame-by-frame walk cannot hide. Every section still takes every frame in order, from the same
+// input and state, so the numbers are those of the frame-by-frame walk.
+constexpr int maxRunFrames = HVXMorphFilter::Section::DesignRun::maxLength;
+
+using Runs = const HVXMorphFilter::Section::DesignRun* const*;
+
+// Two sections over the frames of a run side by side, each on its own frames in place, each frame
+// from its design in the run (or the records where the run has none).
+void runSections (Sections& s, Runs runs, std::size_t a, Frame* framesA, std::size_t b, Frame* framesB, int numFrames) noexcept
+{
+    HVXMorphFilter::Section::processRunFramesOfTwo (s[a], *runs[a], &framesA[0].left, &framesA[0].right,
+                                                    s[b], *runs[b], &framesB[0].left, &framesB[0].right, 2, numFrames);
+}
+
+// Morph 24 and its simple form: the four sections of the first chain on the input, blended; the
+// four of the second on the blend, blended again.
+void processMorph24Run (Sections& s, Runs runs, float* left, float* right, const float* smoothedMorph, int numFrames) noexcept
+{
+    Segment segments[maxRunFrames];
+    Frame middle[maxRunFrames];
+    Frame outputs[4][maxRunFrames];
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        segments[i] = segmentAt (std::clamp (smoothedMorph[i], 0.0f, 1.0f));
+        middle[i] = { left[i], right[i] };
+    }
+
+    for (std::size_t chain = 0; chain < 2; ++chain)
+    {
+        for (std::size_t k = 0; k < 4; ++k)
+            std::copy (middle, middle + numFrames, outputs[k]);
+
+        runSections (s, runs, 4 * chain, outputs[0], 4 * chain + 1, outputs[1], numFrames);
+        runSections (s, runs, 4 * chain + 2, outputs[2], 4 * chain + 3, outputs[3], numFrames);
+
+        for (int i = 0; i < numFrames; ++i)
+            middle[i] = morphBlend (outputs[0][i], outputs[1][i], outputs[2][i], outputs[3][i], segments[i]);
+    }
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        left[i] = middle[i].left;
+        right[i] = middle[i].right;
+    }
+}
+
+// Barber, LP Barber and Flutter: each voice's chain, section after section.
+void processTwoVoicesRun (Sections& s, Runs runs, int mode, float* left, float* right, const float* smoothedMorph,
+                          int numFrames) noexcept
+{
+    const auto chains = voiceChains (mode);
+    Frame voiceX[maxRunFrames], voiceY[maxRunFrames];
+
+    for (int i = 0; i < numFrames; ++i)
+        voiceX[i] = voiceY[i] = { left[i], right[i] };
+
+    for (std::size_t k = 0; k < 4; ++k)
+        runSections (s, runs, chains.x[k], voiceX, chains.y[k], voiceY, numFrames);
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        const float g = smoothedMorph[i];
+        const auto y = blendVoices (mode, voiceX[i], voiceY[i], g, std::clamp (g, 0.0f, 1.0f));
+        left[i] = y.left;
+        right[i] = y.right;
+    }
+}
+
+bool processRunInChains (Sections& s, Runs runs, int mode, float* left, float* right, const float* smoothedMorph,
+                         int numFrames) noexcept
+{
+    switch (mode)
+    {
+        case Mode::Morph24Simple:
+        case Mode::Morph24:
+            processMorph24Run (s, runs, left, right, smoothedMorph, numFrames);
+            return true;
+
+        case Mode::Barber:
+        case Mode::LowPassBarber:
+        case Mode::Flutter:
+            processTwoVoicesRun (s, runs, mode, left, right, smoothedMorph, numFrames);
+            return true;
+
+        default:
+            return false;
+    }
 }
 } // namespace
 
@@ -321,21 +476,68 @@ const float* HVXMorphFilter::formantAmplitudesAt (int vowelMode, float smoothedM
     return amplitudeCache.amplitudes.data();
 }
 
-void HVXMorphFilter::processSample (float& left, float& right) noexcept
+int HVXMorphFilter::numSectionsUsedBy (int internalMode) noexcept
 {
-    const float g = values[morph].getNextValue();
-
-    if (g != lastMorph.load (std::memory_order_relaxed))
+    // Every route runs the same sections on every frame, whatever the morph position.
+    switch (internalMode)
     {
-        lastMorph.store (g, std::memory_order_relaxed);
+        case Mode::Morph12:
+        case Mode::BandReject:
+        case Mode::VariNotch:
+        case Mode::DualBandPass:
+            return 4;
+
+        case Mode::VowelMid12:
+        case Mode::VowelLowPass12:
+            return 5;
+
+        case Mode::TransferSimple:
+        case Mode::Transfer:
+        case Mode::VowelLowPass24:
+        case Mode::VowelMid24:
+        case Mode::VowelFull24:
+            return 6;
+
+        case Mode::BassMorphSimple:
+        case Mode::BassMorph:
+        case Mode::ShiftySimple:
+        case Mode::Shifty:
+        case Mode::Snarl:
+        case Mode::Howl:
+        case Mode::Series:
+            return 7;
+
+        case Mode::Morph24Simple:
+        case Mode::Morph24:
+        case Mode::CrestSimple:
+        case Mode::Crest:
+        case Mode::ScatterSimple:
+        case Mode::Scatter:
+        case Mode::Barber:
+        case Mode::LowPassBarber:
+        case Mode::Flutter:
+        case Mode::LowPassHarmonicBands:
+        case Mode::HarmonicPeaks:
+        case Mode::HarmonicBands:
+            return numSections;
+
+        default:
+            return 0;
+    }
+}
+
+void HVXMorphFilter::noteMorph (float smoothedMorph) noexcept
+{
+    if (smoothedMorph != lastMorph.load (std::memory_order_relaxed))
+    {
+        lastMorph.store (smoothedMorph, std::memory_order_relaxed);
         morphChanged.store (true, std::memory_order_release);
     }
+}
 
-    const int currentMode = mode.load (std::memory_order_relaxed);
-
-    if (currentMode < 0 || currentMode >= numModes)
-        return;
-
+template <typename Path>
+void HVXMorphFilter::route (Path& path, int currentMode, float g, float& left, float& right) noexcept
+{
     const float c = std::clamp (g, 0.0f, 1.0f);
     const Frame x { left, right };
     Frame y;
@@ -343,64 +545,162 @@ void HVXMorphFilter::processSample (float& left, float& right) noexcept
     switch (currentMode)
     {
         case Mode::Morph12:
-            y = processMorphChain (sections, 0, x, segmentAt (c));
+            y = processMorphChain (path, 0, x, segmentAt (c));
             break;
 
         case Mode::Morph24Simple:
         case Mode::Morph24:
         {
             const auto segment = segmentAt (c);
-            y = processMorphChain (sections, 4, processMorphChain (sections, 0, x, segment), segment);
+            y = processMorphChain (path, 4, processMorphChain (path, 0, x, segment), segment);
             break;
         }
 
         case Mode::ShiftySimple:
         case Mode::Shifty:
-            y = processShifty (sections, x, c);
+            y = processShifty (path, x, c);
             break;
 
         case Mode::BandReject:
         case Mode::VariNotch:
         case Mode::DualBandPass:
-            y = processTwoPairsInParallel (sections, x);
+            y = processTwoPairsInParallel (path, x);
             break;
 
         case Mode::VowelMid12:
         {
             const float q = values[resonance].getNextValue();
             lastResonance.store (q, std::memory_order_relaxed);
-            y = processVowel12 (sections, currentMode, x, formantAmplitudesAt (currentMode, g), q);
+            y = processVowel12 (path, currentMode, x, formantAmplitudesAt (currentMode, g), q);
             break;
         }
 
         case Mode::VowelLowPass12:
-            y = processVowel12 (sections, currentMode, x, formantAmplitudesAt (currentMode, g), 0.0f);
+            y = processVowel12 (path, currentMode, x, formantAmplitudesAt (currentMode, g), 0.0f);
             break;
 
         case Mode::VowelLowPass24:
         case Mode::VowelMid24:
         case Mode::VowelFull24:
-            y = processVowel24 (sections, currentMode, x, formantAmplitudesAt (currentMode, g));
+            y = processVowel24 (path, currentMode, x, formantAmplitudesAt (currentMode, g));
             break;
 
         case Mode::Barber:
         case Mode::LowPassBarber:
         case Mode::Flutter:
-            y = processTwoVoices (sections, currentMode, x, g, c);
+            y = processTwoVoices (path, currentMode, x, g, c);
             break;
 
         case Mode::Snarl:
         case Mode::Howl:
         case Mode::Series:
-            y = processSevenInSeries (sections, x);
+            y = processSevenInSeries (path, x);
             break;
 
         default:
             // Crest, Bass Morph, Transfer, Scatter and the harmonic modes: blends of pairs.
-            y = processPairs (sections, currentMode, x, segmentAt (c));
+            y = processPairs (path, currentMode, x, segmentAt (c));
             break;
     }
 
     left = y.left;
     right = y.right;
+}
+
+void HVXMorphFilter::processSample (float& left, float& right) noexcept
+{
+    const float g = values[morph].getNextValue();
+    noteMorph (g);
+
+    const int currentMode = mode.load (std::memory_order_relaxed);
+
+    if (currentMode < 0 || currentMode >= numModes)
+        return;
+
+    PlainPath path { sections };
+    route (path, currentMode, g, left, right);
+}
+
+void HVXMorphFilter::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    for (int start = 0; start < numSamples; start += runLength)
+        processRun (left + start, right + start, juce::jmin (runLength, numSamples - start));
+}
+
+bool HVXMorphFilter::designRuns (const Section::DesignRun** runFor, int numUsed, int numFrames) noexcept
+{
+    // Every section the mode runs designs its ramping frames ahead, side by side; a section whose
+    // values step exactly like an earlier one's with the same type takes that one's run (the
+    // modes set many sections alike, and a shared run costs nothing to design).
+    bool anyDesigns = false;
+
+    for (int k = 0; k < numUsed; ++k)
+    {
+        auto& section = sections[(size_t) k];
+        auto& run = runs[(size_t) k];
+        runFor[k] = &run;
+
+        if (section.stepAhead (run, numFrames) == 0)
+            continue;
+
+        anyDesigns = true;
+        bool taken = false;
+
+        for (int t = 0; t < k && ! taken; ++t)
+        {
+            if (section.takeRunOf (sections[(size_t) t], *runFor[t], run))
+            {
+                runFor[k] = runFor[t];
+                taken = true;
+            }
+        }
+
+        if (! taken)
+            section.designStepped (run);
+    }
+
+    return anyDesigns;
+}
+
+void HVXMorphFilter::processRun (float* left, float* right, int numFrames) noexcept
+{
+    float smoothedMorph[runLength];
+    values[morph].fillNextValues (smoothedMorph, numFrames);
+
+    for (int i = 0; i < numFrames; ++i)
+        noteMorph (smoothedMorph[i]);
+
+    const int currentMode = mode.load (std::memory_order_relaxed);
+
+    if (currentMode < 0 || currentMode >= numModes)
+        return;
+
+    const Section::DesignRun* runFor[numSections] {};
+    const int numUsed = numSectionsUsedBy (currentMode);
+    const bool anyDesigns = designRuns (runFor, numUsed, numFrames);
+
+    if (! anyDesigns)
+    {
+        StaticPath path { sections };
+
+        if (! processRunInChains (sections, runFor, currentMode, left, right, smoothedMorph, numFrames))
+            for (int i = 0; i < numFrames; ++i)
+                route (path, currentMode, smoothedMorph[i], left[i], right[i]);
+
+        return;
+    }
+
+    RunPath path { sections, runFor, 0 };
+
+    if (! processRunInChains (sections, runFor, currentMode, left, right, smoothedMorph, numFrames))
+    {
+        for (int i = 0; i < numFrames; ++i)
+        {
+            path.frame = i;
+            route (path, currentMode, smoothedMorph[i], left[i], right[i]);
+        }
+    }
+
+    for (int k = 0; k < numUsed; ++k)
+        sections[(size_t) k].finishRun (*runFor[k]);
 }

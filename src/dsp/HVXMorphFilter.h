@@ -88,6 +88,13 @@ public:
     // Processes one stereo sample in place. Advances the morph ramp once per call in every mode.
     void processSample (float& left, float& right) noexcept;
 
+    // Processes a block in place, frame by frame exactly as processSample would, with each section's
+    // coefficients for the frames designed ahead in runs of frames side by side.
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
+    // How many sections (from the first) an internal mode runs on every frame; 0 for passthrough.
+    static int numSectionsUsedBy (int internalMode) noexcept;
+
     std::array<Section, numSections> sections;
 
     // The internal mode of the last configure.
@@ -122,5 +129,19 @@ private:
 
     AmplitudeCache amplitudeCache;
 
+    static constexpr int runLength = Section::DesignRun::maxLength;
+
+    // The sections' designs of the run of frames in progress.
+    std::array<Section::DesignRun, numSections> runs;
+
     const float* formantAmplitudesAt (int vowelMode, float smoothedMorph) noexcept;
+    void noteMorph (float smoothedMorph) noexcept;
+    void processRun (float* left, float* right, int numFrames) noexcept;
+
+    // Designs the ramping frames of the first `numUsed` sections ahead and points runFor[k] at the
+    // run section k takes its frames from; answers whether any section designs.
+    bool designRuns (const Section::DesignRun** runFor, int numUsed, int numFrames) noexcept;
+
+    template <typename Path>
+    void route (Path& path, int currentMode, float smoothedMorph, float& left, float& right) noexcept;
 };

@@ -4,11 +4,15 @@
 #include "dsp/HVXIIRFilter.h"
 #include "dsp/HVXSeqLock.h"
 
+#include <array>
 #include <atomic>
 #include <bit>
-#include <cstdint>
 #include <cmath>
 #include <complex>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 // A stereo biquad section: two channels that share a response type, a Q and a gain, but may sit
 // at different cutoff frequencies (stereo spread). With Cascade 0 each channel runs one biquad;
@@ -96,6 +100,118 @@ public:
         processWithStages (left, right);
     }
 
+    // The coefficients of a run of frames that a section designs ahead (designAhead) and then
+    // processes frame by frame (processRunFrame): what an engine that runs several sections frame
+    // by frame uses to design each section's ramping frames side by side.
+    struct DesignRun
+    {
+        static constexpr int maxLength = FilterDesign::CoefficientRun::maxLength;
+
+        typename FilterDesign::CoefficientRun left, right;
+        int numDesigned = 0;      // frames 0 .. numDesigned - 1 take these; the rest the records
+        bool rightIsLeft = false; // both channels at one frequency in every designed frame
+
+        // The stepped values each frame was designed from, for a section that may take the run.
+        float cutoffs[maxLength], qs[maxLength], gains[maxLength], spreads[maxLength];
+    };
+
+    // Steps the ramps for the frames of a run of `numFrames` (at most DesignRun::maxLength) that
+    // processSamplePair would design, designs them side by side into `run` and leaves the section
+    // (values, records, stages' orders, flags) as those processSamplePair calls would. Answers the
+    // number of designed frames, 0 when nothing ramps or waits for a design.
+    int designAhead (DesignRun& run, int numFrames) noexcept
+    {
+        const auto numDesigned = stepAhead (run, numFrames);
+
+        if (numDesigned > 0)
+            designStepped (run);
+
+        return numDesigned;
+    }
+
+    // designAhead in two steps, for an engine that looks for a section it can take a run from in
+    // between: stepAhead steps the values into the run's inputs (and answers the number of frames
+    // that design); then either takeRunOf or designStepped finishes the run.
+    int stepAhead (DesignRun& run, int numFrames) noexcept;
+    void designStepped (DesignRun& run) noexcept;
+
+    // Whether `twinRun`, designed by `twin`, holds the designs `run` asks for: the same frames from
+    // bit for bit the same stepped values, with the same type and rates (the designs would then
+    // give the same numbers). If so, this section takes the twin's records and finishes like a design.
+    bool takeRunOf (const HVXMultiFilter& twin, const DesignRun& twinRun, const DesignRun& run) noexcept;
+
+    // designAhead, but as processSamplePairLike: takes the twin's run where it can. Answers the run
+    // to process this section with: `ownRun` or `twinRun`.
+    const DesignRun& designAheadLike (DesignRun& ownRun, const HVXMultiFilter& twin, const DesignRun& twinRun,
+                                      int numFrames) noexcept
+    {
+        if (stepAhead (ownRun, numFrames) > 0)
+        {
+            if (takeRunOf (twin, twinRun, ownRun))
+                return twinRun;
+
+            designStepped (ownRun);
+        }
+
+        return ownRun;
+    }
+
+    // Frame `frame` of a run through the stages, with the run's design for it while the run has
+    // one and the records after that. Together with designAhead, exactly what processSamplePair
+    // does frame by frame, apart from when the display snapshot is published (after the run).
+    forcedinline void processRunFrame (const DesignRun& run, int frame, float& left, float& right) noexcept
+    {
+        if (frame < run.numDesigned)
+        {
+            const auto& l = run.left;
+            const auto& r = run.rightIsLeft ? run.left : run.right;
+            left = (float) step (stages[0], l.b0[frame], l.b1[frame], l.b2[frame], l.a1[frame], l.a2[frame], (double) left);
+            right = (float) step (stages[1], r.b0[frame], r.b1[frame], r.b2[frame], r.a1[frame], r.a2[frame], (double) right);
+
+            if constexpr (Cascade == 1)
+            {
+                left = (float) step (stages[2], l.b0[frame], l.b1[frame], l.b2[frame], l.a1[frame], l.a2[frame], (double) left);
+                right = (float) step (stages[3], r.b0[frame], r.b1[frame], r.b2[frame], r.a1[frame], r.a2[frame], (double) right);
+            }
+        }
+        else
+        {
+            processWithStages (left, right);
+        }
+    }
+
+    // Frames `first` .. first + numFrames - 1 of a run through the stages, frame by frame as
+    // processRunFrame takes them, the samples of the n-th at left[n * stride] and right[n * stride].
+    void processRunFrames (const DesignRun& run, int first, float* left, float* right, std::ptrdiff_t stride,
+                           int numFrames) noexcept;
+
+    // processRunFrames (from frame 0) for two different sections, each on its own samples, side by side.
+    static void processRunFramesOfTwo (HVXMultiFilter& a, const DesignRun& runA, float* leftA, float* rightA,
+                                       HVXMultiFilter& b, const DesignRun& runB, float* leftB, float* rightB,
+                                       std::ptrdiff_t stride, int numFrames) noexcept;
+
+    // One frame through the stages with the records as they stand: processSamplePair for a section
+    // known to need no design (designAhead answered 0 for the run in progress).
+    forcedinline void processFrameWithRecords (float& left, float& right) noexcept
+    {
+        processWithStages (left, right);
+    }
+
+    // Publishes the display snapshot after a run that designed frames.
+    void finishRun (const DesignRun& run) noexcept
+    {
+        if (run.numDesigned <= 0)
+            return;
+
+        updatesUntilPublish -= run.numDesigned;
+
+        if (! needsUpdate || updatesUntilPublish <= 0)
+        {
+            publish();
+            updatesUntilPublish = publishInterval;
+        }
+    }
+
     // The response H(e^jw) of each channel at `frequency`, computed in double precision from the
     // coefficient records as they stand (squared for Cascade 1). No ramp is advanced.
     void getComplexResponse (float frequency, std::complex<float>& left, std::complex<float>& right) const noexcept;
@@ -161,9 +277,26 @@ private:
 
     Published published;
 
+    // The linear gain of the last gain in dB that setParameters converted.
+    float lastGainDb = std::numeric_limits<float>::quiet_NaN();
+    float lastLinearGain = 0.0f;
+
     float clampToSetRange (float frequency) const noexcept;
+
     float clampToDesignRange (float frequency) const noexcept;
     void applyUpdateRule (int type, bool anyTargetChanged) noexcept;
+
+    // Whether every value's target is bit for bit the given finite number.
+    bool targetsAre (const float (&targets)[4]) const noexcept
+    {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (! std::isfinite (targets[i])
+                || std::bit_cast<std::uint32_t> (targets[i]) != std::bit_cast<std::uint32_t> (values[i].getTargetValue()))
+                return false;
+
+        return true;
+    }
+
     void designFromRamps() noexcept;
 
     // designFromRamps, but taking the twin's records when they were designed from the same inputs.
@@ -172,15 +305,43 @@ private:
     forcedinline void finishDesign() noexcept;
     bool designedFrom (float c, float qValue, float g, float d, const HVXMultiFilter& follower) const noexcept;
 
-    void processWithStages (float& left, float& right) noexcept
+    // One biquad step of a stage with the given coefficients, in the order Stage::processSample has.
+    static forcedinline double step (Stage& stage, double b0, double b1, double b2, double a1, double a2, double x) noexcept
     {
-        left = (float) stages[0].processSample ((double) left);
-        right = (float) stages[1].processSample ((double) right);
+        const auto y = b0 * x + stage.s1;
+        stage.s1 = b1 * x + stage.s2 - a1 * y;
+        stage.s2 = b2 * x - a2 * y;
+        return y;
+    }
+
+    struct RunCursor;
+
+    // Steps the four values over the frames that design in a run of numFrames into the run's inputs,
+    // and answers their count.
+    int stepValuesForRun (DesignRun& run, int numFrames) noexcept;
+    void designRunFrom (DesignRun& run, int numDesigned) noexcept;
+
+    static void storeFrame (typename FilterDesign::CoefficientRun& run, int frame, const Coefficients& record) noexcept
+    {
+        run.a1[frame] = record.a1;
+        run.a2[frame] = record.a2;
+        run.b1[frame] = record.b1;
+        run.b2[frame] = record.b2;
+        run.b0[frame] = record.b0;
+    }
+
+    forcedinline void processWithStages (float& left, float& right) noexcept
+    {
+        // The stages read the section's own records (first stages left and right, then second).
+        const auto& l = leftCoefficients;
+        const auto& r = rightCoefficients;
+        left = (float) step (stages[0], l.b0, l.b1, l.b2, l.a1, l.a2, (double) left);
+        right = (float) step (stages[1], r.b0, r.b1, r.b2, r.a1, r.a2, (double) right);
 
         if constexpr (Cascade == 1)
         {
-            left = (float) stages[2].processSample ((double) left);
-            right = (float) stages[3].processSample ((double) right);
+            left = (float) step (stages[2], l.b0, l.b1, l.b2, l.a1, l.a2, (double) left);
+            right = (float) step (stages[3], r.b0, r.b1, r.b2, r.a1, r.a2, (double) right);
         }
     }
     void processStatic (float* left, float* right, int numSamples) noexcept;
@@ -259,10 +420,24 @@ template <int Cascade, typename FilterDesign>
 void HVXMultiFilter<Cascade, FilterDesign>::setParameters (int type, float frequency, float newQ, float newSpread,
                                                            float gainDb, bool immediate) noexcept
 {
-    const auto linearGain = gainDb > -100.0f ? std::pow (10.0f, gainDb * 0.05f) : 0.0f;
-    const float targets[] = { clampToSetRange (frequency), newQ, linearGain, newSpread };
+    // The power runs only when the dB value changes (engines set their sections up every sub-block).
+    if (std::bit_cast<std::uint32_t> (gainDb) != std::bit_cast<std::uint32_t> (lastGainDb))
+    {
+        lastGainDb = gainDb;
+        lastLinearGain = gainDb > -100.0f ? std::pow (10.0f, gainDb * 0.05f) : 0.0f;
+    }
+
+    const float targets[] = { clampToSetRange (frequency), newQ, lastLinearGain, newSpread };
 
     bool changed = false;
+
+    if (! immediate && smoothingEnabled && type == responseType && targetsAre (targets))
+    {
+        // The same finite targets again: every setTargetValue would leave its ramp alone, so only
+        // the update rule's part for running ramps applies.
+        applyUpdateRule (type, false);
+        return;
+    }
 
     if (immediate || ! smoothingEnabled)
     {
@@ -439,21 +614,20 @@ void HVXMultiFilter<Cascade, FilterDesign>::processBlock (float* left, float* ri
         needsUpdate = true;
     }
 
-    // While ramps run, every sample is preceded by a design; once they end (needsUpdate can only
-    // fall within a block) the rest of the block runs with fixed coefficients.
+    // While ramps run, every sample has a design of its own: they are designed ahead, a run of
+    // frames side by side, and then filtered. Once the ramps end (needsUpdate can only fall within
+    // a block) the rest of the block runs with fixed coefficients.
     int i = 0;
 
-    for (; i < numSamples && needsUpdate; ++i)
+    if (needsUpdate)
     {
-        designFromRamps();
+        DesignRun run;
 
-        left[i] = (float) stages[0].processSample ((double) left[i]);
-        right[i] = (float) stages[1].processSample ((double) right[i]);
-
-        if constexpr (Cascade == 1)
+        while (i < numSamples && needsUpdate)
         {
-            left[i] = (float) stages[2].processSample ((double) left[i]);
-            right[i] = (float) stages[3].processSample ((double) right[i]);
+            const auto designed = designAhead (run, juce::jmin (numSamples - i, DesignRun::maxLength));
+            processRunFrames (run, 0, left + i, right + i, 1, designed);
+            i += designed;
         }
     }
 
@@ -461,6 +635,262 @@ void HVXMultiFilter<Cascade, FilterDesign>::processBlock (float* left, float* ri
         processStatic (left + i, right + i, numSamples - i);
 
     publish();
+}
+
+template <int Cascade, typename FilterDesign>
+int HVXMultiFilter<Cascade, FilterDesign>::stepValuesForRun (DesignRun& run, int numFrames) noexcept
+{
+    // The first frame designs; each design then asks for the next while any value still moves.
+    int stepsLeft = 1;
+
+    for (const auto& value : values)
+        stepsLeft = juce::jmax (stepsLeft, value.getStepsLeft());
+
+    const auto numDesigned = juce::jmin (numFrames, stepsLeft, DesignRun::maxLength);
+    values[cutoff].fillNextValues (run.cutoffs, numDesigned);
+    values[q].fillNextValues (run.qs, numDesigned);
+    values[gain].fillNextValues (run.gains, numDesigned);
+    values[spread].fillNextValues (run.spreads, numDesigned);
+    return numDesigned;
+}
+
+template <int Cascade, typename FilterDesign>
+int HVXMultiFilter<Cascade, FilterDesign>::stepAhead (DesignRun& run, int numFrames) noexcept
+{
+    run.numDesigned = 0;
+
+    if (numFrames <= 0 || ! (needsUpdate || ! hasProcessed))
+        return 0;
+
+    hasProcessed = true;
+    run.numDesigned = stepValuesForRun (run, numFrames);
+    return run.numDesigned;
+}
+
+template <int Cascade, typename FilterDesign>
+void HVXMultiFilter<Cascade, FilterDesign>::designStepped (DesignRun& run) noexcept
+{
+    designRunFrom (run, run.numDesigned);
+}
+
+template <int Cascade, typename FilterDesign>
+bool HVXMultiFilter<Cascade, FilterDesign>::takeRunOf (const HVXMultiFilter& twin, const DesignRun& twinRun,
+                                                       const DesignRun& run) noexcept
+{
+    const auto numDesigned = run.numDesigned;
+
+    // Compared as bits: equal numbers of different signs, or NaNs, may design differently.
+    const auto sameValues = [numDesigned] (const float* a, const float* b)
+    {
+        return std::memcmp (a, b, sizeof (float) * (size_t) numDesigned) == 0;
+    };
+
+    const auto same = [] (float a, float b) { return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b); };
+
+    if (numDesigned <= 0
+        || twinRun.numDesigned != numDesigned
+        || responseType != twin.responseType
+        || ! FilterDesign::isKnownType (responseType)
+        || ! same (sampleRate, twin.sampleRate)
+        || ! same (maxFrequency, twin.maxFrequency)
+        || ! sameValues (run.cutoffs, twinRun.cutoffs)
+        || ! sameValues (run.qs, twinRun.qs)
+        || ! sameValues (run.gains, twinRun.gains)
+        || ! sameValues (run.spreads, twinRun.spreads))
+        return false;
+
+    leftCoefficients = twin.leftCoefficients;
+    rightCoefficients = twin.rightCoefficients;
+    finishDesign();
+    return true;
+}
+
+template <int Cascade, typename FilterDesign>
+void HVXMultiFilter<Cascade, FilterDesign>::designRunFrom (DesignRun& run, int numDesigned) noexcept
+{
+    if (numDesigned <= 0)
+        return;
+
+    const auto* c = run.cutoffs;
+    const auto* d = run.spreads;
+
+    double leftFrequency[DesignRun::maxLength], rightFrequency[DesignRun::maxLength];
+    double designQs[DesignRun::maxLength], designGains[DesignRun::maxLength];
+    bool sameFrequencies[DesignRun::maxLength];
+    bool allSame = true;
+
+    for (int i = 0; i < numDesigned; ++i)
+    {
+        // The spread law and the clamps of design(), frame by frame in single precision.
+        auto l = c[i];
+        auto r = c[i];
+
+        if (d[i] > 0.0f)
+        {
+            l = c[i] - 0.5f * c[i] * d[i];
+            r = c[i] + 2.0f * c[i] * d[i];
+        }
+        else if (d[i] < 0.0f)
+        {
+            l = c[i] - 2.0f * c[i] * d[i];
+            r = c[i] + 0.5f * c[i] * d[i];
+        }
+
+        l = clampToDesignRange (l);
+        r = clampToDesignRange (r);
+        sameFrequencies[i] = r == l;
+        allSame = allSame && sameFrequencies[i];
+        leftFrequency[i] = (double) l;
+        rightFrequency[i] = (double) r;
+        designQs[i] = (double) run.qs[i];
+        designGains[i] = (double) run.gains[i];
+    }
+
+    run.numDesigned = numDesigned;
+    run.rightIsLeft = allSame;
+
+    // Where both channels sit at one frequency the plain design copies the left record to the right;
+    // designing the right channel for the same inputs gives the same numbers.
+    if (FilterDesign::designRun (run.left, responseType, (double) sampleRate, leftFrequency, designQs, designGains, numDesigned))
+    {
+        if (! allSame)
+            FilterDesign::designRun (run.right, responseType, (double) sampleRate, rightFrequency, designQs, designGains, numDesigned);
+
+        leftCoefficients = run.left.frame (numDesigned - 1);
+        rightCoefficients = (allSame ? run.left : run.right).frame (numDesigned - 1);
+    }
+    else
+    {
+        // An unknown type leaves the records as they are, except that a frame with both channels at
+        // one frequency copies the left record to the right.
+        run.rightIsLeft = false;
+
+        for (int i = 0; i < numDesigned; ++i)
+        {
+            if (sameFrequencies[i])
+                rightCoefficients = leftCoefficients;
+
+            storeFrame (run.left, i, leftCoefficients);
+            storeFrame (run.right, i, rightCoefficients);
+        }
+
+        run.left.order = leftCoefficients.order;
+        run.right.order = rightCoefficients.order;
+    }
+
+    finishDesign();
+}
+
+// One section's part in a loop over the frames of a run: its states in locals for the loop (so
+// that they stay in registers), each frame filtered as processRunFrame filters it.
+template <int Cascade, typename FilterDesign>
+struct HVXMultiFilter<Cascade, FilterDesign>::RunCursor
+{
+    RunCursor (HVXMultiFilter& s, const DesignRun& r) noexcept
+        : section (s), run (r), right (r.rightIsLeft ? r.left : r.right),
+          l1s1 (s.stages[0].s1), l1s2 (s.stages[0].s2), r1s1 (s.stages[1].s1), r1s2 (s.stages[1].s2),
+          l2s1 (s.stages[2].s1), l2s2 (s.stages[2].s2), r2s1 (s.stages[3].s1), r2s2 (s.stages[3].s2)
+    {
+    }
+
+    forcedinline void filter (int frame, float& outLeft, float& outRight) noexcept
+    {
+        if (frame < run.numDesigned)
+            filterWith (run.left.b0[frame], run.left.b1[frame], run.left.b2[frame], run.left.a1[frame], run.left.a2[frame],
+                        right.b0[frame], right.b1[frame], right.b2[frame], right.a1[frame], right.a2[frame], outLeft, outRight);
+        else
+            filterWith (section.leftCoefficients.b0, section.leftCoefficients.b1, section.leftCoefficients.b2,
+                        section.leftCoefficients.a1, section.leftCoefficients.a2,
+                        section.rightCoefficients.b0, section.rightCoefficients.b1, section.rightCoefficients.b2,
+                        section.rightCoefficients.a1, section.rightCoefficients.a2, outLeft, outRight);
+    }
+
+    forcedinline void filterWith (double lb0, double lb1, double lb2, double la1, double la2,
+                                  double rb0, double rb1, double rb2, double ra1, double ra2,
+                                  float& outLeft, float& outRight) noexcept
+    {
+        const auto xl = (double) outLeft;
+        const auto xr = (double) outRight;
+
+        const auto ul = lb0 * xl + l1s1;
+        const auto ur = rb0 * xr + r1s1;
+        l1s1 = lb1 * xl + l1s2 - la1 * ul;
+        r1s1 = rb1 * xr + r1s2 - ra1 * ur;
+        l1s2 = lb2 * xl - la2 * ul;
+        r1s2 = rb2 * xr - ra2 * ur;
+
+        if constexpr (Cascade == 0)
+        {
+            outLeft = (float) ul;
+            outRight = (float) ur;
+        }
+        else
+        {
+            // The second stages take the first stages' outputs as float, as a separate pass would.
+            const auto vl = (double) (float) ul;
+            const auto vr = (double) (float) ur;
+
+            const auto yl = lb0 * vl + l2s1;
+            const auto yr = rb0 * vr + r2s1;
+            l2s1 = lb1 * vl + l2s2 - la1 * yl;
+            r2s1 = rb1 * vr + r2s2 - ra1 * yr;
+            l2s2 = lb2 * vl - la2 * yl;
+            r2s2 = rb2 * vr - ra2 * yr;
+
+            outLeft = (float) yl;
+            outRight = (float) yr;
+        }
+    }
+
+    // Hands the states back to the section's stages.
+    void finish() noexcept
+    {
+        auto& st = section.stages;
+        st[0].s1 = l1s1; st[0].s2 = l1s2;
+        st[1].s1 = r1s1; st[1].s2 = r1s2;
+
+        if constexpr (Cascade == 1)
+        {
+            st[2].s1 = l2s1; st[2].s2 = l2s2;
+            st[3].s1 = r2s1; st[3].s2 = r2s2;
+        }
+    }
+
+    HVXMultiFilter& section;
+    const DesignRun& run;
+    const typename FilterDesign::CoefficientRun& right;
+    double l1s1, l1s2, r1s1, r1s2, l2s1, l2s2, r2s1, r2s2;
+};
+
+template <int Cascade, typename FilterDesign>
+void HVXMultiFilter<Cascade, FilterDesign>::processRunFrames (const DesignRun& run, int first, float* left, float* right,
+                                                              std::ptrdiff_t stride, int numFrames) noexcept
+{
+    RunCursor cursor (*this, run);
+
+    for (int i = 0; i < numFrames; ++i)
+        cursor.filter (first + i, left[i * stride], right[i * stride]);
+
+    cursor.finish();
+}
+
+template <int Cascade, typename FilterDesign>
+void HVXMultiFilter<Cascade, FilterDesign>::processRunFramesOfTwo (HVXMultiFilter& a, const DesignRun& runA, float* leftA,
+                                                                   float* rightA, HVXMultiFilter& b, const DesignRun& runB,
+                                                                   float* leftB, float* rightB, std::ptrdiff_t stride,
+                                                                   int numFrames) noexcept
+{
+    // Two independent recursions in one loop, so that each one's latency hides the other's.
+    RunCursor cursorA (a, runA), cursorB (b, runB);
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        cursorA.filter (i, leftA[i * stride], rightA[i * stride]);
+        cursorB.filter (i, leftB[i * stride], rightB[i * stride]);
+    }
+
+    cursorA.finish();
+    cursorB.finish();
 }
 
 template <int Cascade, typename FilterDesign>

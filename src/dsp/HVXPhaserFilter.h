@@ -79,6 +79,10 @@ public:
         dcBlocker.processSamplePair (left, right);
     }
 
+    // Processes a block in place, frame by frame exactly as processSample would, with the stages'
+    // recomputed sets designed ahead in runs of frames side by side (stages that step alike share).
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
     // Takes a copy of `source` for the response display: rate, variant, stage count, polarity,
     // feedback amount (as the ramp's value, no glide), every stage and the DC blocker. Feedback
     // memories start at 0. Safe to call on the message thread while the audio thread runs `source`.
@@ -107,5 +111,17 @@ public:
     std::atomic<bool> displayChanged { true };
 
 private:
+    static constexpr int runLength = HVXMonoTPTFilter::DesignRun::maxLength;
+
+    // The stages' and the DC blocker's designs of the run of frames in progress.
+    std::array<HVXMonoTPTFilter::DesignRun, maxStages> leftRuns, rightRuns;
+    HVXMultiFilter<0>::DesignRun dcBlockerRun;
+
     void setUpDcBlocker() noexcept;
+    void processRun (float* left, float* right, int numFrames) noexcept;
+
+    template <bool anyDesigns>
+    void processRunFrames (float* left, float* right, int numFrames, const float* feedbackRamp, size_t count,
+                           const HVXMonoTPTFilter::DesignRun* const* leftRunFor,
+                           const HVXMonoTPTFilter::DesignRun* const* rightRunFor) noexcept;
 };

@@ -2,7 +2,9 @@
 
 #include "dsp/HVXApproximatelyEqual.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <limits>
 
@@ -59,4 +61,18 @@ void HVXSmoothedValue::reset (int rampLength) noexcept
         ramp->currentValue = ramp->target;
         ramp->countdown = 0;
     }
+}
+
+bool HVXSmoothedValue::stepsLike (const HVXSmoothedValue& other) const noexcept
+{
+    // Compared as bits: equal numbers of different signs, or NaNs, step differently.
+    const auto same = [] (float a, float b) { return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b); };
+    const auto& a = selectedRamp();
+    const auto& b = other.selectedRamp();
+
+    if (multiplicative != other.multiplicative || a.countdown != b.countdown || ! same (a.target, b.target))
+        return false;
+
+    // A resting value reads its target; a moving one also its present value and step.
+    return a.countdown <= 0 || (same (a.currentValue, b.currentValue) && same (a.step, b.step));
 }

@@ -71,6 +71,48 @@ public:
             ramp.countdown -= numSteps;
     }
 
+    // Writes the values of the next `numSteps` getNextValue calls to `destination`, one after the
+    // other with the same arithmetic, and leaves the state those calls would leave.
+    void fillNextValues (float* destination, int numSteps) noexcept
+    {
+        auto& ramp = selectedRamp();
+        int i = 0;
+
+        if (ramp.countdown > 0)
+        {
+            // The steps before the last one of the ramp, then the landing on the target.
+            const int moving = numSteps < ramp.countdown - 1 ? numSteps : ramp.countdown - 1;
+            auto value = ramp.currentValue;
+            const auto step = ramp.step;
+
+            if (multiplicative)
+                for (; i < moving; ++i)
+                    destination[i] = value = value * step;
+            else
+                for (; i < moving; ++i)
+                    destination[i] = value = value + step;
+
+            ramp.currentValue = value;
+            ramp.countdown -= moving;
+
+            if (i < numSteps)
+            {
+                ramp.currentValue = ramp.target;
+                ramp.countdown = 0;
+            }
+        }
+
+        for (; i < numSteps; ++i)
+            destination[i] = ramp.target;
+    }
+
+    // The number of getNextValue calls that are still steps of a ramp.
+    int getStepsLeft() const noexcept       { return selectedRamp().countdown; }
+
+    // Whether the next steps of this value and `other` give the same numbers bit for bit, whatever
+    // the number of steps taken: the same law, present value, target, step and steps left.
+    bool stepsLike (const HVXSmoothedValue& other) const noexcept;
+
     bool isSmoothing() const noexcept       { return selectedRamp().countdown > 0; }
     float getTargetValue() const noexcept   { return selectedRamp().target; }
     float getCurrentValue() const noexcept  { return selectedRamp().currentValue; }

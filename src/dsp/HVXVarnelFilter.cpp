@@ -100,18 +100,15 @@ void HVXVarnelFilter::processBlock (float* left, float* right, int numSamples) n
         }
 
         case HVXFilterEngine::Morph:
-            for (int i = 0; i < numSamples; ++i)
-                morphFilter.processSample (left[i], right[i]);
+            morphFilter.processBlock (left, right, numSamples);
             break;
 
         case HVXFilterEngine::Comb:
-            for (int i = 0; i < numSamples; ++i)
-                combBank.processSample (left[i], right[i]);
+            combBank.processBlock (left, right, numSamples);
             break;
 
         case HVXFilterEngine::Phaser:
-            for (int i = 0; i < numSamples; ++i)
-                phaser.processSample (left[i], right[i]);
+            phaser.processBlock (left, right, numSamples);
             break;
 
         default:

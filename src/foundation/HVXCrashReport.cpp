@@ -5,32 +5,12 @@
 
 #include <atomic>
 
-#if JUCE_WINDOWS
- #include <fcntl.h>
- #include <io.h>
- #include <sys/stat.h>
- #include <windows.h>
-#else
- #include <fcntl.h>
- #include <sys/time.h>
- #include <unistd.h>
-#endif
-
 namespace
 {
-constexpr size_t pathCapacity = 4096;
+std::atomic<int> localOffsetSeconds { 0 };
+
 constexpr size_t bodyCapacity = 64 * 1024;
 constexpr size_t reportCapacity = 160 * 1024;
-
-// Written by prepare on a normal thread, read by write in the crash: the path is complete before
-// `pathReady` is published. Windows opens files by wide-character paths.
-#if JUCE_WINDOWS
-wchar_t logFilePath[pathCapacity];
-#else
-char logFilePath[pathCapacity];
-#endif
-std::atomic<bool> pathReady { false };
-std::atomic<int> localOffsetSeconds { 0 };
 
 char body[bodyCapacity];
 char report[reportCapacity];
@@ -77,23 +57,12 @@ struct FixedText
     }
 };
 
-juce::int64 currentMillisecondsSinceEpoch() noexcept
-{
-   #if JUCE_WINDOWS
-    return juce::Time::currentTimeMillis();
-   #else
-    timeval now {};
-    gettimeofday (&now, nullptr);
-    return (juce::int64) now.tv_sec * 1000 + now.tv_usec / 1000;
-   #endif
-}
-
 // Each line of the body with the log prefix, as the normal line formatting does: "\r\n" counts as
 // "\n", and the line end after the last line is the one the log file gets.
 void formatReport (const char* text, size_t length, FixedText& out) noexcept
 {
     char timestamp[HVXLogFile::timestampCapacity];
-    HVXLogFile::formatTimestamp (currentMillisecondsSinceEpoch(), timestamp);
+    HVXLogFile::formatTimestamp (hvx::platform::millisecondsSinceEpochInCrash(), timestamp);
 
     while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r'))
         --length;
@@ -121,40 +90,6 @@ void formatReport (const char* text, size_t length, FixedText& out) noexcept
     }
 }
 
-void writeToFile (const char* data, size_t size) noexcept
-{
-    if (! pathReady.load (std::memory_order_acquire))
-        return;
-
-   #if JUCE_WINDOWS
-    const auto handle = _wopen (logFilePath, _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
-
-    if (handle < 0)
-        return;
-
-    _write (handle, data, (unsigned int) size);
-    _close (handle);
-   #else
-    const auto handle = open (logFilePath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-
-    if (handle < 0)
-        return;
-
-    while (size > 0)
-    {
-        const auto written = ::write (handle, data, size);
-
-        if (written <= 0)
-            break;
-
-        data += written;
-        size -= (size_t) written;
-    }
-
-    close (handle);
-   #endif
-}
-
 bool tryLogFileLock() noexcept
 {
     auto& lock = HVXLogFile::getLock();
@@ -164,11 +99,7 @@ bool tryLogFileLock() noexcept
         if (lock.tryEnter())
             return true;
 
-       #if JUCE_WINDOWS
-        Sleep (1);
-       #else
-        usleep (1000);
-       #endif
+        hvx::platform::pauseInCrash (1);
     }
 
     return lock.tryEnter();
@@ -181,27 +112,7 @@ void HVXCrashReport::prepare()
 
     const auto logFile = HVXLogFile::getLogFile();
     logFile.getParentDirectory().createDirectory();
-
-    const auto path = logFile.getFullPathName();
-    pathReady.store (false, std::memory_order_release);
-
-   #if JUCE_WINDOWS
-    const auto length = (size_t) path.length();
-
-    if (length >= pathCapacity)
-        return;
-
-    std::wcsncpy (logFilePath, path.toWideCharPointer(), pathCapacity - 1);
-   #else
-    const auto length = path.getNumBytesAsUTF8();
-
-    if (length >= pathCapacity)
-        return;
-
-    std::memcpy (logFilePath, path.toRawUTF8(), length + 1);
-   #endif
-
-    pathReady.store (true, std::memory_order_release);
+    hvx::platform::setCrashLogFile (logFile);
 }
 
 int HVXCrashReport::formatLocalTime (juce::int64 localMillisecondsSinceEpoch, char* dest) noexcept
@@ -252,7 +163,7 @@ void HVXCrashReport::write() noexcept
     text.append ("Crash: ");
 
     char localTime[timeCapacity];
-    const auto now = currentMillisecondsSinceEpoch();
+    const auto now = hvx::platform::millisecondsSinceEpochInCrash();
     formatLocalTime (now + (juce::int64) localOffsetSeconds.load() * 1000, localTime);
     text.append (localTime);
     text.append ("\n");
@@ -263,7 +174,7 @@ void HVXCrashReport::write() noexcept
     formatReport (body, text.size, formatted);
 
     const auto locked = tryLogFileLock();
-    writeToFile (report, formatted.size);
+    hvx::platform::appendToCrashLogFile (report, formatted.size);
 
     if (locked)
         HVXLogFile::getLock().exit();

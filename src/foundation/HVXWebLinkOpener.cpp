@@ -1,5 +1,7 @@
 #include "foundation/HVXWebLinkOpener.h"
 
+#include "foundation/platform/HVXPlatformWebBrowser.h"
+
 #include <mutex>
 #include <utility>
 
@@ -31,7 +33,7 @@ bool HVXWebLinkOpener::open (const juce::URL& link)
     if (function)
         return function (link);
 
-    return link.launchInDefaultBrowser();
+    return hvx::platform::openWebLink (link);
 }
 
 HVXWebLinkOpener::ScopedOverride::ScopedOverride (OpenFunction replacement)

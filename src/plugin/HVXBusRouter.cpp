@@ -7,12 +7,13 @@
 void HVXBusRouter::prepare (int blockSize)
 {
     inputBuffer.setSize (numInputSides, juce::jmax (0, blockSize), false, false, true);
+    updateRouting();
 }
 
-void HVXBusRouter::routeInput (const juce::AudioBuffer<float>& hostBuffer, int numSamples) noexcept
+void HVXBusRouter::updateRouting()
 {
     auto& processor = processorInterface->getAudioProcessor();
-    int sides[numInputSides] { -1, -1 };
+    sides[0] = sides[1] = -1;
 
     for (int busIndex = 0; busIndex < processor.getBusCount (true); ++busIndex)
     {
@@ -35,7 +36,15 @@ void HVXBusRouter::routeInput (const juce::AudioBuffer<float>& hostBuffer, int n
             sides[1] = firstChannel + 1;
         }
     }
+}
 
+bool HVXBusRouter::isInputInPlace (const juce::AudioBuffer<float>& hostBuffer) const noexcept
+{
+    return sides[0] == 0 && sides[1] == 1 && hostBuffer.getNumChannels() >= numInputSides && ! hostBuffer.hasBeenCleared();
+}
+
+void HVXBusRouter::routeInput (const juce::AudioBuffer<float>& hostBuffer, int numSamples) noexcept
+{
     numSamples = juce::jmin (numSamples, inputBuffer.getNumSamples());
 
     for (int side = 0; side < juce::jmin (numInputSides, inputBuffer.getNumChannels()); ++side)

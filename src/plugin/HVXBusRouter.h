@@ -12,13 +12,22 @@ class HVXBusRouter : public HVXProcessorAccess
 public:
     explicit HVXBusRouter (HVXProcessorInterface* processor) : HVXProcessorAccess (processor) {}
 
-    // Sizes the input buffer for blocks of up to `blockSize` samples (contents not kept).
+    // Sizes the input buffer for blocks of up to `blockSize` samples (contents not kept) and reads
+    // the routing from the processor's buses.
     void prepare (int blockSize);
 
-    // Fills the first `numSamples` samples of the input buffer from the host buffer: every enabled
-    // input bus that is mono (channel 0 to both sides) or stereo (channels 0 and 1) is routed, the
-    // last such bus winning. A side whose channel the host buffer lacks, or whose host channel is
-    // marked clear, is silent. Allocates nothing.
+    // Reads which host channels feed the two sides: every enabled input bus that is mono (channel 0
+    // to both sides) or stereo (channels 0 and 1) qualifies, the last such bus winning. Called at
+    // prepare and whenever the processor's layout changes, never while a block runs.
+    void updateRouting();
+
+    // Whether the host buffer already is the stereo input, channel for channel, so that the graph
+    // can work on it in place instead of on a copy.
+    bool isInputInPlace (const juce::AudioBuffer<float>& hostBuffer) const noexcept;
+
+    // Fills the first `numSamples` samples of the input buffer from the host buffer by the routing.
+    // A side whose channel the host buffer lacks, or whose host buffer is marked clear, is silent.
+    // Allocates nothing.
     void routeInput (const juce::AudioBuffer<float>& hostBuffer, int numSamples) noexcept;
 
     static inline const juce::String inputBusName { "Input" };
@@ -30,5 +39,8 @@ public:
     static constexpr int numInputSides = 2;
 
 private:
+    // The host channel of each side, -1 for none.
+    int sides[numInputSides] { 0, 1 };
+
     JUCE_DECLARE_NON_COPYABLE (HVXBusRouter)
 };

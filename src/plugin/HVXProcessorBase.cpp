@@ -1,24 +1,30 @@
 #include "plugin/HVXProcessorBase.h"
 
 #include "foundation/HVXAudioThreadScope.h"
-#include "graph/HVXAudioGraphManager.h"
-#include "online/HVXCheckForUpdateJob.h"
-#include "graph/HalvaneAudioGraphIOProcessor.h"
-#include "params/HVXParameterManagerInterface.h"
 #include "foundation/HVXSessionInfo.h"
+#include "graph/HVXAudioGraphManager.h"
+#include "graph/HalvaneAudioGraphIOProcessor.h"
 #include "online/HVXAnalyticsManagerInterface.h"
+#include "online/HVXCheckForUpdateJob.h"
+#include "params/HVXParameterManagerInterface.h"
 #include "plugin/HVXBusRouter.h"
 #include "plugin/HVXBypassDelayLine.h"
 #include "plugin/HVXOversamplingHolder.h"
 #include "plugin/HVXPluginStateChunk.h"
 #include "plugin/HVXProcessorServices.h"
 #include "plugin/HVXProcessorSettings.h"
+#include "plugin/HVXProcessorTestAudio.h"
 #include "plugin/HVXVarnelFilterNode.h"
+
+#include <cmath>
 
 HVXProcessorBase::HVXProcessorBase()
 {
     services = std::make_unique<HVXProcessorServices> (this, HVXCheckForUpdateJob::create);
     recordLifecycleStep ("create services");
+
+    // Holds a sample and listens to the settings only in the standalone application.
+    testAudio = std::make_unique<HVXProcessorTestAudio> (this);
 
     busRouter = std::make_unique<HVXBusRouter> (this);
     recordLifecycleStep ("create busRouter");
@@ -89,6 +95,8 @@ HVXProcessorBase::~HVXProcessorBase()
     recordLifecycleStep ("destroy busRouter");
     busRouter.reset();
 
+    testAudio.reset();
+
     recordLifecycleStep ("destroy services");
     services.reset();
 }
@@ -117,7 +125,8 @@ void HVXProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamp
     prepareGraph();
     reportLatency();
 
-    // The load measurement was reset with the fade (services), the test sample follows the rate.
+    // The load measurement was reset with the fade (services); the test sample follows the rate.
+    testAudio->prepare (sampleRate);
     busRouter->prepare (preparedBlockSize);
     bypassDelayLine->reset (getLatencySamples());
 }
@@ -142,15 +151,33 @@ void HVXProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
         graph->setNonRealtime (isNonRealtime);
 }
 
+void HVXProcessorBase::processorLayoutsChanged()
+{
+    if (busRouter != nullptr)
+        busRouter->updateRouting();
+}
+
 //==============================================================================
 void HVXProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const HVXAudioThreadScope audioThread;
 
-    if (buffer.getNumSamples() > preparedBlockSize && oversamplingHolder->isReady())
+    if (! isPreparedForAudio())
+    {
+        // Nothing usable was prepared: silence rather than a graph at a rate nobody chose.
+        buffer.clear();
+        return;
+    }
+
+    if (buffer.getNumSamples() > preparedBlockSize)
         processInPieces (buffer, midi);
     else
         processHostBlock (buffer, midi);
+}
+
+bool HVXProcessorBase::isPreparedForAudio() const noexcept
+{
+    return oversamplingHolder->isReady() && preparedBlockSize > 0 && preparedSampleRate > 0.0;
 }
 
 void HVXProcessorBase::processInPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -182,13 +209,6 @@ void HVXProcessorBase::processHostBlock (juce::AudioBuffer<float>& buffer, juce:
 {
     const auto numSamples = buffer.getNumSamples();
 
-    if (! oversamplingHolder->isReady())
-    {
-        // Nothing was prepared yet: silence rather than a graph at a rate nobody chose.
-        buffer.clear();
-        return;
-    }
-
     // Silent after a fade-out, until the state swap resumes it: nothing runs, as while suspended.
     if (services->isSilencedByFade())
     {
@@ -206,10 +226,17 @@ void HVXProcessorBase::processHostBlock (juce::AudioBuffer<float>& buffer, juce:
     for (int channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    busRouter->routeInput (buffer, numSamples);
     applyPendingPrepares();
 
-    juce::AudioBuffer<float> input (busRouter->inputBuffer.getArrayOfWritePointers(), HVXBusRouter::numInputSides, numSamples);
+    // Without oversampling and with the host's two channels as the input, the graph works on the
+    // host buffer itself; otherwise on the routed copy.
+    const auto inPlace = oversamplingHolder->oversamplingFactor == 1 && busRouter->isInputInPlace (buffer);
+
+    if (! inPlace)
+        busRouter->routeInput (buffer, numSamples);
+
+    auto* const* inputChannels = inPlace ? buffer.getArrayOfWritePointers() : busRouter->inputBuffer.getArrayOfWritePointers();
+    juce::AudioBuffer<float> input (inputChannels, HVXBusRouter::numInputSides, numSamples);
 
     services->setFadeInDelaySamples (getLatencySamples());
     refreshTempoScale();
@@ -219,13 +246,12 @@ void HVXProcessorBase::processHostBlock (juce::AudioBuffer<float>& buffer, juce:
     if (services->checkPlayPositionJump (playHead, numSamples))
         graph.reset();
 
+    testAudio->render (input, numSamples);
+
     graph.setPlayHead (playHead);
     sendTransportEvents (playHead);
 
-    auto oversampled = oversamplingHolder->upsample (input, numSamples);
-    auto& oversampledMidi = oversamplingHolder->placeMidiUp (midi, oversampled.getNumSamples());
-    graph.processBlock (oversampled, oversampledMidi);
-    oversamplingHolder->downsample (buffer, numSamples);
+    runGraph (buffer, input, midi, inPlace);
 
     if (services->isMidiOutputFromGraph())
         oversamplingHolder->placeMidiDown (midi, numSamples);
@@ -234,6 +260,32 @@ void HVXProcessorBase::processHostBlock (juce::AudioBuffer<float>& buffer, juce:
     addEngagementTime (buffer, numSamples);
     services->applyOutputFade (buffer, numSamples);
     services->endBlock();
+}
+
+void HVXProcessorBase::runGraph (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& input, juce::MidiBuffer& midi, bool inPlace)
+{
+    auto& graph = *getAudioGraphManagerObject();
+    const auto numSamples = input.getNumSamples();
+
+    if (oversamplingHolder->oversamplingFactor > 1)
+    {
+        auto oversampled = oversamplingHolder->upsample (input, numSamples);
+        graph.processBlock (oversampled, oversamplingHolder->placeMidiUp (midi, oversampled.getNumSamples()));
+        oversamplingHolder->downsample (buffer, numSamples);
+        return;
+    }
+
+    // Factor 1: the chain's single stage would only copy the block in and out again.
+    graph.processBlock (input, oversamplingHolder->placeMidiUp (midi, numSamples));
+
+    if (! inPlace && numSamples > 0)
+    {
+        for (int channel = 0; channel < juce::jmin (buffer.getNumChannels(), HVXBusRouter::numInputSides); ++channel)
+            buffer.copyFrom (channel, 0, input, channel, 0, numSamples);
+    }
+
+    if (numSamples > 0)
+        buffer.setNotClear();
 }
 
 void HVXProcessorBase::applyPendingPrepares()
@@ -303,12 +355,23 @@ void HVXProcessorBase::addEngagementTime (const juce::AudioBuffer<float>& buffer
     if (buffer.getNumChannels() < 1 || buffer.hasBeenCleared() || numSamples < 1)
         return;
 
-    auto peak = 0.0f;
+    // A block counts when its largest magnitude is above 0, that is when any sample is not 0: the
+    // scan stops at the first one, which in a block of sound is one of the first few.
+    const auto isAudible = [&]
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        {
+            const auto* samples = buffer.getReadPointer (channel);
 
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        peak = juce::jmax (peak, buffer.getMagnitude (channel, 0, numSamples));
+            for (int i = 0; i < numSamples; ++i)
+                if (std::abs (samples[i]) > 0.0f)
+                    return true;
+        }
 
-    if (peak > 0.0f)
+        return false;
+    };
+
+    if (isAudible())
         if (auto* analytics = getAnalyticsManager())
             analytics->addEngagementTime ((float) numSamples / (float) preparedSampleRate);
 }

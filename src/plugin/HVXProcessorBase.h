@@ -11,6 +11,7 @@ class HVXOversamplingHolder;
 class HVXPluginStateChunk;
 class HVXProcessorNodeBase;
 class HVXProcessorServices;
+class HVXProcessorTestAudio;
 
 // The audio side of the processor. It derives from the manager hub, so every manager exists when
 // its constructor runs. It owns the processor services (output fade, profiling counter, host tempo
@@ -68,6 +69,9 @@ public:
     // Stores the flag and hands it to the graph (at once, and again at every prepare).
     void setNonRealtime (bool isNonRealtime) noexcept override;
 
+    // The host changed the bus layout: the input routing follows.
+    void processorLayoutsChanged() override;
+
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
@@ -75,6 +79,7 @@ public:
     HVXBusRouter& getBusRouter() noexcept { return *busRouter; }
     HVXOversamplingHolder& getOversamplingHolder() noexcept { return *oversamplingHolder; }
     HVXBypassDelayLine& getBypassDelayLine() noexcept { return *bypassDelayLine; }
+    HVXProcessorTestAudio& getTestAudio() noexcept { return *testAudio; }
 
     // The largest block the graph was last prepared with (oversampled samples).
     int getGraphBlockSize() const noexcept { return graphBlockSize; }
@@ -103,7 +108,9 @@ private:
     void buildGraph();
     void prepareGraph();
     void reportLatency();
+    bool isPreparedForAudio() const noexcept;
     void processHostBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    void runGraph (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& input, juce::MidiBuffer& midi, bool inPlace);
     void processInPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     void applyPendingPrepares();
     void refreshTempoScale() noexcept;
@@ -111,6 +118,7 @@ private:
     void addEngagementTime (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
     std::unique_ptr<HVXProcessorServices> services;
+    std::unique_ptr<HVXProcessorTestAudio> testAudio;
     std::unique_ptr<HVXBusRouter> busRouter;
     std::unique_ptr<HVXOversamplingHolder> oversamplingHolder;
     std::unique_ptr<HVXBypassDelayLine> bypassDelayLine;

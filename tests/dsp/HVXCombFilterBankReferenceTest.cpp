@@ -1,13 +1,17 @@
 #include "dsp/HVXApproximatelyEqual.h"
 #include "dsp/HVXCombFilterBank.h"
 
+#include "support/ScopedLaneWidth.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The comb bank's output while its combs and sections ramp must stay bit for bit that of the
 // straightforward per-sample form written out below: every ramp stepped, both delays divided out
@@ -392,4 +396,76 @@ TEST (HVXCombFilterBankReference, DisplayFlagFollowsRunningRamps)
 
     EXPECT_FALSE (bank.combA.displayChanged.load());
     EXPECT_FALSE (bank.combB.displayChanged.load());
+}
+
+TEST (HVXCombFilterBankReference, BlockPathMatchesTheSampleBySamplePathBitForBit)
+{
+    // processBlock designs the ramping sections' frames ahead in runs (comb B's loop filters taking
+    // comb A's runs where they step alike); its output, sections and combs must stay bit for bit
+    // those of processSample frame by frame, with blocks shorter and longer than a run, for every
+    // routing, with and without spread, and at both lane widths.
+    const int lengths[] = { 64, 1, 31, 33, 100, 7, 64, 290, 32, 5 };
+
+    for (const bool wide : { true, false })
+    {
+        const varnel::test::ScopedLaneWidth width (wide);
+
+        for (int routing = 0; routing <= 4; ++routing)
+        {
+            for (float spread : { 0.0f, 0.35f })
+            {
+                const Case c { routing, spread, routing == 3, true };
+                SCOPED_TRACE (std::string (wide ? "wide" : "baseline") + " lanes, routing " + std::to_string (routing)
+                              + ", spread " + std::to_string (spread));
+
+                auto plain = std::make_unique<HVXCombFilterBank>();
+                auto blocked = std::make_unique<HVXCombFilterBank>();
+                plain->prepare (48000.0f, 512.0f);
+                blocked->prepare (48000.0f, 512.0f);
+                juce::Random random (11);
+
+                for (int block = 0; block < 40; ++block)
+                {
+                    const int step = block < 20 ? block : (block < 30 ? 20 : block - 10);
+                    const float cutoff = 150.0f * std::exp2 ((float) (step % 70) / 10.0f);
+                    setUp (*plain, c, cutoff);
+                    setUp (*blocked, c, cutoff);
+
+                    const int length = lengths[(size_t) block % std::size (lengths)];
+                    std::vector<float> left ((size_t) length), right ((size_t) length);
+
+                    for (size_t i = 0; i < left.size(); ++i)
+                    {
+                        left[i] = random.nextFloat() - 0.5f;
+                        right[i] = random.nextFloat() - 0.5f;
+                    }
+
+                    auto expectedLeft = left, expectedRight = right;
+
+                    for (size_t i = 0; i < left.size(); ++i)
+                        plain->processSample (expectedLeft[i], expectedRight[i]);
+
+                    blocked->processBlock (left.data(), right.data(), length);
+
+                    for (size_t i = 0; i < left.size(); ++i)
+                    {
+                        ASSERT_EQ (bits (left[i]), bits (expectedLeft[i])) << "block " << block << ", frame " << i;
+                        ASSERT_EQ (bits (right[i]), bits (expectedRight[i])) << "block " << block << ", frame " << i;
+                    }
+
+                    for (size_t k = 0; k < HVXCombFilterBank::numSections; ++k)
+                    {
+                        const auto& a = blocked->sections[k];
+                        const auto& b = plain->sections[k];
+                        ASSERT_EQ (a.leftCoefficients, b.leftCoefficients) << "block " << block << ", section " << k;
+                        ASSERT_EQ (a.rightCoefficients, b.rightCoefficients) << "block " << block << ", section " << k;
+                        ASSERT_EQ (a.needsUpdate, b.needsUpdate) << "block " << block << ", section " << k;
+                    }
+
+                    EXPECT_EQ (blocked->combA.writeIndex, plain->combA.writeIndex);
+                    EXPECT_EQ (bits (blocked->combB.lastFeedback.load()), bits (plain->combB.lastFeedback.load()));
+                }
+            }
+        }
+    }
 }

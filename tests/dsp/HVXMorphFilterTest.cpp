@@ -4,10 +4,14 @@
 
 #include "support/AllocationCounter.h"
 #include "support/AudioTestHelpers.h"
+#include "support/ScopedLaneWidth.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <string>
 #include <cmath>
 #include <complex>
 #include <memory>
@@ -552,5 +556,95 @@ TEST (HVXMorphFilter, AllModesAllocateNothingAndStayFiniteAtExtremes)
                         EXPECT_TRUE (finite) << "mode " << mode << ", cutoff " << cutoff << ", resonance "
                                              << resonance << ", morph " << morph << ", spread " << spread;
                     }
+    }
+}
+
+static void checkBlockPathMatchesTheSampleBySamplePathBitForBit ()
+{
+    // processBlock designs each section's ramping frames ahead, side by side, and lets sections
+    // whose values step alike share designs; every output sample, coefficient record and flag must
+    // stay bit for bit those of processSample run frame by frame. The run goes through every mode,
+    // with chunks shorter and longer than a design run and than a ramp, cutoff, resonance, spread
+    // and morph all moving, spread crossing 0, and the modes changing under running ramps.
+    const int chunkLengths[] = { 1, 31, 32, 33, 7, 100, 300, 5, 64, 290 };
+    const float cutoffs[] = { 300.0f, 2500.0f, 90.0f, 12000.0f, 23999.0f, 1.0f, 700.0f, 5000.0f, 40.0f, 1500.0f };
+    const float resonances[] = { 0.70710677f, 3.0f, 12.0f, 1.2f, 36.0f, 0.9f, 6.0f, 2.0f, 0.70710677f, 9.0f };
+    const float spreads[] = { 0.0f, 0.3f, -0.5f, 0.0f, 1.0f, -1.0f, 0.0f, 0.2f, 0.0f, -0.1f };
+    const float morphs[] = { 0.0f, 0.4f, 1.0f, 0.66f, 0.1f, 0.95f, 0.5f, 0.33f, 0.8f, 0.2f };
+    const int modes[] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                          21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 2, 40, 2 };
+
+    auto plain = makePreparedEngine();
+    auto blocked = makePreparedEngine();
+
+    std::vector<float> inputLeft (300), inputRight (300);
+    varnel::test::fillNoise (inputLeft.data(), 300, 21);
+    varnel::test::fillNoise (inputRight.data(), 300, 22);
+    const auto bits = [] (auto x)
+    {
+        if constexpr (sizeof (x) == 8)
+            return std::bit_cast<uint64_t> (x);
+        else
+            return (uint64_t) std::bit_cast<uint32_t> (x);
+    };
+    int chunk = 0;
+
+    for (const int mode : modes)
+    {
+        for (int step = 0; step < 6; ++step, ++chunk)
+        {
+            const auto k = (size_t) (chunk * 7 + step) % 10;
+            const auto length = chunkLengths[(size_t) chunk % 10];
+
+            for (auto* engine : { plain.get(), blocked.get() })
+                engine->configure (mode, cutoffs[k], resonances[k], spreads[k], morphs[k]);
+
+            auto left = inputLeft, right = inputRight, expectedLeft = inputLeft, expectedRight = inputRight;
+
+            for (int i = 0; i < length; ++i)
+                plain->processSample (expectedLeft[(size_t) i], expectedRight[(size_t) i]);
+
+            blocked->processBlock (left.data(), right.data(), length);
+
+            const auto where = "mode " + std::to_string (mode) + ", chunk " + std::to_string (chunk);
+
+            for (size_t i = 0; i < (size_t) length; ++i)
+            {
+                ASSERT_EQ (bits (left[i]), bits (expectedLeft[i])) << where << ", left sample " << i;
+                ASSERT_EQ (bits (right[i]), bits (expectedRight[i])) << where << ", right sample " << i;
+            }
+
+            EXPECT_EQ (bits (blocked->lastMorph.load()), bits (plain->lastMorph.load())) << where;
+
+            for (size_t s = 0; s < HVXMorphFilter::numSections; ++s)
+            {
+                const auto& a = blocked->sections[s];
+                const auto& b = plain->sections[s];
+                ASSERT_EQ (a.leftCoefficients, b.leftCoefficients) << where << ", section " << s;
+                ASSERT_EQ (a.rightCoefficients, b.rightCoefficients) << where << ", section " << s;
+                ASSERT_EQ (a.needsUpdate, b.needsUpdate) << where << ", section " << s;
+
+                for (size_t stage = 0; stage < 2; ++stage)
+                {
+                    ASSERT_EQ (bits (a.stages[stage].s1), bits (b.stages[stage].s1)) << where << ", section " << s;
+                    ASSERT_EQ (bits (a.stages[stage].s2), bits (b.stages[stage].s2)) << where << ", section " << s;
+                }
+
+                for (size_t v = 0; v < 4; ++v)
+                    ASSERT_EQ (bits (a.values[v].getCurrentValue()), bits (b.values[v].getCurrentValue()))
+                        << where << ", section " << s << ", value " << v;
+            }
+        }
+    }
+}
+
+TEST (HVXMorphFilter, BlockPathMatchesTheSampleBySamplePathBitForBit)
+{
+    // Both lane widths: the processor's widest, and the baseline every build has.
+    for (const bool wide : { true, false })
+    {
+        SCOPED_TRACE (wide ? "wide lanes" : "baseline lanes");
+        const varnel::test::ScopedLaneWidth width (wide);
+        checkBlockPathMatchesTheSampleBySamplePathBitForBit();
     }
 }

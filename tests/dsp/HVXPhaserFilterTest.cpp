@@ -1,12 +1,17 @@
 #include "dsp/HVXPhaserFilter.h"
 
 #include "support/AudioTestHelpers.h"
+#include "support/ScopedLaneWidth.h"
 
 #include <gtest/gtest.h>
 
 #include <fftw3.h>
 
 #include <atomic>
+#include <bit>
+#include <cstdint>
+#include <iterator>
+#include <string>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -395,4 +400,106 @@ TEST (PhaserFilter, CopiesTakenWhileAnotherThreadProcessesAreConsistent)
     }
 
     audio.join();
+}
+
+static void checkBlockPathMatchesTheSampleBySamplePathBitForBit ()
+{
+    // processBlock designs each stage's recomputed frames ahead, side by side, and lets stages that
+    // step alike share them; every output sample, stage set and state must stay bit for bit those of
+    // processSample run frame by frame. Variants change under running ramps (so stages that had
+    // different settings meet again), some chunks set the stages of one chain apart, and the
+    // frequencies, Q, feedback and spread all move.
+    struct Chunk
+    {
+        int variant;
+        float frequency, spreadFactor, q, feedback;
+        bool stagesApart;
+        int length;
+    };
+
+    const Chunk chunks[] = {
+        { 3, 1000.0f, 1.5f, 0.35f, 0.7f, false, 40 },   { 3, 4000.0f, 1.5f, 0.35f, 0.7f, false, 1 },
+        { 3, 200.0f, 1.0f, 1.7f, -0.9f, false, 33 },    { 1, 9000.0f, 0.5f, 0.07f, 0.99999f, false, 300 },
+        { 7, 23000.0f, 2.0f, 0.35f, 0.2f, false, 64 },  { 7, 50.0f, 1.0f, 0.9f, -0.5f, true, 31 },
+        { 2, 700.0f, 1.2f, 0.35f, 0.0f, false, 7 },     { 0, 1500.0f, 1.0f, 1.2f, 0.6f, false, 290 },
+        { 5, 300.0f, 3.0f, 0.1f, -0.99999f, true, 100 }, { 3, 2000.0f, 1.5f, 0.35f, 0.7f, false, 520 },
+    };
+
+    auto plain = std::make_unique<HVXPhaserFilter>();
+    auto blocked = std::make_unique<HVXPhaserFilter>();
+
+    for (auto* phaser : { plain.get(), blocked.get() })
+        phaser->prepare (48000.0f, 512.0f);
+
+    std::vector<float> input (1024);
+    fillNoise (input.data(), (int) input.size(), 31);
+    const auto bits = [] (float x) { return std::bit_cast<uint32_t> (x); };
+
+    for (int round = 0; round < 3; ++round)
+    {
+        for (size_t c = 0; c < std::size (chunks); ++c)
+        {
+            const auto& chunk = chunks[c];
+
+            for (auto* phaser : { plain.get(), blocked.get() })
+            {
+                phaser->setVariant (chunk.variant);
+                phaser->setFeedbackAmount (chunk.feedback);
+
+                for (size_t j = 0; j < phaser->numStages.load(); ++j)
+                {
+                    const float apart = chunk.stagesApart ? 1.0f + 0.1f * (float) j : 1.0f;
+                    phaser->stagesLeft[j].setParameters (HVXMonoTPTFilter::AllPass, chunk.frequency * apart, chunk.q);
+                    phaser->stagesRight[j].setParameters (HVXMonoTPTFilter::AllPass,
+                                                          chunk.frequency * chunk.spreadFactor, chunk.q);
+                }
+            }
+
+            std::vector<float> left (input.begin(), input.begin() + chunk.length);
+            std::vector<float> right (input.rbegin(), input.rbegin() + chunk.length);
+            auto expectedLeft = left, expectedRight = right;
+
+            for (int i = 0; i < chunk.length; ++i)
+                plain->processSample (expectedLeft[(size_t) i], expectedRight[(size_t) i]);
+
+            blocked->processBlock (left.data(), right.data(), chunk.length);
+
+            const auto where = "round " + std::to_string (round) + ", chunk " + std::to_string (c);
+
+            for (size_t i = 0; i < (size_t) chunk.length; ++i)
+            {
+                ASSERT_EQ (bits (left[i]), bits (expectedLeft[i])) << where << ", left sample " << i;
+                ASSERT_EQ (bits (right[i]), bits (expectedRight[i])) << where << ", right sample " << i;
+            }
+
+            for (size_t j = 0; j < (size_t) HVXPhaserFilter::maxStages; ++j)
+            {
+                for (const auto side : { 0, 1 })
+                {
+                    const auto& a = side == 0 ? blocked->stagesLeft[j] : blocked->stagesRight[j];
+                    const auto& b = side == 0 ? plain->stagesLeft[j] : plain->stagesRight[j];
+                    ASSERT_EQ (bits (a.coefficients.g), bits (b.coefficients.g)) << where << ", stage " << j;
+                    ASSERT_EQ (bits (a.coefficients.h), bits (b.coefficients.h)) << where << ", stage " << j;
+                    ASSERT_EQ (bits (a.coefficients.k), bits (b.coefficients.k)) << where << ", stage " << j;
+                    ASSERT_EQ (bits (a.state1), bits (b.state1)) << where << ", stage " << j;
+                    ASSERT_EQ (bits (a.state2), bits (b.state2)) << where << ", stage " << j;
+                    ASSERT_EQ (a.needsUpdate, b.needsUpdate) << where << ", stage " << j;
+                }
+            }
+
+            EXPECT_EQ (bits (blocked->feedbackLeft), bits (plain->feedbackLeft)) << where;
+            EXPECT_EQ (bits (blocked->feedbackRight), bits (plain->feedbackRight)) << where;
+        }
+    }
+}
+
+TEST (PhaserFilter, BlockPathMatchesTheSampleBySamplePathBitForBit)
+{
+    // Both lane widths: the processor's widest, and the baseline every build has.
+    for (const bool wide : { true, false })
+    {
+        SCOPED_TRACE (wide ? "wide lanes" : "baseline lanes");
+        const varnel::test::ScopedLaneWidth width (wide);
+        checkBlockPathMatchesTheSampleBySamplePathBitForBit();
+    }
 }

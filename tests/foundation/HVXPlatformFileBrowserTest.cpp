@@ -1,9 +1,8 @@
 #include "foundation/platform/HVXPlatformFileBrowser.h"
+#include "support/FakeDesktopOpener.h"
 #include "support/TempDataRoot.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace
 {
@@ -33,49 +32,9 @@ TEST_F (PlatformFileBrowserTest, OpensAFolderItselfAndOtherwiseItsParent)
 }
 
 #if JUCE_LINUX || JUCE_BSD
-// Puts a stand-in for xdg-open first on the PATH for the test's duration. It writes each argument
-// it receives on a line of its own into a file.
-class FakeOpener
-{
-public:
-    explicit FakeOpener (const juce::File& folder)
-        : binFolder (folder.getChildFile ("bin")), output (folder.getChildFile ("opener-arguments.txt"))
-    {
-        binFolder.createDirectory();
-        const auto script = binFolder.getChildFile ("xdg-open");
-        script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + output.getFullPathName() + ".part'\n"
-                                "mv '" + output.getFullPathName() + ".part' '" + output.getFullPathName() + "'\n",
-                                false, false, "\n");
-        script.setExecutePermission (true);
-
-        if (const auto* path = std::getenv ("PATH"))
-            previousPath = path;
-
-        ::setenv ("PATH", (binFolder.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
-    }
-
-    ~FakeOpener() { ::setenv ("PATH", previousPath.toRawUTF8(), 1); }
-
-    // The lines the opener wrote: the argument count, then the arguments.
-    juce::StringArray waitForArguments() const
-    {
-        for (int i = 0; i < 500 && ! output.existsAsFile(); ++i)
-            juce::Thread::sleep (10);
-
-        juce::StringArray lines;
-        output.readLines (lines);
-        lines.removeEmptyStrings (false);
-        return lines;
-    }
-
-private:
-    juce::File binFolder, output;
-    juce::String previousPath;
-};
-
 TEST_F (PlatformFileBrowserTest, PathReachesTheOpenerAsOneUntouchedArgument)
 {
-    FakeOpener opener (dataRoot());
+    varnel::test::FakeDesktopOpener opener (dataRoot());
 
     // Every character here would change a shell command line.
     const auto folder = dataRoot().getChildFile ("it's \"quoted\" $(touch injected) `touch injected` ; | & *");

@@ -104,6 +104,31 @@ TEST (HVXProcessorAudioCallback, PreparesTheGraphAtTheOversampledRateAndReportsT
     }
 }
 
+TEST (HVXProcessorAudioCallback, WithoutAUsablePrepareTheOutputIsSilent)
+{
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    const auto runLoudBlock = [&] (TestProcessor& processor)
+    {
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 0.5f, 256);
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (1), 0.5f, 256);
+        processor.processBlockAsHost (buffer, midi);
+        return buffer.getMagnitude (0, 256);
+    };
+
+    TestProcessor unprepared;
+    EXPECT_EQ (runLoudBlock (unprepared), 0.0f);
+
+    // A host that announced blocks of no samples, or no rate, and then sends some.
+    TestProcessor noBlock (unprepared.getTempDataRoot());
+    noBlock.prepareToPlay (48000.0, 0);
+    EXPECT_EQ (runLoudBlock (noBlock), 0.0f);
+
+    TestProcessor noRate (unprepared.getTempDataRoot());
+    noRate.prepareToPlay (0.0, 256);
+    EXPECT_EQ (runLoudBlock (noRate), 0.0f);
+}
+
 TEST (HVXProcessorAudioCallback, EveryFilterTypeRunsWithoutAllocatingAtEveryFactor)
 {
     for (int stages = 0; stages <= HVXOversamplingHolder::maxStages; ++stages)

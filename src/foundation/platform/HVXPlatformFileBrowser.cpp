@@ -4,6 +4,15 @@
 #include <mutex>
 #include <vector>
 
+#if JUCE_WINDOWS
+ #ifndef NOMINMAX
+  #define NOMINMAX
+ #endif
+ #include <windows.h>
+ #include <shellapi.h>
+ #include <shlobj.h>
+#endif
+
 namespace hvx::platform
 {
 namespace
@@ -59,6 +68,41 @@ bool revealInFileBrowser (const juce::File& item)
     openers.push_back (std::move (opener));
     return true;
 }
+#elif JUCE_WINDOWS
+bool revealInFileBrowser (const juce::File& item)
+{
+    const auto folder = folderToOpen (item);
+
+    if (folder == juce::File())
+        return false;
+
+    // The shell's own calls, with the path as one value: no command line is built, so no character
+    // of a path can change what runs. The shell uses COM on this thread.
+    const auto comResult = CoInitializeEx (nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    bool opened = false;
+
+    if (item.existsAsFile())
+    {
+        // Explorer opens the item's folder with the item selected.
+        if (auto* itemList = ILCreateFromPathW (item.getFullPathName().toWideCharPointer()))
+        {
+            opened = SUCCEEDED (SHOpenFolderAndSelectItems (itemList, 0, nullptr, 0));
+            ILFree (itemList);
+        }
+    }
+    else
+    {
+        // A folder is opened as a document of its own; ShellExecuteW answers above 32 on success.
+        const auto result = ShellExecuteW (nullptr, L"open", folder.getFullPathName().toWideCharPointer(),
+                                           nullptr, nullptr, SW_SHOWNORMAL);
+        opened = reinterpret_cast<INT_PTR> (result) > 32;
+    }
+
+    if (SUCCEEDED (comResult))
+        CoUninitialize();
+
+    return opened;
+}
 #else
 bool revealInFileBrowser (const juce::File& item)
 {
@@ -67,7 +111,7 @@ bool revealInFileBrowser (const juce::File& item)
     if (folder == juce::File())
         return false;
 
-    // Windows selects the item in Explorer and macOS in the Finder; neither goes through a shell.
+    // macOS selects the item in the Finder without going through a shell.
     (item.exists() ? item : folder).revealToUser();
     return true;
 }

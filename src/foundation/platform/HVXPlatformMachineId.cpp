@@ -1,6 +1,9 @@
 #include "foundation/platform/HVXPlatformMachineId.h"
 
 #if JUCE_WINDOWS
+ #ifndef NOMINMAX
+  #define NOMINMAX
+ #endif
  #include <windows.h>
 #endif
 

@@ -1,15 +1,18 @@
 #pragma once
 
-// The toolkit's lock: the stand-in for an operating-system critical section. Like a critical
-// section it is created and deleted explicitly, may be entered again by the thread that holds it,
-// and occupies no heap memory, so creating the locks at load time allocates nothing.
+// The toolkit's lock. On Windows it is an operating-system critical section; elsewhere a recursive
+// mutex stands in for one. Either way it is created and deleted explicitly, may be entered again by
+// the thread that holds it, and lives in place, so creating the locks at load time allocates nothing.
 
-#include <mutex>
-#include <new>
+#include <cstddef>
 
 struct ToolkitLock
 {
-    alignas (std::recursive_mutex) unsigned char storage[sizeof (std::recursive_mutex)];
+    // Room for the platform's lock object (a CRITICAL_SECTION is 40 bytes on 64-bit Windows, a
+    // std::recursive_mutex 40 bytes with glibc); each form checks at compile time that it fits.
+    static constexpr std::size_t storageSize = 64;
+
+    alignas (std::max_align_t) unsigned char storage[storageSize];
     bool created;
 };
 

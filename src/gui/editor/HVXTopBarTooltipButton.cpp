@@ -1,0 +1,54 @@
+#include "gui/editor/HVXTopBarTooltipButton.h"
+
+#include "HVXAssets.h"
+#include "foundation/HVXGlobalInfoInterface.h"
+#include "foundation/HVXMessageManagerInterface.h"
+#include "foundation/HVXProcessorInterface.h"
+#include "foundation/HVXSharedVocabulary.h"
+#include "gui/help/HVXHelpTexts.h"
+
+namespace
+{
+constexpr int flatSvgAltStyle = 6;
+}
+
+HVXTopBarTooltipButton::HVXTopBarTooltipButton (HVXProcessorInterface* processor)
+    : HVXButton (processor),
+      HVXMessageListener (processor)
+{
+    setStyle (flatSvgAltStyle);
+    getStyle().icon.setSvgData (HVXAssets::tooltipIconAlt_svg, HVXAssets::tooltipIconAlt_svgSize);
+    setTooltip (HVXHelpTexts::tooltipMode);
+    setToggleState (readTooltipState(), juce::dontSendNotification);
+    subscribe (MessageNames::tooltipStateChanged);
+}
+
+HVXTopBarTooltipButton::~HVXTopBarTooltipButton() = default;
+
+bool HVXTopBarTooltipButton::readTooltipState()
+{
+    auto* settings = HVXButton::processorInterface->getGlobalInfo();
+    return settings != nullptr && (bool) settings->getProperty (GlobalSettingsKeys::tooltipState, false);
+}
+
+void HVXTopBarTooltipButton::mouseDown (const juce::MouseEvent& event)
+{
+    HVXButton::mouseDown (event);
+
+    const bool newState = ! readTooltipState();
+
+    if (auto* settings = HVXButton::processorInterface->getGlobalInfo())
+        settings->setProperty (GlobalSettingsKeys::tooltipState, newState);
+
+    // Whatever the press itself did to the toggle, the button ends equal to the setting.
+    setToggleState (newState, juce::dontSendNotification);
+
+    if (auto* bus = HVXButton::processorInterface->getMessageManager())
+        bus->postMessage (MessageNames::tooltipStateChanged);
+}
+
+void HVXTopBarTooltipButton::messageReceived (const HVXMessage* message)
+{
+    if (message->name == MessageNames::tooltipStateChanged)
+        setToggleState (readTooltipState(), juce::dontSendNotification);
+}

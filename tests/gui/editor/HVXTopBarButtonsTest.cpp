@@ -1,0 +1,143 @@
+#include "EditorFixture.h"
+
+#include "foundation/HVXIssueNotification.h"
+#include "gui/editor/HVXTopBarNotificationButton.h"
+#include "gui/editor/HVXTopBarRandomPresetButton.h"
+#include "gui/editor/HVXTopBarSaveButton.h"
+#include "gui/editor/HVXTopBarTooltipButton.h"
+#include "gui/foundation/HVXPalette.h"
+#include "support/ComponentRenderer.h"
+#include "support/SyntheticMouse.h"
+
+using namespace varnel::test;
+
+namespace
+{
+class TopBarButtonsTest : public EditorFixture
+{
+protected:
+    TopBarButtonsTest() { recorder.subscribe (MessageNames::showActionableIssuePopup); }
+
+    static void press (juce::Component& button, juce::ModifierKeys mods)
+    {
+        button.mouseDown (makeMouseEvent (button, { 12.0f, 12.0f }, mods, { 12.0f, 12.0f }));
+    }
+
+    inline static const juce::ModifierKeys left { juce::ModifierKeys::leftButtonModifier };
+    inline static const juce::ModifierKeys right { juce::ModifierKeys::rightButtonModifier };
+};
+
+// A notification button whose busy condition the test sets.
+struct ScriptedBell : HVXTopBarNotificationButton
+{
+    using HVXTopBarNotificationButton::HVXTopBarNotificationButton;
+    bool isBusy() override { return scriptedBusy; }
+    bool scriptedBusy = false;
+};
+
+TEST_F (TopBarButtonsTest, BellShowsTheBadgeWhileIssuesAreQueuedAndTheAnimationWhileBusy)
+{
+    ScriptedBell bell (&processor);
+    bell.setBounds (0, 0, 24, 24);
+    const auto dot = bell.getBadgeArea().getCentre();
+    EXPECT_EQ (bell.getBadgeArea(), juce::Rectangle<float> (16.0f, 2.0f, 6.0f, 6.0f));
+
+    EXPECT_NE (pixelAt (renderComponent (bell, 1.0f), 1.0f, dot.x, dot.y), HVXPalette::red1);
+
+    processor.getActionableIssueManager()->addIssue (
+        std::make_shared<HVXIssues::Notification> (&processor, "Title", "Message"), false, true);
+    EXPECT_TRUE (pixelsMatch (renderComponent (bell, 1.0f), 1.0f, { { dot.x, dot.y, HVXPalette::red1, 8 } }));
+
+    bell.scriptedBusy = true;
+    bell.timerCallback();
+    EXPECT_TRUE (bell.busy);
+    EXPECT_TRUE (bell.loadingAnimation.isVisible());
+    EXPECT_TRUE (bell.loadingAnimation.isCallingVBlankCallback());
+    EXPECT_EQ (bell.loadingAnimation.getBounds(), juce::Rectangle<int> (5, 5, 14, 14));
+    EXPECT_NE (pixelAt (renderComponent (bell, 1.0f), 1.0f, dot.x, dot.y), HVXPalette::red1);
+
+    bell.scriptedBusy = false;
+    bell.timerCallback();
+    EXPECT_FALSE (bell.loadingAnimation.isVisible());
+    EXPECT_FALSE (bell.loadingAnimation.isCallingVBlankCallback());
+}
+
+TEST_F (TopBarButtonsTest, EveryPressOnTheBellAsksForThePopup)
+{
+    HVXTopBarNotificationButton bell (&processor);
+    bell.setBounds (0, 0, 24, 24);
+    EXPECT_FALSE (bell.isBusy());
+
+    press (bell, left);
+    press (bell, right);
+
+    EXPECT_EQ (posted, juce::StringArray ({ "SHOW_ACTIONABLE_ISSUE_POPUP", "SHOW_ACTIONABLE_ISSUE_POPUP" }));
+    EXPECT_FALSE (bell.getToggleState());
+}
+
+TEST_F (TopBarButtonsTest, TooltipButtonFlipsTheSettingAndMirrorsIt)
+{
+    auto& settings = *processor.getGlobalInfo();
+    settings.getValueTree().removeProperty (GlobalSettingsKeys::tooltipState, nullptr);
+    HVXTopBarTooltipButton button (&processor);
+    button.setBounds (0, 0, 24, 24);
+    EXPECT_FALSE (button.getToggleState());
+
+    for (const bool expected : { true, false, true })
+    {
+        press (button, expected ? left : right);
+        EXPECT_EQ ((bool) settings.getProperty (GlobalSettingsKeys::tooltipState, ! expected), expected);
+        EXPECT_EQ (button.getToggleState(), expected);
+    }
+
+    EXPECT_EQ (posted.size(), 3);
+    EXPECT_TRUE (posted.contains ("TOOLTIP_STATE_CHANGED"));
+
+    // A change made elsewhere reaches the button through the message.
+    settings.setProperty (GlobalSettingsKeys::tooltipState, false);
+    processor.getMessageManager()->postMessage (MessageNames::tooltipStateChanged);
+    EXPECT_FALSE (button.getToggleState());
+}
+
+TEST_F (TopBarButtonsTest, SaveButtonHandsTheChosenFileToTheSaveFlow)
+{
+    HVXTopBarSaveButton button (&processor);
+    button.setBounds (0, 0, 24, 24);
+    button.setSubPresetTarget (kind, filterNodeId);
+    juce::File answer;
+    juce::File startedIn;
+    button.launchChooser = [&] (const juce::File& start, std::function<void (const juce::File&)> onChosen)
+    {
+        startedIn = start;
+        onChosen (answer);
+    };
+
+    // Cancelled: nothing at all.
+    press (button, right);
+    EXPECT_EQ (startedIn, hvx::getUserSubPresetFolder (kind));
+    EXPECT_TRUE (posted.isEmpty());
+
+    answer = hvx::getUserSubPresetFolder (kind).getChildFile ("Bright.xml");
+    press (button, left);
+    EXPECT_TRUE (answer.existsAsFile());
+    EXPECT_EQ (subPresetName(), "Bright");
+    EXPECT_EQ (posted, juce::StringArray ("SUB_PRESET_SAVED Varnel Filter"));
+    EXPECT_FALSE (button.getToggleState());
+}
+
+TEST_F (TopBarButtonsTest, RandomButtonLoadsAnotherSubPreset)
+{
+    writeSubPreset ("Factory/A.xml");
+    writeSubPreset ("Factory/B.xml");
+    nodeState().setProperty (CommonNodePropertyIds[1], "A", nullptr);
+    HVXTopBarRandomPresetButton button (&processor);
+    button.setBounds (0, 0, 24, 24);
+    button.setSubPresetTarget (kind, filterNodeId);
+
+    press (button, right);
+    EXPECT_EQ (subPresetName(), "B");
+    press (button, left);
+    EXPECT_EQ (subPresetName(), "A");
+    EXPECT_EQ (posted.size(), 2);
+}
+} // namespace
