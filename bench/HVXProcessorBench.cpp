@@ -7,6 +7,7 @@
 #include "plugin/HVXVarnelFilterNode.h"
 #include "plugin/VarnelFilterAudioProcessor.h"
 
+#include "BenchProcessorSupport.h"
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -33,83 +34,15 @@
 //   resampling_ns  the processor's up- and down-sampling with its MIDI placement;
 //   bare_os_ns     a bare juce::dsp::Oversampling round trip of the same configuration;
 //   resampling_ratio  resampling / bare (the target is 1.1 or less).
-// The last three only with oversampling: without it the processor runs no chain at all.
+// The last three are 0 without oversampling: the processor then runs no chain at all.
 namespace
 {
+using varnel::bench::BackgroundMessageThread;
+using varnel::bench::BenchProcessor;
+
 constexpr double benchSampleRate = 48000.0;
 constexpr int benchBlockSize = 512;
 constexpr int blocksPerRound = 4;
-
-// A message thread of its own, so that the benchmark's thread plays the host's audio thread.
-class BackgroundMessageThread
-{
-public:
-    BackgroundMessageThread()
-    {
-        thread = std::thread ([this] {
-            juce::ScopedJuceInitialiser_GUI juce;
-            ready = true;
-
-            while (! stop)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        });
-
-        while (! ready)
-            std::this_thread::yield();
-    }
-
-    ~BackgroundMessageThread()
-    {
-        stop = true;
-        thread.join();
-    }
-
-private:
-    std::thread thread;
-    std::atomic<bool> ready { false }, stop { false };
-};
-
-// The processor keeps its settings and log under a temporary folder of the benchmark's, and its
-// start-up sends nothing.
-class ScopedBenchDataRoot
-{
-public:
-    ScopedBenchDataRoot()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getChildFile ("varnel-bench-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())))
-    {
-        folder.createDirectory();
-        hvx::setDataRootForTesting (folder);
-    }
-
-    ~ScopedBenchDataRoot()
-    {
-        hvx::setDataRootForTesting ({});
-        folder.deleteRecursively();
-    }
-
-private:
-    juce::File folder;
-};
-
-class BenchProcessor : private ScopedBenchDataRoot,
-                       public VarnelFilterAudioProcessor
-{
-};
-
-std::unique_ptr<BenchProcessor> createProcessor (int stages)
-{
-    std::unique_ptr<BenchProcessor> processor;
-    {
-        const HVXProcessorManagers::ScopedQuietStartUp quiet;
-        processor = std::make_unique<BenchProcessor>();
-    }
-
-    processor->getProcessorSettings()->settingsTree.setProperty (ProcessorSettingsKeys::oversamplingFactor, stages, nullptr);
-    processor->setRateAndBufferSizeDetails (benchSampleRate, benchBlockSize);
-    processor->prepareToPlay (benchSampleRate, benchBlockSize);
-    return processor;
-}
 
 double threadSeconds()
 {
@@ -135,7 +68,7 @@ static void BM_Processor (benchmark::State& state)
     state.SetLabel (HVXFilterMode::getName (mode));
 
     BackgroundMessageThread messageThread;
-    auto processor = createProcessor (stages);
+    auto processor = BenchProcessor::create (stages, benchSampleRate, benchBlockSize);
     auto& node = *dynamic_cast<HVXVarnelFilterNode*> (processor->getAudioGraphManager()->getNode (HVXAudioGraphManager::filterNodeId));
     node.getNodeState().setProperty ("FilterMode", mode, nullptr);
 
@@ -243,12 +176,12 @@ static void BM_Processor (benchmark::State& state)
     state.counters["graph_ns"] = median (graphTimes);
     state.counters["graph_pct"] = median (graphShares);
     state.counters["own_pct"] = median (ownShares);
-    if (stages > 0)
-    {
-        state.counters["resampling_ns"] = median (resamplingTimes);
-        state.counters["bare_os_ns"] = median (bareTimes);
-        state.counters["resampling_ratio"] = median (ratios);
-    }
+    // Every run reports the same counters (the CSV and JSON reporters want them); without
+    // oversampling the three are 0.
+    const auto withChain = stages > 0;
+    state.counters["resampling_ns"] = withChain ? median (resamplingTimes) : 0.0;
+    state.counters["bare_os_ns"] = withChain ? median (bareTimes) : 0.0;
+    state.counters["resampling_ratio"] = withChain ? median (ratios) : 0.0;
 
     processor->releaseResources();
 }

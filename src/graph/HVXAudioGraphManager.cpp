@@ -221,7 +221,7 @@ void HVXAudioGraphManager::setNodeBypassed (int nodeId, bool bypassed)
         return;
 
     // Held while the node is switched, so that no block runs it half-switched.
-    const juce::ScopedLock lock (getCallbackLock());
+    const HVXRenderLock::ScopedLockType lock (getRenderLock());
     const auto nodePrepared = nodeBase != nullptr ? nodeBase->isNodePrepared() : graphNode->isPrepared();
 
     if (hasBeenPrepared())

@@ -12,9 +12,9 @@ class HVXProcessorGroup;
 // 3 the filter node, 4 audio output, 5 MIDI output. Channel 4096 is a node's MIDI stream; any other
 // channel is an audio channel from 0.
 //
-// Every operation runs on the message thread, except prepareNode (which a node may call for itself
-// from the audio thread while it processes) and the rebuild-pending flag (an atomic the audio
-// callback reads).
+// Every operation runs on the message thread, except releaseNode (which a node that finds itself
+// running bypassed asks for from the audio thread) and the rebuild-pending flag (an atomic the audio
+// callback reads). Nodes are never prepared from the audio thread: preparing allocates.
 class HVXAudioGraphManagerInterface
 {
 public:

@@ -119,7 +119,7 @@ void HVXNodeHandler_Parameters::valueTreePropertyChanged (juce::ValueTree& tree,
         if (parameter == nullptr || parameter->getDefinition().mappingPropertyName != property)
             continue;
 
-        const juce::ScopedLock lock (owner.getCallbackLock());
+        const HVXRenderLock::ScopedLockType lock (owner.getRenderLock());
         parameter->setCurrentMappingSkipModel ((int) nodeState.getProperty (property));
     }
 }

@@ -127,6 +127,12 @@ void HVXProcessorNodeBase::processBlockBypassed (juce::AudioBuffer<float>&, juce
         graphManager->releaseNode (nodeId);
 }
 
+void HVXProcessorNodeBase::setProcessingSuspended (bool shouldBeSuspended)
+{
+    const HVXRenderLock::ScopedLockType lock (renderLock);
+    suspendProcessing (shouldBeSuspended);
+}
+
 void HVXProcessorNodeBase::reset()
 {
     setMark (Mark::resetRequested, true);

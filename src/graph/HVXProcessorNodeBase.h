@@ -4,6 +4,7 @@
 #include "graph/HVXNodeHandler_VoicedMods.h"
 #include "graph/HVXProcessorNodeDeepBase.h"
 #include "foundation/HVXProcessorAccess.h"
+#include "foundation/HVXRenderLock.h"
 
 #include <atomic>
 #include <map>
@@ -137,6 +138,15 @@ public:
                                    ChannelLinkEnd otherEnd);
 
     //==============================================================================
+    // Held by other threads while they change what the node's block reads (a mapping switch, a
+    // suspension); the node's block only tries it and lets its input pass when it is taken.
+    const HVXRenderLock& getRenderLock() const noexcept { return renderLock; }
+
+    // Suspends or resumes the node under its render lock, so that a suspension returns only once
+    // no block of the node is running. Message thread.
+    void setProcessingSuspended (bool shouldBeSuspended);
+
+    //==============================================================================
     int getNodeId() const noexcept { return nodeId; }
     juce::ValueTree& getNodeState() noexcept { return nodeState; }
     HVXNodeHandler_Parameters& getParameterHandler() noexcept { return *parameterHandler; }
@@ -200,6 +210,7 @@ private:
     std::atomic<bool> marks[numMarks] {};
     bool tempoRefreshForBlock = false;
     PlayPositionCache playPositionCache;
+    HVXRenderLock renderLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HVXProcessorNodeBase)
 };

@@ -35,7 +35,7 @@ AudioProcessorGraph::~AudioProcessorGraph()
 
     std::unique_ptr<GraphRenderSequence> oldSequence;
     {
-        const juce::ScopedLock lock (getCallbackLock());
+        const HVXRenderLock::ScopedLockType lock (renderLock);
         oldSequence = std::move (renderSequence);
         // A graph going away builds no sequence for the empty graph that clear() leaves.
         prepared.store (false, std::memory_order_release);
@@ -70,7 +70,7 @@ AudioProcessorGraph::NodePtr AudioProcessorGraph::addNode (std::unique_ptr<juce:
 
     NodePtr node (new Node (nodeId, std::move (processor)));
     {
-        const juce::ScopedLock lock (getCallbackLock());
+        const HVXRenderLock::ScopedLockType lock (renderLock);
         nodes.add (node);
     }
 
@@ -82,7 +82,7 @@ AudioProcessorGraph::NodePtr AudioProcessorGraph::addNode (std::unique_ptr<juce:
 void AudioProcessorGraph::clear()
 {
     {
-        const juce::ScopedLock lock (getCallbackLock());
+        const HVXRenderLock::ScopedLockType lock (renderLock);
 
         if (nodes.isEmpty())
             return;
@@ -214,7 +214,7 @@ void AudioProcessorGraph::handleAsyncUpdate()
     if (getRebuildSuspension() != 0)
         return;
 
-    // The processors are prepared and the sequence is built and sized without the callback lock.
+    // The processors are prepared and the sequence is built and sized without the render lock.
     for (auto* node : nodes)
         if (! node->isPrepared() && ! node->isBypassed())
             node->prepare (*this);
@@ -225,7 +225,7 @@ void AudioProcessorGraph::handleAsyncUpdate()
 
     std::unique_ptr<GraphRenderSequence> oldSequence;
     {
-        const juce::ScopedLock lock (getCallbackLock());
+        const HVXRenderLock::ScopedLockType lock (renderLock);
         oldSequence = std::move (renderSequence);
         renderSequence = std::move (newSequence);
         prepared.store (true, std::memory_order_release);
@@ -255,7 +255,7 @@ void AudioProcessorGraph::unprepare()
 void AudioProcessorGraph::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     {
-        const juce::ScopedLock lock (getCallbackLock());
+        const HVXRenderLock::ScopedLockType lock (renderLock);
         setRateAndBufferSizeDetails (sampleRate, maximumExpectedSamplesPerBlock);
 
         const auto precision = getProcessingPrecision();
@@ -269,7 +269,7 @@ void AudioProcessorGraph::prepareToPlay (double sampleRate, int maximumExpectedS
 
     std::unique_ptr<GraphRenderSequence> oldSequence;
     {
-        const juce::ScopedLock lock (getCallbackLock());
+        const HVXRenderLock::ScopedLockType lock (renderLock);
         oldSequence = std::move (renderSequence);
     }
     oldSequence.reset();
@@ -279,7 +279,7 @@ void AudioProcessorGraph::prepareToPlay (double sampleRate, int maximumExpectedS
 
 void AudioProcessorGraph::releaseResources()
 {
-    const juce::ScopedLock lock (getCallbackLock());
+    const HVXRenderLock::ScopedLockType lock (renderLock);
     cancelPendingUpdate();
     unprepare();
 
@@ -306,13 +306,18 @@ void AudioProcessorGraph::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
 void AudioProcessorGraph::renderWithLock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    const juce::ScopedLock lock (getCallbackLock());
+    // Taken means a change is being swapped in on another thread: this block is silent rather
+    // than waiting for it.
+    const HVXRenderLock::ScopedTryLockType lock (renderLock);
 
-    if (! isPrepared())
+    if (! lock.isLocked() || ! isPrepared())
     {
         renderSilence (buffer, midi);
         return;
     }
+
+    if (resetPending.exchange (false, std::memory_order_acquire))
+        resetNodes();
 
     // Between a prepare's discarding of the old sequence and its rebuild there is none: the block
     // is left as it is.
@@ -332,8 +337,22 @@ void AudioProcessorGraph::processBlock (juce::AudioBuffer<double>&, juce::MidiBu
 
 void AudioProcessorGraph::reset()
 {
-    const juce::ScopedLock lock (getCallbackLock());
+    // Called from the audio thread too (a jump of the play position): it never waits. A block in
+    // progress on another thread leaves the reset to the next block.
+    const HVXRenderLock::ScopedTryLockType lock (renderLock);
 
+    if (! lock.isLocked())
+    {
+        resetPending.store (true, std::memory_order_release);
+        return;
+    }
+
+    resetPending.store (false, std::memory_order_relaxed);
+    resetNodes();
+}
+
+void AudioProcessorGraph::resetNodes()
+{
     for (auto* node : nodes)
         node->getProcessor()->reset();
 }
@@ -344,7 +363,7 @@ void AudioProcessorGraph::setNonRealtime (bool isNonRealtime) noexcept
     if (isNonRealtime == juce::AudioProcessor::isNonRealtime())
         return;
 
-    const juce::ScopedLock lock (getCallbackLock());
+    const HVXRenderLock::ScopedLockType lock (renderLock);
     juce::AudioProcessor::setNonRealtime (isNonRealtime);
 
     for (auto* node : nodes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/HVXRenderLock.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -21,9 +23,10 @@ class GraphRenderSequence;
 // Threads and locks: topology changes happen on the message thread. A change rebuilds at once there
 // (or later there, when made on another thread) once the graph is prepared and rebuilds are not
 // suspended; prepareToPlay rebuilds on its calling thread. A rebuild prepares nodes and builds the
-// new sequence without the callback lock and takes it only to swap the sequence in, so the audio
-// thread waits for a pointer exchange at most. Each node's processor lock is taken after the graph's
-// callback lock, never before.
+// new sequence without the render lock and takes it only to swap the sequence in. The audio thread
+// only tries the render lock: a block that finds it taken renders silence, as an unprepared graph
+// does, so the audio thread never waits for the message thread. Each node's processor lock is taken
+// after the graph's render lock, never before.
 class AudioProcessorGraph : public juce::AudioProcessor,
                             public juce::AsyncUpdater
 {
@@ -102,6 +105,10 @@ public:
 
     int getRebuildSuspension() const noexcept { return rebuildSuspension.load (std::memory_order_acquire); }
 
+    // Held by every change of what a block renders (the sequence, the node list, a node's switch);
+    // the audio thread only tries it.
+    const HVXRenderLock& getRenderLock() const noexcept { return renderLock; }
+
     // The installed sequence. The graph's input and output processors reach it while it renders.
     GraphRenderSequence* getRenderSequence() const noexcept { return renderSequence.get(); }
 
@@ -155,6 +162,7 @@ private:
 
     void unprepare();
     void renderWithLock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    void resetNodes();
     static void renderSilence (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
 
     std::vector<Connection> connections;
@@ -166,6 +174,10 @@ private:
     std::atomic<int> rebuildSuspension { 0 };
     std::atomic<bool> sequenceRebuilt { false };
     std::atomic<int> nonRealtimeWaitLimitMs { defaultNonRealtimeWaitMs };
+
+    HVXRenderLock renderLock;
+    // A reset that found a block rendering: the next block resets the nodes before it renders.
+    std::atomic<bool> resetPending { false };
 
     // Held by a rebuild from start to end, so that two threads that may rebuild (the message
     // thread and a non-realtime audio thread) never do so at the same time. A realtime audio

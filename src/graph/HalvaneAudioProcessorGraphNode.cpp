@@ -23,7 +23,7 @@ bool AudioProcessorGraph::Node::isBypassed() const noexcept
 
 void AudioProcessorGraph::Node::setParentGraph (AudioProcessorGraph* graph)
 {
-    const juce::ScopedLock lock (processorLock);
+    const HVXRenderLock::ScopedLockType lock (processorLock);
 
     if (auto* ioProcessor = dynamic_cast<AudioGraphIOProcessor*> (processor.get()))
         ioProcessor->setParentGraph (graph);
@@ -31,7 +31,7 @@ void AudioProcessorGraph::Node::setParentGraph (AudioProcessorGraph* graph)
 
 void AudioProcessorGraph::Node::prepare (AudioProcessorGraph& graph)
 {
-    const juce::ScopedLock lock (processorLock);
+    const HVXRenderLock::ScopedLockType lock (processorLock);
 
     if (isPrepared() || processor == nullptr)
         return;
@@ -45,7 +45,7 @@ void AudioProcessorGraph::Node::prepare (AudioProcessorGraph& graph)
 
 void AudioProcessorGraph::Node::release()
 {
-    const juce::ScopedLock lock (processorLock);
+    const HVXRenderLock::ScopedLockType lock (processorLock);
 
     if (! isPrepared())
         return;

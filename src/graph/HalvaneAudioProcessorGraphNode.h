@@ -46,7 +46,9 @@ public:
     const std::vector<Link>& getInputs() const noexcept { return inputs; }
     const std::vector<Link>& getOutputs() const noexcept { return outputs; }
 
-    const juce::CriticalSection& getProcessorLock() const noexcept { return processorLock; }
+    // Held by prepare, release and the graph's parent hand-over; a render step only tries it and
+    // leaves the node's channels silent when it is taken.
+    const HVXRenderLock& getProcessorLock() const noexcept { return processorLock; }
 
     // Under the processor lock: hands a graph input/output processor its graph and the graph's
     // channel configuration. Other processors are left alone.
@@ -67,7 +69,7 @@ private:
     std::atomic<bool> bypassed { false };
     std::vector<Link> inputs;
     std::vector<Link> outputs;
-    juce::CriticalSection processorLock;
+    HVXRenderLock processorLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Node)
 };

@@ -28,13 +28,15 @@ void GraphRenderSequence::ProcessOp::run (const RenderContext& context)
     view.setDataToReferTo (channelPointers.data(), numChannels, context.numSamples);
     auto& midi = context.midiSlots[midiSlot];
 
-    if (processor.isSuspended())
+    // A node being prepared or released on another thread is skipped for this block, as a
+    // suspended one is, rather than waited for.
+    const HVXRenderLock::ScopedTryLockType lock (node->getProcessorLock());
+
+    if (! lock.isLocked() || processor.isSuspended())
     {
         view.clear();
         return;
     }
-
-    const juce::ScopedLock lock (node->getProcessorLock());
 
     if (node->isBypassed())
         processor.processBlockBypassed (view, midi);

@@ -131,7 +131,7 @@ void HVXPresetActions::restoreNodeStates (const juce::ValueTree& section, bool i
     {
         auto savedState = section.getChildWithName (nodeTypeNameFromIndex (node->getNodeId()));
 
-        node->suspendProcessing (true);
+        node->setProcessingSuspended (true);
         node->beforeStateLoaded();
 
         if (savedState.isValid())
@@ -140,7 +140,7 @@ void HVXPresetActions::restoreNodeStates (const juce::ValueTree& section, bool i
             node->initialiseNodeProperties();
 
         node->afterStateLoaded (isSessionRestore);
-        node->suspendProcessing (false);
+        node->setProcessingSuspended (false);
     }
 }
 

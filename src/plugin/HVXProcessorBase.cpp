@@ -102,7 +102,17 @@ HVXProcessorBase::~HVXProcessorBase()
 }
 
 //==============================================================================
-void HVXProcessorBase::resumeWithFadeIn() { services->resumeWithFadeIn(); }
+void HVXProcessorBase::resumeWithFadeIn()
+{
+    // A load may have changed the oversampling factor or the internal block size. While the host's
+    // callback is suspended (the fade-out completed) the new settings are prepared here, where
+    // allocating is fine, instead of by the audio thread's next block.
+    if (isSuspended())
+        applyPendingPrepares();
+
+    services->resumeWithFadeIn();
+}
+
 void HVXProcessorBase::fadeOutAndWait() { services->fadeOutAndWait(); }
 float HVXProcessorBase::getCpuLoad() { return services->getCpuLoad(); }
 void HVXProcessorBase::setProfilingEnabled (bool enabled) { services->setProfilingEnabled (enabled); }
@@ -125,8 +135,12 @@ void HVXProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamp
     prepareGraph();
     reportLatency();
 
-    // The load measurement was reset with the fade (services); the test sample follows the rate.
-    testAudio->prepare (sampleRate);
+    // The load measurement was reset with the fade (services). The test sample follows the host's
+    // rate; the callback's own prepare after a state load keeps that rate, and must not read a file
+    // on the audio thread.
+    if (! HVXAudioThreadScope::isActiveOnThisThread())
+        testAudio->prepare (sampleRate);
+
     busRouter->prepare (preparedBlockSize);
     bypassDelayLine->reset (getLatencySamples());
 }
@@ -293,8 +307,10 @@ void HVXProcessorBase::applyPendingPrepares()
     auto& settings = *getProcessorSettings();
     auto& graph = *getAudioGraphManagerObject();
 
-    // A state load changed the settings while processing was suspended; these allocate, between
-    // two blocks, once per load. The graph's prepare comes first, the full one after it.
+    // A state load changed the settings. The load prepares them itself when the fade-out suspended
+    // processing; only a load that could not suspend it (no audio ran, or the fade timed out) leaves
+    // them to this block, which then allocates once. The graph's prepare comes first, the full one
+    // after it.
     if (settings.needsGraphPrepare.exchange (false))
         prepareGraph();
 

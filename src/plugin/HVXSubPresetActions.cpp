@@ -86,7 +86,7 @@ void HVXSubPresetActions::applyToNode (int nodeId, juce::ValueTree& subPreset)
     auto nodeProperties = subPreset.getChildWithName (PresetTreeKeys::nodeProperties);
     const auto parameters = subPreset.getChildWithName (PresetTreeKeys::parameters);
 
-    node->suspendProcessing (true);
+    node->setProcessingSuspended (true);
     node->beforeStateLoaded();
 
     // Without the section the node keeps its state: applying nothing would clear every property.
@@ -109,7 +109,7 @@ void HVXSubPresetActions::applyToNode (int nodeId, juce::ValueTree& subPreset)
             parameterManager->setNodeState (parameters, nodeId);
 
     node->reset();
-    node->suspendProcessing (false);
+    node->setProcessingSuspended (false);
 }
 
 juce::ValueTree HVXSubPresetActions::writeSubPresetState (int nodeId, const juce::String& subPresetName)

@@ -417,17 +417,23 @@ void HVXVarnelFilterNode::resyncToPlayPosition (bool positionJumped)
 //==============================================================================
 void HVXVarnelFilterNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const juce::ScopedLock callbackLock (getCallbackLock());
+    // Another thread switching the node holds the lock for a moment: this block lets the input
+    // pass rather than wait for it.
+    const HVXRenderLock::ScopedTryLockType renderLock (getRenderLock());
 
-    if (! isNodePrepared())
+    if (! renderLock.isLocked())
+        return;
+
+    if (isSuspended())
     {
-        if (auto* graph = processorInterface != nullptr ? processorInterface->getAudioGraphManager() : nullptr)
-            graph->prepareNode (filterNodeId);
-
-        // Without a graph that can prepare it the node has nothing to run: the audio passes.
-        if (! isNodePrepared())
-            return;
+        buffer.clear();
+        return;
     }
+
+    // Preparing allocates, so the audio thread never does it: an unprepared node lets the audio
+    // pass until the message thread (the graph's rebuild or an unbypass) has prepared it.
+    if (! isNodePrepared())
+        return;
 
     // A block longer than the prepared size (which the graph never sends) runs as several.
     const int maxBlock = juce::jmax (1, (int) dryWet.blockSize);

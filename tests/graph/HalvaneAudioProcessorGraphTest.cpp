@@ -268,6 +268,63 @@ TEST (Graph, ANonRealtimeBlockWaitsBoundedlyWhileRebuildsAreSuspended)
     EXPECT_FLOAT_EQ (audio.getSample (0, 5), 0.5f);
 }
 
+// The audio thread never waits for a change in progress: a block that finds the graph's render lock
+// or a node's processor lock taken renders that part silent and returns.
+TEST (Graph, ABlockThatFindsALockTakenRendersSilenceInsteadOfWaiting)
+{
+    ProductGraph product;
+    auto& graph = product.graph;
+    graph.prepareToPlay (44100.0, 64);
+
+    struct Case
+    {
+        const char* name;
+        const HVXRenderLock& lock;
+    };
+
+    for (const auto& heldLock : { Case { "render lock", graph.getRenderLock() },
+                                  Case { "filter's processor lock", graph.getNodeForId (NodeIds::filter)->getProcessorLock() } })
+    {
+        const auto callsBefore = product.filter->processCalls.load();
+        auto audio = constantBlock (64, 0.5f);
+        auto events = notesAt ({ 3 });
+        {
+            const HVXRenderLock::ScopedLockType held (heldLock.lock);
+            onOtherThread ([&] { graph.processBlock (audio, events); });
+        }
+
+        EXPECT_EQ (audio.getMagnitude (0, 64), 0.0f) << heldLock.name;
+        EXPECT_EQ (product.filter->processCalls.load(), callsBefore) << heldLock.name;
+    }
+
+    auto audio = constantBlock (64, 0.5f);
+    juce::MidiBuffer none;
+    onOtherThread ([&] { graph.processBlock (audio, none); });
+    EXPECT_FLOAT_EQ (audio.getSample (1, 63), 0.5f);
+}
+
+TEST (Graph, AResetDuringABlockIsCarriedOutByTheNextBlock)
+{
+    ProductGraph product;
+    auto& graph = product.graph;
+    auto& node = *add<ProbeNode> (graph, 6, nullptr, 6, 0);
+    graph.prepareToPlay (44100.0, 64);
+    node.setMark (HVXProcessorNodeBase::Mark::resetRequested, false);
+
+    {
+        // A block in progress on the audio thread holds the render lock.
+        const HVXRenderLock::ScopedLockType blockInProgress (graph.getRenderLock());
+        onOtherThread ([&] { graph.reset(); });
+    }
+
+    EXPECT_FALSE (node.isMarked (HVXProcessorNodeBase::Mark::resetRequested));
+
+    auto audio = constantBlock (64, 0.5f);
+    juce::MidiBuffer none;
+    onOtherThread ([&] { graph.processBlock (audio, none); });
+    EXPECT_TRUE (node.isMarked (HVXProcessorNodeBase::Mark::resetRequested));
+}
+
 TEST (Graph, ResetAndNonRealtimeReachEveryNode)
 {
     ProductGraph product;

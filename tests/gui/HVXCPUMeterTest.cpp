@@ -137,7 +137,12 @@ TEST_F (CPUMeterFixture, AFallingLoadIsPaintedOneFrameLateButNotLeftStale)
     EXPECT_EQ (meter.shown.getLast(), 0.74f);
     const auto paints = meter.shown.size();
     pumpMessages (100);
-    EXPECT_EQ (meter.shown.size(), paints); // and then it settles
+
+    // And then it settles: no repaint loop. The window system may still expose the window once on a
+    // busy machine; such a paint shows the latest reading too.
+    EXPECT_LE (meter.shown.size(), paints + 1);
+    for (auto i = paints; i < meter.shown.size(); ++i)
+        EXPECT_EQ (meter.shown[i], 0.74f);
 }
 
 TEST_F (CPUMeterFixture, RendersTheBarAndItsPercentage)

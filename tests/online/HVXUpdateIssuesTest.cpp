@@ -282,7 +282,9 @@ TEST_F (UpdateIssuesTest, DownloadOnAForcedOfferShowsProgressUntilTheInstallOffe
     EXPECT_EQ (messages.count (MessageNames::showActionableIssuePopup), 0);
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! queuedOfType<HVXIssues::InstallNewVersion>().empty(); }, 15000));
-    pumpMessagesUntil ([&] { return messages.count (MessageNames::installerDownloadFinished) > 0; }, 5000);
+    // The finished notice and the popup request are posted one after the other: wait for both.
+    pumpMessagesUntil ([&] { return messages.count (MessageNames::installerDownloadFinished) > 0
+                                 && messages.count (MessageNames::showActionableIssuePopup) > 0; }, 5000);
 
     EXPECT_TRUE (queuedOfType<HVXIssues::ForcedVersionDownloadNotification>().empty());
     const auto offers = queuedOfType<HVXIssues::InstallNewVersion>();

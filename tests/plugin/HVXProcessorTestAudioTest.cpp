@@ -4,6 +4,7 @@
 #include "foundation/HVXSharedVocabulary.h"
 #include "plugin/HVXInMemorySample.h"
 #include "plugin/HVXProcessorBase.h"
+#include "plugin/HVXProcessorSettings.h"
 #include "support/AudioTestHelpers.h"
 #include "support/TestProcessor.h"
 
@@ -210,4 +211,30 @@ TEST_F (HVXProcessorTestAudioStandalone, ANewFileReplacesTheSoundAndWrapsThePosi
     setSetting (GlobalSettingsKeys::standaloneTestSamplePathId, unreadable.getFullPathName());
     EXPECT_FALSE (player().getSample()->isSampleLoaded());
     EXPECT_EQ (render (16).getSample (0, 0), 9.0f);
+}
+
+TEST_F (HVXProcessorTestAudioStandalone, TheCallbacksOwnPrepareReadsNoFile)
+{
+    // The settings name a file that appears only after the host's prepare.
+    const auto file = folder.getChildFile ("later.wav");
+    setSetting (GlobalSettingsKeys::standaloneTestSamplePathId, file.getFullPathName());
+    processor->setRateAndBufferSizeDetails (48000.0, 256);
+    processor->prepareToPlay (48000.0, 256);
+    ASSERT_FALSE (player().getSample()->isSampleLoaded());
+    writeRampWav (folder, "later.wav", 48000.0, 1, 1000);
+
+    // A state load changes the oversampling: the next block prepares again, on the audio thread.
+    auto& settings = *processor->getProcessorSettings();
+    settings.settingsTree.setProperty (ProcessorSettingsKeys::oversamplingFactor, 1, nullptr);
+    settings.needsFullPrepare = true;
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor->processBlockAsHost (buffer, midi);
+    ASSERT_EQ (processor->getLatencySamples(), 31);
+    EXPECT_FALSE (player().getSample()->isSampleLoaded());
+
+    // The host's next prepare reads it.
+    processor->prepareToPlay (48000.0, 256);
+    EXPECT_TRUE (player().getSample()->isSampleLoaded());
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace varnel::test;
@@ -670,7 +671,7 @@ TEST (HVXVarnelFilterNode, AZeroLengthBlockReadsSilentMetersAndChangesNothing)
 }
 
 //==============================================================================
-TEST (HVXVarnelFilterNode, AReleasedNodePreparesItselfThroughTheGraphAndKeepsDisplayCopiesAlive)
+TEST (HVXVarnelFilterNode, AReleasedNodeLetsAudioPassWithoutPreparingItselfAndKeepsDisplayCopiesAlive)
 {
     NodeRig rig;
     rig.silence (512);
@@ -687,12 +688,46 @@ TEST (HVXVarnelFilterNode, AReleasedNodePreparesItselfThroughTheGraphAndKeepsDis
     copy.copyFrom (*heldFilter);
     EXPECT_EQ (copy.mode.load(), 18);
 
+    // Preparing allocates: the block neither prepares the node nor asks the graph to.
     std::vector<float> left (512, 0.1f), right (512, 0.1f);
     rig.run (left, right);
-    EXPECT_EQ (rig.processor.graphManager.prepareCalls, 1);
+    EXPECT_EQ (rig.processor.graphManager.prepareCalls, 0);
+    EXPECT_FALSE (rig.node->isNodePrepared());
+    EXPECT_EQ (left, std::vector<float> (512, 0.1f));
+    EXPECT_EQ (right, std::vector<float> (512, 0.1f));
+
+    // The message thread's prepare brings the node back with new display objects.
+    rig.node->prepareToPlay (rig.sampleRate, rig.maxBlock);
     EXPECT_TRUE (rig.node->isNodePrepared());
     EXPECT_NE (rig.node->getFilterForDisplay(), heldFilter);
     EXPECT_NE (rig.node->getOutputAnalyzer(), nullptr);
+}
+
+TEST (HVXVarnelFilterNode, ABlockDuringAChangeLetsTheInputPassAndASuspendedNodeIsSilent)
+{
+    NodeRig rig;
+    rig.silence (512);
+    const std::vector<float> input (64, 0.1f);
+
+    {
+        // A mapping switch or a suspension in progress on another thread.
+        const HVXRenderLock::ScopedLockType held (rig.node->getRenderLock());
+        auto left = input, right = input;
+        std::thread ([&] { rig.run (left, right, 64); }).join();
+        EXPECT_EQ (left, input);
+        EXPECT_EQ (right, input);
+    }
+
+    // Once the suspension returns no block of the node runs: a block that still gets through
+    // (the graph checked before it was suspended) is silent.
+    rig.node->setProcessingSuspended (true);
+    EXPECT_TRUE (rig.node->isSuspended());
+    auto left = input, right = input;
+    rig.run (left, right, 64);
+    EXPECT_EQ (left, std::vector<float> (64, 0.0f));
+    EXPECT_EQ (right, std::vector<float> (64, 0.0f));
+    rig.node->setProcessingSuspended (false);
+    EXPECT_FALSE (rig.node->isSuspended());
 }
 
 TEST (HVXVarnelFilterNode, PlayPositionSetsTheModulatorPhase)

@@ -100,7 +100,10 @@ extern "C" void* realloc (void* p, std::size_t size)
 
 extern "C" void free (void* p)
 {
-    noteGuardedCall (GuardedCall::free);
+    // Freeing nothing touches no heap: an empty container's destructor may do it anywhere.
+    if (p != nullptr)
+        noteGuardedCall (GuardedCall::free);
+
     __libc_free (p);
 }
 

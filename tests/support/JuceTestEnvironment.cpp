@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <csignal>
+
 namespace varnel::test
 {
 namespace
@@ -16,6 +18,11 @@ class JuceEnvironment final : public ::testing::Environment
 public:
     void SetUp() override
     {
+        // Like the hosts the plug-in runs in, the test executables ignore SIGPIPE: a socket whose peer
+        // has gone (a client the local server dropped, a connection closed at a time-out) then makes
+        // the write fail with EPIPE, which the code handles, instead of ending the whole executable.
+        std::signal (SIGPIPE, SIG_IGN);
+
         // Before JUCE opens its own connection, so that real windows can be opened on a bare screen.
         atoms = std::make_unique<WindowManagerAtoms>();
         initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();

@@ -1,0 +1,217 @@
+#include "dsp/HVXFilterMode.h"
+#include "graph/HVXAudioGraphManager.h"
+#include "params/HVXParameterManager.h"
+#include "plugin/HVXOversamplingHolder.h"
+#include "plugin/HVXVarnelFilterNode.h"
+
+#include "../BenchProcessorSupport.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// The soak: a long run of the whole processor across every filter type and oversampling factor
+// with random automation of every parameter, as a host would drive it. It checks that every output
+// sample is finite and reports the time of the worst block against the median block, overall and
+// per factor. It is not part of the test run: `scripts/soak` builds and runs it.
+//
+//     varnel_soak [--blocks N] [--block-size N] [--seed N]
+namespace
+{
+using varnel::bench::BackgroundMessageThread;
+using varnel::bench::BenchProcessor;
+using Clock = std::chrono::steady_clock;
+
+constexpr double soakSampleRate = 48000.0;
+constexpr int maxBlockSize = 512;
+constexpr int numFilterTypes = HVXFilterMode::numModes;
+constexpr int numFactors = HVXOversamplingHolder::maxStages + 1;
+constexpr int numParameters = 11;
+constexpr int noiseLength = 1 << 16;
+// A parameter jumps (rather than drifts) once in this many blocks.
+constexpr int jumpEveryBlocks = 64;
+
+struct Options
+{
+    long long blocks = 1000000;
+    int blockSize = 128;
+    unsigned seed = 1;
+};
+
+bool parseOptions (int argc, char** argv, Options& options)
+{
+    for (int i = 1; i + 1 < argc; i += 2)
+    {
+        const std::string name (argv[i]);
+        const auto value = std::strtoll (argv[i + 1], nullptr, 10);
+
+        if (name == "--blocks" && value > 0)
+            options.blocks = value;
+        else if (name == "--block-size" && value >= 1 && value <= maxBlockSize)
+            options.blockSize = (int) value;
+        else if (name == "--seed")
+            options.seed = (unsigned) value;
+        else
+            return false;
+    }
+
+    return argc % 2 == 1;
+}
+
+struct BlockRecord
+{
+    float microseconds = 0.0f;
+    int type = 0;
+};
+
+struct Summary
+{
+    double median = 0.0;
+    double worst = 0.0;
+    int worstType = 0;
+};
+
+Summary summarise (std::vector<BlockRecord> records)
+{
+    Summary summary;
+
+    if (records.empty())
+        return summary;
+
+    const auto worst = std::max_element (records.begin(), records.end(),
+                                         [] (const auto& a, const auto& b) { return a.microseconds < b.microseconds; });
+    summary.worst = worst->microseconds;
+    summary.worstType = worst->type;
+
+    const auto middle = records.begin() + (long) records.size() / 2;
+    std::nth_element (records.begin(), middle, records.end(),
+                      [] (const auto& a, const auto& b) { return a.microseconds < b.microseconds; });
+    summary.median = middle->microseconds;
+    return summary;
+}
+
+void printSummary (const char* label, const Summary& summary, size_t blocks)
+{
+    std::printf ("%-10s %9zu blocks  median %8.2f us  worst %9.2f us (%s)  worst/median %7.2f\n", label, blocks,
+                 summary.median, summary.worst, HVXFilterMode::getName (summary.worstType),
+                 summary.median > 0.0 ? summary.worst / summary.median : 0.0);
+}
+
+long long countNonFinite (const juce::AudioBuffer<float>& buffer)
+{
+    long long count = 0;
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            count += std::isfinite (buffer.getSample (channel, i)) ? 0 : 1;
+
+    return count;
+}
+
+// The host's automation of one block: every parameter drifts a little, and now and then one jumps
+// anywhere in its range.
+void automate (HVXParameterManager& parameters, juce::Random& random, std::vector<float>& values)
+{
+    for (int index = 0; index < numParameters; ++index)
+    {
+        auto& value = values[(size_t) index];
+        value = juce::jlimit (0.0f, 1.0f, value + 0.02f * (random.nextFloat() - 0.5f));
+
+        if (random.nextInt (jumpEveryBlocks) == 0)
+            value = random.nextFloat();
+
+        parameters.getParameter (index)->setValue (value);
+    }
+}
+
+void setFilterType (HVXVarnelFilterNode& node, int type)
+{
+    // Node properties belong to the message thread, as the editor and state loads set them there.
+    std::pair<HVXVarnelFilterNode*, int> change { &node, type };
+    juce::MessageManager::getInstance()->callFunctionOnMessageThread (
+        [] (void* context) -> void*
+        {
+            const auto& [filterNode, mode] = *static_cast<std::pair<HVXVarnelFilterNode*, int>*> (context);
+            filterNode->getNodeState().setProperty ("FilterMode", mode, nullptr);
+            return nullptr;
+        },
+        &change);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    Options options;
+
+    if (! parseOptions (argc, argv, options))
+    {
+        std::fprintf (stderr, "usage: %s [--blocks N] [--block-size 1..%d] [--seed N]\n", argv[0], maxBlockSize);
+        return 2;
+    }
+
+    BackgroundMessageThread messageThread;
+    juce::Random random ((juce::int64) options.seed);
+
+    juce::AudioBuffer<float> noise (2, noiseLength);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < noiseLength; ++i)
+            noise.setSample (channel, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+
+    std::printf ("soak: %lld blocks of %d frames at %.0f Hz, %d types x %d oversampling factors, seed %u\n",
+                 options.blocks, options.blockSize, soakSampleRate, numFilterTypes, numFactors, options.seed);
+
+    std::vector<BlockRecord> all;
+    all.reserve ((size_t) options.blocks);
+    long long nonFinite = 0;
+    const auto perRun = std::max (1LL, options.blocks / (numFactors * numFilterTypes));
+
+    for (int stages = 0; stages < numFactors; ++stages)
+    {
+        auto processor = BenchProcessor::create (stages, soakSampleRate, maxBlockSize);
+        auto& node = *dynamic_cast<HVXVarnelFilterNode*> (processor->getAudioGraphManager()->getNode (HVXAudioGraphManager::filterNodeId));
+        auto& parameters = *dynamic_cast<HVXParameterManager*> (processor->getParameterManager());
+        std::vector<float> values ((size_t) numParameters, 0.5f);
+        std::vector<BlockRecord> factorRecords;
+        factorRecords.reserve ((size_t) (perRun * numFilterTypes + options.blocks % (numFactors * numFilterTypes)));
+
+        juce::AudioBuffer<float> buffer (2, options.blockSize);
+        juce::MidiBuffer midi;
+        const juce::ScopedNoDenormals noDenormals;
+
+        for (int type = 0; type < numFilterTypes; ++type)
+        {
+            setFilterType (node, type);
+            const auto isLastRun = stages == numFactors - 1 && type == numFilterTypes - 1;
+            const auto blocks = isLastRun ? options.blocks - (long long) all.size() - (long long) factorRecords.size() : perRun;
+
+            for (long long block = 0; block < blocks; ++block)
+            {
+                automate (parameters, random, values);
+                const auto offset = random.nextInt (noiseLength - options.blockSize);
+
+                for (int channel = 0; channel < 2; ++channel)
+                    buffer.copyFrom (channel, 0, noise, channel, offset, options.blockSize);
+
+                const auto start = Clock::now();
+                processor->processBlock (buffer, midi);
+                const auto end = Clock::now();
+
+                nonFinite += countNonFinite (buffer);
+                factorRecords.push_back ({ std::chrono::duration<float, std::micro> (end - start).count(), type });
+            }
+        }
+
+        const auto label = "factor " + std::to_string (stages);
+        printSummary (label.c_str(), summarise (factorRecords), factorRecords.size());
+        all.insert (all.end(), factorRecords.begin(), factorRecords.end());
+    }
+
+    printSummary ("all", summarise (all), all.size());
+    std::printf ("non-finite samples: %lld\n", nonFinite);
+    return nonFinite == 0 ? 0 : 1;
+}

@@ -1,0 +1,231 @@
+#include "foundation/HVXAudioThreadScope.h"
+#include "foundation/HVXDataFolders.h"
+#include "foundation/HVXSharedVocabulary.h"
+#include "graph/HVXAudioGraphManager.h"
+#include "params/HVXParameterManager.h"
+#include "plugin/HVXOversamplingHolder.h"
+#include "plugin/HVXPresetManagerInterface.h"
+#include "plugin/HVXProcessorSettings.h"
+#include "plugin/HVXSubPresetActions.h"
+#include "plugin/HVXSubPresetFiles.h"
+#include "plugin/HVXVarnelFilterNode.h"
+#include "support/AudioTestHelpers.h"
+#include "support/AudioThreadGuard.h"
+#include "support/JuceTestEnvironment.h"
+#include "support/TestProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+using namespace varnel::test;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int maxBlock = 512;
+constexpr int numFilterTypes = 59;
+constexpr int numParameters = 11;
+
+void prepare (TestProcessor& processor, int oversamplingStages)
+{
+    processor.getProcessorSettings()->settingsTree.setProperty (ProcessorSettingsKeys::oversamplingFactor,
+                                                                oversamplingStages, nullptr);
+    processor.setRateAndBufferSizeDetails (rate, maxBlock);
+    processor.prepareToPlay (rate, maxBlock);
+}
+
+HVXVarnelFilterNode& filterNodeOf (TestProcessor& processor)
+{
+    return *dynamic_cast<HVXVarnelFilterNode*> (processor.getAudioGraphManager()->getNode (HVXProcessorBase::filterNodeId));
+}
+
+// The host's side of one block on its audio thread: every parameter automated, then the block,
+// processed or bypassed. The automation is marked as audio-thread work too (a host sets values from
+// its audio callback, around the processor's own).
+void runHostBlock (TestProcessor& processor, juce::AudioBuffer<float>& buffer, int blockIndex, bool bypassed)
+{
+    {
+        const HVXAudioThreadScope hostCallback;
+
+        for (int index = 0; index < numParameters; ++index)
+            processor.getParameterManager()->getParameter (index)->setValue (
+                0.5f + 0.45f * std::sin (0.37f * (float) (blockIndex + 3 * index)));
+    }
+
+    fillNoise (buffer.getWritePointer (0), buffer.getNumSamples(), blockIndex, 0.5f);
+    fillNoise (buffer.getWritePointer (1), buffer.getNumSamples(), blockIndex + 7, 0.5f);
+
+    juce::MidiBuffer midi;
+    const juce::ScopedLock wrapperLock (processor.getCallbackLock());
+
+    if (processor.isSuspended())
+        buffer.clear();
+    else if (bypassed)
+        processor.processBlockBypassed (buffer, midi);
+    else
+        processor.processBlock (buffer, midi);
+}
+
+bool isFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (channel, i)))
+                return false;
+
+    return true;
+}
+} // namespace
+
+// Every filter type at every oversampling factor and at host block sizes from 1 to the prepared
+// size, with all parameters automated, spectra asked for and bypass switched, makes no allocation,
+// lock, wait, I/O or sleep call on the audio thread, the first block of each type included.
+TEST (AudioThreadGuard, TheWholeProcessorMakesNoGuardedCallAcrossTypesFactorsAndBlockSizes)
+{
+    for (int stages = 0; stages <= HVXOversamplingHolder::maxStages; ++stages)
+    {
+        TestProcessor processor;
+        prepare (processor, stages);
+        auto& node = filterNodeOf (processor);
+        int view = 0;
+
+        for (const auto& analyzer : { node.getInputAnalyzer(), node.getOutputAnalyzer() })
+            if (analyzer != nullptr)
+                analyzer->getSpectrumForView (&view, { 0, 0, 400, 200 }, true);
+
+        juce::AudioBuffer<float> buffer (2, maxBlock);
+        int blockIndex = 0;
+
+        for (int type = 0; type < numFilterTypes; ++type)
+        {
+            node.getNodeState().setProperty ("FilterMode", type, nullptr);
+
+            ScopedAudioThreadGuard guard;
+            auto finite = true;
+
+            std::thread audio ([&] {
+                for (const auto blockSize : { 1, 64, 512 })
+                    for (const auto bypassed : { false, true, false })
+                        for (int block = 0; block < 2; ++block)
+                        {
+                            juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), 2, 0, blockSize);
+                            runHostBlock (processor, piece, blockIndex++, bypassed);
+                            finite = finite && isFinite (piece);
+                        }
+            });
+            audio.join();
+
+            EXPECT_EQ (guard.getTotal(), 0u) << stages << " stages, type " << type << ": " << guard.describe();
+            EXPECT_TRUE (finite) << stages << " stages, type " << type;
+            // The blocks really ran the type, its first block included.
+            EXPECT_EQ (node.getFilterForDisplay()->mode.load(), type) << stages << " stages";
+        }
+
+        for (const auto& analyzer : { node.getInputAnalyzer(), node.getOutputAnalyzer() })
+            if (analyzer != nullptr)
+                analyzer->getSpectrumForView (&view, { 0, 0, 400, 200 }, false);
+    }
+}
+
+// State loads and sub-preset loads (each switching the filter type) on the message thread while the
+// audio thread runs: the message side may wait for the fade and for a block to end, the audio side
+// may not.
+TEST (AudioThreadGuard, StateAndSubPresetLoadsWhileAudioRunsMakeNoGuardedCallOnTheAudioThread)
+{
+    TestProcessor processor;
+    prepare (processor, 1);
+    auto& node = filterNodeOf (processor);
+    auto& subPresets = *processor.getPresetManager()->getSubPresetActions();
+    const juce::String kind { "Varnel Filter" };
+
+    juce::Array<juce::File> subPresetFiles;
+
+    for (const auto type : { 5, 40, 57 })
+    {
+        node.getNodeState().setProperty ("FilterMode", type, nullptr);
+        const auto file = hvx::getUserSubPresetFolder (kind).getChildFile ("Type " + juce::String (type) + ".xml");
+        ASSERT_TRUE (hvx::writeSubPresetFile (subPresets.writeSubPresetState (HVXProcessorBase::filterNodeId, file.getFileNameWithoutExtension()), file));
+        subPresetFiles.add (file);
+    }
+
+    juce::MemoryBlock otherTypeState, state;
+    node.getNodeState().setProperty ("FilterMode", 33, nullptr);
+    processor.getStateInformation (otherTypeState);
+    node.getNodeState().setProperty ("FilterMode", 20, nullptr);
+    processor.getStateInformation (state);
+
+    ScopedAudioThreadGuard guard;
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::atomic<bool> finite { true };
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> own (2, 64);
+
+        for (int blockIndex = 0; running; ++blockIndex)
+        {
+            runHostBlock (processor, own, blockIndex, false);
+
+            if (! isFinite (own))
+                finite = false;
+
+            ++blocks;
+            std::this_thread::yield();
+        }
+    });
+
+    while (blocks.load() < 10)
+        std::this_thread::yield();
+
+    for (int round = 0; round < 3; ++round)
+    {
+        for (const auto& file : subPresetFiles)
+        {
+            subPresets.loadSubPreset (file, subPresets.getStandardSubPresetLoadFunction (HVXProcessorBase::filterNodeId), kind, true);
+            pumpMessages (10);
+        }
+
+        processor.setStateInformation (otherTypeState.getData(), (int) otherTypeState.getSize());
+        pumpMessages (10);
+        EXPECT_EQ ((int) node.getNodeState()["FilterMode"], 33);
+
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+        pumpMessages (10);
+    }
+
+    const auto blocksBefore = blocks.load();
+    pumpMessagesUntil ([&] { return blocks.load() > blocksBefore + 5; }, 5000);
+    running = false;
+    audio.join();
+
+    EXPECT_EQ (guard.getTotal(), 0u) << guard.describe();
+    EXPECT_TRUE (finite.load());
+    EXPECT_EQ ((int) node.getNodeState()["FilterMode"], 20);
+}
+
+// A load that changes the oversampling factor prepares the new chain on the message thread while
+// the fade holds processing suspended; only a load that could not suspend it leaves the prepare to
+// the audio thread's next block.
+TEST (AudioThreadGuard, AnInterruptedLoadPreparesNewSettingsBeforeProcessingResumes)
+{
+    TestProcessor processor;
+    prepare (processor, 1);
+    auto& settings = *processor.getProcessorSettings();
+    const auto factorBefore = processor.getOversamplingHolder().oversamplingFactor;
+
+    settings.settingsTree.setProperty (ProcessorSettingsKeys::oversamplingFactor, 2, nullptr);
+    settings.needsFullPrepare = true;
+
+    processor.resumeWithFadeIn();
+    EXPECT_TRUE (settings.needsFullPrepare.load());
+    EXPECT_EQ (processor.getOversamplingHolder().oversamplingFactor, factorBefore);
+
+    processor.suspendProcessing (true);
+    processor.resumeWithFadeIn();
+    EXPECT_FALSE (processor.isSuspended());
+    EXPECT_FALSE (settings.needsFullPrepare.load());
+    EXPECT_NE (processor.getOversamplingHolder().oversamplingFactor, factorBefore);
+}
