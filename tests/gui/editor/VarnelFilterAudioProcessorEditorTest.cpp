@@ -1,6 +1,9 @@
 #include "gui/editor/VarnelFilterAudioProcessorEditor.h"
 
+#include "foundation/HVXActionableIssueManager.h"
 #include "foundation/HVXFolderRevealer.h"
+#include "foundation/HVXIssueNotification.h"
+#include "foundation/HVXIssueYesNo.h"
 #include "foundation/HVXGlobalInfo.h"
 #include "foundation/HVXMessageManager.h"
 #include "gui/editor/HVXActionableIssueView.h"
@@ -165,6 +168,23 @@ TEST (EditorShell, SharesOneLookAndFeelAmongOpenEditors)
     EXPECT_EQ (&juce::Desktop::getInstance().getDefaultLookAndFeel(), &b->getSharedLookAndFeel());
     b.reset();
     EXPECT_EQ (dynamic_cast<HVXLookAndFeel*> (&juce::Desktop::getInstance().getDefaultLookAndFeel()), nullptr);
+}
+
+TEST (EditorShell, ClosingRemovesTheQuestionsAndKeepsTheNotices)
+{
+    TestProcessor processor;
+    auto& issues = processor.getActionableIssueManagerObject();
+    const auto notice = std::make_shared<HVXIssues::Notification> (&processor, "Notice", "Stays.");
+    const auto question = std::make_shared<HVXIssues::YesNo> (&processor, "Question", "Goes.", "Really?", [] {}, nullptr,
+                                                              "Yes", "No");
+    issues.addIssue (notice, false, false);
+    issues.addIssue (question, false, false);
+
+    openEditor (processor).reset();
+
+    EXPECT_EQ (issues.getNumIssues(), 1);
+    EXPECT_TRUE (issues.containsIssue (notice));
+    EXPECT_FALSE (issues.containsIssue (question));
 }
 
 // The developer screenshot: twice the editor's size, on a desktop folder made when missing, under
