@@ -5,6 +5,8 @@
 #include "plugin/HVXProcessorSettings.h"
 #include "plugin/VarnelFilterAudioProcessor.h"
 
+#include "BackgroundMessageThread.h"
+
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -15,35 +17,6 @@
 // host's audio thread while a message thread of its own runs beside it.
 namespace varnel::bench
 {
-// A message thread of its own, so that the benchmark's thread plays the host's audio thread.
-class BackgroundMessageThread
-{
-public:
-    BackgroundMessageThread()
-    {
-        thread = std::thread ([this] {
-            juce::ScopedJuceInitialiser_GUI juce;
-            ready = true;
-
-            while (! stop)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        });
-
-        while (! ready)
-            std::this_thread::yield();
-    }
-
-    ~BackgroundMessageThread()
-    {
-        stop = true;
-        thread.join();
-    }
-
-private:
-    std::thread thread;
-    std::atomic<bool> ready { false }, stop { false };
-};
-
 // The processor keeps its settings and log under a temporary folder of the benchmark's, and its
 // start-up sends nothing.
 class ScopedBenchDataRoot

@@ -1,3 +1,4 @@
+#include "BackgroundMessageThread.h"
 #include "foundation/HVXSharedVocabulary.h"
 #include "params/HVXParameter.h"
 #include "params/HVXParameterCustomCurve_Hz.h"
@@ -49,34 +50,8 @@ struct CountingListener : HVXParameter::Listener
     std::atomic<int> count { 0 };
 };
 
-// A message thread of its own, so that the benchmark's thread plays the host's audio thread.
-class BackgroundMessageThread
-{
-public:
-    BackgroundMessageThread()
-    {
-        thread = std::thread ([this] {
-            juce::ScopedJuceInitialiser_GUI juce;
-            ready = true;
+using varnel::bench::BackgroundMessageThread;
 
-            while (! stop)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        });
-
-        while (! ready)
-            std::this_thread::yield();
-    }
-
-    ~BackgroundMessageThread()
-    {
-        stop = true;
-        thread.join();
-    }
-
-private:
-    std::thread thread;
-    std::atomic<bool> ready { false }, stop { false };
-};
 } // namespace
 
 // Host automation of all eleven parameters in one block, from the audio thread: eleven setValue

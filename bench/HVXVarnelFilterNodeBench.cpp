@@ -1,3 +1,4 @@
+#include "BackgroundMessageThread.h"
 #include "dsp/HVXFilterTypeSetup.h"
 #include "foundation/HVXProcessorInterface.h"
 #include "foundation/HVXLogStream.h"
@@ -37,34 +38,7 @@ constexpr float staticMorph = 0.4f;
 float automatedCutoff (int block) { return 300.0f * std::exp2 ((float) (block % 64) / 12.0f); }
 float automatedMorph (int block) { return (float) (block % 64) / 64.0f; }
 
-// A message thread of its own, so that the benchmark's thread plays the host's audio thread.
-class BackgroundMessageThread
-{
-public:
-    BackgroundMessageThread()
-    {
-        thread = std::thread ([this] {
-            juce::ScopedJuceInitialiser_GUI juce;
-            ready = true;
-
-            while (! stop)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        });
-
-        while (! ready)
-            std::this_thread::yield();
-    }
-
-    ~BackgroundMessageThread()
-    {
-        stop = true;
-        thread.join();
-    }
-
-private:
-    std::thread thread;
-    std::atomic<bool> ready { false }, stop { false };
-};
+using varnel::bench::BackgroundMessageThread;
 
 // The least of a plug-in processor that a filter node needs: its host parameters.
 class BenchProcessor : public juce::AudioProcessor,

@@ -546,11 +546,11 @@ void HVXVarnelFilterNode::runTransportSteps (juce::AudioBuffer<float>& buffer)
 
 void HVXVarnelFilterNode::carryOutViewRequests()
 {
-    if (reapplyResonancePending.exchange (false, std::memory_order_relaxed))
+    if (reapplyResonancePending.exchange (false, std::memory_order_acquire))
         if (auto* resonance = nodeParameter (resonanceIndex))
             resonance->setPlainValueNotifyingHost (std::abs (resonanceToReapply.load (std::memory_order_relaxed)));
 
-    if (resetMorphPending.exchange (false, std::memory_order_relaxed))
+    if (resetMorphPending.exchange (false, std::memory_order_acquire))
         if (auto* morph = nodeParameter (morphIndex))
             morph->setPlainValueNotifyingHost (0.0f);
 }

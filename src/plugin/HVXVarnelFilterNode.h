@@ -148,7 +148,9 @@ public:
     bool readDisplaySnapshot (DisplaySnapshot& snapshot) const;
 
     //==============================================================================
-    // Requests of the filter view, carried out at the start of the next block.
+    // Requests of the filter view, carried out at the start of the next block. The view stores the
+    // resonance before it raises its flag (release) and the block takes the flag with acquire, so
+    // it never restores a stale resonance.
     std::atomic<bool> resetMorphPending { false };
     std::atomic<bool> reapplyResonancePending { false };
     std::atomic<float> resonanceToReapply { 0.0f };

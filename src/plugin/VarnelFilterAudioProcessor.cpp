@@ -1,9 +1,10 @@
 #include "plugin/VarnelFilterAudioProcessor.h"
 
+#include "plugin/HVXEditorFactory.h"
+
 VarnelFilterAudioProcessor::~VarnelFilterAudioProcessor() = default;
 
 juce::AudioProcessorEditor* VarnelFilterAudioProcessor::createEditor()
 {
-    // The host's own parameter view until the product's editor takes its place.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return hvx_create_editor (*this);
 }

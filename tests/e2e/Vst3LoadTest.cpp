@@ -1,6 +1,9 @@
 #include "support/AllocationCounter.h"
 #include "support/AudioTestHelpers.h"
+#include "support/ComponentRenderer.h"
+#include "support/JuceTestEnvironment.h"
 #include "support/LocalHttpServer.h"
+#include "support/ScreenGrab.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 using namespace varnel::test;
@@ -476,3 +480,102 @@ TEST_F (Vst3Plugin, StateWithChangedValuesRestoresThemInAnotherInstance)
     morph->setValueNotifyingHost (morph->getValueForText ("42.5%"));
     EXPECT_NEAR (morph->getValue(), 0.425, 1.0e-3) << morph->getCurrentValueAsText();
 }
+
+// A host opens and closes the plug-in's own editor, twice, with two instances at once: the editor
+// is the product's face at its native size, and a screenshot of the screen shows it.
+TEST_F (Vst3Plugin, OpensAndClosesItsEditorTwiceWithTwoInstances)
+{
+    auto first = createInstance (48000.0, 512);
+    auto second = createInstance (48000.0, 512);
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        std::vector<std::unique_ptr<juce::AudioProcessorEditor>> editors;
+
+        for (auto* instance : { first.get(), second.get() })
+        {
+            ASSERT_TRUE (instance->hasEditor());
+            editors.emplace_back (instance->createEditorIfNeeded());
+            auto& editor = *editors.back();
+            ASSERT_EQ (dynamic_cast<juce::GenericAudioProcessorEditor*> (&editor), nullptr);
+
+            editor.setTopLeftPosition (20 + 780 * (int) (editors.size() - 1), 20);
+            editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+            editor.setVisible (true);
+        }
+
+        // The hosted views attach and paint through the host's run loop.
+        pumpMessages (1500);
+
+        for (auto& editor : editors)
+            EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (746, 431)) << "round " << round;
+
+        if (round == 0)
+        {
+            const auto shot = grabScreenArea (editors.front()->getScreenBounds());
+            ASSERT_TRUE (shot.isValid());
+            juce::FileOutputStream stream (renderFolder().getChildFile ("vst3-editor.png"));
+            stream.setPosition (0);
+            stream.truncate();
+            EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, stream));
+
+            // The face's dark plate, not an empty window: most pixels are the product's greys.
+            int dark = 0;
+            for (int y = 0; y < shot.getHeight(); y += 8)
+                for (int x = 0; x < shot.getWidth(); x += 8)
+                    dark += shot.getPixelAt (x, y).getBrightness() < 0.35f ? 1 : 0;
+
+            EXPECT_GT (dark, (shot.getWidth() / 8) * (shot.getHeight() / 8) / 2);
+        }
+
+        editors.clear();
+        pumpMessages (100);
+    }
+}
+
+#ifdef VARNEL_STANDALONE_APP
+// The standalone application opens the same editor in its window: a screenshot of the window shows
+// the face at its native size.
+TEST (StandaloneApp, ShowsTheEditorInItsWindow)
+{
+    ScopedPluginDataHome dataHome;
+    const juce::File app (VARNEL_STANDALONE_APP);
+    ASSERT_TRUE (app.existsAsFile()) << app.getFullPathName();
+
+    juce::ChildProcess process;
+    ASSERT_TRUE (process.start (juce::StringArray { app.getFullPathName() }, 0));
+
+    juce::Image shot;
+
+    for (int attempt = 0; attempt < 100 && ! shot.isValid(); ++attempt)
+    {
+        juce::Thread::sleep (100);
+        shot = grabLargestWindow();
+    }
+
+    ASSERT_TRUE (shot.isValid()) << "no window";
+
+    // Painted by now; take the picture again.
+    juce::Thread::sleep (1500);
+    shot = grabLargestWindow();
+    process.kill();
+
+    ASSERT_TRUE (shot.isValid());
+    juce::FileOutputStream stream (renderFolder().getChildFile ("standalone-editor.png"));
+    stream.setPosition (0);
+    stream.truncate();
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, stream));
+
+    EXPECT_GE (shot.getWidth(), 746);
+    EXPECT_GE (shot.getHeight(), 431);
+
+    int dark = 0;
+    for (int y = 0; y < shot.getHeight(); y += 8)
+        for (int x = 0; x < shot.getWidth(); x += 8)
+            dark += shot.getPixelAt (x, y).getBrightness() < 0.35f ? 1 : 0;
+
+    EXPECT_GT (dark, (shot.getWidth() / 8) * (shot.getHeight() / 8) / 2);
+}
+#endif

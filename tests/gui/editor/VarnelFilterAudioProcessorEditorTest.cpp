@@ -1,0 +1,224 @@
+#include "gui/editor/VarnelFilterAudioProcessorEditor.h"
+
+#include "foundation/HVXActionableIssueManager.h"
+#include "foundation/HVXFolderRevealer.h"
+#include "foundation/HVXIssueNotification.h"
+#include "foundation/HVXIssueYesNo.h"
+#include "foundation/HVXGlobalInfo.h"
+#include "foundation/HVXMessageManager.h"
+#include "gui/editor/HVXActionableIssueView.h"
+#include "gui/editor/HVXMainView.h"
+#include "gui/editor/HVXVarnelFilterView.h"
+#include "support/ComponentRenderer.h"
+#include "support/JuceTestEnvironment.h"
+#include "support/TestProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <regex>
+
+using namespace varnel::test;
+
+namespace
+{
+std::unique_ptr<VarnelFilterAudioProcessorEditor> openEditor (TestProcessor& processor)
+{
+    auto* editor = dynamic_cast<VarnelFilterAudioProcessorEditor*> (processor.createEditor());
+    EXPECT_NE (editor, nullptr);
+    return std::unique_ptr<VarnelFilterAudioProcessorEditor> (editor);
+}
+
+double storedScale (TestProcessor& processor)
+{
+    return (double) processor.getGlobalInfoObject().getProperty ("EDITOR_SCALE_FACTOR", 0.0);
+}
+
+TEST (EditorShell, ChoosesTheNearestScaleFactorThatFitsTheDisplay)
+{
+    using Area = std::optional<juce::Rectangle<int>>;
+    const auto area = [] (int w, int h) { return Area (juce::Rectangle<int> (w, h)); };
+
+    const struct { double target; Area userArea; double expected; } cases[] = {
+        { 1.0, area (754, 454), 1.0 },
+        { 1.0, area (753, 454), 0.9 },
+        { 2.0, area (1280, 680), 1.25 },
+        { 2.0, area (1366, 728), 1.5 },
+        { 1.175, area (1920, 1080), 1.1 },   // a tie keeps the smaller entry
+        { 1.0, area (300, 200), 0.5 },        // nothing fits
+        { 3.0, std::nullopt, 2.0 },           // no display: up to 2 fits
+        { 0.52, std::nullopt, 0.5 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.target);
+        EXPECT_DOUBLE_EQ (HVXEditorBase::nearestFittingScaleFactorFor (c.target, c.userArea, 746, 431), c.expected);
+    }
+}
+
+// The first size truncates, later sizes round; the stored factor follows the width.
+TEST (EditorShell, OpensAtTheStoredScaleAndKeepsTheFactorInStepWithItsWidth)
+{
+    TestProcessor processor;
+    processor.getGlobalInfoObject().setProperty ("EDITOR_SCALE_FACTOR", 1.1);
+
+    auto editor = openEditor (processor);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (820, 474));
+    EXPECT_DOUBLE_EQ (storedScale (processor), 820.0 / 746.0);
+
+    processor.getGlobalInfoObject().setProperty ("EDITOR_SCALE_FACTOR", 1.1);
+    processor.getMessageManagerObject().postMessage ("EDITOR_SCALE_FACTOR_CHANGED");
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (821, 474));
+
+    // The main view keeps its native size and is scaled as a whole.
+    auto& mainView = editor->getMainView();
+    EXPECT_EQ (mainView.getBounds(), juce::Rectangle<int> (746, 431));
+    EXPECT_NEAR (mainView.getTransform().mat00, 821.0 / 746.0, 1.0e-6);
+
+    // Host and corner resizing keep the shape and the limits.
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+    EXPECT_EQ (constrainer->getMinimumWidth(), 373);
+    EXPECT_EQ (constrainer->getMinimumHeight(), 216);
+    EXPECT_EQ (constrainer->getMaximumWidth(), 2984);
+    EXPECT_EQ (constrainer->getMaximumHeight(), 1724);
+    EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 746.0 / 431.0);
+}
+
+TEST (EditorShell, AFirstOpeningOnALargeScreenStoresScaleOne)
+{
+    TestProcessor processor;
+    processor.getGlobalInfoObject().getValueTree().removeProperty ("EDITOR_SCALE_FACTOR", nullptr);
+
+    auto editor = openEditor (processor);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (746, 431));
+    EXPECT_DOUBLE_EQ (storedScale (processor), 1.0);
+}
+
+// The main view: the filter face at the back, bound to node 3 with its bar and meters; the issue
+// view in front, hidden while nothing waits.
+TEST (EditorShell, HoldsTheFilterFaceBehindTheIssueView)
+{
+    TestProcessor processor;
+    auto editor = openEditor (processor);
+    auto& mainView = editor->getMainView();
+
+    // Back to front: the panel (behind it only its own drop shadow), the issue view last.
+    const int count = mainView.getNumChildComponents();
+    const int panelIndex = mainView.getIndexOfChildComponent (mainView.effectPanel.get());
+    EXPECT_LE (panelIndex, 1);
+    EXPECT_EQ (mainView.getChildComponent (count - 1), mainView.issueView.get());
+
+    for (int i = 0; i < panelIndex; ++i)
+        EXPECT_NE (dynamic_cast<HVXComponentShadow*> (mainView.getChildComponent (i)), nullptr);
+    EXPECT_FALSE (mainView.issueView->isVisible());
+    EXPECT_EQ (mainView.effectPanel->nodeId, 3);
+    EXPECT_NE (mainView.effectPanel->getPresetBar(), nullptr);
+    EXPECT_EQ (mainView.effectPanel->getBounds(), juce::Rectangle<int> (746, 431));
+    EXPECT_EQ (mainView.issueView->getBounds(), juce::Rectangle<int> (746, 431));
+    EXPECT_EQ (mainView.effectPanel->outputMeter->nodeId, 3);
+    EXPECT_TRUE (mainView.effectPanel->outputMeter->isOutput);
+}
+
+TEST (EditorShell, TooltipsFollowTooltipMode)
+{
+    TestProcessor processor;
+    processor.getGlobalInfoObject().setProperty ("TOOLTIP_STATE", false);
+    auto editor = openEditor (processor);
+
+    juce::Label tipped;
+    tipped.setTooltip ("tip");
+    EXPECT_FALSE (editor->getTooltipWindow().tooltipsEnabled);
+    EXPECT_TRUE (editor->getTooltipWindow().getTipFor (tipped).isEmpty());
+
+    processor.getGlobalInfoObject().setProperty ("TOOLTIP_STATE", true);
+    processor.getMessageManagerObject().postMessage ("TOOLTIP_STATE_CHANGED");
+    EXPECT_TRUE (editor->getTooltipWindow().tooltipsEnabled);
+}
+
+TEST (EditorShell, SwitchesOpenGLOnAndOffInAWindow)
+{
+    TestProcessor processor;
+    auto editor = openEditor (processor);
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+
+    for (const bool on : { true, false, true, false })
+    {
+        processor.getGlobalInfoObject().setProperty ("ENABLE_OPEN_GL", on);
+        processor.getMessageManagerObject().postMessage ("ENABLE_OPEN_GL_CHANGED");
+        pumpMessages (50);
+        EXPECT_EQ (editor->getOpenGLContext().getTargetComponent() == editor.get(), on);
+    }
+}
+
+TEST (EditorShell, SharesOneLookAndFeelAmongOpenEditors)
+{
+    TestProcessor first;
+    TestProcessor second (first.getTempDataRoot());
+    auto a = openEditor (first);
+    auto b = openEditor (second);
+
+    EXPECT_EQ (&a->getSharedLookAndFeel(), &b->getSharedLookAndFeel());
+    EXPECT_EQ (&juce::Desktop::getInstance().getDefaultLookAndFeel(), &a->getSharedLookAndFeel());
+
+    a.reset();
+    EXPECT_EQ (&juce::Desktop::getInstance().getDefaultLookAndFeel(), &b->getSharedLookAndFeel());
+    b.reset();
+    EXPECT_EQ (dynamic_cast<HVXLookAndFeel*> (&juce::Desktop::getInstance().getDefaultLookAndFeel()), nullptr);
+}
+
+TEST (EditorShell, ClosingRemovesTheQuestionsAndKeepsTheNotices)
+{
+    TestProcessor processor;
+    auto& issues = processor.getActionableIssueManagerObject();
+    const auto notice = std::make_shared<HVXIssues::Notification> (&processor, "Notice", "Stays.");
+    const auto question = std::make_shared<HVXIssues::YesNo> (&processor, "Question", "Goes.", "Really?", [] {}, nullptr,
+                                                              "Yes", "No");
+    issues.addIssue (notice, false, false);
+    issues.addIssue (question, false, false);
+
+    openEditor (processor).reset();
+
+    EXPECT_EQ (issues.getNumIssues(), 1);
+    EXPECT_TRUE (issues.containsIssue (notice));
+    EXPECT_FALSE (issues.containsIssue (question));
+}
+
+// The developer screenshot: twice the editor's size, on a desktop folder made when missing, under
+// a name every file system accepts, shown in the file browser.
+TEST (EditorShell, SavesAScreenshotAtTwiceItsSizeOnTheDesktop)
+{
+    TestProcessor processor;
+    const auto home = processor.getTempDataRoot().getRoot().getChildFile ("home");
+    ASSERT_TRUE (home.createDirectory());
+    const juce::String previousHome = juce::String::fromUTF8 (std::getenv ("HOME"));
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    juce::Array<juce::File> revealed;
+    HVXFolderRevealer::ScopedOverride recorder ([&] (const juce::File& file) { revealed.add (file); });
+
+    {
+        auto editor = openEditor (processor);
+        processor.getMessageManagerObject().postMessage ("TAKE_UI_SCREENSHOT");
+    }
+
+    setenv ("HOME", previousHome.toRawUTF8(), 1);
+
+    ASSERT_EQ (revealed.size(), 1);
+    const auto file = revealed[0];
+    EXPECT_TRUE (file.isAChildOf (home));
+    EXPECT_TRUE (std::regex_match (file.getFileName().toStdString(),
+                                   std::regex ("Varnel Filter \\d{4}-\\d{2}-\\d{2} \\d{2}-\\d{2}-\\d{2}\\.png")))
+        << file.getFileName();
+    EXPECT_FALSE (file.getFileName().containsChar (':'));
+
+    const auto image = juce::ImageFileFormat::loadFrom (file);
+    EXPECT_EQ (image.getBounds(), juce::Rectangle<int> (1492, 862));
+
+    // Kept with the test renders, to look at.
+    EXPECT_TRUE (file.copyFileTo (renderFolder().getChildFile ("editor-screenshot.png")));
+}
+} // namespace
