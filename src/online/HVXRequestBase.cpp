@@ -218,8 +218,12 @@ void HVXRequestBase::performWebRequest (HVXRequestResponse& response)
         return;
     }
 
-    // A reply that broke off must not pass for a complete one.
-    if (stream.isError())
+    // A reply that broke off must not pass for a complete one. Not every HTTP client reports the
+    // break as an error (Windows' WinINet ends the body quietly), so a body shorter than the length
+    // that its headers declared counts as broken off too.
+    const auto declaredLength = stream.getTotalLength();
+
+    if (stream.isError() || (declaredLength >= 0 && (juce::int64) body.getSize() < declaredLength))
     {
         response = { HVXRequestStatus::NetworkFailure, std::nullopt, std::nullopt };
         return;

@@ -59,6 +59,11 @@ public:
         juce::XmlElement settings ("GLOBAL_INFO");
         settings.setAttribute ("SERVICE_ADDRESS_PRODUCTION", nowhere);
         settings.setAttribute ("SERVICE_ADDRESS_STAGING", nowhere);
+       #if JUCE_WINDOWS
+        // Wine on a virtual screen shows OpenGL drawing in a child window as black: the screenshots
+        // look at the software renderer's face there.
+        settings.setAttribute ("ENABLE_OPEN_GL", false);
+       #endif
 
         const auto settingsFile = folder.getChildFile ("Halvane").getChildFile ("Varnel Filter").getChildFile ("global.settings");
         EXPECT_TRUE (settingsFile.getParentDirectory().createDirectory());

@@ -14,8 +14,6 @@
 
 namespace
 {
-constexpr uid_t nobody = 65534;
-
 // A hand-made 16-bit PCM WAV file (RIFF, or RF64 with a ds64 chunk) whose headers claim
 // `claimedDataBytes` of audio and `numChannels` channels, followed by the interleaved samples of
 // `audio` (all of its channels, whatever the header claims).
@@ -133,6 +131,7 @@ TEST_F (HVXInMemorySampleTest, ReportsEachLoadResult)
 TEST_F (HVXInMemorySampleTest, AnUnreadableFileThatMayNotBeWrittenReportsOne)
 {
     // Root may write any file: the load runs in a child process that has given up root.
+    constexpr uid_t nobody = 65534;
     const auto damaged = file ("damaged.ha_wav");
     damaged.replaceWithText ("not audio");
     ASSERT_EQ (::chmod (dataRoot().getFullPathName().toRawUTF8(), 0755), 0);

@@ -26,10 +26,13 @@ protected:
         return file;
     }
 
-    void link (const juce::String& relativePath, const juce::File& target) const
+    // False where the system makes no symbolic links (Windows without developer mode, Wine).
+    bool link (const juce::String& relativePath, const juce::File& target) const
     {
+        std::error_code error;
         std::filesystem::create_directory_symlink (target.getFullPathName().toStdString(),
-                                                   kindFolder().getChildFile (relativePath).getFullPathName().toStdString());
+                                                   kindFolder().getChildFile (relativePath).getFullPathName().toStdString(), error);
+        return ! error;
     }
 
     // The listed files, each as its folder's name and its file name.
@@ -75,9 +78,11 @@ TEST_F (SubPresetFilesTest, LinkLoopsEndAndAMissingKindFolderIsCreatedEmpty)
 
     touch ("User/a.xml");
     touch ("User/Deep/b.xml");
-    link ("User/Deep/backToKind", kindFolder());
-    link ("User/backToUser", kindFolder().getChildFile ("User"));
-    link ("Loop", kindFolder().getChildFile ("User/Deep"));
+    if (! link ("User/Deep/backToKind", kindFolder()))
+        GTEST_SKIP() << "this system makes no symbolic links";
+
+    ASSERT_TRUE (link ("User/backToUser", kindFolder().getChildFile ("User")));
+    ASSERT_TRUE (link ("Loop", kindFolder().getChildFile ("User/Deep")));
 
     // "Loop" lists the files of Deep once more under its own name; the links back up are not entered.
     EXPECT_EQ (scan(), juce::StringArray ({ "Deep/b.xml", "Loop/b.xml", "User/a.xml" }));

@@ -191,7 +191,7 @@ TEST_F (SubPresetLoadingTest, SteppingThroughTheFolderLoadsTheNeighbourAndWraps)
 {
     for (const auto& name : { "A", "B", "C" })
     {
-        nodeState().setProperty (filterMode, juce::String (name)[0] - 'A' + 1, nullptr);
+        nodeState().setProperty (filterMode, (int) (juce::String (name)[0] - 'A') + 1, nullptr);
         save (name);
     }
 
