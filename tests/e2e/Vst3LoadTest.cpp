@@ -145,6 +145,50 @@ juce::XmlElement* processorSettingsOf (juce::XmlElement& state)
 {
     return state.getChildByName ("App_State")->getChildByName ("Global_Properties");
 }
+
+// Plays noise through prepared instances block by block, as a host's audio callback does, while the
+// message loop runs for about the given time.
+void playNoiseWhilePumping (std::initializer_list<juce::AudioPluginInstance*> instances, int milliseconds)
+{
+    constexpr int blockSize = 512;
+    constexpr int blockMilliseconds = 10;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int elapsed = 0, block = 0; elapsed < milliseconds; elapsed += blockMilliseconds, ++block)
+    {
+        for (auto* instance : instances)
+        {
+            fillNoise (buffer.getWritePointer (0), blockSize, 2 * block, 0.25f);
+            fillNoise (buffer.getWritePointer (1), blockSize, 2 * block + 1, 0.25f);
+            instance->processBlock (buffer, midi);
+        }
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (blockMilliseconds);
+    }
+}
+
+// Where the response display sits in the editor at scale 1.
+const juce::Rectangle<int> displayArea { 186, 60, 374, 168 };
+
+// Pixels of the response curve's violet (line and fill) in an area of a picture; the face's greys
+// have their three components within a few steps of each other.
+int countCurvePixels (const juce::Image& picture, juce::Rectangle<int> area)
+{
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto colour = picture.getPixelAt (x, y);
+            const int blue = colour.getBlue();
+            count += (blue > colour.getRed() + 25 && blue > colour.getGreen() + 30) ? 1 : 0;
+        }
+    }
+
+    return count;
+}
 } // namespace
 
 // Loads the built VST3 bundle through JUCE's VST3 hosting, the way a host does.
@@ -430,6 +474,9 @@ TEST_F (Vst3Plugin, OpensAndClosesItsEditorTwiceWithTwoInstances)
     ASSERT_NE (first, nullptr);
     ASSERT_NE (second, nullptr);
 
+    for (auto* instance : { first.get(), second.get() })
+        instance->prepareToPlay (48000.0, 512);
+
     for (int round = 0; round < 2; ++round)
     {
         std::vector<std::unique_ptr<juce::AudioProcessorEditor>> editors;
@@ -446,8 +493,9 @@ TEST_F (Vst3Plugin, OpensAndClosesItsEditorTwiceWithTwoInstances)
             editor.setVisible (true);
         }
 
-        // The hosted views attach and paint through the host's run loop.
-        pumpMessages (1500);
+        // The hosted views attach and paint through the host's run loop while audio plays: the
+        // response display draws the curve of the latest block and the spectra of the noise.
+        playNoiseWhilePumping ({ first.get(), second.get() }, 1500);
 
         for (auto& editor : editors)
             EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (746, 431)) << "round " << round;
@@ -468,11 +516,18 @@ TEST_F (Vst3Plugin, OpensAndClosesItsEditorTwiceWithTwoInstances)
                     dark += shot.getPixelAt (x, y).getBrightness() < 0.35f ? 1 : 0;
 
             EXPECT_GT (dark, (shot.getWidth() / 8) * (shot.getHeight() / 8) / 2);
+
+            // The response display shows the filter's curve: its violet fill covers a good part of
+            // the display's area.
+            EXPECT_GT (countCurvePixels (shot, displayArea * shot.getWidth() / 746), 2000);
         }
 
         editors.clear();
         pumpMessages (100);
     }
+
+    for (auto* instance : { first.get(), second.get() })
+        instance->releaseResources();
 }
 
 #ifdef VARNEL_STANDALONE_APP
