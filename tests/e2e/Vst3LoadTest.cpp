@@ -360,12 +360,24 @@ TEST_F (Vst3Plugin, FiltersAudioThroughEveryTypeAtEveryOversamplingFactor)
             restorePluginState (*plugin, state);
 
             // The fade-in after the load is silent for the latency, then ramps up over 1920 samples;
-            // the blocks after it carry the filtered noise.
-            for (int block = 0; block < 8; ++block)
+            // the blocks after it carry the filtered noise. The host hands the state over on a
+            // thread that is not the plug-in's message thread, so the plug-in swaps its rebuilt
+            // graph in on that thread a moment later, and the one block that meets the swap is
+            // silent: blocks go on, a millisecond apart and at most 94 more, until one carries sound.
+            constexpr int blocksAfterFade = 8;
+            constexpr int mostBlocks = blocksAfterFade + 94;
+
+            for (int block = 0; block < mostBlocks; ++block)
             {
                 fillNoise (buffer.getWritePointer (0), blockSize, type * 16 + block, 0.25f);
                 fillNoise (buffer.getWritePointer (1), blockSize, type * 16 + block + 8, 0.25f);
                 plugin->processBlock (buffer, midi);
+
+                if (block + 1 >= blocksAfterFade && rmsDb (buffer.getReadPointer (0), blockSize) > -60.0)
+                    break;
+
+                if (block + 1 >= blocksAfterFade)
+                    juce::Thread::sleep (1);
             }
 
             for (int channel = 0; channel < 2; ++channel)
