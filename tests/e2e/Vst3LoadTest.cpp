@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -17,16 +19,28 @@ using namespace varnel::test;
 
 namespace
 {
-// The plug-in keeps its settings and log under the user's data folder ($XDG_DATA_HOME on Linux).
-// While the tests run, that is a temporary folder of their own, removed afterwards, so that the
-// plug-in under test never writes into the user's folders. Its settings name a port on 127.0.0.1
-// on which nothing listens as the web service, so that the requests the plug-in sends when it
-// starts never leave the machine.
+// The plug-in keeps its settings and log under the data folder: $XDG_DATA_HOME on Linux, the
+// common application-data folder on Windows. While the tests run, that is a folder of their own,
+// so that the plug-in under test never writes into the user's folders: on Linux a temporary folder,
+// removed afterwards; on Windows (under Wine, whose prefix lives in the build folder) the maker's
+// folder is set aside and put back afterwards. Its settings name a port on 127.0.0.1 on which
+// nothing listens as the web service, so that the requests the plug-in sends when it starts never
+// leave the machine.
 class ScopedPluginDataHome
 {
 public:
     ScopedPluginDataHome()
     {
+       #if JUCE_WINDOWS
+        folder = juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
+        const auto makerFolder = folder.getChildFile ("Halvane");
+
+        if (makerFolder.exists())
+        {
+            setAside = folder.getNonexistentChildFile ("Halvane-set-aside-by-tests", {}, false);
+            EXPECT_TRUE (makerFolder.moveFileTo (setAside));
+        }
+       #else
         const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
 
         do
@@ -39,6 +53,7 @@ public:
             previousValue = juce::String::fromUTF8 (previous);
 
         setenv ("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
+       #endif
 
         const auto nowhere = "http://127.0.0.1:" + juce::String (LocalHttpServer::findClosedPort());
         juce::XmlElement settings ("GLOBAL_INFO");
@@ -52,19 +67,30 @@ public:
 
     ~ScopedPluginDataHome()
     {
+       #if JUCE_WINDOWS
+        folder.getChildFile ("Halvane").deleteRecursively();
+
+        if (setAside.exists())
+            setAside.moveFileTo (folder.getChildFile ("Halvane"));
+       #else
         if (previousValue.has_value())
             setenv ("XDG_DATA_HOME", previousValue->toRawUTF8(), 1);
         else
             unsetenv ("XDG_DATA_HOME");
 
         folder.deleteRecursively();
+       #endif
     }
 
     const juce::File& getFolder() const noexcept { return folder; }
 
 private:
     juce::File folder;
+   #if JUCE_WINDOWS
+    juce::File setAside;
+   #else
     std::optional<juce::String> previousValue;
+   #endif
 };
 
 // The identifier under which JUCE's VST3 wrapper hands a parameter to the host: the hash of the
@@ -475,6 +501,40 @@ TEST_F (Vst3Plugin, StateSavesAndRestoresThroughTheHost)
     juce::AudioProcessor::copyXmlToBinary (junk, junkBytes);
     second->setStateInformation (junkBytes.getData(), (int) junkBytes.getSize());
     EXPECT_EQ (pluginStateXml (*second)->toString(), restored->toString());
+}
+
+// Values with fractions go into the saved state as text and must be read back as the same numbers,
+// whatever the C library's number parsing does.
+TEST_F (Vst3Plugin, StateWithChangedValuesRestoresThemInAnotherInstance)
+{
+    auto plugin = createInstance (44100.0, 256);
+    ASSERT_NE (plugin, nullptr);
+
+    const auto& parameters = plugin->getParameters();
+    ASSERT_GE (parameters.size(), 11);
+    const float values[] = { 0.125f, 0.6f, 0.37f, 0.4321f, 0.9f, 0.25f, 0.7071f, 0.33f, 0.1f, 0.55f, 0.05f };
+
+    for (int index = 0; index < 11; ++index)
+        parameters[index]->setValueNotifyingHost (values[index]);
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+
+    auto second = createInstance (44100.0, 256);
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (int index = 0; index < 11; ++index)
+    {
+        SCOPED_TRACE (index);
+        EXPECT_NEAR (second->getParameters()[index]->getValue(), parameters[index]->getValue(), 1.0e-5);
+        EXPECT_EQ (second->getParameters()[index]->getCurrentValueAsText(), parameters[index]->getCurrentValueAsText());
+    }
+
+    // Text typed by the user reads back through the same conversions, fractions included.
+    auto* morph = second->getParameters()[6];
+    morph->setValueNotifyingHost (morph->getValueForText ("42.5%"));
+    EXPECT_NEAR (morph->getValue(), 0.425, 1.0e-3) << morph->getCurrentValueAsText();
 }
 
 // A host opens and closes the plug-in's own editor, twice, with two instances at once: the editor
