@@ -176,6 +176,50 @@ juce::XmlElement* processorSettingsOf (juce::XmlElement& state)
 {
     return state.getChildByName ("App_State")->getChildByName ("Global_Properties");
 }
+
+// Plays noise through prepared instances block by block, as a host's audio callback does, while the
+// message loop runs for about the given time.
+void playNoiseWhilePumping (std::initializer_list<juce::AudioPluginInstance*> instances, int milliseconds)
+{
+    constexpr int blockSize = 512;
+    constexpr int blockMilliseconds = 10;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int elapsed = 0, block = 0; elapsed < milliseconds; elapsed += blockMilliseconds, ++block)
+    {
+        for (auto* instance : instances)
+        {
+            fillNoise (buffer.getWritePointer (0), blockSize, 2 * block, 0.25f);
+            fillNoise (buffer.getWritePointer (1), blockSize, 2 * block + 1, 0.25f);
+            instance->processBlock (buffer, midi);
+        }
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (blockMilliseconds);
+    }
+}
+
+// Where the response display sits in the editor at scale 1.
+const juce::Rectangle<int> displayArea { 186, 60, 374, 168 };
+
+// Pixels of the response curve's violet (line and fill) in an area of a picture; the face's greys
+// have their three components within a few steps of each other.
+int countCurvePixels (const juce::Image& picture, juce::Rectangle<int> area)
+{
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto colour = picture.getPixelAt (x, y);
+            const int blue = colour.getBlue();
+            count += (blue > colour.getRed() + 25 && blue > colour.getGreen() + 30) ? 1 : 0;
+        }
+    }
+
+    return count;
+}
 } // namespace
 
 // Loads the built VST3 bundle through JUCE's VST3 hosting, the way a host does.
@@ -347,12 +391,24 @@ TEST_F (Vst3Plugin, FiltersAudioThroughEveryTypeAtEveryOversamplingFactor)
             restorePluginState (*plugin, state);
 
             // The fade-in after the load is silent for the latency, then ramps up over 1920 samples;
-            // the blocks after it carry the filtered noise.
-            for (int block = 0; block < 8; ++block)
+            // the blocks after it carry the filtered noise. The host hands the state over on a
+            // thread that is not the plug-in's message thread, so the plug-in swaps its rebuilt
+            // graph in on that thread a moment later, and the one block that meets the swap is
+            // silent: blocks go on, a millisecond apart and at most 94 more, until one carries sound.
+            constexpr int blocksAfterFade = 8;
+            constexpr int mostBlocks = blocksAfterFade + 94;
+
+            for (int block = 0; block < mostBlocks; ++block)
             {
                 fillNoise (buffer.getWritePointer (0), blockSize, type * 16 + block, 0.25f);
                 fillNoise (buffer.getWritePointer (1), blockSize, type * 16 + block + 8, 0.25f);
                 plugin->processBlock (buffer, midi);
+
+                if (block + 1 >= blocksAfterFade && rmsDb (buffer.getReadPointer (0), blockSize) > -60.0)
+                    break;
+
+                if (block + 1 >= blocksAfterFade)
+                    juce::Thread::sleep (1);
             }
 
             for (int channel = 0; channel < 2; ++channel)
@@ -495,6 +551,9 @@ TEST_F (Vst3Plugin, OpensAndClosesItsEditorTwiceWithTwoInstances)
     ASSERT_NE (first, nullptr);
     ASSERT_NE (second, nullptr);
 
+    for (auto* instance : { first.get(), second.get() })
+        instance->prepareToPlay (48000.0, 512);
+
     for (int round = 0; round < 2; ++round)
     {
         std::vector<std::unique_ptr<juce::AudioProcessorEditor>> editors;
@@ -511,8 +570,9 @@ TEST_F (Vst3Plugin, OpensAndClosesItsEditorTwiceWithTwoInstances)
             editor.setVisible (true);
         }
 
-        // The hosted views attach and paint through the host's run loop.
-        pumpMessages (1500);
+        // The hosted views attach and paint through the host's run loop while audio plays: the
+        // response display draws the curve of the latest block and the spectra of the noise.
+        playNoiseWhilePumping ({ first.get(), second.get() }, 1500);
 
         for (auto& editor : editors)
             EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (746, 431)) << "round " << round;
@@ -533,11 +593,18 @@ TEST_F (Vst3Plugin, OpensAndClosesItsEditorTwiceWithTwoInstances)
                     dark += shot.getPixelAt (x, y).getBrightness() < 0.35f ? 1 : 0;
 
             EXPECT_GT (dark, (shot.getWidth() / 8) * (shot.getHeight() / 8) / 2);
+
+            // The response display shows the filter's curve: its violet fill covers a good part of
+            // the display's area.
+            EXPECT_GT (countCurvePixels (shot, displayArea * shot.getWidth() / 746), 2000);
         }
 
         editors.clear();
         pumpMessages (100);
     }
+
+    for (auto* instance : { first.get(), second.get() })
+        instance->releaseResources();
 }
 
 #ifdef VARNEL_STANDALONE_APP
