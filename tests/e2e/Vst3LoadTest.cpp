@@ -593,10 +593,6 @@ TEST_F (Vst3Plugin, OpensAndClosesItsEditorTwiceWithTwoInstances)
                     dark += shot.getPixelAt (x, y).getBrightness() < 0.35f ? 1 : 0;
 
             EXPECT_GT (dark, (shot.getWidth() / 8) * (shot.getHeight() / 8) / 2);
-
-            // The response display shows the filter's curve: its violet fill covers a good part of
-            // the display's area.
-            EXPECT_GT (countCurvePixels (shot, displayArea * shot.getWidth() / 746), 2000);
         }
 
         editors.clear();
@@ -605,6 +601,31 @@ TEST_F (Vst3Plugin, OpensAndClosesItsEditorTwiceWithTwoInstances)
 
     for (auto* instance : { first.get(), second.get() })
         instance->releaseResources();
+}
+
+// While audio plays, the hosted editor's response display draws the filter's curve of the latest
+// block: its violet fill covers a good part of the display's area.
+TEST_F (Vst3Plugin, HostedEditorDrawsTheResponseCurveWhileAudioPlays)
+{
+    auto plugin = createInstance (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->setTopLeftPosition (20, 20);
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+
+    playNoiseWhilePumping ({ plugin.get() }, 1500);
+
+    const auto shot = grabScreenArea (editor->getScreenBounds());
+    ASSERT_TRUE (shot.isValid());
+    EXPECT_GT (countCurvePixels (shot, displayArea * shot.getWidth() / 746), 2000);
+
+    editor.reset();
+    pumpMessages (100);
+    plugin->releaseResources();
 }
 
 #ifdef VARNEL_STANDALONE_APP
