@@ -144,8 +144,11 @@ void HVXGlobalInfo::writeToFile (const std::function<juce::ValueTree()>& makeTre
             text = xml->toString();
 
     // Written to a hidden file beside the target, which then takes the target's place. A failed
-    // write leaves the file as it was; the access check has already logged why.
-    file.replaceWithText (text, false, false, "\r\n");
+    // write leaves the file as it was; the access check has already logged why. A folder in the
+    // file's place is never replaced: some file systems' replace calls (Wine's among them) would
+    // take the folder and its content away.
+    if (! file.isDirectory())
+        file.replaceWithText (text, false, false, "\r\n");
 
     if (lockedAcrossProcesses)
         machineLock.exit();

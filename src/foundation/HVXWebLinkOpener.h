@@ -5,7 +5,7 @@
 #include <functional>
 
 // The one way the plug-in opens a web page in the user's browser. By default it asks the system
-// (hvx::platform::openWebLink, which opens http and https addresses only); a test installs a recorder in its place for as long as a
+// (hvx::platform::openWebLink, which opens https addresses only); a test installs a recorder in its place for as long as a
 // ScopedOverride lives, so that no browser starts while tests run.
 class HVXWebLinkOpener
 {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -17,16 +19,28 @@ using namespace varnel::test;
 
 namespace
 {
-// The plug-in keeps its settings and log under the user's data folder ($XDG_DATA_HOME on Linux).
-// While the tests run, that is a temporary folder of their own, removed afterwards, so that the
-// plug-in under test never writes into the user's folders. Its settings name a port on 127.0.0.1
-// on which nothing listens as the web service, so that the requests the plug-in sends when it
-// starts never leave the machine.
+// The plug-in keeps its settings and log under the data folder: $XDG_DATA_HOME on Linux, the
+// common application-data folder on Windows. While the tests run, that is a folder of their own,
+// so that the plug-in under test never writes into the user's folders: on Linux a temporary folder,
+// removed afterwards; on Windows (under Wine, whose prefix lives in the build folder) the maker's
+// folder is set aside and put back afterwards. Its settings name a port on 127.0.0.1 on which
+// nothing listens as the web service, so that the requests the plug-in sends when it starts never
+// leave the machine.
 class ScopedPluginDataHome
 {
 public:
     ScopedPluginDataHome()
     {
+       #if JUCE_WINDOWS
+        folder = juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
+        const auto makerFolder = folder.getChildFile ("Halvane");
+
+        if (makerFolder.exists())
+        {
+            setAside = folder.getNonexistentChildFile ("Halvane-set-aside-by-tests", {}, false);
+            EXPECT_TRUE (makerFolder.moveFileTo (setAside));
+        }
+       #else
         const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
 
         do
@@ -39,6 +53,7 @@ public:
             previousValue = juce::String::fromUTF8 (previous);
 
         setenv ("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
+       #endif
 
         const auto nowhere = "http://127.0.0.1:" + juce::String (LocalHttpServer::findClosedPort());
         juce::XmlElement settings ("GLOBAL_INFO");
@@ -52,19 +67,30 @@ public:
 
     ~ScopedPluginDataHome()
     {
+       #if JUCE_WINDOWS
+        folder.getChildFile ("Halvane").deleteRecursively();
+
+        if (setAside.exists())
+            setAside.moveFileTo (folder.getChildFile ("Halvane"));
+       #else
         if (previousValue.has_value())
             setenv ("XDG_DATA_HOME", previousValue->toRawUTF8(), 1);
         else
             unsetenv ("XDG_DATA_HOME");
 
         folder.deleteRecursively();
+       #endif
     }
 
     const juce::File& getFolder() const noexcept { return folder; }
 
 private:
     juce::File folder;
+   #if JUCE_WINDOWS
+    juce::File setAside;
+   #else
     std::optional<juce::String> previousValue;
+   #endif
 };
 
 // The identifier under which JUCE's VST3 wrapper hands a parameter to the host: the hash of the
@@ -144,6 +170,50 @@ juce::XmlElement* nodeStateOf (juce::XmlElement& state)
 juce::XmlElement* processorSettingsOf (juce::XmlElement& state)
 {
     return state.getChildByName ("App_State")->getChildByName ("Global_Properties");
+}
+
+// Plays noise through prepared instances block by block, as a host's audio callback does, while the
+// message loop runs for about the given time.
+void playNoiseWhilePumping (std::initializer_list<juce::AudioPluginInstance*> instances, int milliseconds)
+{
+    constexpr int blockSize = 512;
+    constexpr int blockMilliseconds = 10;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int elapsed = 0, block = 0; elapsed < milliseconds; elapsed += blockMilliseconds, ++block)
+    {
+        for (auto* instance : instances)
+        {
+            fillNoise (buffer.getWritePointer (0), blockSize, 2 * block, 0.25f);
+            fillNoise (buffer.getWritePointer (1), blockSize, 2 * block + 1, 0.25f);
+            instance->processBlock (buffer, midi);
+        }
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (blockMilliseconds);
+    }
+}
+
+// Where the response display sits in the editor at scale 1.
+const juce::Rectangle<int> displayArea { 186, 60, 374, 168 };
+
+// Pixels of the response curve's violet (line and fill) in an area of a picture; the face's greys
+// have their three components within a few steps of each other.
+int countCurvePixels (const juce::Image& picture, juce::Rectangle<int> area)
+{
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto colour = picture.getPixelAt (x, y);
+            const int blue = colour.getBlue();
+            count += (blue > colour.getRed() + 25 && blue > colour.getGreen() + 30) ? 1 : 0;
+        }
+    }
+
+    return count;
 }
 } // namespace
 
@@ -316,12 +386,24 @@ TEST_F (Vst3Plugin, FiltersAudioThroughEveryTypeAtEveryOversamplingFactor)
             restorePluginState (*plugin, state);
 
             // The fade-in after the load is silent for the latency, then ramps up over 1920 samples;
-            // the blocks after it carry the filtered noise.
-            for (int block = 0; block < 8; ++block)
+            // the blocks after it carry the filtered noise. The host hands the state over on a
+            // thread that is not the plug-in's message thread, so the plug-in swaps its rebuilt
+            // graph in on that thread a moment later, and the one block that meets the swap is
+            // silent: blocks go on, a millisecond apart and at most 94 more, until one carries sound.
+            constexpr int blocksAfterFade = 8;
+            constexpr int mostBlocks = blocksAfterFade + 94;
+
+            for (int block = 0; block < mostBlocks; ++block)
             {
                 fillNoise (buffer.getWritePointer (0), blockSize, type * 16 + block, 0.25f);
                 fillNoise (buffer.getWritePointer (1), blockSize, type * 16 + block + 8, 0.25f);
                 plugin->processBlock (buffer, midi);
+
+                if (block + 1 >= blocksAfterFade && rmsDb (buffer.getReadPointer (0), blockSize) > -60.0)
+                    break;
+
+                if (block + 1 >= blocksAfterFade)
+                    juce::Thread::sleep (1);
             }
 
             for (int channel = 0; channel < 2; ++channel)
@@ -421,6 +503,40 @@ TEST_F (Vst3Plugin, StateSavesAndRestoresThroughTheHost)
     EXPECT_EQ (pluginStateXml (*second)->toString(), restored->toString());
 }
 
+// Values with fractions go into the saved state as text and must be read back as the same numbers,
+// whatever the C library's number parsing does.
+TEST_F (Vst3Plugin, StateWithChangedValuesRestoresThemInAnotherInstance)
+{
+    auto plugin = createInstance (44100.0, 256);
+    ASSERT_NE (plugin, nullptr);
+
+    const auto& parameters = plugin->getParameters();
+    ASSERT_GE (parameters.size(), 11);
+    const float values[] = { 0.125f, 0.6f, 0.37f, 0.4321f, 0.9f, 0.25f, 0.7071f, 0.33f, 0.1f, 0.55f, 0.05f };
+
+    for (int index = 0; index < 11; ++index)
+        parameters[index]->setValueNotifyingHost (values[index]);
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+
+    auto second = createInstance (44100.0, 256);
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (int index = 0; index < 11; ++index)
+    {
+        SCOPED_TRACE (index);
+        EXPECT_NEAR (second->getParameters()[index]->getValue(), parameters[index]->getValue(), 1.0e-5);
+        EXPECT_EQ (second->getParameters()[index]->getCurrentValueAsText(), parameters[index]->getCurrentValueAsText());
+    }
+
+    // Text typed by the user reads back through the same conversions, fractions included.
+    auto* morph = second->getParameters()[6];
+    morph->setValueNotifyingHost (morph->getValueForText ("42.5%"));
+    EXPECT_NEAR (morph->getValue(), 0.425, 1.0e-3) << morph->getCurrentValueAsText();
+}
+
 // A host opens and closes the plug-in's own editor, twice, with two instances at once: the editor
 // is the product's face at its native size, and a screenshot of the screen shows it.
 TEST_F (Vst3Plugin, OpensAndClosesItsEditorTwiceWithTwoInstances)
@@ -429,6 +545,9 @@ TEST_F (Vst3Plugin, OpensAndClosesItsEditorTwiceWithTwoInstances)
     auto second = createInstance (48000.0, 512);
     ASSERT_NE (first, nullptr);
     ASSERT_NE (second, nullptr);
+
+    for (auto* instance : { first.get(), second.get() })
+        instance->prepareToPlay (48000.0, 512);
 
     for (int round = 0; round < 2; ++round)
     {
@@ -446,8 +565,9 @@ TEST_F (Vst3Plugin, OpensAndClosesItsEditorTwiceWithTwoInstances)
             editor.setVisible (true);
         }
 
-        // The hosted views attach and paint through the host's run loop.
-        pumpMessages (1500);
+        // The hosted views attach and paint through the host's run loop while audio plays: the
+        // response display draws the curve of the latest block and the spectra of the noise.
+        playNoiseWhilePumping ({ first.get(), second.get() }, 1500);
 
         for (auto& editor : editors)
             EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (746, 431)) << "round " << round;
@@ -468,11 +588,18 @@ TEST_F (Vst3Plugin, OpensAndClosesItsEditorTwiceWithTwoInstances)
                     dark += shot.getPixelAt (x, y).getBrightness() < 0.35f ? 1 : 0;
 
             EXPECT_GT (dark, (shot.getWidth() / 8) * (shot.getHeight() / 8) / 2);
+
+            // The response display shows the filter's curve: its violet fill covers a good part of
+            // the display's area.
+            EXPECT_GT (countCurvePixels (shot, displayArea * shot.getWidth() / 746), 2000);
         }
 
         editors.clear();
         pumpMessages (100);
     }
+
+    for (auto* instance : { first.get(), second.get() })
+        instance->releaseResources();
 }
 
 #ifdef VARNEL_STANDALONE_APP

@@ -84,7 +84,10 @@ TEST_F (FoldersTest, ChangelogFileRefusesVersionsThatAreNotThreeNumbers)
                                  "a.b.c", "1.4.0 ", "-1.4.0", "1.4.x", "/1.4.0" })
         EXPECT_EQ (hvx::getChangelogFile (version).getFullPathName(), juce::String()) << "'" << version << "'";
 
-    EXPECT_TRUE (hvx::getChangelogFile ("10.0.123").getFullPathName().endsWith ("10.0.123/Changelog.txt"));
+    EXPECT_EQ (hvx::getChangelogFile ("10.0.123").getFullPathName(),
+               hvx::getChangelogFile ("10.0.123").getParentDirectory().getParentDirectory()
+                   .getChildFile ("10.0.123").getChildFile ("Changelog.txt").getFullPathName());
+    EXPECT_EQ (hvx::getChangelogFile ("10.0.123").getParentDirectory().getFileName(), "10.0.123");
 }
 
 TEST_F (FoldersTest, PackAndKindListingsHoldFoldersOnlyInNaturalOrder)
@@ -115,6 +118,10 @@ TEST_F (FoldersTest, EmptyPresetsFolderGivesNoPacksAndExistsAfterwards)
 
 TEST_F (FoldersTest, PresetFileListingFindsXmlAtAnyDepthAndSurvivesLinkCycles)
 {
+   #if JUCE_WINDOWS
+    GTEST_SKIP() << "symbolic links need an administrator or developer mode on Windows, and Wine has none";
+   #endif
+
     const auto pack = dataRoot().getChildFile ("pack");
     const auto outside = dataRoot().getChildFile ("outside");
 
@@ -159,6 +166,16 @@ TEST (FileNameOrder, ComparesNamesNaturallyWithoutCase)
     }
 }
 
+#if JUCE_WINDOWS
+TEST (CommonDataRoot, WindowsUsesTheCommonApplicationDataFolder)
+{
+    // The folder all users share (C:\ProgramData under Windows), not a user's own.
+    const auto root = hvx::platform::getCommonDataRoot();
+    EXPECT_EQ (root, juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory));
+    EXPECT_TRUE (root.isDirectory());
+    EXPECT_FALSE (root.isAChildOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory)));
+}
+#else
 TEST (CommonDataRoot, LinuxUsesTheXdgDataHome)
 {
     const auto* saved = std::getenv ("XDG_DATA_HOME");
@@ -177,3 +194,4 @@ TEST (CommonDataRoot, LinuxUsesTheXdgDataHome)
     if (saved != nullptr)
         setenv ("XDG_DATA_HOME", previous.c_str(), 1);
 }
+#endif

@@ -240,6 +240,8 @@ TEST_F (GlobalInfoTest, InstancesChangingDifferentKeysBothKeepTheirChanges)
     EXPECT_EQ (second->getFrameRate(), 30.0);
 }
 
+#if ! JUCE_WINDOWS
+// A second process is a forked copy of this one, which Windows cannot make.
 TEST_F (GlobalInfoTest, ProcessesSavingAtTheSameTimeLoseNoChange)
 {
     makeStore();
@@ -268,3 +270,4 @@ TEST_F (GlobalInfoTest, ProcessesSavingAtTheSameTimeLoseNoChange)
         EXPECT_TRUE (onDisk.hasProperty ("PARENT_" + juce::String (i))) << i;
     }
 }
+#endif

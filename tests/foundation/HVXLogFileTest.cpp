@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <regex>
 #include <thread>
@@ -20,13 +22,43 @@ std::string stamp (juce::int64 milliseconds)
     return text;
 }
 
+// The C library's calls this file needs, in the forms of POSIX systems and of Windows.
+#if JUCE_WINDOWS
+// Windows' gmtime knows no instant before 1970: take the calendar from <chrono> instead.
+void utcCalendarOf (std::time_t seconds, std::tm& utc)
+{
+    using namespace std::chrono;
+    const sys_seconds instant { std::chrono::seconds { seconds } };
+    const auto day = floor<days> (instant);
+    const year_month_day date { day };
+    const hh_mm_ss time { instant - day };
+    utc = {};
+    utc.tm_year = (int) date.year() - 1900;
+    utc.tm_mon = (int) (unsigned) date.month() - 1;
+    utc.tm_mday = (int) (unsigned) date.day();
+    utc.tm_hour = (int) time.hours().count();
+    utc.tm_min = (int) time.minutes().count();
+    utc.tm_sec = (int) time.seconds().count();
+}
+std::time_t utcSecondsOf (std::tm& utc) { return _mkgmtime (&utc); }
+void setVariable (const std::string& name, const std::string& value) { _putenv ((name + "=" + value).c_str()); }
+void unsetVariable (const std::string& name) { _putenv ((name + "=").c_str()); }
+void reloadTimeZone() { _tzset(); }
+#else
+void utcCalendarOf (std::time_t seconds, std::tm& utc) { gmtime_r (&seconds, &utc); }
+std::time_t utcSecondsOf (std::tm& utc) { return timegm (&utc); }
+void setVariable (const std::string& name, const std::string& value) { setenv (name.c_str(), value.c_str(), 1); }
+void unsetVariable (const std::string& name) { unsetenv (name.c_str()); }
+void reloadTimeZone() { tzset(); }
+#endif
+
 // The same instant through the C library's UTC calendar and the printf form of the log.
 std::string referenceStamp (juce::int64 milliseconds)
 {
     const auto seconds = (std::time_t) (milliseconds >= 0 ? milliseconds / 1000 : (milliseconds - 999) / 1000);
     const auto millis = milliseconds - (juce::int64) seconds * 1000;
     std::tm utc {};
-    gmtime_r (&seconds, &utc);
+    utcCalendarOf (seconds, utc);
 
     char text[64];
     std::snprintf (text, sizeof (text), "%04d-%02d-%02dT%02d:%02d:%06.03fZ", utc.tm_year + 1900, utc.tm_mon + 1,
@@ -43,7 +75,7 @@ juce::int64 parseUtcStamp (const juce::String& line)
     utc.tm_hour = line.substring (12, 14).getIntValue();
     utc.tm_min = line.substring (15, 17).getIntValue();
     utc.tm_sec = line.substring (18, 20).getIntValue();
-    return (juce::int64) timegm (&utc) * 1000 + line.substring (21, 24).getIntValue();
+    return (juce::int64) utcSecondsOf (utc) * 1000 + line.substring (21, 24).getIntValue();
 }
 
 bool matches (const juce::String& text, const std::string& pattern)
@@ -100,19 +132,19 @@ TEST (LogLineFormat, StampIsTheUtcTimeOfFormattingWhateverTheLocalZone)
 {
     const auto* savedZone = std::getenv ("TZ");
     const std::string previousZone = savedZone != nullptr ? savedZone : "";
-    setenv ("TZ", "America/New_York", 1);
-    tzset();
+    setVariable ("TZ", "America/New_York");
+    reloadTimeZone();
 
     const auto before = juce::Time::currentTimeMillis();
     const auto line = HVXLogFile::formatLogLine ("now", 2);
     const auto after = juce::Time::currentTimeMillis();
 
     if (savedZone != nullptr)
-        setenv ("TZ", previousZone.c_str(), 1);
+        setVariable ("TZ", previousZone);
     else
-        unsetenv ("TZ");
+        unsetVariable ("TZ");
 
-    tzset();
+    reloadTimeZone();
 
     const auto stamped = parseUtcStamp (line);
     EXPECT_GE (stamped, before);

@@ -191,8 +191,10 @@ TEST_F (LoggerTest, BannersAreWrittenAsOneMessageEach)
 
     // Empty banner lines end in the prefix's blank.
     EXPECT_TRUE (rawLines()[11].endsWith ("[INFO ] "));
-    EXPECT_TRUE (begin[12].endsWith ("varnel_tests_foundation"));
-    EXPECT_TRUE (begin[13].endsWith ("varnel_tests_foundation"));
+    // The host and the module are this test program (with its ".exe" on Windows).
+    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileName();
+    EXPECT_TRUE (begin[12].endsWith (program)) << begin[12];
+    EXPECT_TRUE (begin[13].endsWith (program)) << begin[13];
 }
 
 TEST_F (LoggerTest, ThresholdComesFromTheSettingsAndIsStoredBack)
@@ -330,6 +332,8 @@ TEST_F (LoggerTest, AMissingLogFileIsCreated)
     EXPECT_TRUE (HVXLogger::getLogFile().existsAsFile());
 }
 
+#if ! JUCE_WINDOWS
+// Signals in a forked copy of this process; the Windows crash handler has a test of its own.
 TEST_F (LoggerTest, CrashReportsEndInTheLogAndTheProcessStillEnds)
 {
     settings->setProperty (Keys::crashLog, true);
@@ -362,7 +366,10 @@ TEST_F (LoggerTest, CrashReportsEndInTheLogAndTheProcessStillEnds)
         << crash->text;
     EXPECT_GT (std::distance (crash, written.end()), 1) << "a stack trace follows";
 }
+#endif
 
+#if ! JUCE_WINDOWS
+// Signals in a forked copy of this process; the Windows crash handler has a test of its own.
 TEST_F (LoggerTest, SwitchingCrashReportsOffGivesTheSignalsBack)
 {
     settings->setProperty (Keys::crashLog, true);
@@ -387,3 +394,4 @@ TEST_F (LoggerTest, SwitchingCrashReportsOffGivesTheSignalsBack)
     for (const auto& line : lines())
         EXPECT_FALSE (line.text.startsWith ("Crash: "));
 }
+#endif

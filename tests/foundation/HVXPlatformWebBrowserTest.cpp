@@ -9,7 +9,7 @@ namespace
 using hvx::platform::isOpenableWebLink;
 using hvx::platform::openWebLink;
 
-TEST (PlatformWebBrowser, OpensOnlyWebAddressesWithAHost)
+TEST (PlatformWebBrowser, OpensOnlyHttpsAddressesWithAHost)
 {
     struct Case
     {
@@ -19,8 +19,9 @@ TEST (PlatformWebBrowser, OpensOnlyWebAddressesWithAHost)
 
     const Case cases[] = {
         { "https://halvane.example/account/products", true },
-        { "http://halvane.example:8080/changelog?version=1.4.0", true },
+        { "https://halvane.example:8443/changelog?version=1.4.0", true },
         { "https://127.0.0.1/health", true },
+        { "http://halvane.example/account/products", false },
         // Anything that a shell or the system's opener would run or read as a file.
         { "file:///C:/Windows/System32/calc.exe", false },
         { "C:\\Windows\\System32\\calc.exe", false },

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <grp.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#if ! JUCE_WINDOWS
+ #include <grp.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
 
 namespace
 {
@@ -126,6 +128,8 @@ TEST_F (HVXInMemorySampleTest, ReportsEachLoadResult)
     previousFolder.setAsCurrentWorkingDirectory();
 }
 
+#if ! JUCE_WINDOWS
+// File modes and a forked copy of this process, which Windows has not.
 TEST_F (HVXInMemorySampleTest, AnUnreadableFileThatMayNotBeWrittenReportsOne)
 {
     // Root may write any file: the load runs in a child process that has given up root.
@@ -146,6 +150,7 @@ TEST_F (HVXInMemorySampleTest, AnUnreadableFileThatMayNotBeWrittenReportsOne)
     EXPECT_TRUE (outcome.ended && ! outcome.signalled);
     EXPECT_EQ (outcome.exitCode, HVXSampleBase::unreadableReadOnlyFile);
 }
+#endif
 
 TEST_F (HVXInMemorySampleTest, HoldsTheWholeFileWithLeftAndRightOnTheRightChannels)
 {

@@ -6,7 +6,12 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(_WIN32)
+ #include <malloc.h>
+#endif
+
+// The C allocator is counted only where it can be replaced and the original still reached (glibc).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(_WIN32)
  #define VARNEL_COUNT_MALLOC 0
 #else
  #define VARNEL_COUNT_MALLOC 1
@@ -57,12 +62,27 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 #if VARNEL_COUNT_MALLOC
     if (auto* p = __libc_memalign ((std::size_t) alignment, size == 0 ? 1 : size))
         return p;
+#elif defined(_WIN32)
+    if (auto* p = _aligned_malloc (size == 0 ? 1 : size, (std::size_t) alignment))
+        return p;
 #else
     void* p = nullptr;
     if (posix_memalign (&p, (std::size_t) alignment, size == 0 ? 1 : size) == 0)
         return p;
 #endif
     throw std::bad_alloc();
+}
+
+// Windows' aligned blocks have a release of their own.
+void releaseAligned (void* p) noexcept
+{
+#if defined(_WIN32)
+    _aligned_free (p);
+#elif VARNEL_COUNT_MALLOC
+    __libc_free (p);
+#else
+    std::free (p);
+#endif
 }
 
 void release (void* p) noexcept
@@ -150,10 +170,10 @@ void operator delete (void* p) noexcept { release (p); }
 void operator delete[] (void* p) noexcept { release (p); }
 void operator delete (void* p, std::size_t) noexcept { release (p); }
 void operator delete[] (void* p, std::size_t) noexcept { release (p); }
-void operator delete (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+void operator delete (void* p, std::align_val_t) noexcept { releaseAligned (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { releaseAligned (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { releaseAligned (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { releaseAligned (p); }
 
 namespace varnel::test
 {

@@ -4,10 +4,15 @@
 
 #include <atomic>
 #include <ctime>
-#include <dlfcn.h>
-#include <poll.h>
-#include <pthread.h>
-#include <unistd.h>
+
+// The C library's entry points are replaced only where the library is glibc; on Windows the
+// guard counts the allocations that the test support's operator new and delete report.
+#if ! defined(_WIN32)
+ #include <dlfcn.h>
+ #include <poll.h>
+ #include <pthread.h>
+ #include <unistd.h>
+#endif
 
 namespace varnel::test
 {
@@ -82,7 +87,7 @@ std::string ScopedAudioThreadGuard::describe() const
 
 bool ScopedAudioThreadGuard::countsCAllocation() noexcept
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(_WIN32)
     return false;
 #else
     return true;
@@ -90,6 +95,7 @@ bool ScopedAudioThreadGuard::countsCAllocation() noexcept
 }
 } // namespace varnel::test
 
+#if ! defined(_WIN32)
 //==============================================================================
 // The replaced entry points. Each reports itself, then forwards to the next definition in the
 // lookup order: the C library's, or a sanitizer's interceptor in front of it. The next definition
@@ -218,3 +224,4 @@ int usleep (useconds_t microseconds)
     return nextDefinition (nextUsleep, "usleep") (microseconds);
 }
 }
+#endif

@@ -21,7 +21,10 @@ public:
         // Like the hosts the plug-in runs in, the test executables ignore SIGPIPE: a socket whose peer
         // has gone (a client the local server dropped, a connection closed at a time-out) then makes
         // the write fail with EPIPE, which the code handles, instead of ending the whole executable.
+        // Windows has no such signal: a write to a closed socket fails there anyway.
+       #if ! JUCE_WINDOWS
         std::signal (SIGPIPE, SIG_IGN);
+       #endif
 
         // Before JUCE opens its own connection, so that real windows can be opened on a bare screen.
         atoms = std::make_unique<WindowManagerAtoms>();

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <sys/socket.h>
+#include <algorithm>
+
+#if defined(_WIN32)
+ #include <winsock2.h>
+#else
+ #include <cerrno>
+ #include <sys/socket.h>
+#endif
 
 namespace varnel::test
 {
@@ -13,6 +19,32 @@ constexpr int pollIntervalMs = 50;
 constexpr int requestReadTimeoutMs = 10000;
 constexpr size_t maxHeaderBytes = 65536;
 constexpr const char* localAddress = "127.0.0.1";
+
+constexpr long sendWouldBlock = -2;
+
+// One send on a socket that does not block. A client that has gone away must not raise SIGPIPE in
+// the tests (Windows raises none). Answers the bytes sent, sendWouldBlock, or -1 on an error.
+long sendSome (int handle, const char* bytes, size_t size)
+{
+#if defined(_WIN32)
+    const auto sent = ::send ((SOCKET) handle, bytes, (int) std::min<size_t> (size, 1u << 30), 0);
+
+    if (sent == SOCKET_ERROR)
+    {
+        const auto error = WSAGetLastError();
+        return error == WSAEWOULDBLOCK || error == WSAEINTR ? sendWouldBlock : -1;
+    }
+
+    return sent;
+#else
+    const auto sent = ::send (handle, bytes, size, MSG_NOSIGNAL);
+
+    if (sent < 0)
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? sendWouldBlock : -1;
+
+    return (long) sent;
+#endif
+}
 
 juce::String reasonPhrase (int status)
 {
@@ -333,15 +365,14 @@ bool LocalHttpServer::waitOrStop (int ms, bool releasable)
 
 bool LocalHttpServer::sendAll (juce::StreamingSocket& socket, const void* data, size_t size)
 {
-    // send() with MSG_NOSIGNAL: a client that has gone away must not raise SIGPIPE in the tests.
     // The socket does not block, so a full send buffer is waited out.
     auto* bytes = static_cast<const char*> (data);
 
     while (size > 0)
     {
-        const auto sent = ::send (socket.getRawSocketHandle(), bytes, size, MSG_NOSIGNAL);
+        const auto sent = sendSome (socket.getRawSocketHandle(), bytes, size);
 
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        if (sent == sendWouldBlock)
         {
             if (stopping.load() || socket.waitUntilReady (false, pollIntervalMs) < 0)
                 return false;

@@ -4,7 +4,7 @@
 
 namespace varnel::test
 {
-// What the X server shows in an area of the screen, as a real screenshot would: native child
+// What the screen shows in an area of it, as a real screenshot would: native child
 // windows (a hosted plug-in's view) included. An invalid image without a display or outside it.
 juce::Image grabScreenArea (juce::Rectangle<int> area);
 

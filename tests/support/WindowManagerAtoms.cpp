@@ -1,5 +1,17 @@
 #include "support/WindowManagerAtoms.h"
 
+#if defined(_WIN32)
+namespace varnel::test
+{
+// Windows has no window manager to stand in for.
+struct WindowManagerAtoms::Connection
+{
+};
+
+WindowManagerAtoms::WindowManagerAtoms() = default;
+WindowManagerAtoms::~WindowManagerAtoms() = default;
+} // namespace varnel::test
+#else
 #include <X11/Xlib.h>
 
 #include <cstdlib>
@@ -44,3 +56,4 @@ WindowManagerAtoms::~WindowManagerAtoms()
         XCloseDisplay (connection->display);
 }
 } // namespace varnel::test
+#endif

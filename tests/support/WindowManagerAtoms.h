@@ -10,7 +10,7 @@ namespace varnel::test
 // window manager, so this creates those atoms on it, and holds its connection open while it lives
 // so that the server keeps them (a server resets when its last client leaves).
 //
-// Does nothing without a display.
+// Does nothing without a display, and nothing on Windows.
 class WindowManagerAtoms
 {
 public:

@@ -18,7 +18,8 @@ bool isOpenableWebLink (const juce::URL& link)
 {
     const auto scheme = link.getScheme();
 
-    if (scheme != "http" && scheme != "https")
+    // The maker's pages are all served over https; a plain http address could be rewritten on its way.
+    if (scheme != "https")
         return false;
 
     // A host of letters, digits, dots, hyphens and an optional port; nothing that a shell or the
