@@ -44,6 +44,9 @@ class BenchProcessor : private ScopedBenchDataRoot,
                        public VarnelFilterAudioProcessor
 {
 public:
+    // Background work stops before any part of the processor goes.
+    ~BenchProcessor() override { stopBackgroundWork(); }
+
     // Built quietly (its start-up sends nothing) and prepared with `stages` oversampling stages.
     static std::unique_ptr<BenchProcessor> create (int stages, double sampleRate, int blockSize)
     {

@@ -27,7 +27,7 @@
 //   node_ns        the filter node alone on the same audio, in the pieces the graph gives it;
 //   overhead_pct   (processor - node) / node: what routing, the graph, the fade and the rest add
 //                  (the target is 5 % or less without oversampling);
-//   graph_ns       the internal graph alone on the oversampled block (its copies in and out, the
+//   graph_ns       the internal graph alone on the oversampled block (its boundary nodes, the
 //                  pieces, the node), so that graph_pct = (graph - node) / node and own_pct =
 //                  (processor - graph) / node split the overhead between the graph and the
 //                  processor's own steps (routing, prepares' checks, MIDI, clamp, fade, load scan);

@@ -4,6 +4,7 @@
 #include "foundation/HVXProcessorInterface.h"
 
 #include <algorithm>
+#include <utility>
 
 HVXThreadPoolManager::Pool::Pool (int numThreads)
     : threadPool (std::make_unique<juce::ThreadPool> (numThreads))
@@ -73,13 +74,50 @@ void HVXThreadPoolManager::addJob (std::shared_ptr<HVXThreadPoolJobBase> job, ju
     if (startMessage.isNotEmpty())
         postOnBus (startMessage);
 
-    auto& pool = pools[(size_t) job->poolIndex];
+    if (holding)
+    {
+        heldJobs.push_back (std::move (job));
+        return;
+    }
+
+    startJob (*job);
+    startTimer (reaperIntervalMs);
+}
+
+void HVXThreadPoolManager::startJob (HVXThreadPoolJobBase& job)
+{
+    auto& pool = pools[(size_t) job.poolIndex];
 
     if (pool == nullptr)
-        pool = std::make_shared<Pool> (threadCountForPool (job->poolIndex, juce::SystemStats::getNumCpus()));
+        pool = std::make_shared<Pool> (threadCountForPool (job.poolIndex, juce::SystemStats::getNumCpus()));
 
-    pool->threadPool->addJob (job.get(), false);
+    pool->threadPool->addJob (&job, false);
+}
+
+void HVXThreadPoolManager::holdJobs()
+{
+    const juce::ScopedLock sl (lock);
+    holding = true;
+}
+
+void HVXThreadPoolManager::startHeldJobs()
+{
+    const juce::ScopedLock sl (lock);
+    holding = false;
+
+    if (heldJobs.empty())
+        return;
+
+    for (auto& job : std::exchange (heldJobs, {}))
+        startJob (*job);
+
     startTimer (reaperIntervalMs);
+}
+
+bool HVXThreadPoolManager::isHoldingJobs() const
+{
+    const juce::ScopedLock sl (lock);
+    return holding;
 }
 
 void HVXThreadPoolManager::shutdown()
@@ -109,6 +147,7 @@ void HVXThreadPoolManager::shutdown()
 
     jobEntries.clear();
     jobEntries.minimiseStorageOverheads();
+    heldJobs.clear();
 }
 
 bool HVXThreadPoolManager::containsJob (std::shared_ptr<HVXThreadPoolJobBase> job)
@@ -132,6 +171,9 @@ bool HVXThreadPoolManager::isInAnyPool (const HVXThreadPoolJobBase* job) const
 {
     if (job == nullptr)
         return false;
+
+    if (std::any_of (heldJobs.begin(), heldJobs.end(), [job] (const auto& held) { return held.get() == job; }))
+        return true;
 
     for (const auto& pool : pools)
         if (pool != nullptr && pool->threadPool->contains (job))

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <vector>
 
 // Runs the instance's background work in six worker pools. A pool is created by the first job that
 // needs it and destroyed by the 100 ms reaper timer once it holds no job, so an instance without
@@ -35,7 +36,15 @@ public:
                  juce::String finishMessage) override;
 
     // Asks every job to stop and waits for the jobs of each pool up to the shutdown time-out.
+    // Held jobs are dropped.
     void shutdown() override;
+
+    // From now on jobs are listed as added but held, unstarted, until startHeldJobs: the owner
+    // holds them while the objects that jobs reach are being built or torn down.
+    void holdJobs();
+    // Starts the held jobs in the order they were added; later jobs start as they are added.
+    void startHeldJobs();
+    bool isHoldingJobs() const;
 
     // The longest shutdown waits for one pool's jobs: shutdownTimeoutMs unless the owner sets
     // another (a test that must see a job outlive the wait need not wait the product's 5.5 s).
@@ -78,12 +87,17 @@ private:
 
     void timerCallback() override;
     void postOnBus (const juce::String& name);
+    // Whether the job is queued or running in a pool, or held: not finished.
     bool isInAnyPool (const HVXThreadPoolJobBase* job) const;
+    // Under the lock: queues the job in its pool, creating the pool when needed.
+    void startJob (HVXThreadPoolJobBase& job);
 
     std::atomic<int> shutdownWaitMs { shutdownTimeoutMs };
     juce::CriticalSection lock;
     juce::Array<JobEntry> jobEntries;
     std::array<std::shared_ptr<Pool>, numPools> pools;
+    bool holding = false;
+    std::vector<std::shared_ptr<HVXThreadPoolJobBase>> heldJobs;
 
     JUCE_DECLARE_NON_COPYABLE (HVXThreadPoolManager)
 };

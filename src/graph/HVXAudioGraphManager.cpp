@@ -451,6 +451,9 @@ void HVXAudioGraphManager::prepareToPlay (double sampleRate, int maximumExpected
 
 void HVXAudioGraphManager::renderingSequenceRebuilt()
 {
+    if (rebuildPreparation != nullptr)
+        rebuildPreparation (getLatencySamples());
+
     // Always later, also after a rebuild on the message thread: a listener never runs inside the
     // edit that caused the rebuild.
     juce::MessageManager::callAsync ([weakThis = juce::WeakReference<HVXAudioGraphManager> (this)]

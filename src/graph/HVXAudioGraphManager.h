@@ -8,6 +8,7 @@
 #include "params/HVXSafeListenerList.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,9 +43,15 @@ public:
     int getLastPlayState() const noexcept { return lastPlayState.load (std::memory_order_relaxed); }
     void setLastPlayState (int playState) noexcept { lastPlayState.store (playState, std::memory_order_relaxed); }
 
-    // Clears the audio callback's rebuild request and answers whether there was one: the callback
-    // acts on a request once, not on every block until the rebuild has run.
+    // Clears the rebuild request and answers whether there was one: whoever polls it (the
+    // processor, on the message thread) acts on a request once, not until the rebuild has run.
     bool takeRebuildPending() noexcept { return rebuildPending.exchange (false, std::memory_order_acq_rel); }
+
+    // Called on the rebuilding thread with the new graph latency after every rebuild, before the
+    // audio callback can learn of it: the owner readies there what the callback will need for the
+    // new latency, so that the callback need not allocate.
+    using RebuildPreparation = std::function<void (int graphLatencySamples)>;
+    void setRebuildPreparation (RebuildPreparation preparation) { rebuildPreparation = std::move (preparation); }
 
     // Group lists; this product builds no group.
     void addPrimaryGroup (std::unique_ptr<HVXProcessorGroup> group);
@@ -111,6 +118,7 @@ private:
     HVXSafeListenerList<GraphListener> graphListeners;
     std::atomic<bool> preparedOnce { false };
     std::atomic<int> lastPlayState { 0 };
+    RebuildPreparation rebuildPreparation;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (HVXAudioGraphManager)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HVXAudioGraphManager)

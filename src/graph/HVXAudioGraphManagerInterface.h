@@ -89,8 +89,9 @@ public:
     // suspended or the graph is not prepared.
     virtual void triggerRebuild() = 0;
 
-    // Asks the audio callback for a rebuild; answers whether one was asked for already. Every rebuild
-    // clears the request.
+    // Asks for a rebuild from any thread, the audio thread included (only an atomic is set); the
+    // processor makes it on the message thread. Answers whether one was asked for already. Every
+    // rebuild clears the request.
     virtual bool markRebuildPending() = 0;
     virtual bool isRebuildPending() = 0;
 

@@ -235,8 +235,10 @@ void AudioProcessorGraph::handleAsyncUpdate()
         if (node->isPrepared() && node->isBypassed())
             node->release();
 
-    sequenceRebuilt.store (true, std::memory_order_release);
+    // The audio callback learns of the rebuild only after renderingSequenceRebuilt: whatever an
+    // override readies for the new sequence is there when the callback takes the flag.
     renderingSequenceRebuilt();
+    sequenceRebuilt.store (true, std::memory_order_release);
     rebuildPending.store (false, std::memory_order_release);
 
     // The old sequence (and with it any node removed meanwhile) goes outside the lock.

@@ -92,7 +92,7 @@ public:
     void requestRebuild();
 
     // Called on the rebuilding thread after a new sequence is in place and bypassed nodes are
-    // released.
+    // released, before the sequence-rebuilt flag is set.
     virtual void renderingSequenceRebuilt();
 
     //==============================================================================

@@ -18,7 +18,9 @@ GraphRenderSequence::ProcessOp::ProcessOp (const AudioProcessorGraph::NodePtr& n
 
 void GraphRenderSequence::ProcessOp::run (const RenderContext& context)
 {
-    processor.setPlayHead (context.playHead);
+    // Written only when it changed: the same play head comes block after block.
+    if (processor.getPlayHead() != context.playHead)
+        processor.setPlayHead (context.playHead);
 
     // Pointing the view at the slots costs a few pointer copies (no allocation below 32 channels)
     // and keeps it right should the sequence's buffers ever have moved.

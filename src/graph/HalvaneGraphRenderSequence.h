@@ -18,6 +18,14 @@ namespace HalvaneAudio
 // Rendering neither allocates nor locks anything beyond the nodes' processor locks, as long as a
 // block fits the buffers sized in allocateBuffers and a block's MIDI fits the 512 bytes reserved per
 // MIDI buffer; a longer block is rendered in chunks of the block size.
+//
+// The graph's boundary nodes (its audio and MIDI input and output processors) run as boundary
+// operations that move the block's audio and MIDI themselves instead of calling their processors.
+// When the graph reads all of its input before it writes any output, the output is written straight
+// into the caller's buffer; and a slot that carries one input channel unchanged in position to the
+// same output channel, touched by nothing before the input or after the output, lives in the
+// caller's channel itself, so that the nodes on that path process the caller's buffer in place and
+// the channel is neither copied in nor out.
 class GraphRenderSequence
 {
 public:
@@ -38,6 +46,7 @@ public:
     };
 
     class ProcessOp;
+    class BoundaryOp;
     class DelayChannelOp;
     class DelayMidiOp;
     class SequenceBuilder;
@@ -95,12 +104,40 @@ private:
     template <typename Function>
     void createOp (const juce::String& description, Function&& function);
     void addOp (std::unique_ptr<RenderingOp> op, const juce::String& description);
+    void addBoundaryOp (const AudioProcessorGraph::NodePtr& node, int type, std::vector<int> audioSlots, int midiSlot,
+                        const juce::String& description);
+    void noteAudioSlotUse (int slot);
+    void planInPlaceRendering();
     void renderInChunks (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
+    void renderThroughAccumulator (juce::AudioBuffer<float>& audio, juce::AudioPlayHead* playHead);
+    void renderInPlace (juce::AudioBuffer<float>& audio, juce::AudioPlayHead* playHead);
+    void runOperations (const RenderContext& context);
 
     juce::AudioBuffer<float> renderingBuffer;
     juce::AudioBuffer<float> outputAccumulator;
     juce::AudioBuffer<float>* inputBufferInUse = nullptr;
     juce::MidiBuffer* midiInputInUse = nullptr;
+
+    // What the boundary operations read and write during one render: whether the input was marked
+    // silent on entry, where the audio output goes (the accumulator, or the caller's buffer when
+    // the output is written directly) and how many of its channels the output node wrote.
+    bool inputIsSilent = false;
+    juce::AudioBuffer<float>* outputInUse = nullptr;
+    int outputChannelsWritten = 0;
+
+    // The plan made once the operations are known: the first and last operation that touches each
+    // audio slot (-1 for none), the boundary nodes' audio operations and slots, whether the output
+    // is written directly, and for each graph channel the slot that lives in the caller's channel
+    // (0 for none).
+    std::vector<int> firstSlotUse, lastSlotUse;
+    int numAudioInputOps = 0, numAudioOutputOps = 0;
+    int audioInputOpIndex = -1, audioOutputOpIndex = -1;
+    std::vector<int> audioInputSlots, audioOutputSlots;
+    bool writesOutputDirectly = false;
+    std::vector<int> sharedSlotOfChannel;
+    // The slots' memory for one in-place render, sized with the rendering buffer.
+    std::vector<float*> slotPointers;
+
     juce::MidiBuffer midiOutputAccumulator;
     std::vector<juce::MidiBuffer> midiSlots;
     juce::MidiBuffer midiChunk;

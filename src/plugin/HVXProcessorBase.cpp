@@ -7,6 +7,7 @@
 #include "online/HVXAnalyticsManagerInterface.h"
 #include "online/HVXCheckForUpdateJob.h"
 #include "params/HVXParameterManagerInterface.h"
+#include "plugin/HVXAudioThreadNotices.h"
 #include "plugin/HVXBusRouter.h"
 #include "plugin/HVXBypassDelayLine.h"
 #include "plugin/HVXOversamplingHolder.h"
@@ -44,6 +45,15 @@ HVXProcessorBase::HVXProcessorBase()
 
     buildGraph();
     recordLifecycleStep ("build graph");
+
+    notices = std::make_unique<HVXAudioThreadNotices> ([this] (int latency) { setLatencySamples (latency); },
+                                                       [this] { runMessageThreadChores(); });
+
+    // Whatever the callback needs for a rebuilt graph's latency is readied by the rebuild itself.
+    getAudioGraphManagerObject()->setRebuildPreparation ([this] (int graphLatency)
+    {
+        bypassDelayLine->reserve (graphLatency + oversamplingLatencyBound.load());
+    });
 }
 
 void HVXProcessorBase::buildGraph()
@@ -83,8 +93,13 @@ void HVXProcessorBase::buildGraph()
 
 HVXProcessorBase::~HVXProcessorBase()
 {
+    notices.reset();
+
     if (auto* graph = getAudioGraphManagerObject())
+    {
+        graph->setRebuildPreparation (nullptr);
         graph->releaseResources();
+    }
 
     recordLifecycleStep ("release graph");
 
@@ -142,7 +157,7 @@ void HVXProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamp
         testAudio->prepare (sampleRate);
 
     busRouter->prepare (preparedBlockSize);
-    bypassDelayLine->reset (getLatencySamples());
+    bypassDelayLine->reset (audioLatencySamples.load());
 }
 
 void HVXProcessorBase::prepareGraph()
@@ -153,7 +168,38 @@ void HVXProcessorBase::prepareGraph()
 
 void HVXProcessorBase::reportLatency()
 {
-    setLatencySamples (oversamplingHolder->getTotalLatency (getAudioGraphManagerObject()->getLatencySamples()));
+    oversamplingLatencyBound.store ((int) std::ceil (oversamplingHolder->getLatencyInHostSamples()));
+
+    // A prepare tells the host at once, on whatever thread it runs (on the audio thread only after a
+    // load that could not suspend processing, which allocates there anyway).
+    publishLatency (computeLatency(), true);
+}
+
+int HVXProcessorBase::computeLatency()
+{
+    return oversamplingHolder->getTotalLatency (getAudioGraphManagerObject()->getLatencySamples());
+}
+
+void HVXProcessorBase::publishLatency (int latency, bool tellHostNow)
+{
+    audioLatencySamples.store (latency);
+
+    // Noted first in any case: a report told now supersedes one still waiting for the timer.
+    notices->noteLatency (latency);
+
+    if (tellHostNow)
+        notices->deliverLatency();
+}
+
+void HVXProcessorBase::runMessageThreadChores()
+{
+    // A rebuild asked for from another thread is made here, never by the audio callback.
+    auto& graph = *getAudioGraphManagerObject();
+
+    if (graph.takeRebuildPending())
+        graph.triggerRebuild();
+
+    bypassDelayLine->freeReturnedLine();
 }
 
 void HVXProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
@@ -252,7 +298,7 @@ void HVXProcessorBase::processHostBlock (juce::AudioBuffer<float>& buffer, juce:
     auto* const* inputChannels = inPlace ? buffer.getArrayOfWritePointers() : busRouter->inputBuffer.getArrayOfWritePointers();
     juce::AudioBuffer<float> input (inputChannels, HVXBusRouter::numInputSides, numSamples);
 
-    services->setFadeInDelaySamples (getLatencySamples());
+    services->setFadeInDelaySamples (audioLatencySamples.load());
     refreshTempoScale();
 
     auto& graph = *getAudioGraphManagerObject();
@@ -317,17 +363,15 @@ void HVXProcessorBase::applyPendingPrepares()
     if (settings.needsFullPrepare.exchange (false))
         prepareToPlay (preparedSampleRate, preparedBlockSize);
 
-    // A rebuilt graph may have a new latency; the bypass line follows whatever is reported.
+    // A rebuilt graph may have a new latency: the callback takes it up at once (the rebuild
+    // readied a long enough bypass line), the host hears of it on the message thread.
     if (graph.takeSequenceRebuilt())
     {
-        reportLatency();
-        bypassDelayLine->reset (getLatencySamples());
-    }
-
-    if (graph.takeRebuildPending())
-    {
-        graph.triggerRebuild();
-        bypassDelayLine->reset (getLatencySamples());
+        // The audio thread must not tell the host itself (the call locks and posts): there the
+        // message thread's timer does.
+        const auto latency = computeLatency();
+        publishLatency (latency, ! HVXAudioThreadScope::isActiveOnThisThread());
+        bypassDelayLine->restart (latency);
     }
 }
 

@@ -2,9 +2,11 @@
 
 #include "plugin/HVXProcessorManagers.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
+class HVXAudioThreadNotices;
 class HVXBusRouter;
 class HVXBypassDelayLine;
 class HVXOversamplingHolder;
@@ -31,7 +33,12 @@ class HVXProcessorTestAudio;
 // OversamplingFactor: 1, 2 or 4 times) in pieces of the internal block size, and the processor reports the
 // graph's latency in host samples plus the oversampling filters' latency. The audio callback
 // allocates nothing in steady state; it prepares again, between two blocks, only when a state load
-// changed the processor settings or the graph was rebuilt.
+// that could not suspend processing changed the processor settings.
+//
+// A graph rebuilt while audio runs is taken up by the callback without allocating, locking or
+// posting: the rebuild readies a bypass line long enough for the new latency before the callback
+// learns of it, the callback works with the new latency at once, and the host is told of it on
+// the message thread, where a timer also makes the rebuilds asked for from other threads.
 class HVXProcessorBase : public HVXProcessorManagers
 {
 public:
@@ -108,6 +115,9 @@ private:
     void buildGraph();
     void prepareGraph();
     void reportLatency();
+    int computeLatency();
+    void publishLatency (int latency, bool tellHostNow);
+    void runMessageThreadChores();
     bool isPreparedForAudio() const noexcept;
     void processHostBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     void runGraph (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& input, juce::MidiBuffer& midi, bool inPlace);
@@ -123,6 +133,7 @@ private:
     std::unique_ptr<HVXOversamplingHolder> oversamplingHolder;
     std::unique_ptr<HVXBypassDelayLine> bypassDelayLine;
     std::unique_ptr<HVXPluginStateChunk> stateChunk;
+    std::unique_ptr<HVXAudioThreadNotices> notices;
 
     // The plug-in's own nodes, listed once when the graph is built (the product never adds one
     // later), so the audio callback walks them without building a list.
@@ -131,6 +142,13 @@ private:
     double preparedSampleRate = 0.0;
     int preparedBlockSize = 0;
     int graphBlockSize = 0;
+
+    // The latency the audio callback works with (fade-in delay, bypass line): set where the
+    // latency is computed, reported to the host through the notices.
+    std::atomic<int> audioLatencySamples { 0 };
+    // How much the oversampling filters can add to the graph's latency, in host samples, rounded
+    // up: what a rebuild adds to the graph latency when it readies the bypass line.
+    std::atomic<int> oversamplingLatencyBound { 0 };
 
     // A block longer than the prepared size runs in pieces; these carry each piece's MIDI.
     juce::MidiBuffer pieceMidi;

@@ -28,6 +28,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <mutex>
+#include <utility>
 
 namespace
 {
@@ -104,7 +105,7 @@ HVXProcessorManagers::HVXProcessorManagers()
 
 HVXProcessorManagers::~HVXProcessorManagers()
 {
-    shutDownBackgroundWork();
+    stopBackgroundWork();
     destroyManagers();
 }
 
@@ -131,7 +132,9 @@ void HVXProcessorManagers::createManagers()
     logger = std::make_unique<HVXLogger> (this);
     recordLifecycleStep ("create logger");
 
+    // Nothing queued from here on runs before the processor is complete.
     threadPoolManager = std::make_unique<HVXThreadPoolManager> (this);
+    threadPoolManager->holdJobs();
     recordLifecycleStep ("create threadPoolManager");
 
     messageManager = std::make_unique<HVXMessageManager> (this);
@@ -203,12 +206,26 @@ void HVXProcessorManagers::queueIssueWhenMakerFolderIsMissing()
     actionableIssueManager->addIssue (std::make_shared<HVXIssues::NoDiskAccess> (this), true, true);
 }
 
-void HVXProcessorManagers::shutDownBackgroundWork()
+void HVXProcessorManagers::startBackgroundWork()
 {
+    if (backgroundWorkStopped || ! threadPoolManager->isHoldingJobs())
+        return;
+
+    threadPoolManager->startHeldJobs();
+    recordLifecycleStep ("start background work");
+}
+
+void HVXProcessorManagers::stopBackgroundWork()
+{
+    if (std::exchange (backgroundWorkStopped, true))
+        return;
+
     analyticsManager->endFunnel (HVXFunnelBase::exitProductExit);
     recordLifecycleStep ("end funnel");
 
-    // Jobs still running reach the managers; they are stopped or awaited before any manager goes.
+    // Jobs still running reach the processor; they are stopped or awaited before any part of it
+    // goes, and whatever the teardown queues is held, never run.
+    threadPoolManager->holdJobs();
     threadPoolManager->shutdown();
     recordLifecycleStep ("shut down pools");
 }

@@ -36,17 +36,33 @@ class HVXThreadPoolManager;
 // still missing, the "Missing support directory" issue. The analytics manager follows the audio
 // formats: it listens to every host parameter, so it comes after them.
 //
-// Shut-down, after the processor base has torn down its own members: a running new-session funnel
-// ends ("ProductExit"), then the worker pools are shut down (each waiting a limited time for its
-// jobs), so that no background work outlives a manager it uses; then the managers are destroyed in
-// the reverse of their declaration order, which is not the reverse of their creation order: audio
-// formats, worker pools, analytics, request manager, session information, modulation, parameters,
-// issue queue, graph, presets, logger, processor settings, message bus, global settings.
+// Background work (the worker pools' jobs: requests, the update check, analytics events) reaches
+// the processor through its virtual functions, so none may run while a constructor or destructor of
+// the processor's classes runs: that would race with their setting of the object's dynamic type and
+// could call a function of a part that is not (or no longer) there. Jobs queued during construction
+// (the health ping, the update check) are held until the most-derived class's constructor calls
+// startBackgroundWork at its end; its destructor calls stopBackgroundWork before anything else.
+//
+// Shut-down: stopBackgroundWork ends a running new-session funnel ("ProductExit") and shuts the
+// worker pools down (each waiting a limited time for its jobs; jobs queued after that are held and
+// never run), so that no background work runs while the processor is torn down; the processor base
+// then tears down its own members, and the managers are destroyed in the reverse of their
+// declaration order, which is not the reverse of their creation order: audio formats, worker pools,
+// analytics, request manager, session information, modulation, parameters, issue queue, graph,
+// presets, logger, processor settings, message bus, global settings.
 class HVXProcessorManagers : public HVXProcessorOverrides,
                              public HVXProcessorInterface
 {
 public:
     ~HVXProcessorManagers() override;
+
+    // Starts the background work held since construction; later jobs start as they are queued.
+    // Called by the most-derived class at the end of its constructor.
+    void startBackgroundWork();
+
+    // Ends the funnel and shuts the worker pools down, once; jobs queued later are never started.
+    // Called by the most-derived class's destructor first (the hub's own destructor calls it too).
+    void stopBackgroundWork();
 
     // The graph manager itself, for the processor base and tests; null only during start-up.
     HVXAudioGraphManager* getAudioGraphManagerObject() noexcept { return audioGraphManager.get(); }
@@ -110,7 +126,6 @@ protected:
 private:
     static BusesProperties mainBuses();
     void createManagers();
-    void shutDownBackgroundWork();
     void destroyManagers();
     void createPresetManager();
     void queueHealthPing();
@@ -132,6 +147,8 @@ private:
     std::unique_ptr<HVXAnalyticsManager> analyticsManager;
     std::unique_ptr<HVXThreadPoolManager> threadPoolManager;
     std::unique_ptr<juce::AudioFormatManager> audioFormats;
+
+    bool backgroundWorkStopped = false;
 
     JUCE_DECLARE_NON_COPYABLE (HVXProcessorManagers)
 };

@@ -2,7 +2,17 @@
 
 #include "plugin/HVXEditorFactory.h"
 
-VarnelFilterAudioProcessor::~VarnelFilterAudioProcessor() = default;
+VarnelFilterAudioProcessor::VarnelFilterAudioProcessor()
+{
+    startBackgroundWork();
+}
+
+VarnelFilterAudioProcessor::VarnelFilterAudioProcessor (LeaveBackgroundWorkToDerivedClass) {}
+
+VarnelFilterAudioProcessor::~VarnelFilterAudioProcessor()
+{
+    stopBackgroundWork();
+}
 
 juce::AudioProcessorEditor* VarnelFilterAudioProcessor::createEditor()
 {

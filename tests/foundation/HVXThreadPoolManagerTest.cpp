@@ -278,3 +278,35 @@ TEST_F (ThreadPoolManagerTest, JobIgnoringExitOutlivesShutdownSafely)
     EXPECT_TRUE (messages.isEmpty());
 }
 } // namespace
+
+TEST_F (ThreadPoolManagerTest, HeldJobsWaitUnstartedUntilStartedAndAShutdownDropsThem)
+{
+    manager->holdJobs();
+    auto first = std::make_shared<GateJob> (1, true);
+    auto second = std::make_shared<GateJob> (1, true);
+    manager->addJob (first, {}, "FINISH_1");
+    manager->addJob (second, {}, "FINISH_2");
+
+    // Held jobs count as not finished: the reaper announces nothing for them.
+    pumpMessages (300);
+    EXPECT_FALSE (first->started.load());
+    EXPECT_TRUE (manager->containsJob (first));
+    EXPECT_TRUE (messages.isEmpty());
+
+    manager->startHeldJobs();
+    EXPECT_FALSE (manager->isHoldingJobs());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return messages.size() == 2; }, 3000));
+    EXPECT_EQ (first->runs.load(), 1);
+    EXPECT_EQ (second->runs.load(), 1);
+
+    // Jobs held when the manager shuts down never run.
+    manager->holdJobs();
+    auto late = std::make_shared<GateJob> (1, true);
+    manager->addJob (late, {}, "FINISH");
+    manager->shutdown();
+    EXPECT_FALSE (manager->containsJob (late));
+    manager->startHeldJobs();
+    pumpMessages (200);
+    EXPECT_EQ (late->runs.load(), 0);
+    EXPECT_EQ (late.use_count(), 1);
+}

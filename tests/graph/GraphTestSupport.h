@@ -19,6 +19,7 @@ class GraphTestProcessor : public TestProcessor
 public:
     // The processor's own graph stays out of the way: its nodes are not the parameter manager's.
     GraphTestProcessor() { getParameterManagerObject().setNodeLookup (nullptr); }
+    ~GraphTestProcessor() override { stopBackgroundWork(); }
 
     HVXAudioGraphManagerInterface* getAudioGraphManager() override { return graphManager; }
 

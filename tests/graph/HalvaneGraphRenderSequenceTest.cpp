@@ -378,3 +378,126 @@ TEST (RenderSequence, AMidiFeedbackLoopReadsNoEventsLeftByEarlierNodes)
         EXPECT_TRUE (events.isEmpty()) << operationsOf (graph);
     }
 }
+
+TEST (RenderSequence, TheProductGraphProcessesTheCallersChannelsInPlace)
+{
+    ProductGraph product;
+    std::vector<const float*> seen;
+    product.filter->process = [&seen] (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+    {
+        seen = { buffer.getReadPointer (0), buffer.getReadPointer (1) };
+        juce::FloatVectorOperations::multiply (buffer.getWritePointer (0), 2.0f, buffer.getNumSamples());
+        juce::FloatVectorOperations::multiply (buffer.getWritePointer (1), 3.0f, buffer.getNumSamples());
+    };
+    product.graph.prepareToPlay (44100.0, 64);
+
+    auto audio = constantBlock (64, 0.5f);
+    juce::MidiBuffer none;
+    product.graph.processBlock (audio, none);
+
+    EXPECT_EQ (seen, (std::vector<const float*> { audio.getReadPointer (0), audio.getReadPointer (1) }));
+    EXPECT_FLOAT_EQ (audio.getSample (0, 63), 1.0f);
+    EXPECT_FLOAT_EQ (audio.getSample (1, 0), 1.5f);
+
+    // A caller with more channels than the graph gets silence on the others; one with fewer gets
+    // its own channel processed.
+    auto wide = constantBlock (64, 0.5f, 3);
+    product.graph.processBlock (wide, none);
+    EXPECT_FLOAT_EQ (wide.getSample (1, 5), 1.5f);
+    EXPECT_EQ (wide.getMagnitude (2, 0, 64), 0.0f);
+
+    auto mono = constantBlock (64, 0.5f, 1);
+    product.graph.processBlock (mono, none);
+    EXPECT_FLOAT_EQ (mono.getSample (0, 5), 1.0f);
+}
+
+TEST (RenderSequence, SilencedBoundaryNodesSilenceTheirSide)
+{
+    // The filter stand-in adds 0.25: a silenced input leaves only that, a silenced output nothing.
+    struct Case
+    {
+        juce::uint32 nodeId;
+        bool suspend;
+        float expected;
+    };
+
+    for (const auto& c : { Case { NodeIds::audioInput, false, 0.25f }, Case { NodeIds::audioInput, true, 0.25f },
+                           Case { NodeIds::audioOutput, false, 0.0f }, Case { NodeIds::audioOutput, true, 0.0f } })
+    {
+        ProductGraph product;
+        makeOffset (*product.filter, 0.25f);
+        product.graph.prepareToPlay (44100.0, 64);
+        auto* node = product.graph.getNodeForId (c.nodeId);
+
+        if (c.suspend)
+            node->getProcessor()->suspendProcessing (true);
+        else
+            node->setBypassedFlag (true);
+
+        auto audio = constantBlock (64, 1.0f);
+        juce::MidiBuffer none;
+        product.graph.processBlock (audio, none);
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            EXPECT_FLOAT_EQ (audio.getSample (channel, 0), c.expected) << c.nodeId << " " << c.suspend;
+            EXPECT_FLOAT_EQ (audio.getSample (channel, 63), c.expected) << c.nodeId << " " << c.suspend;
+        }
+    }
+}
+
+TEST (RenderSequence, AnOutputThatRunsBeforeTheInputLeavesTheInputIntact)
+{
+    // The output node comes first: it is fed by a generator that nothing feeds, while the input
+    // node feeds a sink that runs after the output has been written.
+    CountingGraph graph;
+    add<IOProcessor> (graph, NodeIds::audioOutput, IOProcessor::audioOutputNode);
+    auto* generator = add<ProbeProcessor> (graph, 6, 0, 1);
+    add<IOProcessor> (graph, NodeIds::audioInput, IOProcessor::audioInputNode);
+    auto* sink = add<ProbeProcessor> (graph, 7, 1, 0);
+    generator->process = [] (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+    {
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 0.5f, buffer.getNumSamples());
+    };
+    float sinkSaw = -1.0f;
+    sink->process = [&sinkSaw] (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { sinkSaw = buffer.getSample (0, 10); };
+    connect (graph, 6, 0, NodeIds::audioOutput, 0);
+    connect (graph, NodeIds::audioInput, 0, 7, 0);
+    graph.prepareToPlay (44100.0, 64);
+    ASSERT_TRUE (operationsOf (graph).startsWith ("P6")) << operationsOf (graph);
+
+    auto audio = constantBlock (64, 1.0f);
+    juce::MidiBuffer none;
+    graph.processBlock (audio, none);
+
+    EXPECT_FLOAT_EQ (sinkSaw, 1.0f);
+    EXPECT_FLOAT_EQ (audio.getSample (0, 10), 0.5f);
+    EXPECT_EQ (audio.getMagnitude (1, 0, 64), 0.0f);
+}
+
+TEST (RenderSequence, ASlotReusedAfterTheOutputNeverReachesTheCallersBuffer)
+{
+    // After the output node, a generator takes a slot that the input-to-output path has freed and
+    // fills it for a sink: the caller's output stays what the path gave it.
+    ProductGraph product;
+    makeOffset (*product.filter, 0.25f);
+    auto* generator = add<ProbeProcessor> (product.graph, 6, 0, 2);
+    add<ProbeProcessor> (product.graph, 7, 2, 0);
+    generator->process = [] (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), 9.0f, buffer.getNumSamples());
+    };
+    connect (product.graph, 6, 0, 7, 0);
+    connect (product.graph, 6, 1, 7, 1);
+    product.graph.prepareToPlay (44100.0, 64);
+    ASSERT_TRUE (operationsOf (product.graph).contains ("P4(1,2)")) << operationsOf (product.graph);
+    ASSERT_TRUE (operationsOf (product.graph).contains ("P6(1,2)")) << operationsOf (product.graph);
+
+    auto audio = constantBlock (64, 1.0f);
+    juce::MidiBuffer none;
+    product.graph.processBlock (audio, none);
+
+    EXPECT_FLOAT_EQ (audio.getSample (0, 3), 1.25f);
+    EXPECT_FLOAT_EQ (audio.getSample (1, 60), 1.25f);
+}

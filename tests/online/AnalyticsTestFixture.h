@@ -19,7 +19,11 @@ namespace varnel::test
 class ProcessorWithEditor : public TestProcessor
 {
 public:
-    ~ProcessorWithEditor() override { closeEditor(); }
+    ~ProcessorWithEditor() override
+    {
+        stopBackgroundWork();
+        closeEditor();
+    }
 
     juce::AudioProcessorEditor* createEditor() override { return new Editor (*this); }
     bool hasEditor() const override { return true; }

@@ -3,6 +3,7 @@
 #include "foundation/HVXSharedVocabulary.h"
 #include "graph/HVXAudioGraphManager.h"
 #include "params/HVXParameterManager.h"
+#include "plugin/HVXBypassDelayLine.h"
 #include "plugin/HVXOversamplingHolder.h"
 #include "plugin/HVXPresetManagerInterface.h"
 #include "plugin/HVXProcessorSettings.h"
@@ -235,4 +236,107 @@ TEST (AudioThreadGuard, AnInterruptedLoadPreparesNewSettingsBeforeProcessingResu
     EXPECT_FALSE (processor.isSuspended());
     EXPECT_FALSE (settings.needsFullPrepare.load());
     EXPECT_NE (processor.getOversamplingHolder().oversamplingFactor, factorBefore);
+}
+
+namespace
+{
+// Hears, as a host's wrapper does, when the processor's reported latency changes, and on which
+// thread.
+class LatencyListener : public juce::AudioProcessorListener
+{
+public:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (! details.latencyChanged)
+            return;
+
+        ++latencyChanges;
+
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+            ++offMessageThread;
+    }
+
+    std::atomic<int> latencyChanges { 0 };
+    std::atomic<int> offMessageThread { 0 };
+};
+
+class RebuildListener : public HVXAudioGraphManagerInterface::GraphListener
+{
+public:
+    void graphRebuilt() override { ++rebuilds; }
+
+    std::atomic<int> rebuilds { 0 };
+};
+
+// Blocks on an audio thread of their own, normal and bypassed in turn, all under the guard.
+std::string runGuardedBlocks (TestProcessor& processor, int numBlocks, int& blockIndex)
+{
+    juce::AudioBuffer<float> buffer (2, 64);
+    ScopedAudioThreadGuard guard;
+
+    std::thread audio ([&] {
+        for (int block = 0; block < numBlocks; ++block, ++blockIndex)
+            runHostBlock (processor, buffer, blockIndex, block % 2 == 1);
+    });
+    audio.join();
+
+    return guard.getTotal() == 0 ? std::string() : guard.describe();
+}
+} // namespace
+
+// A rebuild on the message thread that gives the graph a new latency while audio runs: the next
+// blocks take the new latency up (the bypass path delays by it) without allocating, locking or
+// posting; the host hears of it afterwards on the message thread.
+TEST (AudioThreadGuard, ARebuildThatChangesTheLatencyIsTakenUpWithoutGuardedCalls)
+{
+    for (const auto stages : { 0, 1 })
+    {
+        TestProcessor processor;
+        prepare (processor, stages);
+        LatencyListener host;
+        processor.addListener (&host);
+        int blockIndex = 0;
+        EXPECT_EQ (runGuardedBlocks (processor, 4, blockIndex), "");
+        const auto latencyBefore = processor.getLatencySamples();
+
+        for (const auto nodeLatency : { 300 << stages, 4000 << stages, 0 })
+        {
+            filterNodeOf (processor).setLatencySamples (nodeLatency);
+            processor.getAudioGraphManagerObject()->triggerRebuild();
+            const auto expected = latencyBefore + (nodeLatency >> stages);
+
+            EXPECT_EQ (runGuardedBlocks (processor, 6, blockIndex), "") << stages << " stages, node latency " << nodeLatency;
+            EXPECT_EQ (processor.getBypassDelayLine().getDelaySamples(), expected);
+
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return processor.getLatencySamples() == expected; }, 5000));
+        }
+
+        EXPECT_EQ (host.latencyChanges.load(), 3);
+        EXPECT_EQ (host.offMessageThread.load(), 0);
+        processor.removeListener (&host);
+    }
+}
+
+// A rebuild asked for while audio runs is made on the message thread; the audio thread posts
+// nothing for it.
+TEST (AudioThreadGuard, ARebuildAskedForWhileAudioRunsIsMadeOnTheMessageThread)
+{
+    TestProcessor processor;
+    prepare (processor, 0);
+    auto& graph = *processor.getAudioGraphManagerObject();
+    RebuildListener listener;
+    graph.addGraphListener (&listener);
+    int blockIndex = 0;
+    EXPECT_EQ (runGuardedBlocks (processor, 2, blockIndex), "");
+    pumpMessages (20);
+    const auto rebuildsBefore = listener.rebuilds.load();
+
+    graph.markRebuildPending();
+    EXPECT_EQ (runGuardedBlocks (processor, 4, blockIndex), "");
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return listener.rebuilds.load() > rebuildsBefore; }, 5000));
+    EXPECT_FALSE (graph.isRebuildPending());
+    graph.removeGraphListener (&listener);
 }

@@ -428,6 +428,35 @@ TEST (HVXProcessorAudioCallback, BypassDelaysTheDryInputByTheLatency)
     }
 }
 
+TEST (HVXProcessorAudioCallback, AfterARebuildTheBypassDelaysByTheNewLatency)
+{
+    // The filter node reports a latency longer than the line prepared so far; the rebuild readies
+    // the line, the next block takes it up, longer and then shorter again.
+    TestProcessor processor;
+    prepare (processor, 0);
+    const auto baseLatency = processor.getLatencySamples();
+    auto& node = *processor.getAudioGraphManager()->getNode (HVXProcessorBase::filterNodeId);
+    juce::MidiBuffer midi;
+
+    for (const auto nodeLatency : { 300, 40 })
+    {
+        SCOPED_TRACE (nodeLatency);
+        node.setLatencySamples (nodeLatency);
+        processor.getAudioGraphManagerObject()->triggerRebuild();
+
+        juce::AudioBuffer<float> normal (2, defaultBlock);
+        normal.clear();
+        processor.processBlockAsHost (normal, midi);
+
+        auto buffer = impulse (defaultBlock);
+        processor.processBlockBypassed (buffer, midi);
+        const auto latency = baseLatency + nodeLatency;
+
+        for (int i = 0; i < defaultBlock; ++i)
+            ASSERT_EQ (buffer.getSample (0, i), i == latency ? 1.0f : 0.0f) << i;
+    }
+}
+
 TEST (HVXProcessorAudioCallback, BypassCopiesAMonoInputToBothOutputs)
 {
     for (int stages : { 0, 1 })

@@ -183,10 +183,14 @@ TEST (ProcessorManagers, ManagersAreCreatedAndDestroyedInTheirFixedOrders)
     EXPECT_EQ (startUp.indexOf ("queue health ping"), startUp.indexOf ("create analyticsManager") + 1);
     EXPECT_GT (startUp.indexOf ("launch update check"), startUp.indexOf ("create busRouter"));
 
-    // The base's own members go first, then the pools are shut down, then the managers go in the
-    // reverse of their declaration order.
+    // Background work starts only once the processor is complete, the start-up requests included.
+    EXPECT_EQ (startUp[startUp.size() - 1], "start background work");
+    EXPECT_LT (startUp.indexOf ("launch update check"), startUp.indexOf ("start background work"));
+
+    // Background work stops before anything goes, then the base's own members go, then the
+    // managers in the reverse of their declaration order.
     EXPECT_EQ (shutDown,
-               (juce::StringArray { "release graph", "destroy busRouter", "destroy services", "end funnel", "shut down pools",
+               (juce::StringArray { "end funnel", "shut down pools", "release graph", "destroy busRouter", "destroy services",
                                     "destroy audioFormats", "destroy threadPoolManager", "destroy analyticsManager",
                                     "destroy requestManager",
                                     "destroy sessionInfo",

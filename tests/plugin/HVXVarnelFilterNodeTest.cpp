@@ -63,6 +63,7 @@ public:
 class GraphProcessor : public TestProcessor
 {
 public:
+    ~GraphProcessor() override { stopBackgroundWork(); }
     HVXAudioGraphManagerInterface* getAudioGraphManager() override { return &graphManager; }
     PreparingGraphManager graphManager;
 };

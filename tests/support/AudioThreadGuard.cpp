@@ -126,8 +126,15 @@ Function* nextDefinition (std::atomic<Function*>& cache, const char* name, const
     return function;
 }
 
-// The version of the condition-variable functions that current programs link against.
+// The version of the condition-variable functions that current programs link against. Under
+// ThreadSanitizer the unversioned look-up finds the sanitizer's own functions, which call the right
+// version themselves; a versioned one would skip them, and the sanitizer would never see a wait
+// give its mutex up and take it back.
+#if defined(__SANITIZE_THREAD__)
+constexpr const char* conditionVersion = nullptr;
+#else
 constexpr const char* conditionVersion = "GLIBC_2.3.2";
+#endif
 
 std::atomic<int (*) (pthread_mutex_t*)> nextMutexLock { nullptr };
 std::atomic<int (*) (pthread_mutex_t*)> nextMutexTryLock { nullptr };

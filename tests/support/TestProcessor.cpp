@@ -68,18 +68,25 @@ TestProcessorDataRoot::TestProcessorDataRoot (const TempDataRoot* externalRoot, 
 } // namespace detail
 
 TestProcessor::TestProcessor (StartUpRequests startUpRequests)
-    : detail::TestProcessorDataRoot (nullptr, startUpRequests)
+    : detail::TestProcessorDataRoot (nullptr, startUpRequests),
+      VarnelFilterAudioProcessor (LeaveBackgroundWorkToDerivedClass {})
 {
     quietStartUp.reset();
+    startBackgroundWork();
 }
 
 TestProcessor::TestProcessor (const TempDataRoot& root, StartUpRequests startUpRequests)
-    : detail::TestProcessorDataRoot (&root, startUpRequests)
+    : detail::TestProcessorDataRoot (&root, startUpRequests),
+      VarnelFilterAudioProcessor (LeaveBackgroundWorkToDerivedClass {})
 {
     quietStartUp.reset();
+    startBackgroundWork();
 }
 
-TestProcessor::~TestProcessor() = default;
+TestProcessor::~TestProcessor()
+{
+    stopBackgroundWork();
+}
 
 void TestProcessor::processBlockAsHost (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {

@@ -72,6 +72,8 @@ public:
     // outlive the processor.
     explicit TestProcessor (const TempDataRoot& dataRoot, StartUpRequests startUpRequests = StartUpRequests::leftOut);
 
+    // A class deriving from this one that lets background work run (requests, analytics) should
+    // call stopBackgroundWork first in its own destructor, as this one does.
     ~TestProcessor() override;
 
     // One block as the plug-in wrapper runs it: under the callback lock, and while processing is

@@ -59,6 +59,7 @@ public:
 class GraphProcessor : public TestProcessor
 {
 public:
+    ~GraphProcessor() override { stopBackgroundWork(); }
     HVXAudioGraphManagerInterface* getAudioGraphManager() override { return &graphManager; }
     PreparingGraphManager graphManager;
 };
