@@ -456,11 +456,13 @@ TEST (HVXVarnelFilter, DisplayFlagsAndCopiesAreRaceFreeAgainstTheAudioThread)
 {
     auto filter = makeFilter();
     std::atomic<bool> running { true };
+    std::atomic<bool> started { false };
     std::atomic<int> seen { 0 };
 
     std::thread display ([&]
     {
         auto copy = std::make_unique<HVXVarnelFilter>();
+        started = true;
 
         while (running.load())
         {
@@ -493,7 +495,15 @@ TEST (HVXVarnelFilter, DisplayFlagsAndCopiesAreRaceFreeAgainstTheAudioThread)
     const int32_t modes[] = { HVXFilterMode::LowPassAura, HVXFilterMode::Phaser6Minus,
                               HVXFilterMode::LowPass48, HVXFilterMode::VowelMid24 };
 
-    for (int block = 0; block < 3000; ++block)
+    // The display thread may be scheduled late (under Wine it can miss a whole short run): the
+    // blocks start once it runs and go on past their number until it has seen a change.
+    while (! started.load())
+        std::this_thread::yield();
+
+    constexpr int blocks = 3000;
+    constexpr int mostBlocks = 100 * blocks;
+
+    for (int block = 0; block < mostBlocks && (block < blocks || seen.load() == 0); ++block)
     {
         fillNoise (left.data(), blockSize, block);
         fillNoise (right.data(), blockSize, block + 1);
