@@ -199,6 +199,26 @@ void playNoiseWhilePumping (std::initializer_list<juce::AudioPluginInstance*> in
     }
 }
 
+// Whether most of a picture, sampled every 8 pixels, is the face's dark greys: neither light (an
+// empty or foreign window) nor black (a window that was never painted).
+bool showsTheFacesGreys (const juce::Image& picture)
+{
+    constexpr float blackest = 0.05f;
+    constexpr float lightest = 0.35f;
+    int greys = 0;
+
+    for (int y = 0; y < picture.getHeight(); y += 8)
+    {
+        for (int x = 0; x < picture.getWidth(); x += 8)
+        {
+            const auto brightness = picture.getPixelAt (x, y).getBrightness();
+            greys += (brightness > blackest && brightness < lightest) ? 1 : 0;
+        }
+    }
+
+    return greys > (picture.getWidth() / 8) * (picture.getHeight() / 8) / 2;
+}
+
 // Where the response display sits in the editor at scale 1.
 const juce::Rectangle<int> displayArea { 186, 60, 374, 168 };
 
@@ -587,12 +607,7 @@ TEST_F (Vst3Plugin, OpensAndClosesItsEditorTwiceWithTwoInstances)
             EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, stream));
 
             // The face's dark plate, not an empty window: most pixels are the product's greys.
-            int dark = 0;
-            for (int y = 0; y < shot.getHeight(); y += 8)
-                for (int x = 0; x < shot.getWidth(); x += 8)
-                    dark += shot.getPixelAt (x, y).getBrightness() < 0.35f ? 1 : 0;
-
-            EXPECT_GT (dark, (shot.getWidth() / 8) * (shot.getHeight() / 8) / 2);
+            EXPECT_TRUE (showsTheFacesGreys (shot));
         }
 
         editors.clear();
@@ -664,11 +679,6 @@ TEST (StandaloneApp, ShowsTheEditorInItsWindow)
     EXPECT_GE (shot.getWidth(), 746);
     EXPECT_GE (shot.getHeight(), 431);
 
-    int dark = 0;
-    for (int y = 0; y < shot.getHeight(); y += 8)
-        for (int x = 0; x < shot.getWidth(); x += 8)
-            dark += shot.getPixelAt (x, y).getBrightness() < 0.35f ? 1 : 0;
-
-    EXPECT_GT (dark, (shot.getWidth() / 8) * (shot.getHeight() / 8) / 2);
+    EXPECT_TRUE (showsTheFacesGreys (shot));
 }
 #endif
