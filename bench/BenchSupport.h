@@ -114,6 +114,28 @@ void compareWithFloor (benchmark::State& state, int framesPerRound, Ours&& ours,
     state.counters["ratio_to_floor"] = median (ratios);
 }
 
+// Times `ours` alone (processing `framesPerRound` frames per call) and reports "ns_per_frame".
+template <typename Ours>
+void timeAlone (benchmark::State& state, int framesPerRound, Ours&& ours)
+{
+    const double start = threadSeconds();
+
+    for (auto _ : state)
+        ours();
+
+    reportTimePerFrame (state, framesPerRound, start);
+}
+
+// For cases that have a reference floor, measures against it; for the others, times ours alone.
+template <typename Ours, typename Floor>
+void compareWithFloorWhereThereIsOne (benchmark::State& state, bool hasFloor, int framesPerRound, Ours&& ours, Floor&& floor)
+{
+    if (hasFloor)
+        compareWithFloor (state, framesPerRound, ours, floor);
+    else
+        timeAlone (state, framesPerRound, ours);
+}
+
 // A stereo block of seeded white noise at the given amplitude.
 inline juce::AudioBuffer<float> noiseBlock (int numSamples, float amplitude, int seed = 1)
 {

@@ -106,19 +106,7 @@ static void runMorph (benchmark::State& state, bool automated)
         benchmark::DoNotOptimize (floorRight.data());
     };
 
-    if (spread == 0.0f)
-    {
-        varnel::bench::compareWithFloor (state, blockSize, ours, reference);
-    }
-    else
-    {
-        const double timingStart = varnel::bench::threadSeconds();
-
-        for (auto _ : state)
-            ours();
-
-        varnel::bench::reportTimePerFrame (state, blockSize, timingStart);
-    }
+    varnel::bench::compareWithFloorWhereThereIsOne (state, spread == 0.0f, blockSize, ours, reference);
 }
 
 static void BM_MorphStatic (benchmark::State& state)     { runMorph (state, false); }

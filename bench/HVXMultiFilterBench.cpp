@@ -109,19 +109,7 @@ void runSection (benchmark::State& state, bool automated)
         benchmark::DoNotOptimize (floorNoise.right.data());
     };
 
-    if (spread == 0.0f)
-    {
-        varnel::bench::compareWithFloor (state, blockSize, ours, reference);
-    }
-    else
-    {
-        const double timingStart = varnel::bench::threadSeconds();
-
-        for (auto _ : state)
-            ours();
-
-        varnel::bench::reportTimePerFrame (state, blockSize, timingStart);
-    }
+    varnel::bench::compareWithFloorWhereThereIsOne (state, spread == 0.0f, blockSize, ours, reference);
 }
 
 template <int Cascade>

@@ -120,19 +120,7 @@ static void BM_VarnelFilter (benchmark::State& state)
         benchmark::DoNotOptimize (floorRight.data());
     };
 
-    if (floor != nullptr)
-    {
-        varnel::bench::compareWithFloor (state, framesPerRound, ours, reference);
-    }
-    else
-    {
-        const double timingStart = varnel::bench::threadSeconds();
-
-        for (auto _ : state)
-            ours();
-
-        varnel::bench::reportTimePerFrame (state, framesPerRound, timingStart);
-    }
+    varnel::bench::compareWithFloorWhereThereIsOne (state, floor != nullptr, framesPerRound, ours, reference);
 }
 BENCHMARK (BM_VarnelFilter)
     ->ArgNames ({ "mode", "automated" })
