@@ -665,9 +665,14 @@ TEST (StandaloneApp, ShowsTheEditorInItsWindow)
 
     ASSERT_TRUE (shot.isValid()) << "no window";
 
-    // Painted by now; take the picture again.
-    juce::Thread::sleep (1500);
-    shot = grabLargestWindow();
+    // The window appears before the app has painted its face: on a loaded machine that can take
+    // seconds, so look again until the face shows or a generous number of looks have passed.
+    for (int attempt = 0; attempt < 300 && ! (shot.isValid() && showsTheFacesGreys (shot)); ++attempt)
+    {
+        juce::Thread::sleep (100);
+        shot = grabLargestWindow();
+    }
+
     process.kill();
 
     ASSERT_TRUE (shot.isValid());
