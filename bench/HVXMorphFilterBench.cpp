@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <vector>
 
-// Cost of the morph engine per stereo frame at 48 kHz in its heaviest modes, as the top filter
-// drives it: configure once per 32-sample sub-block, then the sub-block.
+// Cost of the morph engine per stereo frame at 48 kHz in each internal mode, as the top filter drives
+// it: configure once per 32-sample sub-block, then the sub-block.
 //   BM_MorphStatic: parameters stand still, so no section designs coefficients.
 //   BM_MorphAutomated: cutoff and morph move every sub-block (continuous host automation), so
 //   every section ramps and designs coefficients on every sample; the third argument is the
@@ -113,6 +113,15 @@ static void BM_MorphStatic (benchmark::State& state)     { runMorph (state, fals
 static void BM_MorphAutomated (benchmark::State& state)  { runMorph (state, true); }
 
 BENCHMARK (BM_MorphStatic)->ArgName ("mode")->Arg (2)->Arg (4)->Arg (12)->Arg (20)->Arg (21)->Arg (26);
-BENCHMARK (BM_MorphAutomated)->ArgNames ({ "mode", "spread%" })
-    ->Args ({ 2, 0 })->Args ({ 4, 0 })->Args ({ 12, 0 })->Args ({ 20, 0 })->Args ({ 21, 0 })->Args ({ 26, 0 })
-    ->Args ({ 2, 30 })->Args ({ 4, 30 })->Args ({ 12, 30 })->Args ({ 20, 30 })->Args ({ 21, 30 })->Args ({ 26, 30 });
+// Every internal mode moving against the floor, then the heaviest ones with spread (alone).
+static void everyModeAndSomeWithSpread (benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgNames ({ "mode", "spread%" });
+
+    for (int mode = 0; mode < HVXMorphFilter::numModes; ++mode)
+        benchmark->Args ({ mode, 0 });
+
+    for (const int mode : { 2, 4, 12, 20, 21, 26 })
+        benchmark->Args ({ mode, 30 });
+}
+BENCHMARK (BM_MorphAutomated)->Apply (everyModeAndSomeWithSpread);
