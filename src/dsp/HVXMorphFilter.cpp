@@ -385,11 +385,31 @@ void processTwoVoicesRun (Sections& s, Runs runs, int mode, float* left, float* 
     }
 }
 
+// Snarl, Howl and Series: the seven sections in series, two at a time with the second a frame
+// behind the first, so that two sections' recursions are in flight together.
+void processSevenInSeriesRun (Sections& s, Runs runs, float* left, float* right, int numFrames) noexcept
+{
+    constexpr std::size_t numInSeries = 7;
+    std::size_t k = 0;
+
+    for (; k + 1 < numInSeries; k += 2)
+        HVXMorphFilter::Section::processRunFramesInSeries (s[k], *runs[k], s[k + 1], *runs[k + 1], left, right, 1, numFrames);
+
+    for (; k < numInSeries; ++k)
+        s[k].processRunFrames (*runs[k], 0, left, right, 1, numFrames);
+}
+
 bool processRunInChains (Sections& s, Runs runs, int mode, float* left, float* right, const float* smoothedMorph,
                          int numFrames) noexcept
 {
     switch (mode)
     {
+        case Mode::Snarl:
+        case Mode::Howl:
+        case Mode::Series:
+            processSevenInSeriesRun (s, runs, left, right, numFrames);
+            return true;
+
         case Mode::Morph24Simple:
         case Mode::Morph24:
             processMorph24Run (s, runs, left, right, smoothedMorph, numFrames);
