@@ -14,9 +14,10 @@
 // combs' and sections' ramps never rest, which is the realistic worst case under host automation.
 // With spread the two channels of every section sit at different frequencies and are designed apart.
 //
-// Moving paths without spread are measured against the hand-written comb bank of the same routing
-// (ReferenceFloors.h) in alternating rounds; routing 4's floor is the combined floor of the comb
-// paths: two combs, four sections designed every sample and one static section.
+// Moving paths are measured against the hand-written comb bank of the same routing
+// (ReferenceFloors.h) in alternating rounds (the floor designs once for both channels, also where
+// spread sets them apart); routing 4's floor is the combined floor of the comb paths: two combs,
+// four sections designed every sample and one static section.
 namespace
 {
 constexpr float sampleRate = 48000.0f;
@@ -143,7 +144,7 @@ static void BM_CombFilterBank (benchmark::State& state)
         benchmark::DoNotOptimize (floorRight.data());
     };
 
-    varnel::bench::compareWithFloorWhereThereIsOne (state, automated && spread == 0.0f && floor != nullptr, subBlock, ours,
+    varnel::bench::compareWithFloorWhereThereIsOne (state, automated && floor != nullptr, subBlock, ours,
                                                     reference);
 }
 BENCHMARK (BM_CombFilterBank)

@@ -36,7 +36,8 @@ std::vector<float> makeNoise (int seed)
 
 // The morph engine and its floor (eight sections in series, designed every sample when moving),
 // in alternating rounds of one 512-frame block with a set-up every 32 frames. With spread the
-// engine designs its channels apart, which the floor does not model: those runs report it alone.
+// engine designs its channels apart, which the floor does not model (it designs once for both
+// channels); those runs are measured against it all the same.
 static void runMorph (benchmark::State& state, bool automated)
 {
     const auto mode = (int) state.range (0);
@@ -106,14 +107,14 @@ static void runMorph (benchmark::State& state, bool automated)
         benchmark::DoNotOptimize (floorRight.data());
     };
 
-    varnel::bench::compareWithFloorWhereThereIsOne (state, spread == 0.0f, blockSize, ours, reference);
+    varnel::bench::compareWithFloor (state, blockSize, ours, reference);
 }
 
 static void BM_MorphStatic (benchmark::State& state)     { runMorph (state, false); }
 static void BM_MorphAutomated (benchmark::State& state)  { runMorph (state, true); }
 
 BENCHMARK (BM_MorphStatic)->ArgName ("mode")->Arg (2)->Arg (4)->Arg (12)->Arg (20)->Arg (21)->Arg (26);
-// Every internal mode moving against the floor, then the heaviest ones with spread (alone).
+// Every internal mode moving, then the heaviest ones with spread.
 static void everyModeAndSomeWithSpread (benchmark::internal::Benchmark* benchmark)
 {
     benchmark->ArgNames ({ "mode", "spread%" });
