@@ -265,6 +265,9 @@ void HVXCombFilterBank::runSection (const RunsInUse& inUse, SectionIndex index, 
     sections[index].processRunFrames (*inUse.runFor[index], 0, left, right, 1, numFrames);
 }
 
+static_assert (HVXSimpleCombFilter::Run::maxLength >= HVXCombFilterBank::Section::DesignRun::maxLength,
+               "a comb works out every frame of the sections' runs ahead");
+
 template <typename... LoopFilters>
 void HVXCombFilterBank::runComb (HVXSimpleCombFilter& comb, const RunsInUse& inUse, float* left, float* right, int numFrames,
                                  LoopFilters... loopFilters) noexcept

@@ -75,23 +75,24 @@ forcedinline Frame throughPair (Path& s, int first, Frame x) noexcept
 
 //==============================================================================
 // The crossfade laws. The quadratic one keeps both signals at 0.75 in the middle of a segment,
-// which avoids the level dip a linear fade between two differently shaped responses has.
-float lin (float a, float b, float t) noexcept
+// which avoids the level dip a linear fade between two differently shaped responses has. They are
+// inlined wherever they are used: they run once per frame of every run.
+forcedinline float lin (float a, float b, float t) noexcept
 {
     return a * (1.0f - t) + b * t;
 }
 
-float quad (float a, float b, float t) noexcept
+forcedinline float quad (float a, float b, float t) noexcept
 {
     return a * (1.0f - t * t) + b * t * (2.0f - t);
 }
 
-Frame lin (Frame a, Frame b, float t) noexcept
+forcedinline Frame lin (Frame a, Frame b, float t) noexcept
 {
     return { lin (a.left, b.left, t), lin (a.right, b.right, t) };
 }
 
-Frame quad (Frame a, Frame b, float t) noexcept
+forcedinline Frame quad (Frame a, Frame b, float t) noexcept
 {
     return { quad (a.left, b.left, t), quad (a.right, b.right, t) };
 }
@@ -119,7 +120,7 @@ Segment segmentAt (float position) noexcept
 //==============================================================================
 // Low-pass, band-pass, high-pass and notch sections on one input, swept through in that order;
 // the last segment fades linearly, the first two quadratically.
-Frame morphBlend (Frame a, Frame b, Frame c, Frame d, Segment segment) noexcept
+forcedinline Frame morphBlend (Frame a, Frame b, Frame c, Frame d, Segment segment) noexcept
 {
     switch (segment.index)
     {
@@ -822,7 +823,9 @@ void HVXMorphFilter::processRun (float* left, float* right, int numFrames) noexc
     const int numUsed = numSectionsUsedBy (currentMode);
     const bool anyDesigns = designRuns (runFor, numUsed, numFrames);
 
-    if (RunPlan plan; runPlanFor (currentMode, plan))
+    // Moving, the plan's passes keep each section's recursion in registers while its designs stream
+    // in; standing still, the frame walk is cheaper than the passes' copies.
+    if (RunPlan plan; anyDesigns && runPlanFor (currentMode, plan))
     {
         SectionOutputs outputs;
         runPlan (sections, runFor, plan, left, right, outputs, numFrames);
