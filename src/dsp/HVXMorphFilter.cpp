@@ -426,6 +426,7 @@ bool processRunInChains (Sections& s, Runs runs, int mode, float* left, float* r
             return false;
     }
 }
+
 //==============================================================================
 // The routes whose sections each take the input, or the output of the section before them in a
 // pair, and which otherwise only blend: Morph 12, the blends of pairs (Crest, Bass Morph,
