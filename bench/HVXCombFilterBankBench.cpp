@@ -1,6 +1,7 @@
 #include "dsp/HVXCombFilterBank.h"
 
 #include "BenchSupport.h"
+#include "ReferenceFloors.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,11 @@
 // once per 64-frame sub-block at 48 kHz. "Automated" moves the cutoff every sub-block, so the
 // combs' and sections' ramps never rest, which is the realistic worst case under host automation.
 // With spread the two channels of every section sit at different frequencies and are designed apart.
+//
+// Moving paths are measured against the hand-written comb bank of the same routing
+// (ReferenceFloors.h) in alternating rounds (the floor designs once for both channels, also where
+// spread sets them apart); routing 4's floor is the combined floor of the comb paths: two combs,
+// four sections designed every sample and one static section.
 namespace
 {
 constexpr float sampleRate = 48000.0f;
@@ -59,6 +65,36 @@ void setUpRouting (HVXCombFilterBank& bank, int routing, float cutoff, float spr
             break;
     }
 }
+struct CombFloor
+{
+    virtual ~CombFloor() = default;
+    virtual void setCutoff (float cutoff) = 0;
+    virtual void process (float* left, float* right, int numSamples) = 0;
+};
+
+template <int Routing, int StaticSections>
+struct CombFloorOf final : CombFloor
+{
+    explicit CombFloorOf (bool moving) { kernel.prepare (sampleRate, 1000.0f, moving); }
+    void setCutoff (float cutoff) override { kernel.setCutoff (cutoff); }
+    void process (float* left, float* right, int numSamples) override { kernel.process (left, right, numSamples); }
+
+    varnel::bench::floors::CombBank<Routing, StaticSections> kernel;
+};
+
+// The floor of a routing: its sections, and the DC blocker as a static section where it runs.
+std::unique_ptr<CombFloor> combFloorFor (int routing, bool moving)
+{
+    switch (routing)
+    {
+        case 0:  return std::make_unique<CombFloorOf<0, 1>> (moving);
+        case 1:  return std::make_unique<CombFloorOf<1, 0>> (moving);
+        case 2:  return std::make_unique<CombFloorOf<2, 0>> (moving);
+        case 3:  return std::make_unique<CombFloorOf<3, 0>> (moving);
+        case 4:  return std::make_unique<CombFloorOf<4, 1>> (moving);
+        default: return nullptr;
+    }
+}
 } // namespace
 
 static void BM_CombFilterBank (benchmark::State& state)
@@ -73,20 +109,21 @@ static void BM_CombFilterBank (benchmark::State& state)
 
     const auto [inputLeft, inputRight] = varnel::bench::stereoNoiseVectors (subBlock);
     std::vector<float> left (inputLeft.size()), right (inputRight.size());
+    auto floorLeft = left, floorRight = right;
+    auto floor = combFloorFor (routing, automated);
 
     // The audio thread flushes denormals; so does the benchmark.
     juce::ScopedNoDenormals noDenormals;
-    int block = 0;
+    int block = 0, floorBlock = 0;
+    const auto cutoffAt = [] (int index) { return 300.0f * std::exp2 ((float) (index % 64) / 12.0f); };
 
-    const double timingStart = varnel::bench::threadSeconds();
-
-    for (auto _ : state)
+    const auto ours = [&]
     {
         left = inputLeft;
         right = inputRight;
 
         if (automated)
-            setUpRouting (*bank, routing, 300.0f * std::exp2 ((float) (block++ % 64) / 12.0f), spread);
+            setUpRouting (*bank, routing, cutoffAt (block++), spread);
         else
             setUpRouting (*bank, routing, 1000.0f, spread);
 
@@ -94,9 +131,21 @@ static void BM_CombFilterBank (benchmark::State& state)
 
         benchmark::DoNotOptimize (left.data());
         benchmark::DoNotOptimize (right.data());
-    }
+    };
 
-    varnel::bench::reportTimePerFrame (state, subBlock, timingStart);
+    const auto reference = [&]
+    {
+        floorLeft = inputLeft;
+        floorRight = inputRight;
+        floor->setCutoff (cutoffAt (floorBlock++));
+        floor->process (floorLeft.data(), floorRight.data(), subBlock);
+
+        benchmark::DoNotOptimize (floorLeft.data());
+        benchmark::DoNotOptimize (floorRight.data());
+    };
+
+    varnel::bench::compareWithFloorWhereThereIsOne (state, automated && floor != nullptr, subBlock, ours,
+                                                    reference);
 }
 BENCHMARK (BM_CombFilterBank)
     ->ArgNames ({ "routing", "automated", "spread" })

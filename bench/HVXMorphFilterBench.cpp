@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <vector>
 
-// Cost of the morph engine per stereo frame at 48 kHz in its heaviest modes, as the top filter
-// drives it: configure once per 32-sample sub-block, then the sub-block.
+// Cost of the morph engine per stereo frame at 48 kHz in each internal mode, as the top filter drives
+// it: configure once per 32-sample sub-block, then the sub-block.
 //   BM_MorphStatic: parameters stand still, so no section designs coefficients.
 //   BM_MorphAutomated: cutoff and morph move every sub-block (continuous host automation), so
 //   every section ramps and designs coefficients on every sample; the third argument is the
@@ -36,7 +36,8 @@ std::vector<float> makeNoise (int seed)
 
 // The morph engine and its floor (eight sections in series, designed every sample when moving),
 // in alternating rounds of one 512-frame block with a set-up every 32 frames. With spread the
-// engine designs its channels apart, which the floor does not model: those runs report it alone.
+// engine designs its channels apart, which the floor does not model (it designs once for both
+// channels); those runs are measured against it all the same.
 static void runMorph (benchmark::State& state, bool automated)
 {
     const auto mode = (int) state.range (0);
@@ -106,13 +107,22 @@ static void runMorph (benchmark::State& state, bool automated)
         benchmark::DoNotOptimize (floorRight.data());
     };
 
-    varnel::bench::compareWithFloorWhereThereIsOne (state, spread == 0.0f, blockSize, ours, reference);
+    varnel::bench::compareWithFloor (state, blockSize, ours, reference);
 }
 
 static void BM_MorphStatic (benchmark::State& state)     { runMorph (state, false); }
 static void BM_MorphAutomated (benchmark::State& state)  { runMorph (state, true); }
 
 BENCHMARK (BM_MorphStatic)->ArgName ("mode")->Arg (2)->Arg (4)->Arg (12)->Arg (20)->Arg (21)->Arg (26);
-BENCHMARK (BM_MorphAutomated)->ArgNames ({ "mode", "spread%" })
-    ->Args ({ 2, 0 })->Args ({ 4, 0 })->Args ({ 12, 0 })->Args ({ 20, 0 })->Args ({ 21, 0 })->Args ({ 26, 0 })
-    ->Args ({ 2, 30 })->Args ({ 4, 30 })->Args ({ 12, 30 })->Args ({ 20, 30 })->Args ({ 21, 30 })->Args ({ 26, 30 });
+// Every internal mode moving, then the heaviest ones with spread.
+static void everyModeAndSomeWithSpread (benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgNames ({ "mode", "spread%" });
+
+    for (int mode = 0; mode < HVXMorphFilter::numModes; ++mode)
+        benchmark->Args ({ mode, 0 });
+
+    for (const int mode : { 2, 4, 12, 20, 21, 26 })
+        benchmark->Args ({ mode, 30 });
+}
+BENCHMARK (BM_MorphAutomated)->Apply (everyModeAndSomeWithSpread);

@@ -14,7 +14,8 @@
 // to its reference floor in the same run: a hand-written biquad with static coefficients, or with
 // cookbook coefficients designed for every sample (two biquads on one design for Cascade 1).
 // Arguments: sample rate, spread in hundredths. Spread puts the channels at different
-// frequencies, which the floor does not model: those runs report the section alone.
+// frequencies, which the floor does not model (it designs once for both channels): those runs are
+// still measured against it, so that every path reports how far it is from the floor.
 namespace
 {
 constexpr int blockSize = 512;
@@ -109,7 +110,7 @@ void runSection (benchmark::State& state, bool automated)
         benchmark::DoNotOptimize (floorNoise.right.data());
     };
 
-    varnel::bench::compareWithFloorWhereThereIsOne (state, spread == 0.0f, blockSize, ours, reference);
+    varnel::bench::compareWithFloor (state, blockSize, ours, reference);
 }
 
 template <int Cascade>

@@ -11,15 +11,17 @@
 #include <memory>
 #include <vector>
 
-// Cost of the top filter per stereo frame for representative types of each engine, driven the way
+// Cost of the top filter per stereo frame for every type, driven the way
 // the filter node drives it: per 64-frame sub-block at 48 kHz the type, the parameters, the engine
 // set-up and the block. "Automated" moves cutoff and morph every sub-block, so ramps never rest.
 // Spread is 0.2, so every section designs its two channels apart.
 //
 // Next to it, in alternating rounds, the floor of the type's engine: as many hand-written
-// low-pass sections in series as the Basic type runs, eight for the morph engine, the
-// hand-written phaser for the phaser, each designed for every sample (one design for both
-// channels) while moving. The comb engine has no floor: its types report the engine alone.
+// low-pass sections in series as the Basic type runs, eight for the morph engine, the hand-written
+// comb bank of the type's routing (ReferenceFloors.h; routing 4 with the static section of the
+// combined floor) and the hand-written phaser for the phaser, each designed for every sample (one
+// design for both channels) while moving. Every type is measured moving; a representative few
+// also standing still.
 namespace
 {
 constexpr float sampleRate = 48000.0f;
@@ -51,19 +53,50 @@ struct FloorOf final : Floor
     Kernel kernel;
 };
 
+template <typename Kernel>
+std::unique_ptr<Floor> makeFloor (bool moving)
+{
+    return std::make_unique<FloorOf<Kernel>> (moving);
+}
+
+std::unique_ptr<Floor> combFloorFor (int routing, bool dcBlock, bool moving)
+{
+    using namespace varnel::bench::floors;
+
+    switch (routing)
+    {
+        case 1:  return makeFloor<CombBank<1, 0>> (moving);
+        case 2:  return makeFloor<CombBank<2, 0>> (moving);
+        case 3:  return makeFloor<CombBank<3, 0>> (moving);
+        case 4:  return makeFloor<CombBank<4, 1>> (moving);
+        default: return dcBlock ? makeFloor<CombBank<0, 1>> (moving) : makeFloor<CombBank<0, 0>> (moving);
+    }
+}
+
+// The floor of a type, from what its set-up puts in force on a filter of its own.
 std::unique_ptr<Floor> floorFor (int mode, bool moving)
 {
     using namespace varnel::bench::floors;
 
+    auto probe = std::make_unique<HVXVarnelFilter>();
+    probe->prepare (sampleRate, (float) subBlock);
+    HVXFilterTypeSetup::setUp (*probe, mode, 300.0f, 0.6f, 0.2f, 0.4f);
+
     switch (HVXFilterEngine::forMode (mode))
     {
         case HVXFilterEngine::Cascade:
-            if (mode == HVXFilterMode::LowPass48)
-                return std::make_unique<FloorOf<LowPassChain<4>>> (moving);
-            return nullptr;
+            switch (probe->numActiveSections.load())
+            {
+                case 1:  return makeFloor<LowPassChain<1>> (moving);
+                case 2:  return makeFloor<LowPassChain<2>> (moving);
+                case 3:  return makeFloor<LowPassChain<3>> (moving);
+                case 4:  return makeFloor<LowPassChain<4>> (moving);
+                default: return nullptr;
+            }
 
-        case HVXFilterEngine::Morph:  return std::make_unique<FloorOf<LowPassChain<8>>> (moving);
-        case HVXFilterEngine::Phaser: return std::make_unique<FloorOf<Phaser>> (moving);
+        case HVXFilterEngine::Morph:  return makeFloor<LowPassChain<8>> (moving);
+        case HVXFilterEngine::Comb:   return combFloorFor (probe->combBank.routing.load(), probe->combBank.dcBlockEnabled.load(), moving);
+        case HVXFilterEngine::Phaser: return makeFloor<Phaser> (moving);
         default:                      return nullptr;
     }
 }
@@ -122,12 +155,18 @@ static void BM_VarnelFilter (benchmark::State& state)
 
     varnel::bench::compareWithFloorWhereThereIsOne (state, floor != nullptr, framesPerRound, ours, reference);
 }
-BENCHMARK (BM_VarnelFilter)
-    ->ArgNames ({ "mode", "automated" })
-    ->ArgsProduct ({ { HVXFilterMode::LowPass48,
-                       HVXFilterMode::Morph24, HVXFilterMode::Crest, HVXFilterMode::VowelFull24,
-                       HVXFilterMode::Barber, HVXFilterMode::SeriesOdd,
-                       HVXFilterMode::CombPlus, HVXFilterMode::CombShift, HVXFilterMode::LowPassComb,
-                       HVXFilterMode::BandPassComb, HVXFilterMode::LowPassAura,
-                       HVXFilterMode::Phaser8Plus },
-                     { 0, 1 } });
+// Every type moving, then the representative types standing still.
+static void everyTypeMovingAndSomeStatic (benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgNames ({ "mode", "automated" });
+
+    for (int32_t mode = 0; mode < HVXFilterMode::numModes; ++mode)
+        benchmark->Args ({ mode, 1 });
+
+    for (const int32_t mode : { HVXFilterMode::LowPass48, HVXFilterMode::Morph24, HVXFilterMode::Crest,
+                                HVXFilterMode::VowelFull24, HVXFilterMode::Barber, HVXFilterMode::SeriesOdd,
+                                HVXFilterMode::CombPlus, HVXFilterMode::CombShift, HVXFilterMode::LowPassComb,
+                                HVXFilterMode::BandPassComb, HVXFilterMode::LowPassAura, HVXFilterMode::Phaser8Plus })
+        benchmark->Args ({ mode, 0 });
+}
+BENCHMARK (BM_VarnelFilter)->Apply (everyTypeMovingAndSomeStatic);

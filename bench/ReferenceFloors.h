@@ -352,6 +352,180 @@ struct Phaser
     }
 };
 
+// A comb as one writes it by hand: a delay line per channel, read with linear interpolation at
+// sampleRate / frequency (both channels at one frequency), the input scaled by a level, the output
+// fed back; `inLoop` filters the pair that goes back into the line. Moving: the frequency glides
+// and the delay is computed again for every sample.
+struct Comb
+{
+    std::vector<float> lineLeft, lineRight;
+    Glide glide;
+    float sampleRate = 48000.0f, delay = 48.0f, feedback = 0.8f, level = 0.5f;
+    int length = 1, writeIndex = 0;
+    bool moving = false;
+
+    void prepare (float rate, float frequency, bool isMoving)
+    {
+        sampleRate = rate;
+        moving = isMoving;
+        length = (int) (rate / 8.17f * 1.125f) + 1;
+        lineLeft.assign ((size_t) length, 0.0f);
+        lineRight.assign ((size_t) length, 0.0f);
+        glide.value = frequency;
+        delay = rate / frequency;
+    }
+
+    void setFrequency (float frequency)
+    {
+        if (moving)
+            glide.setTarget (frequency, 278);
+    }
+
+    template <typename Loop>
+    void process (float& left, float& right, Loop&& inLoop)
+    {
+        if (moving)
+            delay = sampleRate / glide.next();
+
+        float position = (float) writeIndex - delay;
+
+        if (position < 0.0f)
+            position += (float) length;
+
+        const int index = (int) position;
+        const int next = index + 1 == length ? 0 : index + 1;
+        const float fraction = position - (float) index;
+        const auto read = [&] (const std::vector<float>& line)
+        {
+            return (1.0f - fraction) * line[(size_t) index] + fraction * line[(size_t) next];
+        };
+
+        left = left * level + feedback * read (lineLeft);
+        right = right * level + feedback * read (lineRight);
+
+        float backLeft = left, backRight = right;
+        inLoop (backLeft, backRight);
+        lineLeft[(size_t) writeIndex] = backLeft;
+        lineRight[(size_t) writeIndex] = backRight;
+
+        if (++writeIndex == length)
+            writeIndex = 0;
+    }
+};
+
+// The comb bank's paths by hand: two combs in series, band-pass sections designed every sample
+// while moving (a pre-filter on the input, a loop filter in each comb, a second loop filter in
+// each comb, a middle filter between the combs, as the routing has them) and static sections on
+// the output (a high-pass designed once). Routing 4 with one static section is the combined floor
+// of the heaviest path: two combs, four sections designed every sample, one static section.
+template <int Routing, int StaticSections>
+struct CombBank
+{
+    static constexpr bool hasPreFilter = Routing == 3 || Routing == 4;
+    static constexpr bool hasLoopFilters = Routing >= 1 && Routing <= 4;
+    static constexpr bool hasSecondLoopFilters = Routing == 2;
+    static constexpr bool hasMiddleFilter = Routing == 4;
+
+    Comb combA, combB;
+    Biquad preFilter, loopA, loopB, secondLoopA, secondLoopB, middleFilter;
+    std::array<Biquad, (size_t) (StaticSections > 0 ? StaticSections : 1)> staticSections;
+    Glide glide;
+    float sampleRate = 48000.0f;
+    bool moving = false;
+
+    static void designBandPass (Biquad& section, float frequency, float q, float sampleRate)
+    {
+        const float w0 = twoPi * frequency / sampleRate;
+        const float cosW = std::cos (w0), sinW = std::sin (w0);
+        const float alpha = sinW / (2.0f * q);
+        section.set (alpha, 0.0f, -alpha, 1.0f + alpha, -2.0f * cosW, 1.0f - alpha);
+    }
+
+    void design (float frequency)
+    {
+        if constexpr (hasPreFilter)
+            designBandPass (preFilter, frequency, 0.5411961f, sampleRate);
+
+        if constexpr (hasLoopFilters)
+        {
+            designBandPass (loopA, frequency, 0.27059805f, sampleRate);
+            designBandPass (loopB, frequency, 0.65328151f, sampleRate);
+        }
+
+        if constexpr (hasSecondLoopFilters)
+        {
+            designBandPass (secondLoopA, frequency * 0.25f, butterworthQ, sampleRate);
+            designBandPass (secondLoopB, frequency * 0.25f, butterworthQ, sampleRate);
+        }
+
+        if constexpr (hasMiddleFilter)
+            designBandPass (middleFilter, frequency, 1.306563f, sampleRate);
+    }
+
+    void prepare (float rate, float frequency, bool isMoving)
+    {
+        sampleRate = rate;
+        moving = isMoving;
+        glide.value = frequency;
+        combA.prepare (rate, frequency, isMoving);
+        combB.prepare (rate, frequency, isMoving);
+        design (frequency);
+
+        for (auto& section : staticSections)
+            section.designHighPass (5.0f, butterworthQ, rate);
+    }
+
+    void setCutoff (float cutoff)
+    {
+        combA.setFrequency (cutoff);
+        combB.setFrequency (cutoff);
+
+        if (moving)
+            glide.setTarget (cutoff, 278);
+    }
+
+    [[gnu::noinline]] void process (float* left, float* right, int numSamples)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (moving)
+                design (glide.next());
+
+            float l = left[i], r = right[i];
+
+            if constexpr (hasPreFilter)
+                preFilter.process (l, r);
+
+            combA.process (l, r, [this] (float& a, float& b)
+            {
+                if constexpr (hasLoopFilters)
+                    loopA.process (a, b);
+
+                if constexpr (hasSecondLoopFilters)
+                    secondLoopA.process (a, b);
+            });
+
+            if constexpr (hasMiddleFilter)
+                middleFilter.process (l, r);
+
+            combB.process (l, r, [this] (float& a, float& b)
+            {
+                if constexpr (hasLoopFilters)
+                    loopB.process (a, b);
+
+                if constexpr (hasSecondLoopFilters)
+                    secondLoopB.process (a, b);
+            });
+
+            for (int k = 0; k < StaticSections; ++k)
+                staticSections[(size_t) k].process (l, r);
+
+            left[i] = l;
+            right[i] = r;
+        }
+    }
+};
+
 // JUCE's 4x oversampling (two half-band equiripple FIR stages, maximum quality), up and back down
 // with nothing in between: the price of running any engine oversampled.
 struct Oversampling4x

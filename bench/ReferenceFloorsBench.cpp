@@ -71,6 +71,8 @@ void BM_FloorBiquadStatic (benchmark::State& state)         { runFloor<varnel::b
 void BM_FloorBiquadMoving (benchmark::State& state)         { runFloor<varnel::bench::floors::LowPassChain<1>> (state, true); }
 void BM_FloorEightSectionsStatic (benchmark::State& state)  { runFloor<varnel::bench::floors::LowPassChain<8>> (state, false); }
 void BM_FloorEightSectionsMoving (benchmark::State& state)  { runFloor<varnel::bench::floors::LowPassChain<8>> (state, true); }
+void BM_FloorCombBankStatic (benchmark::State& state)      { runFloor<varnel::bench::floors::CombBank<4, 1>> (state, false); }
+void BM_FloorCombBankMoving (benchmark::State& state)      { runFloor<varnel::bench::floors::CombBank<4, 1>> (state, true); }
 void BM_FloorPhaserStatic (benchmark::State& state)         { runFloor<varnel::bench::floors::Phaser> (state, false); }
 void BM_FloorPhaserMoving (benchmark::State& state)         { runFloor<varnel::bench::floors::Phaser> (state, true); }
 
@@ -102,6 +104,8 @@ BENCHMARK (BM_FloorBiquadStatic);
 BENCHMARK (BM_FloorBiquadMoving);
 BENCHMARK (BM_FloorEightSectionsStatic);
 BENCHMARK (BM_FloorEightSectionsMoving);
+BENCHMARK (BM_FloorCombBankStatic);
+BENCHMARK (BM_FloorCombBankMoving);
 BENCHMARK (BM_FloorPhaserStatic);
 BENCHMARK (BM_FloorPhaserMoving);
 BENCHMARK (BM_FloorOversampling4x);

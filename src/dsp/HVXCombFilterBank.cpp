@@ -210,20 +210,91 @@ void HVXCombFilterBank::processRun (float* left, float* right, int numFrames) no
     RunsInUse inUse {};
     designRuns (inUse, routingInForce, dcBlock, numFrames);
 
+    // Each stage of the path goes over the whole run before the next: a frame of a later stage
+    // depends only on the same frame of the earlier ones, and a comb's loop only on its own line.
+    // Every section and comb still takes every frame in order from the same input, so the numbers
+    // are those of the frame-by-frame walk.
+    switch (routingInForce)
+    {
+        case loopFilters:
+            runComb (combA, inUse, left, right, numFrames, loopA);
+            runComb (combB, inUse, left, right, numFrames, loopB);
+            break;
+
+        case doubleLoopFilters:
+            runComb (combA, inUse, left, right, numFrames, loopA, secondLoopA);
+            runComb (combB, inUse, left, right, numFrames, loopB, secondLoopB);
+            break;
+
+        case preFilterLoopFilters:
+            runSection (inUse, preFilter, left, right, numFrames);
+            runComb (combA, inUse, left, right, numFrames, loopA);
+            runComb (combB, inUse, left, right, numFrames, loopB);
+            break;
+
+        case preAndMiddleFilters:
+            runSection (inUse, preFilter, left, right, numFrames);
+            runComb (combA, inUse, left, right, numFrames, loopA);
+            runSection (inUse, middleFilter, left, right, numFrames);
+            runComb (combB, inUse, left, right, numFrames, loopB);
+            break;
+
+        case plainCombs:
+        default:
+            runComb (combA, inUse, left, right, numFrames);
+            runComb (combB, inUse, left, right, numFrames);
+            break;
+    }
+
     for (int i = 0; i < numFrames; ++i)
     {
-        routeRunFrame (inUse, routingInForce, i, left[i], right[i]);
-
         left[i] *= gain;
         right[i] *= gain;
-
-        if (dcBlock)
-            sections[dcBlocker].processRunFrame (*inUse.runFor[dcBlocker], i, left[i], right[i]);
     }
+
+    if (dcBlock)
+        runSection (inUse, dcBlocker, left, right, numFrames);
 
     for (size_t k = 0; k < numSections; ++k)
         if (inUse.used[k])
             sections[k].finishRun (*inUse.runFor[k]);
+}
+
+void HVXCombFilterBank::runSection (const RunsInUse& inUse, SectionIndex index, float* left, float* right, int numFrames) noexcept
+{
+    sections[index].processRunFrames (*inUse.runFor[index], 0, left, right, 1, numFrames);
+}
+
+static_assert (HVXSimpleCombFilter::Run::maxLength >= HVXCombFilterBank::Section::DesignRun::maxLength,
+               "a comb works out every frame of the sections' runs ahead");
+
+template <typename... LoopFilters>
+void HVXCombFilterBank::runComb (HVXSimpleCombFilter& comb, const RunsInUse& inUse, float* left, float* right, int numFrames,
+                                 LoopFilters... loopFilters) noexcept
+{
+    HVXSimpleCombFilter::Run run;
+    comb.prepareRun (run, numFrames);
+
+    // The loop filters work on what circulates in the loop: the pair the comb leaves at its write
+    // position, filtered before it is stored.
+    std::array<Section::RunCursor, sizeof... (LoopFilters)> cursors { Section::RunCursor (sections[loopFilters],
+                                                                                        *inUse.runFor[loopFilters])... };
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        float toLineLeft, toLineRight;
+        comb.runFrame (run, i, left[i], right[i], toLineLeft, toLineRight);
+
+        for (auto& cursor : cursors)
+            cursor.filter (i, toLineLeft, toLineRight);
+
+        comb.storeAndAdvance (toLineLeft, toLineRight);
+    }
+
+    for (auto& cursor : cursors)
+        cursor.finish();
+
+    comb.finishRun (run);
 }
 
 void HVXCombFilterBank::designRuns (RunsInUse& inUse, int32_t routingInForce, bool dcBlock, int numFrames) noexcept
@@ -275,63 +346,6 @@ void HVXCombFilterBank::designRuns (RunsInUse& inUse, int32_t routingInForce, bo
 
     if (dcBlock)
         designAhead (dcBlocker);
-}
-
-void HVXCombFilterBank::routeRunFrame (const RunsInUse& inUse, int32_t routingInForce, int frame, float& left,
-                                       float& right) noexcept
-{
-    const auto through = [&] (SectionIndex index, float& l, float& r)
-    {
-        sections[index].processRunFrame (*inUse.runFor[index], frame, l, r);
-    };
-
-    // The loop filters work on what circulates in the loop: the pair the comb has just written.
-    const auto inLoop = [&] (HVXSimpleCombFilter& comb, SectionIndex index)
-    {
-        through (index, comb.lastWrittenLeft(), comb.lastWrittenRight());
-    };
-
-    switch (routingInForce)
-    {
-        case loopFilters:
-            combA.processSample (left, right);
-            inLoop (combA, loopA);
-            combB.processSample (left, right);
-            inLoop (combB, loopB);
-            break;
-
-        case doubleLoopFilters:
-            combA.processSample (left, right);
-            inLoop (combA, loopA);
-            inLoop (combA, secondLoopA);
-            combB.processSample (left, right);
-            inLoop (combB, loopB);
-            inLoop (combB, secondLoopB);
-            break;
-
-        case preFilterLoopFilters:
-            through (preFilter, left, right);
-            combA.processSample (left, right);
-            inLoop (combA, loopA);
-            combB.processSample (left, right);
-            inLoop (combB, loopB);
-            break;
-
-        case preAndMiddleFilters:
-            through (preFilter, left, right);
-            combA.processSample (left, right);
-            inLoop (combA, loopA);
-            through (middleFilter, left, right);
-            combB.processSample (left, right);
-            inLoop (combB, loopB);
-            break;
-
-        case plainCombs:
-        default:
-            combA.processSample (left, right);
-            combB.processSample (left, right);
-            break;
-    }
 }
 
 namespace

@@ -116,8 +116,13 @@ private:
 
     void processRun (float* left, float* right, int numFrames) noexcept;
     void designRuns (RunsInUse& inUse, int32_t routingInForce, bool dcBlock, int numFrames) noexcept;
-    forcedinline void routeRunFrame (const RunsInUse& inUse, int32_t routingInForce, int frame, float& left,
-                                     float& right) noexcept;
+    // A section over the frames of the run in place, from its run.
+    void runSection (const RunsInUse& inUse, SectionIndex index, float* left, float* right, int numFrames) noexcept;
+
+    // A comb over the frames of the run in place, with the given sections in its loop in that order.
+    template <typename... LoopFilters>
+    void runComb (HVXSimpleCombFilter& comb, const RunsInUse& inUse, float* left, float* right, int numFrames,
+                  LoopFilters... loopFilters) noexcept;
 
     void applyVoicing (const Voicing& voicing, float cutoff, float feedbackAmount, float shift, float spread, bool flange);
     void setCombs (float polarity, float feedbackAmount, bool flange);

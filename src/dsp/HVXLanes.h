@@ -4,6 +4,16 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
+
+// SSE2 is the baseline of every x86-64 build (Linux and MinGW alike): its square-root instructions
+// serve the lanes' square root.
+#if (defined (__GNUC__) || defined (__clang__)) && defined (__SSE2__)
+ #include <emmintrin.h>
+ #define HVX_LANES_HAVE_SSE2_SQRT 1
+#else
+ #define HVX_LANES_HAVE_SSE2_SQRT 0
+#endif
 
 // N values of type T that go through arithmetic side by side: the engine designs the coefficients
 // of many frames (or many stages) at once with it.
@@ -148,17 +158,61 @@ public:
     }
 #endif
 
-    // Correctly rounded in every lane, as std::sqrt is.
+    // Correctly rounded in every lane, as std::sqrt is. IEEE square root is correctly rounded, so
+    // the processor's vector instruction gives the bits the maths library gives, without the
+    // library's store, errno check and reload for every lane (and a root nobody reads can be
+    // dropped, which a call that may set errno cannot).
     friend HVXLanes sqrt (HVXLanes x) noexcept
     {
-        T lanes[N];
-        x.store (lanes);
+#if HVX_LANES_HAVE_SSE2_SQRT
+        if constexpr ((std::is_same_v<T, double> || std::is_same_v<T, float>) && sizeof (x.v) % sseBytes == 0)
+        {
+            // 16 bytes at a time: the baseline's instruction, also inside a wide kernel.
+            HVXLanes r;
+            auto* const out = reinterpret_cast<unsigned char*> (&r.v);
+            const auto* const in = reinterpret_cast<const unsigned char*> (&x.v);
 
-        for (auto& lane : lanes)
-            lane = std::sqrt (lane);
+            for (std::size_t offset = 0; offset < sizeof (x.v); offset += sseBytes)
+                sqrtOf16Bytes<T> (in + offset, out + offset);
 
-        return load (lanes);
+            return r;
+        }
+        else
+#endif
+        {
+            T lanes[N];
+            x.store (lanes);
+
+            for (auto& lane : lanes)
+                lane = std::sqrt (lane);
+
+            return load (lanes);
+        }
     }
+
+private:
+#if HVX_LANES_HAVE_SSE2_SQRT
+    static constexpr std::size_t sseBytes = 16;
+
+    template <typename U>
+    static void sqrtOf16Bytes (const unsigned char* in, unsigned char* out) noexcept
+    {
+        if constexpr (std::is_same_v<U, double>)
+        {
+            __m128d chunk;
+            std::memcpy (&chunk, in, sseBytes);
+            chunk = _mm_sqrt_pd (chunk);
+            std::memcpy (out, &chunk, sseBytes);
+        }
+        else
+        {
+            __m128 chunk;
+            std::memcpy (&chunk, in, sseBytes);
+            chunk = _mm_sqrt_ps (chunk);
+            std::memcpy (out, &chunk, sseBytes);
+        }
+    }
+#endif
 };
 
 // Wider lanes where the processor has them: a kernel compiled twice, once for the build's baseline

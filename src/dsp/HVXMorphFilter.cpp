@@ -75,23 +75,24 @@ forcedinline Frame throughPair (Path& s, int first, Frame x) noexcept
 
 //==============================================================================
 // The crossfade laws. The quadratic one keeps both signals at 0.75 in the middle of a segment,
-// which avoids the level dip a linear fade between two differently shaped responses has.
-float lin (float a, float b, float t) noexcept
+// which avoids the level dip a linear fade between two differently shaped responses has. They are
+// inlined wherever they are used: they run once per frame of every run.
+forcedinline float lin (float a, float b, float t) noexcept
 {
     return a * (1.0f - t) + b * t;
 }
 
-float quad (float a, float b, float t) noexcept
+forcedinline float quad (float a, float b, float t) noexcept
 {
     return a * (1.0f - t * t) + b * t * (2.0f - t);
 }
 
-Frame lin (Frame a, Frame b, float t) noexcept
+forcedinline Frame lin (Frame a, Frame b, float t) noexcept
 {
     return { lin (a.left, b.left, t), lin (a.right, b.right, t) };
 }
 
-Frame quad (Frame a, Frame b, float t) noexcept
+forcedinline Frame quad (Frame a, Frame b, float t) noexcept
 {
     return { quad (a.left, b.left, t), quad (a.right, b.right, t) };
 }
@@ -119,7 +120,7 @@ Segment segmentAt (float position) noexcept
 //==============================================================================
 // Low-pass, band-pass, high-pass and notch sections on one input, swept through in that order;
 // the last segment fades linearly, the first two quadratically.
-Frame morphBlend (Frame a, Frame b, Frame c, Frame d, Segment segment) noexcept
+forcedinline Frame morphBlend (Frame a, Frame b, Frame c, Frame d, Segment segment) noexcept
 {
     switch (segment.index)
     {
@@ -385,11 +386,31 @@ void processTwoVoicesRun (Sections& s, Runs runs, int mode, float* left, float* 
     }
 }
 
+// Snarl, Howl and Series: the seven sections in series, two at a time with the second a frame
+// behind the first, so that two sections' recursions are in flight together.
+void processSevenInSeriesRun (Sections& s, Runs runs, float* left, float* right, int numFrames) noexcept
+{
+    constexpr std::size_t numInSeries = 7;
+    std::size_t k = 0;
+
+    for (; k + 1 < numInSeries; k += 2)
+        HVXMorphFilter::Section::processRunFramesInSeries (s[k], *runs[k], s[k + 1], *runs[k + 1], left, right, 1, numFrames);
+
+    for (; k < numInSeries; ++k)
+        s[k].processRunFrames (*runs[k], 0, left, right, 1, numFrames);
+}
+
 bool processRunInChains (Sections& s, Runs runs, int mode, float* left, float* right, const float* smoothedMorph,
                          int numFrames) noexcept
 {
     switch (mode)
     {
+        case Mode::Snarl:
+        case Mode::Howl:
+        case Mode::Series:
+            processSevenInSeriesRun (s, runs, left, right, numFrames);
+            return true;
+
         case Mode::Morph24Simple:
         case Mode::Morph24:
             processMorph24Run (s, runs, left, right, smoothedMorph, numFrames);
@@ -405,6 +426,126 @@ bool processRunInChains (Sections& s, Runs runs, int mode, float* left, float* r
             return false;
     }
 }
+
+//==============================================================================
+// The routes whose sections each take the input, or the output of the section before them in a
+// pair, and which otherwise only blend: Morph 12, the blends of pairs (Crest, Bass Morph,
+// Transfer, Scatter, the harmonic modes) and the two pairs in parallel (Band Reject, Vari-Notch,
+// Dual BP). Every section (a pair two at a time, the second a frame behind) goes over the whole run
+// first, on its own copy of the input; the route then blends each frame from those outputs.
+struct RunPlan
+{
+    unsigned int pairHeads = 0;  // bit k: sections k and k + 1 in series on the input
+    unsigned int singles = 0;    // bit k: section k alone on the input
+};
+
+constexpr unsigned int bit (int k) noexcept { return 1u << k; }
+
+bool runPlanFor (int mode, RunPlan& plan) noexcept
+{
+    switch (mode)
+    {
+        case Mode::Morph12:
+            plan = { 0, bit (0) | bit (1) | bit (2) | bit (3) };
+            return true;
+
+        case Mode::CrestSimple:
+        case Mode::Crest:
+        case Mode::ScatterSimple:
+        case Mode::Scatter:
+        case Mode::LowPassHarmonicBands:
+        case Mode::HarmonicPeaks:
+        case Mode::HarmonicBands:
+            plan = { bit (0) | bit (2) | bit (4) | bit (6), 0 };
+            return true;
+
+        case Mode::BassMorphSimple:
+        case Mode::BassMorph:
+            plan = { bit (0) | bit (2) | bit (4), bit (6) };
+            return true;
+
+        case Mode::TransferSimple:
+        case Mode::Transfer:
+            plan = { bit (0) | bit (2) | bit (4), 0 };
+            return true;
+
+        case Mode::BandReject:
+        case Mode::VariNotch:
+        case Mode::DualBandPass:
+            plan = { bit (0) | bit (2), 0 };
+            return true;
+
+        default:
+            return false;
+    }
+}
+
+// Each section's output for each frame of the run: a pair's output is its second section's.
+struct SectionOutputs
+{
+    float left[HVXMorphFilter::numSections][maxRunFrames];
+    float right[HVXMorphFilter::numSections][maxRunFrames];
+};
+
+void runPlan (Sections& s, Runs runs, const RunPlan& plan, const float* left, const float* right, SectionOutputs& out,
+              int numFrames) noexcept
+{
+    const auto copyInput = [&] (std::size_t k)
+    {
+        std::copy (left, left + numFrames, out.left[k]);
+        std::copy (right, right + numFrames, out.right[k]);
+    };
+
+    std::size_t pendingSingle = HVXMorphFilter::numSections;
+
+    for (std::size_t k = 0; k < HVXMorphFilter::numSections; ++k)
+    {
+        if ((plan.pairHeads & bit ((int) k)) != 0)
+        {
+            copyInput (k + 1);
+            HVXMorphFilter::Section::processRunFramesInSeries (s[k], *runs[k], s[k + 1], *runs[k + 1], out.left[k + 1],
+                                                               out.right[k + 1], 1, numFrames);
+        }
+        else if ((plan.singles & bit ((int) k)) != 0)
+        {
+            copyInput (k);
+
+            // Two singles side by side, so that their recursions overlap.
+            if (pendingSingle == HVXMorphFilter::numSections)
+            {
+                pendingSingle = k;
+            }
+            else
+            {
+                const auto a = pendingSingle;
+                HVXMorphFilter::Section::processRunFramesOfTwo (s[a], *runs[a], out.left[a], out.right[a],
+                                                                s[k], *runs[k], out.left[k], out.right[k], 1, numFrames);
+                pendingSingle = HVXMorphFilter::numSections;
+            }
+        }
+    }
+
+    if (pendingSingle != HVXMorphFilter::numSections)
+        s[pendingSingle].processRunFrames (*runs[pendingSingle], 0, out.left[pendingSingle], out.right[pendingSingle], 1,
+                                           numFrames);
+}
+
+// The route's view of the outputs of one frame. The first section of a pair hands on its input
+// unchanged: the route passes it to the second, whose output stands for the pair.
+struct OutputPath
+{
+    const SectionOutputs& outputs;
+    unsigned int pairHeads;
+    int frame;
+
+    forcedinline Frame through (std::size_t index, Frame x) const noexcept
+    {
+        if ((pairHeads & bit ((int) index)) != 0)
+            return x;
+
+        return { outputs.left[index][frame], outputs.right[index][frame] };
+    }
+};
 } // namespace
 
 //==============================================================================
@@ -526,9 +667,9 @@ int HVXMorphFilter::numSectionsUsedBy (int internalMode) noexcept
     }
 }
 
-void HVXMorphFilter::noteMorph (float smoothedMorph) noexcept
+void HVXMorphFilter::noteMorph (float smoothedMorph, bool changed) noexcept
 {
-    if (smoothedMorph != lastMorph.load (std::memory_order_relaxed))
+    if (changed)
     {
         lastMorph.store (smoothedMorph, std::memory_order_relaxed);
         morphChanged.store (true, std::memory_order_release);
@@ -610,7 +751,7 @@ void HVXMorphFilter::route (Path& path, int currentMode, float g, float& left, f
 void HVXMorphFilter::processSample (float& left, float& right) noexcept
 {
     const float g = values[morph].getNextValue();
-    noteMorph (g);
+    noteMorph (g, g != lastMorph.load (std::memory_order_relaxed));
 
     const int currentMode = mode.load (std::memory_order_relaxed);
 
@@ -667,8 +808,12 @@ void HVXMorphFilter::processRun (float* left, float* right, int numFrames) noexc
     float smoothedMorph[runLength];
     values[morph].fillNextValues (smoothedMorph, numFrames);
 
-    for (int i = 0; i < numFrames; ++i)
-        noteMorph (smoothedMorph[i]);
+    // The display reads the position of the last frame; a change within the run is noted once.
+    if (numFrames > 0)
+        noteMorph (smoothedMorph[numFrames - 1], std::any_of (smoothedMorph, smoothedMorph + numFrames, [this] (float g)
+        {
+            return g != lastMorph.load (std::memory_order_relaxed);
+        }));
 
     const int currentMode = mode.load (std::memory_order_relaxed);
 
@@ -679,28 +824,43 @@ void HVXMorphFilter::processRun (float* left, float* right, int numFrames) noexc
     const int numUsed = numSectionsUsedBy (currentMode);
     const bool anyDesigns = designRuns (runFor, numUsed, numFrames);
 
-    if (! anyDesigns)
+    // Moving, the plan's passes keep each section's recursion in registers while its designs stream
+    // in; standing still, the frame walk is cheaper than the passes' copies.
+    if (RunPlan plan; anyDesigns && runPlanFor (currentMode, plan))
     {
-        StaticPath path { sections };
+        SectionOutputs outputs;
+        runPlan (sections, runFor, plan, left, right, outputs, numFrames);
+        OutputPath path { outputs, plan.pairHeads, 0 };
 
-        if (! processRunInChains (sections, runFor, currentMode, left, right, smoothedMorph, numFrames))
-            for (int i = 0; i < numFrames; ++i)
-                route (path, currentMode, smoothedMorph[i], left[i], right[i]);
-
-        return;
-    }
-
-    RunPath path { sections, runFor, 0 };
-
-    if (! processRunInChains (sections, runFor, currentMode, left, right, smoothedMorph, numFrames))
-    {
         for (int i = 0; i < numFrames; ++i)
         {
             path.frame = i;
             route (path, currentMode, smoothedMorph[i], left[i], right[i]);
         }
     }
+    else if (! processRunInChains (sections, runFor, currentMode, left, right, smoothedMorph, numFrames))
+    {
+        // Shifty and the vowels: frame by frame through the route.
+        if (anyDesigns)
+        {
+            RunPath path { sections, runFor, 0 };
 
-    for (int k = 0; k < numUsed; ++k)
-        sections[(size_t) k].finishRun (*runFor[k]);
+            for (int i = 0; i < numFrames; ++i)
+            {
+                path.frame = i;
+                route (path, currentMode, smoothedMorph[i], left[i], right[i]);
+            }
+        }
+        else
+        {
+            StaticPath path { sections };
+
+            for (int i = 0; i < numFrames; ++i)
+                route (path, currentMode, smoothedMorph[i], left[i], right[i]);
+        }
+    }
+
+    if (anyDesigns)
+        for (int k = 0; k < numUsed; ++k)
+            sections[(size_t) k].finishRun (*runFor[k]);
 }

@@ -135,7 +135,8 @@ private:
     std::array<Section::DesignRun, numSections> runs;
 
     const float* formantAmplitudesAt (int vowelMode, float smoothedMorph) noexcept;
-    void noteMorph (float smoothedMorph) noexcept;
+    // Records the smoothed position for the display, and raises morphChanged, when it changed.
+    void noteMorph (float smoothedMorph, bool changed) noexcept;
     void processRun (float* left, float* right, int numFrames) noexcept;
 
     // Designs the ramping frames of the first `numUsed` sections ahead and points runFor[k] at the

@@ -2,6 +2,7 @@
 
 #include "dsp/HVXDSPBase.h"
 #include "dsp/HVXIIRFilter.h"
+#include "dsp/HVXLanes.h"
 #include "dsp/HVXSeqLock.h"
 
 #include <array>
@@ -185,6 +186,17 @@ public:
     void processRunFrames (const DesignRun& run, int first, float* left, float* right, std::ptrdiff_t stride,
                            int numFrames) noexcept;
 
+    // One section's part in a loop over the frames of a run that an engine writes itself: the
+    // section's states in locals for the loop (so that they stay in registers), each frame filtered
+    // (filter) as processRunFrame filters it, the states handed back by finish.
+    struct RunCursor;
+
+    // processRunFrames (from frame 0) for two sections in series on the same samples: `b` filters
+    // what `a` gave, one frame behind it, so that the two recursions are in flight together. Each
+    // section still takes every frame in order from the input it has when they run one after the other.
+    static void processRunFramesInSeries (HVXMultiFilter& a, const DesignRun& runA, HVXMultiFilter& b, const DesignRun& runB,
+                                          float* left, float* right, std::ptrdiff_t stride, int numFrames) noexcept;
+
     // processRunFrames (from frame 0) for two different sections, each on its own samples, side by side.
     static void processRunFramesOfTwo (HVXMultiFilter& a, const DesignRun& runA, float* leftA, float* rightA,
                                        HVXMultiFilter& b, const DesignRun& runB, float* leftB, float* rightB,
@@ -313,8 +325,6 @@ private:
         stage.s2 = b2 * x - a2 * y;
         return y;
     }
-
-    struct RunCursor;
 
     // Steps the four values over the frames that design in a run of numFrames into the run's inputs,
     // and answers their count.
@@ -711,39 +721,61 @@ void HVXMultiFilter<Cascade, FilterDesign>::designRunFrom (DesignRun& run, int n
     if (numDesigned <= 0)
         return;
 
-    const auto* c = run.cutoffs;
-    const auto* d = run.spreads;
+    using FloatLanes = HVXLanes<float, 4>;
+    constexpr int width = FloatLanes::size;
+    static_assert (DesignRun::maxLength % width == 0, "a run is a whole number of lane groups");
 
-    double leftFrequency[DesignRun::maxLength], rightFrequency[DesignRun::maxLength];
-    double designQs[DesignRun::maxLength], designGains[DesignRun::maxLength];
+    // The lanes beyond the run repeat its last frame, so that they hold ordinary numbers.
+    const int padded = (numDesigned + width - 1) / width * width;
+
+    for (int i = numDesigned; i < padded; ++i)
+    {
+        run.cutoffs[i] = run.cutoffs[numDesigned - 1];
+        run.qs[i] = run.qs[numDesigned - 1];
+        run.gains[i] = run.gains[numDesigned - 1];
+        run.spreads[i] = run.spreads[numDesigned - 1];
+    }
+
+    alignas (32) double leftFrequency[DesignRun::maxLength], rightFrequency[DesignRun::maxLength];
+    alignas (32) double designQs[DesignRun::maxLength], designGains[DesignRun::maxLength];
+    alignas (16) float lefts[DesignRun::maxLength], rights[DesignRun::maxLength];
+
+    const FloatLanes zero (0.0f), half (0.5f), two (2.0f), lowest (2.5f), highest (maxFrequency);
+
+    for (int i = 0; i < padded; i += width)
+    {
+        // The spread law and the clamps of design(), in single precision, four frames side by side
+        // with the same operations in the same order.
+        const auto c = FloatLanes::load (run.cutoffs + i);
+        const auto d = FloatLanes::load (run.spreads + i);
+        const auto upLeft = c - half * c * d, upRight = c + two * c * d;
+        const auto downLeft = c - two * c * d, downRight = c + half * c * d;
+
+        // d > 0 spreads up, d < 0 down, anything else (0, NaN) leaves both at the cutoff.
+        auto l = ifGreater (d, zero, upLeft, ifGreater (zero, d, downLeft, c));
+        auto r = ifGreater (d, zero, upRight, ifGreater (zero, d, downRight, c));
+
+        // Written so that NaN ends at the lower limit, as clampToDesignRange does.
+        l = ifGreaterOrEqual (l, lowest, l, lowest);
+        r = ifGreaterOrEqual (r, lowest, r, lowest);
+        l = ifGreater (l, highest, highest, l);
+        r = ifGreater (r, highest, highest, r);
+
+        l.store (lefts + i);
+        r.store (rights + i);
+        l.template convertTo<double>().store (leftFrequency + i);
+        r.template convertTo<double>().store (rightFrequency + i);
+        FloatLanes::load (run.qs + i).template convertTo<double>().store (designQs + i);
+        FloatLanes::load (run.gains + i).template convertTo<double>().store (designGains + i);
+    }
+
     bool sameFrequencies[DesignRun::maxLength];
     bool allSame = true;
 
     for (int i = 0; i < numDesigned; ++i)
     {
-        // The spread law and the clamps of design(), frame by frame in single precision.
-        auto l = c[i];
-        auto r = c[i];
-
-        if (d[i] > 0.0f)
-        {
-            l = c[i] - 0.5f * c[i] * d[i];
-            r = c[i] + 2.0f * c[i] * d[i];
-        }
-        else if (d[i] < 0.0f)
-        {
-            l = c[i] - 2.0f * c[i] * d[i];
-            r = c[i] + 0.5f * c[i] * d[i];
-        }
-
-        l = clampToDesignRange (l);
-        r = clampToDesignRange (r);
-        sameFrequencies[i] = r == l;
+        sameFrequencies[i] = rights[i] == lefts[i];
         allSame = allSame && sameFrequencies[i];
-        leftFrequency[i] = (double) l;
-        rightFrequency[i] = (double) r;
-        designQs[i] = (double) run.qs[i];
-        designGains[i] = (double) run.gains[i];
     }
 
     run.numDesigned = numDesigned;
@@ -872,6 +904,31 @@ void HVXMultiFilter<Cascade, FilterDesign>::processRunFrames (const DesignRun& r
         cursor.filter (first + i, left[i * stride], right[i * stride]);
 
     cursor.finish();
+}
+
+template <int Cascade, typename FilterDesign>
+void HVXMultiFilter<Cascade, FilterDesign>::processRunFramesInSeries (HVXMultiFilter& a, const DesignRun& runA,
+                                                                      HVXMultiFilter& b, const DesignRun& runB,
+                                                                      float* left, float* right, std::ptrdiff_t stride,
+                                                                      int numFrames) noexcept
+{
+    if (numFrames <= 0)
+        return;
+
+    RunCursor cursorA (a, runA), cursorB (b, runB);
+    cursorA.filter (0, left[0], right[0]);
+
+    for (int i = 1; i < numFrames; ++i)
+    {
+        cursorA.filter (i, left[i * stride], right[i * stride]);
+        cursorB.filter (i - 1, left[(i - 1) * stride], right[(i - 1) * stride]);
+    }
+
+    const auto last = numFrames - 1;
+    cursorB.filter (last, left[last * stride], right[last * stride]);
+
+    cursorA.finish();
+    cursorB.finish();
 }
 
 template <int Cascade, typename FilterDesign>

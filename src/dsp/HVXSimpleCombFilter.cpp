@@ -1,6 +1,7 @@
 #include "dsp/HVXSimpleCombFilter.h"
 
 #include "dsp/HVXCopyRelaxed.h"
+#include "dsp/HVXLanes.h"
 
 #include <cmath>
 
@@ -120,6 +121,125 @@ void HVXSimpleCombFilter::copyFrom (const HVXSimpleCombFilter& source)
     lastFeedback.store (feedback, std::memory_order_relaxed);
     lastGain.store (gain, std::memory_order_relaxed);
     rampsMayMove = true;
+}
+
+void HVXSimpleCombFilter::prepareRun (Run& run, int numFrames) noexcept
+{
+    using FloatLanes = HVXLanes<float, 4>;
+    using IntLanes = HVXLanes<int, 4>;
+    constexpr int width = FloatLanes::size;
+    static_assert (Run::maxLength % width == 0, "a run is a whole number of lane groups");
+
+    run.numFrames = numFrames <= 0 ? 0 : juce::jmin (numFrames, (int) Run::maxLength);
+    run.stepped = false;
+    run.rampsMoved = false;
+
+    if (run.numFrames == 0)
+        return;
+
+    const int n = run.numFrames;
+    const int padded = (n + width - 1) / width * width;
+    runIsFeedforward = feedforward.load (std::memory_order_relaxed);
+    lineMayHoldSignal = true;
+
+    alignas (16) float delaysLeft[Run::maxLength];
+    alignas (16) float delaysRight[Run::maxLength];
+
+    if (rampsMayMove)
+    {
+        // The steps processSample would take frame by frame, with the same arithmetic. A ramp with
+        // more than one step left still moves after the run's first step, which the display hears of.
+        for (const auto& value : values)
+            run.rampsMoved = run.rampsMoved || value.getStepsLeft() > 1;
+
+        alignas (16) float frequenciesLeft[Run::maxLength];
+        alignas (16) float frequenciesRight[Run::maxLength];
+        values[2].fillNextValues (run.feedback, n);
+        values[3].fillNextValues (run.gain, n);
+        values[0].fillNextValues (frequenciesLeft, n);
+        values[1].fillNextValues (frequenciesRight, n);
+
+        // The lanes beyond the run repeat its last frame, so that they hold ordinary numbers.
+        for (int i = n; i < padded; ++i)
+        {
+            frequenciesLeft[i] = frequenciesLeft[n - 1];
+            frequenciesRight[i] = frequenciesRight[n - 1];
+        }
+
+        const FloatLanes rate (sampleRate);
+
+        for (int i = 0; i < padded; i += width)
+        {
+            (rate / FloatLanes::load (frequenciesLeft + i)).store (delaysLeft + i);
+            (rate / FloatLanes::load (frequenciesRight + i)).store (delaysRight + i);
+        }
+
+        rampsMayMove = isAnyValueSmoothing();
+        run.stepped = true;
+        inUse = { run.feedback[n - 1], run.gain[n - 1], delaysLeft[n - 1], delaysRight[n - 1] };
+    }
+    else
+    {
+        // Resting ramps: what the last step computed holds for every frame.
+        for (int i = 0; i < n; ++i)
+        {
+            run.feedback[i] = inUse.feedback;
+            run.gain[i] = inUse.gain;
+        }
+
+        for (int i = 0; i < padded; ++i)
+        {
+            delaysLeft[i] = inUse.delayLeft;
+            delaysRight[i] = inUse.delayRight;
+        }
+    }
+
+    // The write position of each frame, and from it the read positions as readDelayed finds them.
+    alignas (16) int writePositions[Run::maxLength];
+
+    for (int i = 0, w = writeIndex; i < padded; ++i)
+    {
+        writePositions[i] = w;
+
+        if (++w >= delayLength)
+            w = 0;
+    }
+
+    const FloatLanes length ((float) delayLength);
+    const IntLanes wrap (delayLength), one (1);
+
+    const auto taps = [&] (const float* delays, float* fractions, int* firstTaps, int* nextTaps)
+    {
+        for (int i = 0; i < padded; i += width)
+        {
+            const auto position = length + IntLanes::load (writePositions + i).convertTo<float>() - FloatLanes::load (delays + i);
+            auto index = position.convertTo<int>();
+            (position - index.convertTo<float>()).store (fractions + i);
+            index = ifGreaterOrEqual (index, wrap, index - wrap, index);
+            auto next = index + one;
+            next = ifGreaterOrEqual (next, wrap, next - wrap, next);
+            index.store (firstTaps + i);
+            next.store (nextTaps + i);
+        }
+    };
+
+    taps (delaysLeft, run.fractionLeft, run.tapLeft, run.nextTapLeft);
+    taps (delaysRight, run.fractionRight, run.tapRight, run.nextTapRight);
+}
+
+void HVXSimpleCombFilter::finishRun (const Run& run) noexcept
+{
+    if (! run.stepped)
+        return;
+
+    // The values of the run's last frame, then the flag that tells the display to read them.
+    delayLeft.store (inUse.delayLeft, std::memory_order_relaxed);
+    delayRight.store (inUse.delayRight, std::memory_order_relaxed);
+    lastFeedback.store (inUse.feedback, std::memory_order_relaxed);
+    lastGain.store (inUse.gain, std::memory_order_relaxed);
+
+    if (run.rampsMoved)
+        displayChanged.store (true, std::memory_order_release);
 }
 
 void HVXSimpleCombFilter::clearDelayLine() noexcept

@@ -33,6 +33,81 @@ public:
     // Filters one stereo frame in place.
     inline void processSample (float& left, float& right) noexcept;
 
+    // What the frames of a run use, worked out ahead (prepareRun) so that the per-frame step is the
+    // delay line's arithmetic alone: per frame the input gain and feedback, and per channel the
+    // two taps of the interpolated read and the weight of the later one.
+    struct Run
+    {
+        static constexpr int maxLength = 32;
+
+        alignas (16) float gain[maxLength];
+        alignas (16) float feedback[maxLength];
+        alignas (16) float fractionLeft[maxLength];
+        alignas (16) float fractionRight[maxLength];
+        alignas (16) int tapLeft[maxLength];
+        alignas (16) int nextTapLeft[maxLength];
+        alignas (16) int tapRight[maxLength];
+        alignas (16) int nextTapRight[maxLength];
+        int numFrames = 0;
+
+        // Whether a ramp still moved after one of the run's steps: the display then hears of it.
+        bool rampsMoved = false;
+        bool stepped = false;
+    };
+
+    // Steps the ramps for the next `numFrames` frames (at most Run::maxLength) as processSample
+    // would, and works out each frame's read positions from the write position on. The frames must
+    // then go through runFrame and storeAndAdvance in order, and finishRun after the last one.
+    void prepareRun (Run& run, int numFrames) noexcept;
+
+    // Frame `frame` of a prepared run, in place: `left` and `right` become the comb's output, and
+    // `toLineLeft` and `toLineRight` the pair that processSample would leave at the write position
+    // (the output times the feedback, or the scaled input in feed-forward form). A loop filter may
+    // filter that pair before storeAndAdvance stores it, once.
+    forcedinline void runFrame (const Run& run, int frame, float& left, float& right, float& toLineLeft,
+                                float& toLineRight) const noexcept
+    {
+        const float c = run.feedback[frame];
+        const float g = run.gain[frame];
+        const float* const lineLeft = lines[0];
+        const float* const lineRight = lines[1];
+
+        const float inLeft = left * g;
+        const float inRight = right * g;
+
+        // The taps never reach the write position (the delay is at least two samples), so reading
+        // before the write gives what processSample reads after its first write there.
+        const float fl = run.fractionLeft[frame];
+        const float fr = run.fractionRight[frame];
+        left = inLeft + ((1.0f - fl) * lineLeft[run.tapLeft[frame]] + fl * lineLeft[run.nextTapLeft[frame]]);
+        right = inRight + ((1.0f - fr) * lineRight[run.tapRight[frame]] + fr * lineRight[run.nextTapRight[frame]]);
+
+        if (runIsFeedforward)
+        {
+            toLineLeft = inLeft * c;
+            toLineRight = inRight * c;
+        }
+        else
+        {
+            toLineLeft = left * c;
+            toLineRight = right * c;
+        }
+    }
+
+    // Stores the pair of the frame just run at the write position and moves on, as processSample ends.
+    forcedinline void storeAndAdvance (float toLineLeft, float toLineRight) noexcept
+    {
+        lines[0][writeIndex] = toLineLeft;
+        lines[1][writeIndex] = toLineRight;
+        lastWriteIndex = writeIndex;
+
+        if (++writeIndex >= delayLength)
+            writeIndex = 0;
+    }
+
+    // Publishes, once for the run, what the display reads of the last frame.
+    void finishRun (const Run& run) noexcept;
+
     // Silences the delay line without moving the write position or touching the ramps. A line
     // that holds no signal is not written again.
     void clearDelayLine() noexcept;
@@ -88,6 +163,9 @@ private:
     // The delay line's channels, taken once when it is sized.
     float* lines[2] { nullptr, nullptr };
     bool lineMayHoldSignal = false;
+
+    // The form of the run in progress (the atomic read once per run).
+    bool runIsFeedforward = false;
 
     inline float readDelayed (const float* line, float delay) const noexcept;
     inline void stepRamps() noexcept;
