@@ -1,13 +1,14 @@
 #include "dsp/HVXCombFilterBank.h"
 
 #include "dsp/HVXCopyRelaxed.h"
+#include "dsp/HVXFilterConstants.h"
 
 #include <cmath>
 #include <limits>
 
 namespace
 {
-constexpr float butterworthQ = 0.70710677f;
+using HVXFilterConstants::butterworthQ;
 
 // log2 (6): 6 to the power x is computed as 2 to the power (x times this).
 constexpr float log2OfSix = 2.5849626f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/HVXFilterConstants.h"
 #include "dsp/HVXVarnelFilter.h"
 
 #include <array>
@@ -17,11 +18,11 @@
 class HVXFilterTypeSetup
 {
 public:
-    static constexpr float butterworthQ = 0.70710677f;
+    static constexpr float butterworthQ = HVXFilterConstants::butterworthQ;
 
     // Highest Q the resonance reaches, and the span above butterworthQ.
-    static constexpr float maxQ = 36.0f;
-    static constexpr float qSpan = 35.292892f;
+    static constexpr float maxQ = HVXFilterConstants::maximumQ;
+    static constexpr float qSpan = HVXFilterConstants::qSpan;
 
     // The whole set-up of one sub-block: the filter takes the type (a change clears every engine's
     // memories) and the parameters (resonance and morph limited to the type's ranges), then the

@@ -6,7 +6,7 @@ namespace
 {
 using Row = HVXFormantTables::VowelRow;
 
-constexpr std::array<float, 5> formantQLow { 0.70710677f, 0.7427141f, 1.0225742f, 1.0206803f, 1.0575373f };
+constexpr std::array<float, 5> formantQLow { HVXFilterConstants::butterworthQ, 0.7427141f, 1.0225742f, 1.0206803f, 1.0575373f };
 constexpr std::array<float, 5> formantQHigh { 14.424063f, 21.432383f, 29.508259f, 29.45361f, 30.517183f };
 
 // Formant frequencies as multiples of the cutoff, one table per vowel mode (16 to 20).
@@ -131,7 +131,7 @@ const HVXFormantTables::VowelRow& HVXFormantTables::getAmplitudeRow (int mode, i
 
 float HVXFormantTables::getFormantQ (int formant, float resonance) noexcept
 {
-    const float qn = (resonance - 0.707f) / 5.293f;
+    const float qn = (resonance - HVXFilterConstants::creativeResonanceFloor) / HVXFilterConstants::creativeResonanceSpan;
     return formantQLow[(std::size_t) formant] * (1.0f - qn) + formantQHigh[(std::size_t) formant] * qn;
 }
 
@@ -139,7 +139,8 @@ std::pair<float, float> HVXFormantTables::splitFormantQ (float formantQ) noexcep
 {
     // The formant split's constants differ in their last digits from the morph split's
     // (3.5355341 here, 3.535641 there); both are kept as the filters were tuned with them.
-    const float r = std::sqrt (((formantQ - 0.70710677f) * 3.5355341f / 5.2928934f + 0.70710677f - 0.70710677f)
+    using namespace HVXFilterConstants;
+    const float r = std::sqrt (((formantQ - butterworthQ) * 3.5355341f / creativeQSpan + butterworthQ - butterworthQ)
                                    * 3.742641f / 3.5355341f
                                + 0.49999997f);
 

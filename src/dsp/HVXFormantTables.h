@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/HVXFilterConstants.h"
+
 #include <array>
 #include <cstddef>
 #include <utility>
@@ -41,6 +43,14 @@ public:
         const float t = (position - 0.25f * (float) segment) * 4.0f;
 
         return row[(std::size_t) segment] * (1.0f - t) + row[(std::size_t) segment + 1] * t;
+    }
+
+    // How far the mid 12 dB vowel lifts its quieter formants towards full level at a resonance
+    // value: 0 at the creative floor, an eighth at the top, on beyond without limit.
+    static float getVowelLift (float resonance) noexcept
+    {
+        using namespace HVXFilterConstants;
+        return (resonance - creativeResonanceFloor) * 0.125f / creativeResonanceSpan;
     }
 
     // The Q of formant k (0 to 4) for a resonance value: it moves linearly from the formant's

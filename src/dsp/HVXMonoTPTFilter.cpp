@@ -1,5 +1,6 @@
 #include "dsp/HVXMonoTPTFilter.h"
 
+#include "dsp/HVXFilterConstants.h"
 #include "dsp/HVXLanes.h"
 
 #include <juce_core/juce_core.h>
@@ -12,7 +13,7 @@
 namespace
 {
 constexpr float preparedCutoff = 1000.0f;
-constexpr float preparedQ = 0.70710677f;
+constexpr float preparedQ = HVXFilterConstants::butterworthQ;
 
 // The set of computeCoefficients for several frames side by side, in its order of operations.
 template <int N>
@@ -189,7 +190,7 @@ void HVXMonoTPTFilter::getComplexResponses (HVXTPTResponses& responses, float fr
 {
     using Complex = std::complex<float>;
 
-    const auto theta = 6.2831855f * frequency / rate;
+    const auto theta = HVXFilterConstants::twoPi * frequency / rate;
     const auto z = std::polar (1.0f, theta);
     const auto g = coefficients.g;
     const auto k = coefficients.k;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/HVXDSPBase.h"
+#include "dsp/HVXFilterConstants.h"
 #include "dsp/HVXSeqLock.h"
 #include "dsp/HVXTPTResponses.h"
 
@@ -126,7 +127,7 @@ public:
 private:
     // The cutoff and Q the coefficient set was computed from.
     float designedCutoff = 1000.0f;
-    float designedQ = 0.70710677f;
+    float designedQ = HVXFilterConstants::butterworthQ;
 
     static constexpr int publishInterval = 32;
     int updatesUntilPublish = 0;
@@ -137,7 +138,7 @@ private:
         std::atomic<float> sampleRate { 44100.0f }, blockSize { 0.0f };
         std::atomic<float> g { 0.0f }, h { 0.0f }, k { 0.0f };
         std::atomic<int> outputType { AllPass };
-        std::atomic<float> cutoff { 1000.0f }, q { 0.70710677f };
+        std::atomic<float> cutoff { 1000.0f }, q { HVXFilterConstants::butterworthQ };
     };
 
     Published published;

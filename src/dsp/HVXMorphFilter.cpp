@@ -1,5 +1,6 @@
 #include "dsp/HVXMorphFilter.h"
 
+#include "dsp/HVXFilterConstants.h"
 #include "dsp/HVXFormantTables.h"
 #include "dsp/HVXMorphSetup.h"
 
@@ -283,7 +284,7 @@ template <typename Path>
 Frame processVowel12 (Path& s, int mode, Frame x, const float* amplitudes, float smoothedResonance) noexcept
 {
     const bool liftsWithResonance = mode == Mode::VowelMid12;
-    const float v = liftsWithResonance ? (smoothedResonance - 0.707f) * 0.125f / 5.293f : 0.0f;
+    const float v = liftsWithResonance ? HVXFormantTables::getVowelLift (smoothedResonance) : 0.0f;
 
     Frame sum {};
 
@@ -551,7 +552,7 @@ struct OutputPath
 //==============================================================================
 HVXMorphFilter::HVXMorphFilter()
 {
-    qPairs.fill ({ 0.70710677f, 0.70710677f });
+    qPairs.fill ({ HVXFilterConstants::butterworthQ, HVXFilterConstants::butterworthQ });
 
     for (auto& section : sections)
         sectionList.add (&section);

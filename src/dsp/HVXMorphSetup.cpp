@@ -1,5 +1,6 @@
 #include "dsp/HVXMorphSetup.h"
 
+#include "dsp/HVXFilterConstants.h"
 #include "dsp/HVXFormantTables.h"
 #include "dsp/HVXMorphFilter.h"
 
@@ -10,6 +11,12 @@ namespace
 {
 using Mode = HVXMorphFilter::InternalMode;
 using Result = HVXMorphSetup::Result;
+using HVXFilterConstants::butterworthQ;
+using HVXFilterConstants::creativeQSpan;
+using HVXFilterConstants::creativeResonanceFloor;
+using HVXFilterConstants::creativeResonanceSpan;
+using HVXFilterConstants::qSpan;
+using HVXFilterConstants::twoPi;
 
 constexpr int lowPass = HVXIIRFilter::LowPass2;
 constexpr int bandPass = HVXIIRFilter::BandPass;
@@ -73,7 +80,7 @@ void setUpMorph (Result& r, int mode, float f, float resonance) noexcept
 
 void setUpCrestSimple (Result& r, float f, float resonance) noexcept
 {
-    const float gain = (resonance - 0.707f) * 14.75f / 5.293f + 1.25f;
+    const float gain = (resonance - creativeResonanceFloor) * 14.75f / creativeResonanceSpan + 1.25f;
 
     addTwice (r, lowPass, f, resonance);
     addTwice (r, peak, f, 0.5f * resonance, gain);
@@ -88,8 +95,8 @@ void setUpCrest (Result& r, float f, float resonance) noexcept
 
     add (r, lowPass, f, qa);
     add (r, lowPass, f, qb);
-    add (r, peak, f, qa / 0.70710677f * 0.25f, gain);
-    add (r, peak, f, qb / 0.70710677f * 0.25f, gain);
+    add (r, peak, f, qa / butterworthQ * 0.25f, gain);
+    add (r, peak, f, qb / butterworthQ * 0.25f, gain);
     add (r, highPass, f, qa);
     add (r, highPass, f, qb);
     add (r, bandPass, f, qa);
@@ -119,7 +126,7 @@ float glide (float x, float y, float m) noexcept
 void setUpBassMorphSimple (Result& r, float f, float resonance, float m) noexcept
 {
     const float fb = bassFrequency (f, m);
-    const float qb = glide (resonance, 0.707f, m);
+    const float qb = glide (resonance, creativeResonanceFloor, m);
 
     addTwice (r, lowPass, fb, qb);
     addTwice (r, bandPass, f, resonance);
@@ -138,7 +145,7 @@ void setUpBassMorph (Result& r, float f, float resonance, float m) noexcept
     add (r, bandPass, f, qb);
     add (r, highPass, f, qa);
     add (r, highPass, f, qb);
-    add (r, notch, fb, (resonance - 0.70710677f) * 5.2928934f / 35.292892f + 0.70710677f);
+    add (r, notch, fb, (resonance - butterworthQ) * creativeQSpan / qSpan + butterworthQ);
     setQPair (r, 0, { qa, qb });
 }
 
@@ -155,8 +162,8 @@ void setUpShiftySimple (Result& r, float f, float resonance, float m) noexcept
     const float fs = closingFrequency (f, m);
 
     addTwice (r, lowPass, f, resonance);
-    addTwice (r, notch, 1.5f * f, 0.707f);
-    add (r, peak, f, resonance + (0.25f * resonance - resonance) * m, (resonance - 0.707f) * 38.0f / 5.293f);
+    addTwice (r, notch, 1.5f * f, creativeResonanceFloor);
+    add (r, peak, f, resonance + (0.25f * resonance - resonance) * m, (resonance - creativeResonanceFloor) * 38.0f / creativeResonanceSpan);
     addTwice (r, lowPass, fs, resonance);
 }
 
@@ -167,8 +174,8 @@ void setUpShifty (Result& r, float f, float resonance, float m) noexcept
 
     add (r, lowPass, f, qa);
     add (r, lowPass, f, qb);
-    addTwice (r, notch, 1.5f * f, 0.707f);
-    add (r, peak, f, (resonance - 0.70710677f) * 2.1213202f / 35.292892f + 0.70710677f,
+    addTwice (r, notch, 1.5f * f, creativeResonanceFloor);
+    add (r, peak, f, (resonance - butterworthQ) * 2.1213202f / qSpan + butterworthQ,
          positiveDecibels (resonance) * 1.25f);
     add (r, lowPass, fs, qa * 0.875f);
     add (r, lowPass, fs, 0.875f * qb);
@@ -194,7 +201,7 @@ void setUpTransferSimple (Result& r, float f, float resonance, float m, float u)
     const auto fr = transferFrequencies (f, m, u);
 
     addTwice (r, lowPass, fr.lowPass, resonance);
-    addTwice (r, notch, fr.notch, (resonance - 0.707f) * 0.3535f / 5.293f + 0.3535f);
+    addTwice (r, notch, fr.notch, (resonance - creativeResonanceFloor) * 0.3535f / creativeResonanceSpan + 0.3535f);
     addTwice (r, highPass, fr.highPass, resonance);
 }
 
@@ -332,8 +339,8 @@ BarberVoices barberVoices (float f, float m) noexcept
 void setUpBarber (Result& r, float f, float resonance, float m) noexcept
 {
     const auto v = barberVoices (f, m);
-    const float qn = (resonance - 0.707f) * -0.3535f / 5.293f + 0.707f;
-    const float gain = 29.5f * (resonance - 0.707f) / 5.293f + 2.5f;
+    const float qn = (resonance - creativeResonanceFloor) * -0.3535f / creativeResonanceSpan + creativeResonanceFloor;
+    const float gain = 29.5f * (resonance - creativeResonanceFloor) / creativeResonanceSpan + 2.5f;
     const float peakQ = 0.5f * resonance;
 
     add (r, notch, 0.5f * v.x, qn);
@@ -349,7 +356,7 @@ void setUpBarber (Result& r, float f, float resonance, float m) noexcept
 void setUpLowPassBarber (Result& r, float f, float resonance, float m) noexcept
 {
     const auto v = barberVoices (f, m);
-    const float qn = (resonance - 0.707f) * -1.0605f / 5.293f + 1.414f;
+    const float qn = (resonance - creativeResonanceFloor) * -1.0605f / creativeResonanceSpan + 1.414f;
 
     addTwice (r, notch, 0.5f * v.x, qn);
     addTwice (r, lowPass, v.x, resonance);
@@ -365,21 +372,21 @@ float flutterLowPassQ (float resonance, float m) noexcept
     {
         const float t = 2.0f * m;
         return t <= 0.0f ? 0.5f * resonance
-             : t >= 1.0f ? 0.707f
-                         : 0.5f * resonance * (1.0f - t) + t * 0.707f;
+             : t >= 1.0f ? creativeResonanceFloor
+                         : 0.5f * resonance * (1.0f - t) + t * creativeResonanceFloor;
     }
 
     const float t = 2.0f * m - 1.0f;
-    return t <= 0.0f ? 0.707f
+    return t <= 0.0f ? creativeResonanceFloor
          : t >= 1.0f ? 0.5f * resonance
-                     : 0.5f * resonance * t + (1.0f - t) * 0.707f;
+                     : 0.5f * resonance * t + (1.0f - t) * creativeResonanceFloor;
 }
 
 void setUpFlutter (Result& r, float f, float resonance, float m) noexcept
 {
     const float a = m < 0.5f ? 6.0f * m + 1.0f : 1.5f * (m - 0.5f) + 0.25f;
     const float b = m < 0.5f ? 1.5f * m + 0.25f : 6.0f * (m - 0.5f) + 1.0f;
-    const float gain = ((resonance - 0.707f) * 12.5f / 5.293f + 2.5f) * std::sin (6.2831855f * m * 2.0f);
+    const float gain = ((resonance - creativeResonanceFloor) * 12.5f / creativeResonanceSpan + 2.5f) * std::sin (twoPi * m * 2.0f);
     const float lowPassQ = flutterLowPassQ (resonance, m);
     const float peakQ = 0.125f * resonance;
 
@@ -391,13 +398,13 @@ void setUpFlutter (Result& r, float f, float resonance, float m) noexcept
 
 float snarlOrHowlQ (float resonance) noexcept
 {
-    return (resonance - 0.707f) * 8.293f / 5.293f + 0.707f;
+    return (resonance - creativeResonanceFloor) * 8.293f / creativeResonanceSpan + creativeResonanceFloor;
 }
 
 void setUpSnarlOrHowl (Result& r, int mode, float f, float resonance, float m) noexcept
 {
     const float qb = snarlOrHowlQ (resonance);
-    const float gs = (13.5f * (resonance - 0.707f) / 5.293f + 2.5f) * m;
+    const float gs = (13.5f * (resonance - creativeResonanceFloor) / creativeResonanceSpan + 2.5f) * m;
     const auto sweep = [m] (float from, float to) { return from + (to - from) * m; };
 
     if (mode == Mode::Snarl)
@@ -429,8 +436,8 @@ void setUpSnarlOrHowl (Result& r, int mode, float f, float resonance, float m) n
 // 1.225 G, as the gain formulas give.
 void setUpSeries (Result& r, float f, float resonance, float m) noexcept
 {
-    const float qs = (resonance - 0.707f) * 2.293f / 5.293f + 0.707f;
-    const float g = 30.5f * (resonance - 0.707f) / 5.293f + 2.5f;
+    const float qs = (resonance - creativeResonanceFloor) * 2.293f / creativeResonanceSpan + creativeResonanceFloor;
+    const float g = 30.5f * (resonance - creativeResonanceFloor) / creativeResonanceSpan + 2.5f;
     const float c0 = m < 0.5f ? 2.0f * m + 1.0f : 2.0f - 2.0f * (m - 0.5f);
     const float c1 = m < 0.5f ? 2.0f * m + 1.0f : 2.0f - 2.0f * 0.775f * (m - 0.5f);
     const float gainEven = (1.0f - 2.0f * m) * g * c0;
@@ -451,7 +458,7 @@ void setUpSeries (Result& r, float f, float resonance, float m) noexcept
 void setUpHarmonics (Result& r, int mode, float f, float resonance) noexcept
 {
     const float q = mode == Mode::HarmonicPeaks ? 0.5f * resonance : resonance;
-    const float gain = mode == Mode::HarmonicPeaks ? (resonance - 0.707f) * 14.45f / 5.293f + 1.25f : 0.0f;
+    const float gain = mode == Mode::HarmonicPeaks ? (resonance - creativeResonanceFloor) * 14.45f / creativeResonanceSpan + 1.25f : 0.0f;
 
     for (int harmonic = 1; harmonic <= 4; ++harmonic)
     {
@@ -472,7 +479,7 @@ HVXMorphSetup::QPair HVXMorphSetup::splitResonance (float resonance) noexcept
 {
     // The morph split's constants differ in their last digits from the formant split's
     // (3.535641 here, 3.5355341 there); both are kept as the filters were tuned with them.
-    const float r = std::sqrt (((resonance - 0.707f) * 3.535641f / 5.293f + 0.707f - 0.70710677f)
+    const float r = std::sqrt (((resonance - creativeResonanceFloor) * 3.535641f / creativeResonanceSpan + creativeResonanceFloor - butterworthQ)
                                    * 3.742641f / 3.5355341f
                                + 0.49999997f);
 

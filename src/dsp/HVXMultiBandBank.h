@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/HVXDSPBase.h"
+#include "dsp/HVXFilterConstants.h"
 #include "dsp/HVXIIRFilter.h"
 #include "dsp/HVXMultiFilter.h"
 
@@ -35,7 +36,7 @@ public:
     };
 
     static constexpr int maxActiveCrossovers = 1;
-    static constexpr float crossoverQ = 0.70710677f;
+    static constexpr float crossoverQ = HVXFilterConstants::butterworthQ;
 
     /** The base's part, then prepares every crossover's sections and sizes the band buffer for two
         channels per band of the block size, cleared. */

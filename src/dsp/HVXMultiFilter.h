@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/HVXDSPBase.h"
+#include "dsp/HVXFilterConstants.h"
 #include "dsp/HVXIIRFilter.h"
 #include "dsp/HVXLanes.h"
 #include "dsp/HVXSeqLock.h"
@@ -39,7 +40,7 @@ public:
 
     static constexpr int numRunningStages = Cascade == 0 ? 2 : 4;
     static constexpr float defaultCutoff = 22000.0f;
-    static constexpr float defaultQ = 0.70710677f;
+    static constexpr float defaultQ = HVXFilterConstants::butterworthQ;
     static constexpr int publishInterval = 32;
 
     HVXMultiFilter() noexcept;

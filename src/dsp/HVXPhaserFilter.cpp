@@ -1,6 +1,7 @@
 #include "dsp/HVXPhaserFilter.h"
 
 #include "dsp/HVXCopyRelaxed.h"
+#include "dsp/HVXFilterConstants.h"
 
 namespace
 {
@@ -40,7 +41,7 @@ void HVXPhaserFilter::prepare (float newSampleRate, float newBlockSize)
 
 void HVXPhaserFilter::setUpDcBlocker() noexcept
 {
-    dcBlocker.setParameters (HVXIIRFilter::HighPass1, dcBlockerFrequency, 0.70710677f, 0.0f, 0.0f, true);
+    dcBlocker.setParameters (HVXIIRFilter::HighPass1, dcBlockerFrequency, HVXFilterConstants::butterworthQ, 0.0f, 0.0f, true);
 }
 
 void HVXPhaserFilter::setVariant (int newVariant) noexcept

@@ -3,6 +3,7 @@
 #include "dsp/HVXCombFilterBank.h"
 #include "dsp/HVXDSPBase.h"
 #include "dsp/HVXFilterEngine.h"
+#include "dsp/HVXFilterConstants.h"
 #include "dsp/HVXFilterMode.h"
 #include "dsp/HVXMorphFilter.h"
 #include "dsp/HVXMultiFilter.h"
@@ -49,7 +50,7 @@ public:
     void copyFrom (const HVXVarnelFilter& source);
 
     std::atomic<uint64_t> numActiveSections { 0 };
-    std::array<std::atomic<float>, maxSections> sectionQ { 0.70710677f, 0.70710677f, 0.70710677f, 0.70710677f };
+    std::array<std::atomic<float>, maxSections> sectionQ { HVXFilterConstants::butterworthQ, HVXFilterConstants::butterworthQ, HVXFilterConstants::butterworthQ, HVXFilterConstants::butterworthQ };
     std::array<Section, maxSections> sections;
     HVXMorphFilter morphFilter;
     HVXCombFilterBank combBank;

@@ -1,5 +1,6 @@
 #include "params/HVXParameter.h"
 
+#include "foundation/HVXPitch.h"
 #include "foundation/HVXSharedVocabulary.h"
 #include "params/HVXTempoConversions.h"
 #include "params/HVXTextToValue_Percent.h"
@@ -35,7 +36,7 @@ HVXParameterSpec withUsableMappings (HVXParameterSpec definition)
 
 float noteOfFrequency (double frequency)
 {
-    return (float) (69.0 + 12.0 * std::log2 (frequency / 440.0));
+    return (float) HVXPitch::hzToNote (frequency);
 }
 } // namespace
 

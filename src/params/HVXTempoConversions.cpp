@@ -1,5 +1,6 @@
 #include "params/HVXTempoConversions.h"
 
+#include "foundation/HVXPitch.h"
 #include "foundation/HVXSharedVocabulary.h"
 
 #include <cmath>
@@ -96,10 +97,12 @@ int roundToIndexHalfEven (double value) noexcept
     return std::abs (rounded) < 1.0e6 ? (int) rounded : -1;
 }
 
+// The note's octaves from concert pitch are worked out in double precision and rounded once to a
+// float, unlike HVXPitch::noteToHz: stored sync periods depend on this order.
 double noteToPeriod (double note)
 {
-    const auto exponent = (float) ((note - 69.0) / 12.0);
-    const auto frequency = 440.0f * std::pow (2.0f, exponent);
+    const auto exponent = (float) ((note - HVXPitch::concertPitchNote) / HVXPitch::semitonesPerOctave);
+    const auto frequency = (float) HVXPitch::concertPitchHz * std::pow (2.0f, exponent);
     return 1.0 / (double) frequency;
 }
 

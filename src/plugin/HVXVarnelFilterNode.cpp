@@ -1,6 +1,7 @@
 #include "plugin/HVXVarnelFilterNode.h"
 
 #include "dsp/HVXFilterTypeSetup.h"
+#include "foundation/HVXPitch.h"
 #include "foundation/HVXProcessorInterface.h"
 #include "foundation/HVXSharedVocabulary.h"
 #include "graph/HVXAudioGraphManagerInterface.h"
@@ -472,7 +473,7 @@ void HVXVarnelFilterNode::processSubBlock (juce::AudioBuffer<float>& buffer)
     blockFilterMode = sanitisedFilterMode (filterMode.get());
 
     if (auto* cutoff = nodeParameter (cutoffIndex); cutoff != nullptr && cutoff->getCurrentMappingIndex() == cutoffNoteMapping)
-        values.plain[cutoffIndex] = 440.0f * std::exp2 ((values.plain[cutoffIndex] - 69.0f) / 12.0f);
+        values.plain[cutoffIndex] = HVXPitch::noteToHz (values.plain[cutoffIndex]);
 
     ampModRamp.setTarget (values.plain[ampModIndex]);
 

@@ -1,5 +1,6 @@
 #include "gui/editor/HVXVarnelFilterResponse_XYPad.h"
 
+#include "foundation/HVXPitch.h"
 #include "gui/response/HVXDisplayFrequencyScale.h"
 #include "params/HVXParameter.h"
 
@@ -7,10 +8,6 @@
 
 namespace
 {
-constexpr float concertPitch = 440.0f;
-constexpr float concertPitchNote = 69.0f;
-constexpr float semitonesPerOctave = 12.0f;
-
 // The resonance axis reaches this share of the range beyond each end.
 constexpr float rangeMarginDivisor = 20.0f;
 
@@ -38,7 +35,7 @@ float HVXVarnelFilterResponse::XYPad::valueToX (float value)
 {
     const float v = snapped (xParameter, value);
     const float frequency = usesNoteMapping (xParameter)
-                                ? concertPitch * std::pow (2.0f, (v - concertPitchNote) / semitonesPerOctave)
+                                ? HVXPitch::noteToHz (v)
                                 : v;
     const auto w = (float) getWidth();
 
@@ -57,7 +54,7 @@ float HVXVarnelFilterResponse::XYPad::xToValue (float x)
     const float position = w > 0.0f ? x / w : 0.0f;
     const float frequency = HVXDisplayFrequencyScale::positionToFrequency (position);
     const float value = usesNoteMapping (xParameter)
-                            ? semitonesPerOctave * std::log2 (frequency / concertPitch) + concertPitchNote
+                            ? HVXPitch::hzToNote (frequency)
                             : frequency;
 
     return snapped (xParameter, value);

@@ -1,5 +1,6 @@
 #include "gui/response/HVXMorphFilterResponse.h"
 
+#include "dsp/HVXFilterConstants.h"
 #include "dsp/HVXFormantTables.h"
 #include "dsp/HVXMorphSetup.h"
 
@@ -14,7 +15,7 @@ using Mode = HVXMorphFilter::InternalMode;
 using Coefficients = HVXMorphFilter::Section::Coefficients;
 
 // -2 pi in double precision: the section responses take the one-sample delay e^(-j 2 pi f / fs).
-constexpr double minusTwoPi = -6.283185307179586;
+constexpr double minusTwoPi = -HVXFilterConstants::twoPiDouble;
 
 // The morph position thresholds of the linear thirds, as the float nearest to 1/3 and 2/3.
 constexpr float firstThird = 0.33333334f;
@@ -137,7 +138,7 @@ Complex barber (Complex a, Complex b, float p) noexcept
 Complex vowelFormants (ChannelSections& h, int mode, float m, float q) noexcept
 {
     const bool liftsWithQ = mode == Mode::VowelMid12;
-    const float v = (q - 0.707f) * 0.125f / 5.293f;
+    const float v = HVXFormantTables::getVowelLift (q);
 
     Complex sum;
 

@@ -1,5 +1,7 @@
 #include "gui/response/HVXPhaserFilterResponse.h"
 
+#include "dsp/HVXFilterConstants.h"
+
 #include <algorithm>
 
 namespace
@@ -7,7 +9,7 @@ namespace
 using Complex = HVXPhaserFilterResponse::Complex;
 
 // 2 pi as a float, as the loop's delay is evaluated in single precision.
-constexpr float twoPi = 6.2831855f;
+using HVXFilterConstants::twoPi;
 
 // Share of the wet signal in the feedback memory; the rest comes from the half-dry output.
 constexpr float wetFeedbackShare = 0.975f;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The numbers that the filter engines, their set-up and the response display share. Each is
+// spelled exactly as the voicings were tuned on it, in single precision where the formulas run in
+// single precision: changing a digit changes the sound.
+namespace HVXFilterConstants
+{
+// The Q of a second-order Butterworth section, 1/sqrt (2) rounded to a float: the flat response
+// the cascade, morph, comb and crossover sections rest at.
+inline constexpr float butterworthQ = 0.70710677f;
+
+// The highest Q the resonance control reaches in the cascade and morph engines, and its span
+// above butterworthQ.
+inline constexpr float maximumQ = 36.0f;
+inline constexpr float qSpan = 35.292892f;
+static_assert (maximumQ - butterworthQ == qSpan);
+
+// The Creative and Formant voicings measure the resonance from a floor of 0.707 (1/sqrt (2) cut
+// to three digits, a different number from butterworthQ) up to 6; their fixed sections rest at
+// that floor as their Q.
+inline constexpr float creativeResonanceFloor = 0.707f;
+inline constexpr float creativeResonanceTop = 6.0f;
+inline constexpr float creativeResonanceSpan = 5.293f;
+static_assert (creativeResonanceTop - creativeResonanceFloor == creativeResonanceSpan);
+
+// The same top measured from butterworthQ, as the formant split and the morph set-up's notch
+// Q take it.
+inline constexpr float creativeQSpan = 5.2928934f;
+static_assert (creativeResonanceTop - butterworthQ == creativeQSpan);
+
+// pi and 2 pi in both precisions.
+inline constexpr float pi = juce::MathConstants<float>::pi;
+inline constexpr float twoPi = juce::MathConstants<float>::twoPi;
+inline constexpr double piDouble = juce::MathConstants<double>::pi;
+inline constexpr double twoPiDouble = juce::MathConstants<double>::twoPi;
+static_assert (twoPi == 6.2831855f);
+static_assert (twoPiDouble == 6.283185307179586);
+} // namespace HVXFilterConstants
