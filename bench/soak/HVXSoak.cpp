@@ -4,7 +4,7 @@
 #include "plugin/HVXOversamplingHolder.h"
 #include "plugin/HVXVarnelFilterNode.h"
 
-#include "../BenchProcessorSupport.h"
+#include "BenchProcessorSupport.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "dsp/HVXSmoothedValue.h"
 
-#include "dsp/HVXApproximatelyEqual.h"
+#include "foundation/HVXApproximatelyEqual.h"
 
 #include <bit>
 #include <cmath>

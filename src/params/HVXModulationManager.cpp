@@ -3,7 +3,7 @@
 #include "foundation/HVXLogStream.h"
 #include "foundation/HVXProcessorInterface.h"
 #include "foundation/HVXSharedVocabulary.h"
-#include "dsp/HVXApproximatelyEqual.h"
+#include "foundation/HVXApproximatelyEqual.h"
 #include "params/HVXModulationRouting.h"
 #include "params/HVXParameter.h"
 #include "params/HVXParameterManagerInterface.h"

@@ -1,6 +1,6 @@
 #include "params/HVXParameterManager.h"
 
-#include "dsp/HVXApproximatelyEqual.h"
+#include "foundation/HVXApproximatelyEqual.h"
 #include "foundation/HVXSessionInfo.h"
 #include "foundation/HVXSharedVocabulary.h"
 #include "params/HVXFilterNodeParameterDefinitions.h"

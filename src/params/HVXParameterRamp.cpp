@@ -1,6 +1,6 @@
 #include "params/HVXParameterRamp.h"
 
-#include "dsp/HVXApproximatelyEqual.h"
+#include "foundation/HVXApproximatelyEqual.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "dsp/HVXApproximatelyEqual.h"
+#include "foundation/HVXApproximatelyEqual.h"
 #include "dsp/HVXCombFilterBank.h"
 
 #include "support/ScopedLaneWidth.h"

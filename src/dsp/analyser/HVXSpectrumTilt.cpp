@@ -1,6 +1,6 @@
 #include "dsp/analyser/HVXSpectrumTilt.h"
 
-#include "dsp/HVXApproximatelyEqual.h"
+#include "foundation/HVXApproximatelyEqual.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

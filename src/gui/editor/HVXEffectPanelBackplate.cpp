@@ -1,7 +1,7 @@
 #include "gui/editor/HVXEffectPanelBackplate.h"
 
 #include "HVXAssets.h"
-#include "dsp/HVXApproximatelyEqual.h"
+#include "foundation/HVXApproximatelyEqual.h"
 
 HVXEffectPanelBackplate::HVXEffectPanelBackplate (HVXProcessorInterface* processor)
     : HVXComponent (processor)

@@ -1,6 +1,6 @@
 #include "gui/response/HVXVarnelFilterResponse_XOverHandle.h"
 
-#include "dsp/HVXApproximatelyEqual.h"
+#include "foundation/HVXApproximatelyEqual.h"
 #include "gui/response/HVXDisplayFrequencyScale.h"
 #include "params/HVXParameter.h"
 
