@@ -114,7 +114,7 @@ void HVXMonoTPTFilter::prepare (float newSampleRate, float newBlockSize)
 
 void HVXMonoTPTFilter::setParameters (OutputType type, float cutoffHz, float newQ) noexcept
 {
-    outputType = (int) type;
+    outputType = type;
 
     // The output type is latched into the coefficient set at a recomputation, so a new type asks
     // for one even when cutoff and Q stay where they are.

@@ -16,7 +16,7 @@
 class HVXMonoTPTFilter : public HVXDSPBase<2>
 {
 public:
-    enum OutputType : int
+    enum class OutputType : int
     {
         LowPass = 0,
         BandPass = 1,
@@ -26,6 +26,8 @@ public:
         // Any other value outputs silence while the states keep running.
     };
 
+    using enum OutputType;
+
     enum ValueIndex { cutoff = 0, q = 1 };
 
     struct Coefficients
@@ -33,7 +35,7 @@ public:
         float g = 0.0f;     // integrator gain, the prewarped tangent of the cutoff
         float h = 0.0f;     // 1 / (g^2 + k g + 1)
         float k = 0.0f;     // damping, 1 / Q
-        int outputType = AllPass;
+        OutputType outputType = AllPass;
     };
 
     HVXMonoTPTFilter() noexcept;
@@ -74,7 +76,7 @@ public:
         alignas (32) float h[maxLength];
         alignas (32) float k[maxLength];
         int numDesigned = 0;   // frames 0 .. numDesigned - 1 take these; the rest the set in force
-        int outputType = AllPass;
+        OutputType outputType = AllPass;
 
         // The stepped values each frame was designed from, for a stage that may take the run.
         float cutoffs[maxLength], qs[maxLength];
@@ -118,7 +120,7 @@ public:
     Coefficients* activeCoefficients = &coefficients;
     float state1 = 0.0f;
     float state2 = 0.0f;
-    int outputType = AllPass;
+    OutputType outputType = AllPass;
     bool needsUpdate = true;
 
     // Set at every recomputation; the response display reads and clears it.
@@ -137,7 +139,7 @@ private:
         HVXSeqLock lock;
         std::atomic<float> sampleRate { 44100.0f }, blockSize { 0.0f };
         std::atomic<float> g { 0.0f }, h { 0.0f }, k { 0.0f };
-        std::atomic<int> outputType { AllPass };
+        std::atomic<OutputType> outputType { AllPass };
         std::atomic<float> cutoff { 1000.0f }, q { HVXFilterConstants::butterworthQ };
     };
 
@@ -147,7 +149,7 @@ private:
     void computeCoefficients (float c, float qValue) noexcept;
     void publish() noexcept;
 
-    float process (float x, float g, float k, float h, int type) noexcept
+    float process (float x, float g, float k, float h, OutputType type) noexcept
     {
         const auto hp = (x - (g + k) * state1 - state2) * h;
         const auto v = g * hp;

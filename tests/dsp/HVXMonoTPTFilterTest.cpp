@@ -17,7 +17,7 @@ using Complex = std::complex<double>;
 constexpr double pi = juce::MathConstants<double>::pi;
 
 // The analogue state-variable responses at the normalised frequency s, with damping k = 1/Q.
-Complex analogueResponse (int type, Complex s, double k)
+Complex analogueResponse (TPT::OutputType type, Complex s, double k)
 {
     const auto d = s * s + k * s + 1.0;
 
@@ -34,7 +34,7 @@ Complex analogueResponse (int type, Complex s, double k)
 
 // The textbook response of the trapezoidal state-variable filter: the bilinear transform of the
 // analogue one, prewarped at the cutoff.
-Complex referenceResponse (int type, double sampleRate, double cutoff, double q, double f)
+Complex referenceResponse (TPT::OutputType type, double sampleRate, double cutoff, double q, double f)
 {
     const Complex s (0.0, std::tan (pi * f / sampleRate) / std::tan (pi * cutoff / sampleRate));
     return analogueResponse (type, s, 1.0 / q);
@@ -62,7 +62,7 @@ float expectedG (float fc, float sampleRate)
     return w * (1.2736578f / u + (-0.0187108f * u + 0.31583527f));
 }
 
-std::complex<float> responseOf (const HVXTPTResponses& r, int type)
+std::complex<float> responseOf (const HVXTPTResponses& r, TPT::OutputType type)
 {
     switch (type)
     {
@@ -103,8 +103,8 @@ TEST (MonoTPTFilter, FiveOutputsMatchTheAnalyticStateVariableResponses)
                 const auto evaluated = (double) std::abs (responseOf (responses, type));
 
                 const auto tolerance = 2.0e-3 + 5.0e-3 * expected;
-                EXPECT_NEAR (measured, expected, tolerance) << "type " << type << " fc " << setting.cutoff << " Q " << setting.q << " at " << f;
-                EXPECT_NEAR (evaluated, expected, 1.0e-3 * std::max (1.0, expected)) << "type " << type << " at " << f;
+                EXPECT_NEAR (measured, expected, tolerance) << "type " << (int) type << " fc " << setting.cutoff << " Q " << setting.q << " at " << f;
+                EXPECT_NEAR (evaluated, expected, 1.0e-3 * std::max (1.0, expected)) << "type " << (int) type << " at " << f;
             }
 }
 
@@ -247,8 +247,8 @@ TEST (MonoTPTFilter, CopyFromTakesTheCoefficientSetInForce)
     EXPECT_EQ (copy.coefficients.g, source.coefficients.g);
     EXPECT_EQ (copy.coefficients.h, source.coefficients.h);
     EXPECT_EQ (copy.coefficients.k, source.coefficients.k);
-    EXPECT_EQ (copy.coefficients.outputType, (int) TPT::BandPass);
-    EXPECT_EQ (copy.outputType, (int) TPT::BandPass);
+    EXPECT_EQ (copy.coefficients.outputType, TPT::BandPass);
+    EXPECT_EQ (copy.outputType, TPT::BandPass);
     EXPECT_FALSE (copy.values[TPT::cutoff].isSmoothing());
     EXPECT_EQ (copy.activeCoefficients, &copy.coefficients);
 

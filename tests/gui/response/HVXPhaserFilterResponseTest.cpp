@@ -172,7 +172,7 @@ TEST (PhaserResponse, AStageThatGivesNoSignalLeavesItsChannelAtTheDryHalf)
         phaser.stagesRight[i].coefficients.outputType = HVXMonoTPTFilter::AllPass;
     }
 
-    phaser.stagesLeft[4].coefficients.outputType = 5;
+    phaser.stagesLeft[4].coefficients.outputType = (HVXMonoTPTFilter::OutputType) 5;
 
     Complex left, right;
     HVXPhaserFilterResponse::getComplexResponse (phaser, 2500.0f, left, right);
@@ -182,7 +182,7 @@ TEST (PhaserResponse, AStageThatGivesNoSignalLeavesItsChannelAtTheDryHalf)
 
     // Stages past the active count are not part of the chain, whatever they hold.
     phaser.stagesLeft[4].coefficients.outputType = HVXMonoTPTFilter::AllPass;
-    phaser.stagesLeft[6].coefficients.outputType = 5;
+    phaser.stagesLeft[6].coefficients.outputType = (HVXMonoTPTFilter::OutputType) 5;
     HVXPhaserFilterResponse::getComplexResponse (phaser, 2500.0f, left, right);
     EXPECT_EQ (left, right);
 }
