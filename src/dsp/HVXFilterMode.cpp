@@ -1,5 +1,12 @@
 #include "dsp/HVXFilterMode.h"
 
+#include "foundation/HVXSharedVocabulary.h"
+
+// The value mappings follow the groups of this list: the shared rules must name its boundaries.
+static_assert (CurrentMappingRules::firstCombType == HVXFilterMode::firstComb);
+static_assert (CurrentMappingRules::firstPhaserType == HVXFilterMode::firstPhaser);
+static_assert (CurrentMappingRules::lastPhaserType == HVXFilterMode::Phaser8Minus);
+
 namespace
 {
 constexpr const char* modeNames[HVXFilterMode::numModes] = {

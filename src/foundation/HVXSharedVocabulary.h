@@ -104,11 +104,23 @@ inline constexpr int outputLimiterMode = 0;
 
 // Which value mapping a parameter uses follows from the filter type: the Comb and Phaser groups
 // (types 38 to 58) read resonance bipolar, and the Phaser group (51 to 58) reads morph bipolar.
-// Both the view and the filter node apply these rules, so they live here once.
+// The view and the filter node apply these rules, so they live here once; the engine's list of
+// filter modes checks the group boundaries against its own.
 namespace CurrentMappingRules
 {
-constexpr int normResonanceMapping (int filterMode) noexcept { return filterMode >= 38 && filterMode <= 58 ? 1 : 0; }
-constexpr int morphMapping (int filterMode) noexcept { return filterMode >= 51 && filterMode <= 58 ? 1 : 0; }
+inline constexpr int firstCombType = 38;
+inline constexpr int firstPhaserType = 51;
+inline constexpr int lastPhaserType = 58;
+
+constexpr int normResonanceMapping (int filterMode) noexcept
+{
+    return filterMode >= firstCombType && filterMode <= lastPhaserType ? 1 : 0;
+}
+
+constexpr int morphMapping (int filterMode) noexcept
+{
+    return filterMode >= firstPhaserType && filterMode <= lastPhaserType ? 1 : 0;
+}
 } // namespace CurrentMappingRules
 
 // The two properties every node of the program carries, read at their fixed positions:

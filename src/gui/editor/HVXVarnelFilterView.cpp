@@ -30,9 +30,7 @@ constexpr int firstMorphingType = HVXFilterMode::Morph12;
 constexpr int lastMorphUsingCreativeType = HVXFilterMode::Howl;
 constexpr int firstFormantType = HVXFilterMode::VowelMid12;
 constexpr int lastFormantType = HVXFilterMode::DualBandPass;
-constexpr int firstCombType = HVXFilterMode::CombPlus;
 constexpr int firstShiftingCombType = HVXFilterMode::CombShift;
-constexpr int firstPhaserType = HVXFilterMode::Phaser2Plus;
 constexpr int lastPhaserType = HVXFilterMode::Phaser8Minus;
 
 // The fixed layout at native size.
@@ -327,12 +325,12 @@ bool HVXVarnelFilterView::usesMorph (int filterType) noexcept
 
 int HVXVarnelFilterView::morphMappingFor (int filterType) noexcept
 {
-    return filterType >= firstPhaserType && filterType <= lastPhaserType ? 1 : 0;
+    return CurrentMappingRules::morphMapping (filterType);
 }
 
 int HVXVarnelFilterView::resonanceMappingFor (int filterType) noexcept
 {
-    return filterType >= firstCombType && filterType <= lastPhaserType ? 1 : 0;
+    return CurrentMappingRules::normResonanceMapping (filterType);
 }
 
 int HVXVarnelFilterView::currentFilterType() const
