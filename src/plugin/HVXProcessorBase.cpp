@@ -354,9 +354,9 @@ void HVXProcessorBase::applyPendingPrepares()
     auto& graph = *getAudioGraphManagerObject();
 
     // A state load changed the settings. The load prepares them itself when the fade-out suspended
-    // processing; only a load that could not suspend it (no audio ran, or the fade timed out) leaves
-    // them to this block, which then allocates once. The graph's prepare comes first, the full one
-    // after it.
+    // processing; only a load that could not suspend it (before any audio ran, or from a thread other
+    // than the message thread) leaves them to this block, which then allocates once. The graph's
+    // prepare comes first, the full one after it.
     if (settings.needsGraphPrepare.exchange (false))
         prepareGraph();
 

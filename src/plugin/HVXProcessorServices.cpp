@@ -43,9 +43,16 @@ void HVXProcessorServices::fadeOutAndWait()
         }
     }
 
-    if (juce::MessageManager::existsAndIsCurrentThread() && hasAudioRun())
-        if (fadeOutWaiter (fadeOutFinished, maxFadeOutWaitMs))
-            getAudioProcessor().suspendProcessing (true);
+    if (! juce::MessageManager::existsAndIsCurrentThread() || ! hasAudioRun())
+        return;
+
+    // Processing is suspended whether or not the fade reached silence in time: a load that follows
+    // may change the oversampling factor or the block size, and only a suspended callback lets the
+    // message thread prepare them. Left unsuspended, the audio thread's next block would prepare
+    // them itself and allocate there. A fade that did not finish (the host stopped calling, or is
+    // starved) ends in the wrapper's silence, which is no worse than a block that never came.
+    fadeOutWaiter (fadeOutFinished, maxFadeOutWaitMs);
+    getAudioProcessor().suspendProcessing (true);
 }
 
 bool HVXProcessorServices::pollForCompletion (std::atomic<bool>& finished, int waitLimitMs)

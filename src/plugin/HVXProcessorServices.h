@@ -53,8 +53,9 @@ public:
 
     // Unless the fade is already Silent, starts a fade-out from full level. Then, only on the
     // message thread and only once audio has run, waits (through the fade-out waiter) at most
-    // maxFadeOutWaitMs for the audio
-    // callback to reach silence, and suspends processing when it did; other threads return at once.
+    // maxFadeOutWaitMs for the audio callback to reach silence, and suspends processing, whether the
+    // silence came in time or not (so what follows is prepared here, never on the audio thread);
+    // other threads return at once.
     // A completion signalled earlier (by a fade-out whose wait timed out, or one started off the
     // message thread) is discarded when a new fade-out starts, so that it can never end this wait
     // while the output is still audible.

@@ -6,6 +6,7 @@
 #include "plugin/HVXBypassDelayLine.h"
 #include "plugin/HVXOversamplingHolder.h"
 #include "plugin/HVXPresetManagerInterface.h"
+#include "plugin/HVXProcessorServices.h"
 #include "plugin/HVXProcessorSettings.h"
 #include "plugin/HVXSubPresetActions.h"
 #include "plugin/HVXSubPresetFiles.h"
@@ -212,6 +213,57 @@ TEST (AudioThreadGuard, StateAndSubPresetLoadsWhileAudioRunsMakeNoGuardedCallOnT
     EXPECT_EQ (guard.getTotal(), 0u) << guard.describe();
     EXPECT_TRUE (finite.load());
     EXPECT_EQ ((int) node.getNodeState()["FilterMode"], 20);
+}
+
+// A starved machine: the fade-out's wait gives up before the audio thread reaches silence. The load
+// still suspends processing first, so the new oversampling chain is prepared on the message thread
+// and the audio thread never allocates for it.
+TEST (AudioThreadGuard, AStateLoadWhoseFadeTimesOutStillPreparesOffTheAudioThread)
+{
+    TestProcessor processor;
+    prepare (processor, 1);
+    processor.getServices().setFadeOutWaiter ([] (std::atomic<bool>&, int) { return false; });
+
+    auto& settingsTree = processor.getProcessorSettings()->settingsTree;
+    juce::MemoryBlock oversampledState, plainState;
+    settingsTree.setProperty (ProcessorSettingsKeys::oversamplingFactor, 2, nullptr);
+    processor.getStateInformation (oversampledState);
+    settingsTree.setProperty (ProcessorSettingsKeys::oversamplingFactor, 1, nullptr);
+    processor.getStateInformation (plainState);
+
+    ScopedAudioThreadGuard guard;
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> own (2, 64);
+
+        for (int blockIndex = 0; running; ++blockIndex)
+        {
+            runHostBlock (processor, own, blockIndex, false);
+            ++blocks;
+            std::this_thread::yield();
+        }
+    });
+
+    while (blocks.load() < 10)
+        std::this_thread::yield();
+
+    for (const auto* state : { &oversampledState, &plainState, &oversampledState })
+    {
+        processor.setStateInformation (state->getData(), (int) state->getSize());
+        pumpMessages (10);
+    }
+
+    const auto blocksBefore = blocks.load();
+    pumpMessagesUntil ([&] { return blocks.load() > blocksBefore + 5; }, 5000);
+    running = false;
+    audio.join();
+
+    EXPECT_EQ (guard.getTotal(), 0u) << guard.describe();
+    EXPECT_EQ (processor.getProcessorSettings()->getOversamplingFactor(), 2);
+    EXPECT_GT (processor.getOversamplingHolder().oversamplingFactor, 1);
+    EXPECT_FALSE (processor.getProcessorSettings()->needsFullPrepare.load());
 }
 
 // A load that changes the oversampling factor prepares the new chain on the message thread while

@@ -278,6 +278,11 @@ TEST_F (ProcessorServicesTest, FadeOutGivesUpAfter200MillisecondsWhenAudioHasSto
     EXPECT_EQ (waiter.signalled, std::vector<bool> { false });
     EXPECT_EQ (fadeState (processor), State::fadingOut);
 
+    // Suspended all the same, so what the caller changes next is prepared off the audio thread.
+    EXPECT_TRUE (processor.isSuspended());
+    processor.resumeWithFadeIn();
+    EXPECT_FALSE (processor.isSuspended());
+
     // The product's own wait gives up too.
     processor.getServices().setFadeOutWaiter ({});
     processor.fadeOutAndWait();
