@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <numbers>
 
 // The numbers that the filter engines, their set-up and the response display share. Each is
 // spelled exactly as the voicings were tuned on it, in single precision where the formulas run in
@@ -31,10 +31,11 @@ inline constexpr float creativeQSpan = 5.2928934f;
 static_assert (creativeResonanceTop - butterworthQ == creativeQSpan);
 
 // pi and 2 pi in both precisions.
-inline constexpr float pi = juce::MathConstants<float>::pi;
-inline constexpr float twoPi = juce::MathConstants<float>::twoPi;
-inline constexpr double piDouble = juce::MathConstants<double>::pi;
-inline constexpr double twoPiDouble = juce::MathConstants<double>::twoPi;
+inline constexpr float pi = std::numbers::pi_v<float>;
+inline constexpr float twoPi = 2.0f * pi;
+inline constexpr double piDouble = std::numbers::pi;
+inline constexpr double twoPiDouble = 2.0 * piDouble;
 static_assert (twoPi == 6.2831855f);
 static_assert (twoPiDouble == 6.283185307179586);
+static_assert (pi == 3.14159274f);
 } // namespace HVXFilterConstants
