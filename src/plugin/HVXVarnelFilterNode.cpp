@@ -504,6 +504,7 @@ void HVXVarnelFilterNode::processSubBlock (juce::AudioBuffer<float>& buffer)
     outputGain.processBlock (buffer);
 
     applyLimiter (buffer, n);
+    recoverFromNonFiniteOutput (buffer, n);
     pushAnalyzer (false, buffer, n);
 
     const bool outputIsClear = buffer.hasBeenCleared();
@@ -542,6 +543,32 @@ void HVXVarnelFilterNode::runTransportSteps (juce::AudioBuffer<float>& buffer)
 
     if (takeMark (Mark::playbackStarted))
         playbackStarted();
+}
+
+void HVXVarnelFilterNode::recoverFromNonFiniteOutput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    // x * 0 is 0 for every finite x and NaN otherwise, so one sum tells, in a loop that vectorises.
+    float probe = 0.0f;
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto* samples = buffer.getReadPointer (channel);
+
+        for (int i = 0; i < numSamples; ++i)
+            probe += samples[i] * 0.0f;
+    }
+
+    if (probe == 0.0f)
+        return;
+
+    // A memory that ran away would keep every later block non-finite: the memories are cleared
+    // within this block, and the block itself goes out as silence.
+    filter->resetEngines();
+    follower->detector.reset();
+    limiter.leftDetector.reset();
+    limiter.rightDetector.reset();
+    buffer.clear (0, 0, numSamples);
+    buffer.clear (1, 0, numSamples);
 }
 
 void HVXVarnelFilterNode::carryOutViewRequests()

@@ -224,6 +224,7 @@ private:
     void advanceModulator (int numSamples) noexcept;
     void recombineLowBand() noexcept;
     void applyLimiter (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void recoverFromNonFiniteOutput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void pushAnalyzer (bool inputSide, const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void publishDisplaySnapshot (const BlockValues& values) noexcept;
 
