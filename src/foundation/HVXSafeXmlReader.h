@@ -20,9 +20,9 @@
 //
 // A refusal carries a reason in words, for the caller's log line or notice; nothing is changed by a
 // refusal. Every function may be called on any thread.
-class HVXSafeXmlReader
+// What the reader lets through; a caller may tighten the limits for a kind of file.
+struct HVXSafeXmlLimits
 {
-public:
     // The product writes at most a handful of levels; this leaves room and keeps JUCE's recursion
     // to a few kilobytes of stack on every platform.
     static constexpr int maximumDepth = 64;
@@ -33,12 +33,18 @@ public:
     // Far above the few dozen properties any tree of the product holds.
     static constexpr int maximumAttributesPerElement = 1024;
 
-    struct Limits
-    {
-        int depth = maximumDepth;
-        std::size_t bytes = maximumDocumentBytes;
-        int attributesPerElement = maximumAttributesPerElement;
-    };
+    int depth = maximumDepth;
+    std::size_t bytes = maximumDocumentBytes;
+    int attributesPerElement = maximumAttributesPerElement;
+};
+
+class HVXSafeXmlReader
+{
+public:
+    using Limits = HVXSafeXmlLimits;
+    static constexpr int maximumDepth = Limits::maximumDepth;
+    static constexpr std::size_t maximumDocumentBytes = Limits::maximumDocumentBytes;
+    static constexpr int maximumAttributesPerElement = Limits::maximumAttributesPerElement;
 
     // The parsed document, or why it was refused (then `element` is null and `refusal` says why).
     struct Result
