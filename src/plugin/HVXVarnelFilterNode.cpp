@@ -3,6 +3,7 @@
 #include "dsp/HVXFilterTypeSetup.h"
 #include "foundation/HVXProcessorInterface.h"
 #include "foundation/HVXSharedVocabulary.h"
+#include "foundation/HVXStoredValue.h"
 #include "graph/HVXAudioGraphManagerInterface.h"
 #include "params/HVXFilterNodePropertyDefaults.h"
 #include "params/HVXParameter.h"
@@ -297,6 +298,42 @@ float HVXVarnelFilterNode::sanitisedFollowerTime (float seconds, float lowest, f
 HVXParameter* HVXVarnelFilterNode::nodeParameter (int index) noexcept
 {
     return getParameterHandler().getParameter (index);
+}
+
+std::optional<juce::var> HVXVarnelFilterNode::parseStateProperty (const juce::Identifier& name, const juce::var& value) const
+{
+    namespace Ids = NodePropertyIds;
+    namespace Defaults = NodePropertyDefaults;
+
+    const auto seconds = [&value] (float lowest, float highest, float defaultSeconds) -> juce::var
+    {
+        const auto number = HVXStoredValue::readNumber (value);
+        return number ? (double) sanitisedFollowerTime ((float) *number, lowest, highest, defaultSeconds)
+                      : (double) defaultSeconds;
+    };
+
+    if (name == Ids::filterMode)
+        return HVXStoredValue::readInteger (value, 0, HVXFilterMode::lastMode).value_or (Defaults::filterMode);
+
+    if (name == Ids::outputLimiterMode)
+        return HVXStoredValue::readInteger (value, 0, highestLimiterMode).value_or (Defaults::outputLimiterMode);
+
+    if (name == Ids::followAttack)
+        return seconds (shortestFollowAttack, longestFollowAttack, Defaults::followAttack);
+
+    if (name == Ids::followRelease)
+        return seconds (shortestFollowRelease, longestFollowRelease, Defaults::followRelease);
+
+    if (name == Ids::lowBandBypass)
+        return HVXStoredValue::readBool (value).value_or (Defaults::lowBandBypass);
+
+    if (name == Ids::monoLowBandActive)
+        return HVXStoredValue::readBool (value).value_or (Defaults::monoLowBandActive);
+
+    if (name == Ids::inputSendMode)
+        return HVXStoredValue::readBool (value).value_or (Defaults::inputSendMode);
+
+    return HVXProcessorNodeBase::parseStateProperty (name, value);
 }
 
 //==============================================================================
