@@ -117,7 +117,9 @@ private:
         return true;
     }
 
-    // White space, comments and processing instructions, wherever JUCE skips them.
+    // White space, comments and processing instructions, wherever JUCE skips them. A processing
+    // instruction is taken only before the document element (the XML declaration): inside it,
+    // JUCE 7.0.5 loops for ever on one followed by text.
     bool skipMisc()
     {
         for (;;)
@@ -132,6 +134,9 @@ private:
             }
             else if (startsWith ("<?"))
             {
+                if (depth > 0 || insideTag)
+                    return fail ("it holds a processing instruction inside an element");
+
                 if (! skipPast ("?>", 2, "a processing instruction is not closed"))
                     return false;
             }
@@ -168,6 +173,8 @@ private:
 
         if (! name())
             return false;
+
+        const juce::ScopedValueSetter<bool> inTag (insideTag, true);
 
         for (int attributes = 0;;)
         {
@@ -313,6 +320,7 @@ private:
     const HVXSafeXmlReader::Limits& limits;
     std::size_t position = 0;
     int depth = 0;
+    bool insideTag = false;
     juce::String refusal;
 };
 
@@ -386,6 +394,14 @@ HVXSafeXmlReader::Result HVXSafeXmlReader::parseUtf8 (const void* data, std::siz
     const auto* bytes = static_cast<const char*> (data);
     const auto* nul = static_cast<const char*> (std::memchr (bytes, 0, numBytes));
     const auto length = nul != nullptr ? (std::size_t) (nul - bytes) : numBytes;
+
+    // JUCE's string functions trust UTF-8 to be well-formed (a malformed sequence makes them read
+    // and write past their buffers): such text is refused before any string is made of it.
+    if (! juce::CharPointer_UTF8::isValidString (bytes, (int) length))
+    {
+        result.refusal = "it is not valid UTF-8";
+        return result;
+    }
 
     return parseText (juce::String::fromUTF8 (bytes, (int) length), limits);
 }

@@ -59,7 +59,8 @@ public:
     // A document held as text.
     static Result parseText (const juce::String& text, const Limits& limits = {});
 
-    // A document held as UTF-8 bytes (a NUL byte ends it, as it ends a JUCE string).
+    // A document held as UTF-8 bytes (a NUL byte ends it, as it ends a JUCE string); bytes that are
+    // not valid UTF-8 are refused.
     static Result parseUtf8 (const void* data, std::size_t numBytes, const Limits& limits = {});
 
     // A document in a file; reads at most one byte more than the limit, whatever the file claims

@@ -192,6 +192,22 @@ void HVXProcessorNodeBase::applyNodeState (HVXProcessorNodeBase& node, juce::Val
 
     for (const auto& property : parsed)
         nodeState.setProperty (property.name, property.value, nullptr);
+
+    // A property the node lacked was appended at the end: the properties are put back in the saved
+    // order, so that the state saved again is the state loaded, byte for byte. (Processing is
+    // suspended while a state is applied, so the moment without them is never heard.)
+    bool inOrder = true;
+
+    for (int i = 0; inOrder && i < nodeState.getNumProperties(); ++i)
+        inOrder = nodeState.getPropertyName (i) == parsed.getName (i);
+
+    if (! inOrder)
+    {
+        nodeState.removeAllProperties (nullptr);
+
+        for (const auto& property : parsed)
+            nodeState.setProperty (property.name, property.value, nullptr);
+    }
 }
 
 std::optional<juce::var> HVXProcessorNodeBase::parseStateProperty (const juce::Identifier& name, const juce::var& value) const

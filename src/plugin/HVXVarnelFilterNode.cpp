@@ -305,11 +305,11 @@ std::optional<juce::var> HVXVarnelFilterNode::parseStateProperty (const juce::Id
     namespace Ids = NodePropertyIds;
     namespace Defaults = NodePropertyDefaults;
 
+    // A time in range is kept as it was written; the follower clamps it to the same range.
     const auto seconds = [&value] (float lowest, float highest, float defaultSeconds) -> juce::var
     {
         const auto number = HVXStoredValue::readNumber (value);
-        return number ? (double) sanitisedFollowerTime ((float) *number, lowest, highest, defaultSeconds)
-                      : (double) defaultSeconds;
+        return number ? juce::jlimit ((double) lowest, (double) highest, *number) : (double) defaultSeconds;
     };
 
     if (name == Ids::filterMode)

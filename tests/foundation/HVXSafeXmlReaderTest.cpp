@@ -76,12 +76,16 @@ TEST (HVXSafeXmlReader, RefusesNestingBeyondTheLimitWithoutRecursion)
 TEST (HVXSafeXmlReader, MarkupInsideCommentsQuotesAndCdataIsNotCounted)
 {
     const auto text = "<?xml version=\"1.0\"?><!-- <!DOCTYPE x> <a><a><a> --><r note=\"<!DOCTYPE y> <a><a> />\" other='>'>"
-                      "<![CDATA[<!ENTITY z \"z\"><a><a><a>]]><?pi <a><a> ?><c/></r>";
+                      "<![CDATA[<!ENTITY z \"z\"><a><a><a>]]><!-- <?pi <a><a> ?> --><c/></r>";
     const auto result = Reader::parseText (text, { 2, Reader::maximumDocumentBytes, 4 });
 
     ASSERT_TRUE (result) << result.refusal;
     EXPECT_EQ (result.element->getStringAttribute ("note"), "<!DOCTYPE y> <a><a> />");
     EXPECT_NE (result.element->getChildByName ("c"), nullptr);
+
+    // Inside an element JUCE 7.0.5 loops for ever on a processing instruction followed by text.
+    EXPECT_TRUE (Reader::parseText ("<r><?pi?>text</r>").refusal.contains ("processing instruction"));
+    EXPECT_TRUE (Reader::parseText ("<r <?pi?> a=\"1\"/>").refusal.contains ("processing instruction"));
 }
 
 TEST (HVXSafeXmlReader, RefusesMoreAttributesThanTheLimitOnOneElement)
@@ -112,6 +116,10 @@ TEST_F (TempDataRootTest, SafeXmlReaderRefusesOversizeDocumentsAndReadsFilesOnly
     EXPECT_TRUE (Reader::parseFile (dataRoot().getChildFile ("missing.xml")).refusal.contains ("cannot be opened"));
     EXPECT_TRUE (Reader::parseText ("").refusal.contains ("empty"));
     EXPECT_TRUE (Reader::parseText ("not xml <").refusal.contains ("not well-formed"));
+
+    // Malformed UTF-8 would make JUCE's string functions run past their buffers.
+    const char malformed[] = "<r VERSION=\"1.\xf8\x80\"/>";
+    EXPECT_TRUE (Reader::parseUtf8 (malformed, sizeof (malformed) - 1).refusal.contains ("UTF-8"));
 }
 
 TEST (HVXSafeXmlReader, ReadsTheHostsBinaryFrameLikeJuceDoesAndRefusesBrokenFrames)

@@ -9,6 +9,7 @@
 #include "plugin/HVXPresetManagerInterface.h"
 #include "plugin/HVXSubPresetActions.h"
 #include "plugin/HVXSubPresetFiles.h"
+#include "support/FakeProcessorInterface.h"
 #include "support/HostileDocuments.h"
 #include "support/JuceTestEnvironment.h"
 #include "support/TestProcessor.h"
@@ -160,14 +161,18 @@ TEST (HostileDocuments, SubPresetsThatWouldHangOrCrashTheParserLeaveTheNodeAsItW
 
 TEST (HostileDocuments, ASettingsFileThatWouldHangOrCrashTheParserGivesTheDefaults)
 {
+    // The settings store alone: a test processor's set-up rewrites the settings file before the
+    // store reads it.
+    FakeProcessorInterface processor;
+
     for (const auto& hostile : hostileDocuments ("GLOBAL_INFO"))
     {
         TempDataRoot root;
-        const auto settingsFile = hvx::getProductDataFolder().getChildFile ("global.settings");
+        const auto settingsFile = HVXGlobalInfo (&processor).getSettingsFile();
         ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
         ASSERT_TRUE (settingsFile.replaceWithText (hostile.text.replace ("<GLOBAL_INFO>", "<GLOBAL_INFO FRAME_RATE_INDEX=\"0\">")));
 
-        TestProcessor processor (root);
-        EXPECT_EQ ((int) processor.getGlobalInfoObject().tree["FRAME_RATE_INDEX"], 2) << hostile.name;
+        const HVXGlobalInfo settings (&processor);
+        EXPECT_EQ ((int) settings.getProperty ("FRAME_RATE_INDEX", -1), 2) << hostile.name;
     }
 }

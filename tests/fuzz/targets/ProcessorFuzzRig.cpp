@@ -5,6 +5,7 @@
 #include "graph/HVXProcessorNodeBase.h"
 #include "params/HVXParameter.h"
 #include "params/HVXParameterManagerInterface.h"
+#include "plugin/HVXProcessorServices.h"
 
 #include <cmath>
 
@@ -20,6 +21,10 @@ ProcessorFuzzRig::ProcessorFuzzRig()
     : processor (std::make_unique<test::TestProcessor> (dataRoot))
 {
     processor->prepareToPlay (sampleRate, blockSize);
+
+    // No audio thread runs beside the fuzzer: a load must not wait for a fade-out that only the
+    // next block would finish.
+    processor->getServices().setFadeOutWaiter ([] (std::atomic<bool>&, int) { return false; });
 
     // A good state that differs from the defaults everywhere a state reaches.
     auto& parameters = *processor->getParameterManager();
@@ -70,9 +75,23 @@ void ProcessorFuzzRig::checkGoodStateRestoresExactly()
 
     if (state != restoredGoodState)
     {
-        const auto expected = restoredGoodState.toString().fromFirstOccurrenceOf ("<", true, false);
-        const auto found = state.toString().fromFirstOccurrenceOf ("<", true, false);
-        std::fprintf (stderr, "expected: %s\nfound:    %s\n", expected.toRawUTF8(), found.toRawUTF8());
+        // Where the two documents part, for the report.
+        const auto textOf = [] (const juce::MemoryBlock& chunk)
+        {
+            return chunk.getSize() > 9 ? juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) chunk.getSize() - 9)
+                                       : juce::String();
+        };
+
+        const auto expected = textOf (restoredGoodState);
+        const auto found = textOf (state);
+        int from = 0;
+
+        while (from < expected.length() && from < found.length() && expected[from] == found[from])
+            ++from;
+
+        from = juce::jmax (0, from - 80);
+        std::fprintf (stderr, "expected: ...%s\nfound:    ...%s\n", expected.substring (from, from + 240).toRawUTF8(),
+                      found.substring (from, from + 240).toRawUTF8());
     }
 
     check (state == restoredGoodState, "a good state loaded after this input did not restore exactly");
