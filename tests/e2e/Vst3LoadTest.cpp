@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <vector>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -526,6 +527,72 @@ TEST_F (Vst3Plugin, StateSavesAndRestoresThroughTheHost)
     juce::AudioProcessor::copyXmlToBinary (junk, junkBytes);
     second->setStateInformation (junkBytes.getData(), (int) junkBytes.getSize());
     EXPECT_EQ (pluginStateXml (*second)->toString(), restored->toString());
+}
+
+// A host hands the plug-in what an attacker made: states that would hang or crash JUCE's XML parser
+// and non-finite parameter values. Each call returns, the state stays as it was, and the audio stays
+// finite and audible.
+TEST_F (Vst3Plugin, HostileStatesAndNonFiniteValuesLeaveThePluginAsItWas)
+{
+    auto plugin = createInstance (44100.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    plugin->getParameters()[3]->setValueNotifyingHost (0.3f);
+    const auto before = pluginStateXml (*plugin)->toString();
+
+    juce::String deep ("<VarnelFilter><App_State>");
+    for (int i = 0; i < 100000; ++i)
+        deep << "<a>";
+
+    const juce::String hostile[] = {
+        R"(<?xml version="1.0"?><!DOCTYPE x[<!ENTITY a "aaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]>)"
+        R"(<VarnelFilter><Meta TAGS="&b;" VERSION="1.4.0"/><App_State/></VarnelFilter>)",
+        deep,
+    };
+
+    for (const auto& text : hostile)
+    {
+        juce::MemoryBlock chunk;
+        chunk.append ("VC2!", 4);
+        const auto length = (juce::uint32) text.getNumBytesAsUTF8();
+        chunk.append (&length, 4);
+        chunk.append (text.toRawUTF8(), length + 1);
+
+        juce::XmlElement hostState ("VST3PluginState");
+        hostState.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
+        juce::MemoryBlock hostBytes;
+        juce::AudioProcessor::copyXmlToBinary (hostState, hostBytes);
+
+        plugin->setStateInformation (hostBytes.getData(), (int) hostBytes.getSize());
+        EXPECT_EQ (pluginStateXml (*plugin)->toString(), before);
+    }
+
+    for (auto* parameter : plugin->getParameters())
+        parameter->setValue (std::numeric_limits<float>::quiet_NaN());
+
+    plugin->prepareToPlay (44100.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    juce::Random random (3);
+    double energy = 0.0;
+
+    for (int block = 0; block < 40; ++block)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample (channel, i, random.nextFloat() - 0.5f);
+
+        plugin->processBlock (buffer, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 256; ++i)
+            {
+                ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i))) << "block " << block;
+                energy += buffer.getSample (channel, i) * buffer.getSample (channel, i);
+            }
+    }
+
+    EXPECT_GT (energy, 1.0);
+    plugin->releaseResources();
 }
 
 // Values with fractions go into the saved state as text and must be read back as the same numbers,
