@@ -1,5 +1,7 @@
 #include "plugin/HVXPresetActions.h"
 
+#include "foundation/HVXDataFileReader.h"
+
 #include "foundation/HVXActionableIssueManagerInterface.h"
 #include "foundation/HVXMessageManagerInterface.h"
 #include "foundation/HVXProcessorInterface.h"
@@ -251,7 +253,8 @@ void HVXPresetActions::loadDiskBasedPresetFile (const juce::File& file, const ju
         return;
     }
 
-    const auto xml = juce::parseXML (file);
+    const auto text = HVXDataFileReader::readText (file, HVXDataFileReader::Kind::preset);
+    const auto xml = text.has_value() ? juce::parseXML (*text) : nullptr;
 
     // A well-formed file of another kind (another product's preset, a sub-preset) holds no
     // "App_State": loading it would reset every node and drop the connections.

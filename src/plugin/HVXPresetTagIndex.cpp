@@ -1,5 +1,6 @@
 #include "plugin/HVXPresetTagIndex.h"
 
+#include "foundation/HVXDataFileReader.h"
 #include "foundation/HVXDataFolders.h"
 
 HVXPresetTagIndex::Map HVXPresetTagIndex::build()
@@ -15,7 +16,12 @@ HVXPresetTagIndex::Map HVXPresetTagIndex::build()
 
 juce::StringArray HVXPresetTagIndex::readTags (const juce::File& presetFile)
 {
-    const auto xml = juce::XmlDocument::parse (presetFile);
+    const auto text = HVXDataFileReader::readText (presetFile, HVXDataFileReader::Kind::preset);
+
+    if (! text.has_value())
+        return {};
+
+    const auto xml = juce::parseXML (*text);
 
     if (xml == nullptr)
         return {};

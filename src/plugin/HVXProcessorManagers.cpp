@@ -17,6 +17,7 @@
 #include "params/HVXModulationManager.h"
 #include "params/HVXParameterManager.h"
 #include "plugin/HVXGraphModulationRouting.h"
+#include "plugin/HVXGuardedMP3Format.h"
 #include "plugin/HVXHalvaneMP3Format.h"
 #include "plugin/HVXHalvaneWavFormat.h"
 #include "plugin/HVXIssueNoDiskAccess.h"
@@ -165,9 +166,21 @@ void HVXProcessorManagers::createManagers()
     });
     recordLifecycleStep ("create modulationManager");
 
-    // JUCE's formats first (WAV the default), then the plug-in's own scrambled ones.
+    // JUCE's basic formats first, in JUCE's order (WAV the default), but MP3 through the guarded
+    // decoder; then the plug-in's own scrambled ones.
     audioFormats = std::make_unique<juce::AudioFormatManager>();
-    audioFormats->registerBasicFormats();
+    audioFormats->registerFormat (new juce::WavAudioFormat(), true);
+    audioFormats->registerFormat (new juce::AiffAudioFormat(), false);
+   #if JUCE_USE_FLAC
+    audioFormats->registerFormat (new juce::FlacAudioFormat(), false);
+   #endif
+   #if JUCE_USE_OGGVORBIS
+    audioFormats->registerFormat (new juce::OggVorbisAudioFormat(), false);
+   #endif
+    audioFormats->registerFormat (new HVXGuardedMP3Format(), false);
+   #if JUCE_USE_WINDOWS_MEDIA_FORMAT
+    audioFormats->registerFormat (new juce::WindowsMediaAudioFormat(), false);
+   #endif
     audioFormats->registerFormat (new HVXHalvaneWavFormat(), false);
     audioFormats->registerFormat (new HVXHalvaneMP3Format(), false);
     recordLifecycleStep ("create audioFormats");

@@ -1,6 +1,7 @@
 #include "plugin/HVXSubPresetActions.h"
 
 #include "foundation/HVXActionableIssueManagerInterface.h"
+#include "foundation/HVXDataFileReader.h"
 #include "foundation/HVXMessageManagerInterface.h"
 #include "foundation/HVXProcessorInterface.h"
 #include "foundation/HVXSharedVocabulary.h"
@@ -27,7 +28,8 @@ HVXSubPresetActions::~HVXSubPresetActions() = default;
 
 juce::ValueTree HVXSubPresetActions::readSubPresetFile (const juce::File& file)
 {
-    const auto xml = juce::parseXML (file);
+    const auto text = HVXDataFileReader::readText (file, HVXDataFileReader::Kind::subPreset);
+    const auto xml = text.has_value() ? juce::parseXML (*text) : nullptr;
 
     if (xml == nullptr || ! NodeTypeNames.contains (xml->getTagName()))
         return {};
