@@ -83,7 +83,8 @@ std::optional<double> HVXGlobalSettingsValues::parseNumber (const juce::String& 
         return std::nullopt;
 
     // Read without the C library, whose decimal separator follows the process locale.
-    const auto value = juce::CharacterFunctions::readDoubleValue (trimmed.getCharPointer());
+    auto characters = trimmed.getCharPointer();
+    const auto value = juce::CharacterFunctions::readDoubleValue (characters);
 
     if (! std::isfinite (value) || value < minimum || value > maximum)
         return std::nullopt;

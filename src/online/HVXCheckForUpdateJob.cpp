@@ -49,9 +49,12 @@ void HVXCheckForUpdateJob::check()
 
     const auto reply = HVXUpdateReply::parse (response.text.value_or (juce::String()));
 
+    if (! reply.refused.isEmpty())
+        log (LogLevel::warn, "reply members not of their form, ignored: " + reply.refused.joinIntoString (", "));
+
     if (! reply.version.has_value())
     {
-        log (LogLevel::warn, reply.isObject ? "the reply names no version" : "the reply is not a JSON object");
+        log (LogLevel::warn, reply.isObject ? "the reply names no usable version" : "the reply is not a JSON object");
         return;
     }
 

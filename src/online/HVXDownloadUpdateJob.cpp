@@ -60,6 +60,9 @@ void HVXDownloadUpdateJob::download()
 
     const auto reply = HVXUpdateReply::parse (response.text.value_or (juce::String()));
 
+    if (! reply.refused.isEmpty())
+        log (LogLevel::warn, "reply members not of their form, ignored: " + reply.refused.joinIntoString (", "));
+
     if (reply.isObject)
         hvx::setGlobalString (processorInterface, GlobalSettingsKeys::lastForcedVersion,
                               reply.lastForcedVersion.value_or (hvx::noVersion));

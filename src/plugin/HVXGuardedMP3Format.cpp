@@ -1,5 +1,6 @@
 #include "plugin/HVXGuardedMP3Format.h"
 
+#include "foundation/HVXDataFileReader.h"
 #include "plugin/HVXMp3HeaderGuard.h"
 
 HVXGuardedMP3Format::HVXGuardedMP3Format()
@@ -18,19 +19,26 @@ juce::AudioFormatReader* HVXGuardedMP3Format::createReaderFor (juce::InputStream
     if (sourceStream == nullptr)
         return nullptr;
 
-    auto guard = std::make_unique<HVXMp3HeaderGuard> (sourceStream);
+    // The whole stream is checked before the decoder sees any of it; a stream larger than a sample
+    // file may be is not read at all.
+    juce::MemoryBlock bytes;
+    const auto length = sourceStream->getTotalLength();
 
-    if (auto* reader = mp3Format.createReaderFor (guard.get(), false))
-    {
-        guard.release();
-        return reader;
-    }
+    if (length > 0 && length <= HVXDataFileReader::maxSampleBytes)
+        sourceStream->readIntoMemoryBlock (bytes, length);
 
-    // The guard owns the source: when the caller keeps it, it must not go with the guard.
-    if (! deleteStreamIfOpeningFails)
-        guard->releaseSource();
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    auto rebuilt = HVXMp3HeaderGuard::rebuild (bytes);
 
-    return nullptr;
+    if (! rebuilt.frames.isEmpty())
+        reader.reset (mp3Format.createReaderFor (new juce::MemoryInputStream (std::move (rebuilt.frames)), true));
+
+    // A reader owns the stream it was given: here it reads the checked copy, so the source goes now.
+    // Without a reader the source goes only when the caller asked for that.
+    if (reader != nullptr || deleteStreamIfOpeningFails)
+        delete sourceStream;
+
+    return reader.release();
 }
 
 juce::AudioFormatWriter* HVXGuardedMP3Format::createWriterFor (juce::OutputStream*, double, unsigned int, int,

@@ -18,8 +18,9 @@ public:
     bool isCompressed() override { return true; }
     juce::StringArray getQualityOptions() override;
 
-    // The reader owns the guard, which owns the source; when no reader can be made the source is
-    // deleted only when asked to.
+    // Reads the whole source, rebuilds its frames (HVXMp3HeaderGuard) and gives JUCE's decoder
+    // that copy. As JUCE's formats do, a reader that is made takes the source (it is deleted
+    // at once, being read already); when none is made the source is deleted only when asked to.
     juce::AudioFormatReader* createReaderFor (juce::InputStream* sourceStream, bool deleteStreamIfOpeningFails) override;
 
     juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int,

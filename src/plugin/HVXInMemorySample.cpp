@@ -82,7 +82,8 @@ bool HVXInMemorySample::readIntoMemory()
             return false;
 
         const auto count = juce::jmin (framesPerChunk, numSamples - start);
-        reader->read (newBuffer->getArrayOfWritePointers(), numChannels, start, count, start);
+        juce::AudioBuffer<float> chunk (newBuffer->getArrayOfWritePointers(), numChannels, start, count);
+        reader->read (chunk.getArrayOfWritePointers(), numChannels, start, count);
     }
 
     adoptBuffer (std::move (newBuffer));

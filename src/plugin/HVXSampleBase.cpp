@@ -48,6 +48,12 @@ juce::int64 usableLength (const juce::AudioFormatReader& reader, juce::int64 fil
     return length <= HVXSampleBase::maxNumSamples ? length : -1;
 }
 
+// A rate in words: whole numbers without a fraction or an exponent.
+juce::String hertz (double rate)
+{
+    return rate == std::floor (rate) && std::abs (rate) < 1.0e15 ? juce::String ((juce::int64) rate) : juce::String (rate);
+}
+
 // Why the reader's header cannot be taken, or empty when it can. Checked before any audio is
 // decoded.
 juce::String describeRefusal (const juce::AudioFormatReader& reader, juce::int64 usable)
@@ -55,15 +61,15 @@ juce::String describeRefusal (const juce::AudioFormatReader& reader, juce::int64
     const auto rate = reader.sampleRate;
 
     if (! std::isfinite (rate) || rate < HVXSampleBase::minSampleRate || rate > HVXSampleBase::maxSampleRate)
-        return "its sample rate of " + juce::String (rate) + " Hz is outside "
-             + juce::String (HVXSampleBase::minSampleRate) + " to " + juce::String (HVXSampleBase::maxSampleRate) + " Hz";
+        return "its sample rate of " + hertz (rate) + " Hz is outside "
+             + hertz (HVXSampleBase::minSampleRate) + " to " + hertz (HVXSampleBase::maxSampleRate) + " Hz";
 
     if (reader.numChannels == 0 || reader.numChannels > HVXSampleBase::maxNumChannels)
         return "it has " + juce::String (reader.numChannels) + " channels (1 to "
              + juce::String (HVXSampleBase::maxNumChannels) + " are read)";
 
     if (usable < 0 || (double) usable > HVXSampleBase::maxLengthSeconds * rate || usable > HVXSampleBase::maxDecodedFrames)
-        return "it is longer than " + juce::String (HVXSampleBase::maxLengthSeconds) + " seconds or "
+        return "it is longer than " + hertz (HVXSampleBase::maxLengthSeconds) + " seconds or "
              + juce::String (HVXSampleBase::maxDecodedFrames) + " frames";
 
     return {};

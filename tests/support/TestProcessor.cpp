@@ -1,6 +1,7 @@
 #include "support/TestProcessor.h"
 
 #include "foundation/HVXActionableIssueManager.h"
+#include "foundation/HVXDataFileReader.h"
 #include "foundation/HVXDataFolders.h"
 #include "foundation/HVXGlobalInfo.h"
 #include "foundation/HVXMessageManager.h"
@@ -37,6 +38,12 @@ namespace
 void keepServiceRequestsOnThisMachine()
 {
     const auto file = hvx::getProductDataFolder().getChildFile ("global.settings");
+
+    // A test that put a FIFO or a device in the file's place wants it left there (and reading it
+    // would wait or never end); the processor then runs without requests of its own anyway.
+    if (file.exists() && ! HVXDataFileReader::isRegularFile (file))
+        return;
+
     juce::ValueTree settings;
 
     if (const auto xml = juce::XmlDocument::parse (file))

@@ -1,0 +1,57 @@
+#include "foundation/HVXProcessorLifeline.h"
+
+HVXProcessorLifeline::Use::Use (std::shared_ptr<HVXProcessorLifeline> line)
+    : lifeline (std::move (line))
+{
+}
+
+HVXProcessorLifeline::Use::Use (Use&& other) noexcept
+    : lifeline (std::move (other.lifeline))
+{
+}
+
+HVXProcessorLifeline::Use::~Use()
+{
+    if (lifeline != nullptr)
+        lifeline->release();
+}
+
+HVXProcessorLifeline::Use HVXProcessorLifeline::use (const std::shared_ptr<HVXProcessorLifeline>& lifeline)
+{
+    if (lifeline == nullptr)
+        return {};
+
+    {
+        const std::lock_guard<std::mutex> guard (lifeline->lock);
+
+        if (lifeline->wasCut)
+            return {};
+
+        ++lifeline->numUses;
+    }
+
+    return Use (lifeline);
+}
+
+void HVXProcessorLifeline::release()
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        --numUses;
+    }
+
+    released.notify_all();
+}
+
+void HVXProcessorLifeline::cut()
+{
+    std::unique_lock<std::mutex> guard (lock);
+    wasCut = true;
+    released.wait (guard, [this] { return numUses == 0; });
+}
+
+bool HVXProcessorLifeline::isCut() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return wasCut;
+}
