@@ -5,6 +5,7 @@
 #include "foundation/HVXFolderAccess.h"
 #include "foundation/HVXGlobalSettingsValues.h"
 #include "foundation/HVXLogFile.h"
+#include "foundation/HVXSafeXmlReader.h"
 
 namespace
 {
@@ -47,8 +48,10 @@ SettingsRead readSettings (const juce::File& file)
 
     result.bytes = std::move (*content.bytes);
 
-    if (const auto xml = juce::XmlDocument::parse (HVXDataFileReader::textOf (result.bytes)))
-        result.tree = juce::ValueTree::fromXml (*xml);
+    // The safe reader refuses what JUCE's parser cannot take safely (entities, deep nesting); such a
+    // file is treated like any other that does not parse.
+    if (const auto parsed = HVXSafeXmlReader::parseUtf8 (result.bytes.getData(), result.bytes.getSize()))
+        result.tree = HVXSafeXmlReader::toValueTree (*parsed.element);
 
     result.state = result.tree.isValid() ? SettingsRead::State::parsed : SettingsRead::State::unparseable;
     return result;

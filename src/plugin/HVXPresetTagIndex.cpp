@@ -2,6 +2,8 @@
 
 #include "foundation/HVXDataFileReader.h"
 #include "foundation/HVXDataFolders.h"
+#include "foundation/HVXLogFile.h"
+#include "foundation/HVXSafeXmlReader.h"
 
 HVXPresetTagIndex::Map HVXPresetTagIndex::build()
 {
@@ -16,15 +18,21 @@ HVXPresetTagIndex::Map HVXPresetTagIndex::build()
 
 juce::StringArray HVXPresetTagIndex::readTags (const juce::File& presetFile)
 {
-    const auto text = HVXDataFileReader::readText (presetFile, HVXDataFileReader::Kind::preset);
+    const auto parsed = HVXSafeXmlReader::parseDataFile (presetFile, HVXDataFileReader::Kind::preset);
 
-    if (! text.has_value())
+    if (! parsed)
+    {
+        // A skipped file was logged once already; a host scan meets it in every instance.
+        if (parsed.wasSkipped)
+            return {};
+
+        HVXLogFile::appendToLogFile (HVXLogFile::formatLogLine ("Preset file left out of the tag index, "
+                                                                    + parsed.refusal + ": " + presetFile.getFullPathName(),
+                                                                (int) LogLevel::warn));
         return {};
+    }
 
-    const auto xml = juce::parseXML (*text);
-
-    if (xml == nullptr)
-        return {};
+    const auto& xml = parsed.element;
 
     for (const auto* child : xml->getChildIterator())
     {

@@ -1,10 +1,10 @@
 #include "support/TestProcessor.h"
 
 #include "foundation/HVXActionableIssueManager.h"
-#include "foundation/HVXDataFileReader.h"
 #include "foundation/HVXDataFolders.h"
 #include "foundation/HVXGlobalInfo.h"
 #include "foundation/HVXMessageManager.h"
+#include "foundation/HVXSafeXmlReader.h"
 #include "foundation/HVXThreadPoolManager.h"
 #include "online/HVXRequestManager.h"
 #include "online/HVXServiceAddress.h"
@@ -39,18 +39,19 @@ void keepServiceRequestsOnThisMachine()
 {
     const auto file = hvx::getProductDataFolder().getChildFile ("global.settings");
 
-    // A test that put a FIFO or a device in the file's place wants it left there (and reading it
-    // would wait or never end); the processor then runs without requests of its own anyway.
-    if (file.exists() && ! HVXDataFileReader::isRegularFile (file))
-        return;
+    juce::ValueTree settings ("GLOBAL_INFO");
 
-    juce::ValueTree settings;
+    // A test that put something else in the file's place (a FIFO, a device, a hostile or damaged
+    // document) wants the processor to meet it as it is; the processor then sends nothing anyway.
+    if (file.exists())
+    {
+        const auto parsed = HVXSafeXmlReader::parseFile (file);
 
-    if (const auto xml = juce::XmlDocument::parse (file))
-        settings = juce::ValueTree::fromXml (*xml);
+        if (! parsed)
+            return;
 
-    if (! settings.isValid())
-        settings = juce::ValueTree ("GLOBAL_INFO");
+        settings = HVXSafeXmlReader::toValueTree (*parsed.element);
+    }
 
     const auto nowhere = "http://127.0.0.1:" + juce::String (LocalHttpServer::findClosedPort());
 
