@@ -1,12 +1,14 @@
 #include "foundation/HVXProcessorLifeline.h"
 
+#include <utility>
+
 HVXProcessorLifeline::Use::Use (std::shared_ptr<HVXProcessorLifeline> line)
-    : lifeline (std::move (line))
+    : lifeline (std::move (line)), holds (true)
 {
 }
 
 HVXProcessorLifeline::Use::Use (Use&& other) noexcept
-    : lifeline (std::move (other.lifeline))
+    : lifeline (std::move (other.lifeline)), holds (std::exchange (other.holds, false))
 {
 }
 
@@ -19,7 +21,7 @@ HVXProcessorLifeline::Use::~Use()
 HVXProcessorLifeline::Use HVXProcessorLifeline::use (const std::shared_ptr<HVXProcessorLifeline>& lifeline)
 {
     if (lifeline == nullptr)
-        return {};
+        return Use::withoutLifeline();
 
     {
         const std::lock_guard<std::mutex> guard (lifeline->lock);

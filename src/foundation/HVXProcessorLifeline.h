@@ -24,14 +24,18 @@ public:
         Use& operator= (Use&&) = delete;
         ~Use();
 
-        // False once the lifeline was cut (or when there was none): leave the processor alone.
-        explicit operator bool() const noexcept { return lifeline != nullptr; }
+        // False once the lifeline was cut: leave the processor alone.
+        explicit operator bool() const noexcept { return holds; }
+
+        // A Use for work that no processor's pools run (a test calling a job directly): it holds.
+        static Use withoutLifeline() { Use use; use.holds = true; return use; }
 
     private:
         std::shared_ptr<HVXProcessorLifeline> lifeline;
+        bool holds = false;
     };
 
-    // A Use that holds while the lifeline is whole; an empty one after it was cut.
+    // A Use that holds while the lifeline is whole; one that does not after it was cut.
     static Use use (const std::shared_ptr<HVXProcessorLifeline>& lifeline);
 
     // Waits for the Uses under way, then lets no new one begin. Never called from inside a Use.
