@@ -12,6 +12,20 @@ HVXProcessorLifeline::Use::Use (Use&& other) noexcept
 {
 }
 
+HVXProcessorLifeline::Use& HVXProcessorLifeline::Use::operator= (Use&& other) noexcept
+{
+    if (this != &other)
+    {
+        if (lifeline != nullptr)
+            lifeline->release();
+
+        lifeline = std::move (other.lifeline);
+        holds = std::exchange (other.holds, false);
+    }
+
+    return *this;
+}
+
 HVXProcessorLifeline::Use::~Use()
 {
     if (lifeline != nullptr)

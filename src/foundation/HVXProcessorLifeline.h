@@ -21,7 +21,7 @@ public:
         Use() = default;
         explicit Use (std::shared_ptr<HVXProcessorLifeline> line);
         Use (Use&& other) noexcept;
-        Use& operator= (Use&&) = delete;
+        Use& operator= (Use&& other) noexcept;
         ~Use();
 
         // False once the lifeline was cut: leave the processor alone.
