@@ -1,5 +1,7 @@
 #include "foundation/HVXSafeXmlReader.h"
 
+#include "foundation/platform/HVXPlatformRegularFile.h"
+
 #include <cstring>
 #include <string_view>
 
@@ -408,35 +410,40 @@ HVXSafeXmlReader::Result HVXSafeXmlReader::parseUtf8 (const void* data, std::siz
 
 HVXSafeXmlReader::Result HVXSafeXmlReader::parseFile (const juce::File& file, const Limits& limits)
 {
+    // Only a regular file is read, never beyond the limit: a FIFO would hold the reader, a device
+    // would feed it for ever.
+    auto content = hvx::platform::readRegularFile (file, (juce::int64) limits.bytes);
     Result result;
-    juce::FileInputStream stream (file);
 
-    if (! stream.openedOk())
+    switch (content.outcome)
     {
-        result.refusal = "it cannot be opened";
+        case hvx::platform::RegularFileOutcome::read:
+            return parseUtf8 (content.bytes.getData(), content.bytes.getSize(), limits);
+
+        case hvx::platform::RegularFileOutcome::missing:    result.refusal = "it cannot be opened: it does not exist"; break;
+        case hvx::platform::RegularFileOutcome::notRegular: result.refusal = "it is not a regular file"; break;
+        case hvx::platform::RegularFileOutcome::tooLarge:   result.refusal = "it is larger than " + juce::String ((juce::int64) limits.bytes) + " bytes"; break;
+        case hvx::platform::RegularFileOutcome::unreadable: result.refusal = "it cannot be opened"; break;
+    }
+
+    return result;
+}
+
+HVXSafeXmlReader::Result HVXSafeXmlReader::parseDataFile (const juce::File& file, HVXDataFileReader::Kind kind, const Limits& limits)
+{
+    const auto content = HVXDataFileReader::read (file, kind);
+
+    if (! content.bytes.has_value())
+    {
+        Result result;
+        result.wasSkipped = content.skipped;
+        result.refusal = content.skipped ? "it is not a regular file within the size cap of its kind"
+                       : content.unreadable ? juce::String ("it cannot be opened")
+                                            : juce::String ("it cannot be opened: it does not exist");
         return result;
     }
 
-    // Read until one byte past the limit, whatever size the file claims (a device or a growing
-    // file claims none).
-    juce::MemoryBlock content;
-    const auto wanted = limits.bytes + 1;
-    constexpr std::size_t chunkBytes = 65536;
-
-    while (content.getSize() < wanted && ! stream.isExhausted())
-    {
-        const auto before = content.getSize();
-        const auto toRead = juce::jmin (chunkBytes, wanted - before);
-        content.setSize (before + toRead);
-
-        const auto got = stream.read (static_cast<char*> (content.getData()) + before, (int) toRead);
-        content.setSize (before + (std::size_t) juce::jmax (0, got));
-
-        if (got <= 0)
-            break;
-    }
-
-    return parseUtf8 (content.getData(), content.getSize(), limits);
+    return parseUtf8 (content.bytes->getData(), content.bytes->getSize(), limits);
 }
 
 HVXSafeXmlReader::Result HVXSafeXmlReader::parseBinaryFrame (const void* data, std::size_t numBytes, const Limits& limits)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/HVXDataFileReader.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <cstddef>
@@ -51,6 +53,9 @@ public:
     {
         std::unique_ptr<juce::XmlElement> element;
         juce::String refusal;
+        // A data file skipped unread (not a regular file, or over its kind's cap): already logged
+        // once by HVXDataFileReader.
+        bool wasSkipped = false;
 
         bool wasParsed() const noexcept { return element != nullptr; }
         explicit operator bool() const noexcept { return wasParsed(); }
@@ -63,9 +68,12 @@ public:
     // not valid UTF-8 are refused.
     static Result parseUtf8 (const void* data, std::size_t numBytes, const Limits& limits = {});
 
-    // A document in a file; reads at most one byte more than the limit, whatever the file claims
-    // its size to be.
+    // A document in a file; only a regular file (links followed) of at most the byte limit is read.
     static Result parseFile (const juce::File& file, const Limits& limits = {});
+
+    // A document in a data-folder file of the given kind: read only when it is a regular file within
+    // the kind's size cap (HVXDataFileReader, which logs a skipped file once), then checked as above.
+    static Result parseDataFile (const juce::File& file, HVXDataFileReader::Kind kind, const Limits& limits = {});
 
     // A document in JUCE's binary frame as hosts store plug-in states: "VC2!", a 32-bit
     // little-endian text length, the UTF-8 text, a zero byte. Only the bytes present are read when

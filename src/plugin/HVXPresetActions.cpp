@@ -1,5 +1,7 @@
 #include "plugin/HVXPresetActions.h"
 
+#include "foundation/HVXDataFileReader.h"
+
 #include "foundation/HVXActionableIssueManagerInterface.h"
 #include "foundation/HVXMessageManagerInterface.h"
 #include "foundation/HVXLogStream.h"
@@ -253,7 +255,7 @@ void HVXPresetActions::loadDiskBasedPresetFile (const juce::File& file, const ju
         return;
     }
 
-    const auto parsed = HVXSafeXmlReader::parseFile (file);
+    const auto parsed = HVXSafeXmlReader::parseDataFile (file, HVXDataFileReader::Kind::preset);
     const auto& xml = parsed.element;
 
     // A well-formed file of another kind (another product's preset, a sub-preset) holds no

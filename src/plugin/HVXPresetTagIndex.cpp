@@ -1,5 +1,6 @@
 #include "plugin/HVXPresetTagIndex.h"
 
+#include "foundation/HVXDataFileReader.h"
 #include "foundation/HVXDataFolders.h"
 #include "foundation/HVXLogFile.h"
 #include "foundation/HVXSafeXmlReader.h"
@@ -17,10 +18,14 @@ HVXPresetTagIndex::Map HVXPresetTagIndex::build()
 
 juce::StringArray HVXPresetTagIndex::readTags (const juce::File& presetFile)
 {
-    const auto parsed = HVXSafeXmlReader::parseFile (presetFile);
+    const auto parsed = HVXSafeXmlReader::parseDataFile (presetFile, HVXDataFileReader::Kind::preset);
 
     if (! parsed)
     {
+        // A skipped file was logged once already; a host scan meets it in every instance.
+        if (parsed.wasSkipped)
+            return {};
+
         HVXLogFile::appendToLogFile (HVXLogFile::formatLogLine ("Preset file left out of the tag index, "
                                                                     + parsed.refusal + ": " + presetFile.getFullPathName(),
                                                                 (int) LogLevel::warn));

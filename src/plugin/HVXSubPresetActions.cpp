@@ -1,6 +1,7 @@
 #include "plugin/HVXSubPresetActions.h"
 
 #include "foundation/HVXActionableIssueManagerInterface.h"
+#include "foundation/HVXDataFileReader.h"
 #include "foundation/HVXMessageManagerInterface.h"
 #include "foundation/HVXLogStream.h"
 #include "foundation/HVXProcessorInterface.h"
@@ -29,7 +30,7 @@ HVXSubPresetActions::~HVXSubPresetActions() = default;
 
 juce::ValueTree HVXSubPresetActions::readSubPresetFile (const juce::File& file, juce::String* whyNot)
 {
-    const auto parsed = HVXSafeXmlReader::parseFile (file);
+    const auto parsed = HVXSafeXmlReader::parseDataFile (file, HVXDataFileReader::Kind::subPreset);
 
     if (! parsed || ! NodeTypeNames.contains (parsed.element->getTagName()))
     {
