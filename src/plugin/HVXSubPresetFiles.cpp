@@ -14,11 +14,6 @@ namespace
 {
 const juce::String subPresetExtension { ".xml" };
 
-bool isSubPresetFile (const juce::File& file)
-{
-    return file.getFileExtension().equalsIgnoreCase (subPresetExtension);
-}
-
 // The folder's path with every link and dot resolved, so that two ways to one folder compare equal.
 std::filesystem::path realPathOf (const juce::File& folder)
 {
@@ -119,8 +114,18 @@ void initSubPresetMenuItem (juce::PopupMenu::Item& item, int itemId, const juce:
     item.isTicked = presentName.isNotEmpty() && item.text.toUpperCase() == presentName.toUpperCase();
 }
 
-bool writeSubPresetFile (juce::ValueTree subPreset, const juce::File& file)
+juce::File withSubPresetExtension (const juce::File& file)
 {
+    if (file == juce::File() || file.getFileName().endsWithIgnoreCase (subPresetExtension))
+        return file;
+
+    return file.getSiblingFile (file.getFileName() + subPresetExtension);
+}
+
+bool writeSubPresetFile (juce::ValueTree subPreset, const juce::File& chosenFile)
+{
+    const auto file = withSubPresetExtension (chosenFile);
+
     if (! subPreset.isValid())
         return false;
 
