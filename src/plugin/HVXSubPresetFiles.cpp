@@ -116,10 +116,15 @@ void initSubPresetMenuItem (juce::PopupMenu::Item& item, int itemId, const juce:
 
 juce::File withSubPresetExtension (const juce::File& file)
 {
-    if (file == juce::File() || file.getFileName().endsWithIgnoreCase (subPresetExtension))
+    if (file == juce::File())
         return file;
 
-    return file.getSiblingFile (file.getFileName() + subPresetExtension);
+    const auto name = file.getFileName().trimEnd();
+
+    if (name.endsWithIgnoreCase (subPresetExtension))
+        return name == file.getFileName() ? file : file.getSiblingFile (name);
+
+    return file.getSiblingFile (name + subPresetExtension);
 }
 
 bool writeSubPresetFile (juce::ValueTree subPreset, const juce::File& chosenFile)

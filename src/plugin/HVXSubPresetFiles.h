@@ -32,10 +32,11 @@ juce::String findSteppedSubPreset (const juce::StringArray& browsingOrder, const
 void initSubPresetMenuItem (juce::PopupMenu::Item& item, int itemId, const juce::String& filePath,
                             const juce::String& presentName);
 
-// The file a sub-preset chosen as `file` is written to: the same file when its name ends with
-// ".xml" in any case, else the file with ".xml" appended ("Warm" gives "Warm.xml", "Warm.v2" gives
-// "Warm.v2.xml"). Native save dialogs do not all add the extension of their pattern, and a file
-// without it would be missing from the save dialog's own list.
+// The file a sub-preset chosen as `file` is written to: the name without trailing white space,
+// with ".xml" appended unless it ends with it in any case ("Warm" gives "Warm.xml", "Warm.v2" gives
+// "Warm.v2.xml", "Warm.xml " gives "Warm.xml"). Native save dialogs do not all add the extension of
+// their pattern, and a file without it, or with spaces after it, would be missing from the
+// listings and from the save dialog's own list (Windows drops trailing spaces from names anyway).
 juce::File withSubPresetExtension (const juce::File& file);
 
 // Stamps the sub-preset tree's "Meta" child (appended when missing) with the product slug and the

@@ -38,6 +38,18 @@ bool isNearlyWhite (juce::Colour colour)
 TEST (PopupMenuWindow, ARealMenuWindowShowsNoWhiteCorners)
 {
     HVXLookAndFeel lnf;
+
+    // JUCE closes a menu at once while no window of the process has the focus: a window of the
+    // editor's colour takes it, as the editor's window has it when the user opens a menu.
+    PaintedComponent host (400, 300, [] (juce::Graphics& g) { g.fillAll (HVXPalette::grey10); });
+    host.setOpaque (true);
+    host.addToDesktop (0);
+    host.setVisible (true);
+    host.toFront (true);
+    host.setWantsKeyboardFocus (true);
+    host.grabKeyboardFocus();
+    ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, menuTimeoutMilliseconds));
+
     juce::PopupMenu menu;
     menu.setLookAndFeel (&lnf);
     menu.addSectionHeader (HVXLookAndFeel::headerPrefix + "Basic");
@@ -45,12 +57,13 @@ TEST (PopupMenuWindow, ARealMenuWindowShowsNoWhiteCorners)
     menu.addItem (2, "High Pass", true, true);
     menu.addSeparator();
     menu.addItem (3, "Band Pass");
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ 200, 150, 1, 1 }));
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&host).withTargetScreenArea ({ 100, 60, 1, 1 }));
 
-    juce::Component* window = nullptr;
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return (window = findMenuWindow()) != nullptr; }, menuTimeoutMilliseconds));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return findMenuWindow() != nullptr; }, menuTimeoutMilliseconds));
     pumpMessages (300); // let the window server show what was painted
 
+    auto* window = findMenuWindow();
+    ASSERT_NE (window, nullptr) << "the menu closed before it could be seen";
     const auto bounds = window->getScreenBounds();
     const auto shot = grabScreenArea (bounds);
     juce::PopupMenu::dismissAllActiveMenus();

@@ -365,7 +365,9 @@ std::vector<LookCase> lookCases()
             { onOver, { ink ({ 9, 6, 40, 18 }, grey4) } } } },
         { 38, 150, 28, "hh", false, {},
           { { off, { clear (140.5f, 14.5f), ink ({ 7, 4, 40, 20 }, juce::Colour (0x4cd9d9d9)) } },
-            { offOver, { pixel (140.5f, 14.5f, juce::Colour (0x4c272727)), ink ({ 7, 4, 40, 20 }, juce::Colour (0x4cd9d9d9)) } },
+            // The translucent text over the translucent hover body.
+            { offOver, { pixel (140.5f, 14.5f, juce::Colour (0x4c272727)),
+                         ink ({ 7, 4, 40, 20 }, juce::Colour (0x4c272727).overlaidWith (juce::Colour (0x4cd9d9d9))) } },
             { offDown, { pixel (140.5f, 14.5f, juce::Colour (0xff646464)), ink ({ 7, 4, 40, 20 }, juce::Colour (0xffd9d9d9)) } },
             { onState, { pixel (140.5f, 14.5f, juce::Colour (0xff272727)), ink ({ 7, 4, 40, 20 }, juce::Colour (0xffd9d9d9)) } },
             { onOver, { pixel (140.5f, 14.5f, juce::Colour (0xff646464)) } } } },

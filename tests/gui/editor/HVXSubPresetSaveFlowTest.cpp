@@ -156,6 +156,7 @@ TEST_F (SubPresetSaveFlowTest, WritesTheChosenNameWithTheXmlExtension)
         { "Warm.xml", "Warm.xml", "Warm" },
         { "Loud.XML", "Loud.XML", "Loud" },
         { "Take.v2", "Take.v2.xml", "Take.v2" },
+        { "Spaced.xml  ", "Spaced.xml", "Spaced" },
     };
 
     for (const auto& c : cases)
@@ -174,7 +175,7 @@ TEST_F (SubPresetSaveFlowTest, WritesTheChosenNameWithTheXmlExtension)
     // Only the files written with the extension are there: nothing was saved without it.
     EXPECT_FALSE (user.getChildFile ("Comby").exists());
     EXPECT_FALSE (user.getChildFile ("Take.v2").exists());
-    EXPECT_EQ (user.findChildFiles (juce::File::findFiles, false).size(), 4);
+    EXPECT_EQ (user.findChildFiles (juce::File::findFiles, false).size(), 5);
 
     // Names that are empty or only the extension, in any case, are refused as empty.
     nodeState().setProperty (CommonNodePropertyIds[1], "Loaded", nullptr);
@@ -187,7 +188,7 @@ TEST_F (SubPresetSaveFlowTest, WritesTheChosenNameWithTheXmlExtension)
         EXPECT_TRUE (issueTitles().contains ("Empty preset name"));
     }
 
-    EXPECT_EQ (user.findChildFiles (juce::File::findFiles, false).size(), 4);
+    EXPECT_EQ (user.findChildFiles (juce::File::findFiles, false).size(), 5);
 }
 
 // Presets that earlier versions saved without the extension are the user's: they are listed,
@@ -198,8 +199,10 @@ TEST_F (SubPresetSaveFlowTest, PresetsSavedWithoutTheExtensionStayTheUsersAndAre
     const auto legacy = writeSubPreset ("User/Legacy", 12);
     ASSERT_TRUE (legacy.existsAsFile());
 
-    EXPECT_EQ (hvx::scanPresetFolder (kind),
-               juce::StringArray ({ kindFolder().getChildFile ("User/Airy.xml").getFullPathName(), legacy.getFullPathName() }));
+    juce::StringArray browsingOrder;
+    browsingOrder.add (kindFolder().getChildFile ("User/Airy.xml").getFullPathName());
+    browsingOrder.add (legacy.getFullPathName());
+    EXPECT_EQ (hvx::scanPresetFolder (kind), browsingOrder);
     EXPECT_EQ (hvx::findSteppedSubPreset (hvx::scanPresetFolder (kind), "Airy", 1), legacy.getFullPathName());
     EXPECT_TRUE (hvx::listSubPresetFiles (kindFolder()).contains (legacy));
     EXPECT_FALSE (hvx::listPresetFiles (kindFolder()).contains (legacy)); // full presets keep their rule
