@@ -3,6 +3,7 @@
 #include "foundation/HVXDataFolders.h"
 #include "foundation/HVXFolderAccess.h"
 #include "foundation/HVXLogFile.h"
+#include "foundation/HVXSafeXmlReader.h"
 
 namespace
 {
@@ -17,8 +18,8 @@ juce::CriticalSection settingsFileLock;
 
 juce::ValueTree readTree (const juce::File& file)
 {
-    if (const auto xml = juce::XmlDocument::parse (file.loadFileAsString()))
-        return juce::ValueTree::fromXml (*xml);
+    if (const auto parsed = HVXSafeXmlReader::parseFile (file))
+        return HVXSafeXmlReader::toValueTree (*parsed.element);
 
     return {};
 }
@@ -81,6 +82,8 @@ void HVXGlobalInfo::load()
 
     if (file.getFullPathName().isNotEmpty() && file.exists())
     {
+        // The safe reader refuses what JUCE's parser cannot take safely (entities, deep nesting,
+        // oversize); such a file is reported like any other that does not parse.
         if (auto loaded = readTree (file); loaded.isValid())
             tree = loaded;
         else

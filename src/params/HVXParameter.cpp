@@ -106,6 +106,11 @@ float HVXParameter::getValueForText (const juce::String& text) const
 //==============================================================================
 void HVXParameter::setValueIgnoringListener (float newNormalisedValue, Listener* listenerToIgnore)
 {
+    // A host may send NaN or an infinity (a broken automation lane, a script): it would reach the
+    // engines' states and keep every later sample non-finite. The parameter keeps its last value.
+    if (! std::isfinite (newNormalisedValue))
+        return;
+
     normalisedValue.store (newNormalisedValue, relaxed);
 
     const auto& mapping = getCurrentMapping();

@@ -61,7 +61,8 @@ public:
 
     //==============================================================================
     // Sets the normalised value and tells every listener but `listenerToIgnore` (which may be null).
-    // The host is not told: that is setPlainValueNotifyingHost's business.
+    // The host is not told: that is setPlainValueNotifyingHost's business. A value that is not
+    // finite is ignored: the parameter keeps its last value.
     void setValueIgnoringListener (float newNormalisedValue, Listener* listenerToIgnore);
 
     // Sets the value from a plain value of the current mapping and tells the listeners and the host.

@@ -210,12 +210,14 @@ void HVXParameterManager::restoreValue (HVXParameter& parameter, const juce::Val
 {
     // A missing value reads as 0, which the clamp below moves into the range.
     auto plainValue = (double) child.getProperty (ParameterStateKeys::mappedValue, 0.0);
-
-    if (! std::isfinite (plainValue))
-        return;
-
     const auto& mapping = parameter.getCurrentMapping();
     const auto& range = mapping.normalisableRange;
+
+    // NaN names no value: the parameter takes its default (not its present value, so that a load
+    // gives the same result whatever was loaded before). Infinities clamp to the range's ends below.
+    if (std::isnan (plainValue))
+        plainValue = mapping.defaultValue;
+
     plainValue = std::clamp (plainValue, range.start, range.end);
 
     const auto normalisedValue = mapping.convertTo0to1 ((float) plainValue);

@@ -1,6 +1,8 @@
 #include "plugin/HVXPresetTagIndex.h"
 
 #include "foundation/HVXDataFolders.h"
+#include "foundation/HVXLogFile.h"
+#include "foundation/HVXSafeXmlReader.h"
 
 HVXPresetTagIndex::Map HVXPresetTagIndex::build()
 {
@@ -15,10 +17,17 @@ HVXPresetTagIndex::Map HVXPresetTagIndex::build()
 
 juce::StringArray HVXPresetTagIndex::readTags (const juce::File& presetFile)
 {
-    const auto xml = juce::XmlDocument::parse (presetFile);
+    const auto parsed = HVXSafeXmlReader::parseFile (presetFile);
 
-    if (xml == nullptr)
+    if (! parsed)
+    {
+        HVXLogFile::appendToLogFile (HVXLogFile::formatLogLine ("Preset file left out of the tag index, "
+                                                                    + parsed.refusal + ": " + presetFile.getFullPathName(),
+                                                                (int) LogLevel::warn));
         return {};
+    }
+
+    const auto& xml = parsed.element;
 
     for (const auto* child : xml->getChildIterator())
     {

@@ -286,6 +286,8 @@ void HVXProcessorBase::processHostBlock (juce::AudioBuffer<float>& buffer, juce:
     for (int channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
 
+    replaceNonFiniteInput (buffer, numSamples);
+
     applyPendingPrepares();
 
     // Without oversampling and with the host's two channels as the input, the graph works on the
@@ -320,6 +322,27 @@ void HVXProcessorBase::processHostBlock (juce::AudioBuffer<float>& buffer, juce:
     addEngagementTime (buffer, numSamples);
     services->applyOutputFade (buffer, numSamples);
     services->endBlock();
+}
+
+void HVXProcessorBase::replaceNonFiniteInput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    // One NaN or infinity from the host would settle in the oversampling filters and the engines'
+    // memories and keep every later block non-finite: such samples come in as silence.
+    for (int channel = 0; channel < juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels()); ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+        float probe = 0.0f;
+
+        for (int i = 0; i < numSamples; ++i)
+            probe += samples[i] * 0.0f;
+
+        if (probe == 0.0f)
+            continue;
+
+        for (int i = 0; i < numSamples; ++i)
+            if (! std::isfinite (samples[i]))
+                samples[i] = 0.0f;
+    }
 }
 
 void HVXProcessorBase::runGraph (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& input, juce::MidiBuffer& midi, bool inPlace)

@@ -120,6 +120,7 @@ private:
     void runMessageThreadChores();
     bool isPreparedForAudio() const noexcept;
     void processHostBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    void replaceNonFiniteInput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void runGraph (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& input, juce::MidiBuffer& midi, bool inPlace);
     void processInPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     void applyPendingPrepares();

@@ -3,6 +3,7 @@
 #include "dsp/HVXFilterTypeSetup.h"
 #include "foundation/HVXProcessorInterface.h"
 #include "foundation/HVXSharedVocabulary.h"
+#include "foundation/HVXStoredValue.h"
 #include "graph/HVXAudioGraphManagerInterface.h"
 #include "params/HVXFilterNodePropertyDefaults.h"
 #include "params/HVXParameter.h"
@@ -299,6 +300,42 @@ HVXParameter* HVXVarnelFilterNode::nodeParameter (int index) noexcept
     return getParameterHandler().getParameter (index);
 }
 
+std::optional<juce::var> HVXVarnelFilterNode::parseStateProperty (const juce::Identifier& name, const juce::var& value) const
+{
+    namespace Ids = NodePropertyIds;
+    namespace Defaults = NodePropertyDefaults;
+
+    const auto seconds = [&value] (float lowest, float highest, float defaultSeconds) -> juce::var
+    {
+        const auto number = HVXStoredValue::readNumber (value);
+        return number ? (double) sanitisedFollowerTime ((float) *number, lowest, highest, defaultSeconds)
+                      : (double) defaultSeconds;
+    };
+
+    if (name == Ids::filterMode)
+        return HVXStoredValue::readInteger (value, 0, HVXFilterMode::lastMode).value_or (Defaults::filterMode);
+
+    if (name == Ids::outputLimiterMode)
+        return HVXStoredValue::readInteger (value, 0, highestLimiterMode).value_or (Defaults::outputLimiterMode);
+
+    if (name == Ids::followAttack)
+        return seconds (shortestFollowAttack, longestFollowAttack, Defaults::followAttack);
+
+    if (name == Ids::followRelease)
+        return seconds (shortestFollowRelease, longestFollowRelease, Defaults::followRelease);
+
+    if (name == Ids::lowBandBypass)
+        return HVXStoredValue::readBool (value).value_or (Defaults::lowBandBypass);
+
+    if (name == Ids::monoLowBandActive)
+        return HVXStoredValue::readBool (value).value_or (Defaults::monoLowBandActive);
+
+    if (name == Ids::inputSendMode)
+        return HVXStoredValue::readBool (value).value_or (Defaults::inputSendMode);
+
+    return HVXProcessorNodeBase::parseStateProperty (name, value);
+}
+
 //==============================================================================
 void HVXVarnelFilterNode::initialiseNodeProperties()
 {
@@ -504,6 +541,7 @@ void HVXVarnelFilterNode::processSubBlock (juce::AudioBuffer<float>& buffer)
     outputGain.processBlock (buffer);
 
     applyLimiter (buffer, n);
+    recoverFromNonFiniteOutput (buffer, n);
     pushAnalyzer (false, buffer, n);
 
     const bool outputIsClear = buffer.hasBeenCleared();
@@ -542,6 +580,32 @@ void HVXVarnelFilterNode::runTransportSteps (juce::AudioBuffer<float>& buffer)
 
     if (takeMark (Mark::playbackStarted))
         playbackStarted();
+}
+
+void HVXVarnelFilterNode::recoverFromNonFiniteOutput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    // x * 0 is 0 for every finite x and NaN otherwise, so one sum tells, in a loop that vectorises.
+    float probe = 0.0f;
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto* samples = buffer.getReadPointer (channel);
+
+        for (int i = 0; i < numSamples; ++i)
+            probe += samples[i] * 0.0f;
+    }
+
+    if (probe == 0.0f)
+        return;
+
+    // A memory that ran away would keep every later block non-finite: the memories are cleared
+    // within this block, and the block itself goes out as silence.
+    filter->resetEngines();
+    follower->detector.reset();
+    limiter.leftDetector.reset();
+    limiter.rightDetector.reset();
+    buffer.clear (0, 0, numSamples);
+    buffer.clear (1, 0, numSamples);
 }
 
 void HVXVarnelFilterNode::carryOutViewRequests()

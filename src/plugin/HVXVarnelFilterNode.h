@@ -121,6 +121,10 @@ public:
     void initialiseNodeProperties() override;
 
     void updateNodeSettings() override {}
+    // The seven setting properties in their types and ranges: a filter type or limiter mode that
+    // is not one gives the default (as the engine would play it), follower times are clamped to
+    // what the follower takes (NaN gives the default), switches are true or false.
+    std::optional<juce::var> parseStateProperty (const juce::Identifier& name, const juce::var& value) const override;
 
     // The amplitude modulator's oscillators take the phase the host position gives them.
     void syncToPlayPosition();
@@ -180,6 +184,7 @@ public:
     HVXGain ampModLevelGain;
 
     // The ranges of the control that sets each follower time, in seconds.
+    static constexpr int highestLimiterMode = 2; // off, and the two limiter modes
     static constexpr float shortestFollowAttack = 0.0001f;
     static constexpr float longestFollowAttack = 0.5f;
     static constexpr float shortestFollowRelease = 0.001f;
@@ -224,6 +229,7 @@ private:
     void advanceModulator (int numSamples) noexcept;
     void recombineLowBand() noexcept;
     void applyLimiter (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void recoverFromNonFiniteOutput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void pushAnalyzer (bool inputSide, const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void publishDisplaySnapshot (const BlockValues& values) noexcept;
 
