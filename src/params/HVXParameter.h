@@ -65,6 +65,13 @@ public:
     // finite is ignored: the parameter keeps its last value.
     void setValueIgnoringListener (float newNormalisedValue, Listener* listenerToIgnore);
 
+    // Sets the value that a stored plain value of the current mapping stands for, telling the
+    // listeners but not the host, and keeps that plain value as it was stored (snapped to a legal
+    // value) instead of recomputing it from the normalised float, which can differ in the last bits
+    // (0 dB would come back as -1.4e-6 dB): a state that is restored and saved again then says
+    // what it said before.
+    void setValueFromStoredPlain (float storedPlainValue);
+
     // Sets the value from a plain value of the current mapping and tells the listeners and the host.
     // A control that drags the value brackets this with the host's change gestures.
     void setPlainValueNotifyingHost (float newPlainValue);
@@ -128,6 +135,7 @@ private:
     float convertPlainValueBetweenRates (float previousPlainValue, const juce::Identifier& previousType,
                                          const juce::Identifier& newType, float keptPosition) const;
     void refreshPlainValue();
+    void applyValue (float newNormalisedValue, float newPlainValue, Listener* listenerToIgnore);
     float getHostBpm() const;
     void notifyValueChanged (Listener* listenerToIgnore);
 

@@ -221,16 +221,13 @@ void HVXParameterManager::restoreValue (HVXParameter& parameter, const juce::Val
     plainValue = std::clamp (plainValue, range.start, range.end);
 
     const auto normalisedValue = mapping.convertTo0to1 ((float) plainValue);
-
-    if (ignoreLocks)
-    {
-        parameter.setValue (normalisedValue);
-        return;
-    }
-
     const auto changed = ! hvx::approximatelyEqual (normalisedValue, parameter.getValue());
-    parameter.setValue (normalisedValue);
 
-    if (changed)
-        parameter.sendValueChangedMessageToListeners (normalisedValue);
+    // The parameter keeps the plain value as stored: recomputed from the normalised float it would
+    // come back a hair off (2500 Hz as 2500.000244), and the next save would differ from the state
+    // that was loaded.
+    parameter.setValueFromStoredPlain ((float) plainValue);
+
+    if (! ignoreLocks && changed)
+        parameter.sendValueChangedMessageToListeners (parameter.getValue());
 }
