@@ -115,14 +115,14 @@ void HVXParameter::setValueIgnoringListener (float newNormalisedValue, Listener*
     applyValue (newNormalisedValue, mapping.snapToLegalValue (mapping.convertFrom0to1 (newNormalisedValue)), listenerToIgnore);
 }
 
-void HVXParameter::setValueFromStoredPlain (float storedPlainValue)
+void HVXParameter::setValueFromStoredPlain (float storedPlainValue, std::optional<float> storedNormalisedValue)
 {
     if (! std::isfinite (storedPlainValue))
         return;
 
     const auto& mapping = getCurrentMapping();
     const auto legalPlainValue = mapping.snapToLegalValue (storedPlainValue);
-    applyValue (mapping.convertTo0to1 (legalPlainValue), legalPlainValue, nullptr);
+    applyValue (storedNormalisedValue.value_or (mapping.convertTo0to1 (legalPlainValue)), legalPlainValue, nullptr);
 }
 
 void HVXParameter::applyValue (float newNormalisedValue, float newPlainValue, Listener* listenerToIgnore)

@@ -168,6 +168,6 @@ TEST (HostileDocuments, ASettingsFileThatWouldHangOrCrashTheParserGivesTheDefaul
         ASSERT_TRUE (settingsFile.replaceWithText (hostile.text.replace ("<GLOBAL_INFO>", "<GLOBAL_INFO FRAME_RATE_INDEX=\"0\">")));
 
         TestProcessor processor (root);
-        EXPECT_EQ ((int) processor.getGlobalInfoObject().tree["FRAME_RATE_INDEX"], 2) << hostile.name;
+        EXPECT_EQ ((int) processor.getGlobalInfoObject().getProperty ("FRAME_RATE_INDEX", -1), 2) << hostile.name;
     }
 }

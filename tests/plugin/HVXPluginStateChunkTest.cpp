@@ -204,8 +204,9 @@ void changeEveryValue (TestProcessor& processor)
 
     auto& node = filterNodeState (processor);
     node.setProperty ("FilterMode", 41, nullptr);
-    node.setProperty ("FollowAttack", 0.0123, nullptr);
-    node.setProperty ("FollowRelease", 0.61, nullptr);
+    // The follower times are single-precision values, stored widened as the readouts store them.
+    node.setProperty ("FollowAttack", (double) 0.0123f, nullptr);
+    node.setProperty ("FollowRelease", (double) 0.61f, nullptr);
     node.setProperty ("LowBandBypass", false, nullptr);
     node.setProperty ("MonoLowBandActive", true, nullptr);
     node.setProperty ("InputSendMode", true, nullptr);

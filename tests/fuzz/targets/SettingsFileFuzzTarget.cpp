@@ -19,8 +19,7 @@ public:
         file.replaceWithData (data, size);
 
         const HVXGlobalInfo settings (&processor);
-        check (settings.tree.isValid(), "the settings tree is invalid");
-        check (settings.tree.hasProperty ("FRAME_RATE_INDEX"), "a default setting is missing");
+        check (! settings.getProperty ("FRAME_RATE_INDEX", {}).isVoid(), "a default setting is missing");
     }
 
 private:
