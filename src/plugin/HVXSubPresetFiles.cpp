@@ -129,6 +129,10 @@ juce::File withSubPresetExtension (const juce::File& file)
 
 bool writeSubPresetFile (juce::ValueTree subPreset, const juce::File& chosenFile)
 {
+    // A folder is no file name to add the extension to.
+    if (chosenFile.isDirectory())
+        return false;
+
     const auto file = withSubPresetExtension (chosenFile);
 
     if (! subPreset.isValid())
