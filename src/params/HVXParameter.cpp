@@ -111,10 +111,23 @@ void HVXParameter::setValueIgnoringListener (float newNormalisedValue, Listener*
     if (! std::isfinite (newNormalisedValue))
         return;
 
-    normalisedValue.store (newNormalisedValue, relaxed);
+    const auto& mapping = getCurrentMapping();
+    applyValue (newNormalisedValue, mapping.snapToLegalValue (mapping.convertFrom0to1 (newNormalisedValue)), listenerToIgnore);
+}
+
+void HVXParameter::setValueFromStoredPlain (float storedPlainValue, std::optional<float> storedNormalisedValue)
+{
+    if (! std::isfinite (storedPlainValue))
+        return;
 
     const auto& mapping = getCurrentMapping();
-    const auto newPlainValue = mapping.snapToLegalValue (mapping.convertFrom0to1 (newNormalisedValue));
+    const auto legalPlainValue = mapping.snapToLegalValue (storedPlainValue);
+    applyValue (storedNormalisedValue.value_or (mapping.convertTo0to1 (legalPlainValue)), legalPlainValue, nullptr);
+}
+
+void HVXParameter::applyValue (float newNormalisedValue, float newPlainValue, Listener* listenerToIgnore)
+{
+    normalisedValue.store (newNormalisedValue, relaxed);
     plainValue.store (newPlainValue, relaxed);
 
     smoothedValue.setTargetValue (newNormalisedValue);

@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <optional>
 #include <functional>
 
 // The host parameter of the system. The host sees an ordinary parameter with a normalised value
@@ -64,6 +65,14 @@ public:
     // The host is not told: that is setPlainValueNotifyingHost's business. A value that is not
     // finite is ignored: the parameter keeps its last value.
     void setValueIgnoringListener (float newNormalisedValue, Listener* listenerToIgnore);
+
+    // Sets the value that a stored plain value of the current mapping stands for, telling the
+    // listeners but not the host, and keeps that plain value as it was stored (snapped to a legal
+    // value) instead of recomputing it from the normalised float, which can differ in the last bits
+    // (0 dB would come back as -1.4e-6 dB): a state that is restored and saved again then says
+    // what it said before. The normalised value is `storedNormalisedValue` when given (the caller
+    // has checked that it stands for the same plain value), else the plain value's.
+    void setValueFromStoredPlain (float storedPlainValue, std::optional<float> storedNormalisedValue = std::nullopt);
 
     // Sets the value from a plain value of the current mapping and tells the listeners and the host.
     // A control that drags the value brackets this with the host's change gestures.
@@ -128,6 +137,7 @@ private:
     float convertPlainValueBetweenRates (float previousPlainValue, const juce::Identifier& previousType,
                                          const juce::Identifier& newType, float keptPosition) const;
     void refreshPlainValue();
+    void applyValue (float newNormalisedValue, float newPlainValue, Listener* listenerToIgnore);
     float getHostBpm() const;
     void notifyValueChanged (Listener* listenerToIgnore);
 
