@@ -645,7 +645,9 @@ TEST_F (Vst3Plugin, HostedEditorDrawsTheResponseCurveWhileAudioPlays)
 
 #ifdef VARNEL_STANDALONE_APP
 // The standalone application opens the same editor in its window: a screenshot of the window shows
-// the face at its native size.
+// the face at its native size. The machines the tests run on have no sound card, so the app runs
+// without an audio device and no block ever reaches the filter: the response display still shows
+// the curve of the current type and settings, set up from the controls.
 TEST (StandaloneApp, ShowsTheEditorInItsWindow)
 {
     ScopedPluginDataHome dataHome;
@@ -680,5 +682,9 @@ TEST (StandaloneApp, ShowsTheEditorInItsWindow)
     EXPECT_GE (shot.getHeight(), 431);
 
     EXPECT_TRUE (showsTheFacesGreys (shot));
+
+    // The window's content is the editor, below whatever title bar the window has.
+    const auto area = displayArea.translated (0, shot.getHeight() - 431);
+    EXPECT_GT (countCurvePixels (shot, area), 2000) << "no response curve in the display";
 }
 #endif
