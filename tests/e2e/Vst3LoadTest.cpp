@@ -667,9 +667,24 @@ TEST (StandaloneApp, ShowsTheEditorInItsWindow)
 
     ASSERT_TRUE (shot.isValid()) << "no window";
 
-    // Painted by now; take the picture again.
-    juce::Thread::sleep (1500);
-    shot = grabLargestWindow();
+    // The window's content is the editor, below whatever title bar the window has.
+    const auto curveArea = [] (const juce::Image& picture) { return displayArea.translated (0, picture.getHeight() - 431); };
+    const auto painted = [&] (const juce::Image& picture)
+    {
+        return picture.isValid() && showsTheFacesGreys (picture) && countCurvePixels (picture, curveArea (picture)) > 2000;
+    };
+
+    // A busy machine paints late: the picture is taken again until the face and its curve show,
+    // a bounded number of times.
+    for (int attempt = 0; attempt < 60; ++attempt)
+    {
+        juce::Thread::sleep (250);
+        shot = grabLargestWindow();
+
+        if (painted (shot))
+            break;
+    }
+
     process.kill();
 
     ASSERT_TRUE (shot.isValid());
@@ -682,9 +697,6 @@ TEST (StandaloneApp, ShowsTheEditorInItsWindow)
     EXPECT_GE (shot.getHeight(), 431);
 
     EXPECT_TRUE (showsTheFacesGreys (shot));
-
-    // The window's content is the editor, below whatever title bar the window has.
-    const auto area = displayArea.translated (0, shot.getHeight() - 431);
-    EXPECT_GT (countCurvePixels (shot, area), 2000) << "no response curve in the display";
+    EXPECT_GT (countCurvePixels (shot, curveArea (shot)), 2000) << "no response curve in the display";
 }
 #endif

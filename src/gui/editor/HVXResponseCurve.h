@@ -119,6 +119,8 @@ private:
     // The node's block count at the previous frame; a different count means blocks ran since.
     std::uint64_t blocksAtLastFrame = 0;
 
+    // Answers whether the live objects could be read; `recomputed` tells whether the curve was
+    // computed anew from them.
     bool refreshFromLiveObjects (HVXVarnelFilterNode& node, int width, int height, bool& recomputed);
     void updateCurveFromControls (HVXVarnelFilterNode& node, int width, int height);
     void takeChangeFlags (const HVXVarnelFilter& liveFilter, const HVXMultiBandBank& liveBank);
