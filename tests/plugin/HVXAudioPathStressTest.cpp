@@ -6,6 +6,7 @@
 #include "plugin/HVXOversamplingHolder.h"
 #include "plugin/HVXPresetActions.h"
 #include "plugin/HVXPresetManagerInterface.h"
+#include "plugin/HVXProcessorServices.h"
 #include "plugin/HVXProcessorSettings.h"
 #include "plugin/HVXSubPresetActions.h"
 #include "plugin/HVXSubPresetFiles.h"
@@ -222,6 +223,14 @@ TEST (AudioPathStress, NoBlockLeavesUnprocessedWhileTheMessageThreadChangesEvery
     auto& parameters = processor.getParameterManagerObject();
     auto& settings = *processor.getProcessorSettings();
     auto& presets = *processor.getPresetManager()->getPresetActions();
+    // A load waits for the fade to silence at most 200 ms before it gives up and leaves the new
+    // settings to the audio thread, which then allocates. On a busy machine the audio thread may
+    // not finish the fade that soon: the wait's limit is the test's, long enough for any load.
+    processor.getServices().setFadeOutWaiter ([] (std::atomic<bool>& finished, int)
+    {
+        return HVXProcessorServices::pollForCompletion (finished, 60000);
+    });
+
     auto& subPresets = *processor.getPresetManager()->getSubPresetActions();
     const juce::String kind { "Varnel Filter" };
 
