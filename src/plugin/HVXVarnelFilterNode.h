@@ -28,11 +28,13 @@ class HVXParameter;
 // modulator, the filter type's set-up and engine, recombination, dry/wet, output gain, limiter,
 // meters and analysers.
 //
-// Threads: processBlock runs on the audio thread with the node's callback lock held; prepare and
-// release run wherever the graph calls them, never during a block. The editor reads the node
-// from the message thread only through the atomics and the per-block display snapshot below, and
-// reaches the engine objects only through the shared references the display getters hand out, so
-// a release never frees an object a view still reads.
+// Threads: processBlock runs on the audio thread and only tries the node's render lock (held by a
+// suspension); a block that cannot run is rendered by the audio path's rule (HVXBlockFallback).
+// Prepare and release run wherever the graph calls them, never during a block. The editor reads the
+// node from the message thread only through the atomics and the per-block display snapshot below,
+// and reaches the engine objects only through the shared references the display getters hand out,
+// so a release never frees an object a view still reads; without blocks it draws from the controls
+// (readControlSettings, setUpDisplayEngine).
 class HVXVarnelFilterNode : public HVXProcessorNodeBase
 {
 public:
