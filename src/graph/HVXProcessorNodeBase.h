@@ -147,8 +147,9 @@ public:
                                    ChannelLinkEnd otherEnd);
 
     //==============================================================================
-    // Held by other threads while they change what the node's block reads (a mapping switch, a
-    // suspension); the node's block only tries it and lets its input pass when it is taken.
+    // Held by another thread while it suspends or resumes the node; the node's block only tries it
+    // and, when it is taken, renders the audio path's rule for a block that cannot run
+    // (HVXBlockFallback) instead of waiting.
     const HVXRenderLock& getRenderLock() const noexcept { return renderLock; }
 
     // Suspends or resumes the node under its render lock, so that a suspension returns only once

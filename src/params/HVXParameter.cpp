@@ -146,11 +146,42 @@ void HVXParameter::setPlainValueNotifyingHost (float newPlainValue)
     sendValueChangedMessageToListeners (newNormalisedValue);
 }
 
+void HVXParameter::setPlainValueNotifyingHostLater (float newPlainValue)
+{
+    setValueIgnoringListener (getCurrentMapping().convertTo0to1 (newPlainValue), nullptr);
+    hostNotificationPending.store (true, std::memory_order_release);
+}
+
+void HVXParameter::deliverPendingHostNotification()
+{
+    // The host hears the value as it stands now, which may have moved on since.
+    if (hostNotificationPending.exchange (false, std::memory_order_acq_rel))
+        sendValueChangedMessageToListeners (getValue());
+}
+
 float HVXParameter::getSmoothedValue (int numSamples)
 {
     const auto reached = smoothedValue.skip (numSamples);
     const auto& mapping = getCurrentMapping();
     return mapping.snapToLegalValue (mapping.convertFrom0to1 (reached));
+}
+
+std::optional<HVXParameter::BlockRead> HVXParameter::readSmoothedValueForBlock (int numSamples) noexcept
+{
+    const auto before = mappingSwitchSequence.load (std::memory_order_acquire);
+
+    if ((before & 1u) != 0)
+        return std::nullopt;
+
+    const auto index = getCurrentMappingIndex();
+    const auto reached = smoothedValue.skip (numSamples);
+    std::atomic_thread_fence (std::memory_order_acquire);
+
+    if (mappingSwitchSequence.load (relaxed) != before)
+        return std::nullopt;
+
+    const auto& mapping = getMapping (index);
+    return BlockRead { mapping.snapToLegalValue (mapping.convertFrom0to1 (reached)), index };
 }
 
 bool HVXParameter::setCurrentMappingSkipModel (int mappingIndex)
@@ -164,6 +195,12 @@ bool HVXParameter::setCurrentMappingSkipModel (int mappingIndex)
         mappingMemory.lastMappingType = newType;
         return false;
     }
+
+    // The audio thread reads value and mapping as a pair: it sees the switch in progress (odd) and
+    // keeps its previous pair until the switch has ended (even again).
+    const auto switchStart = mappingSwitchSequence.load (relaxed);
+    mappingSwitchSequence.store (switchStart + 1, relaxed);
+    std::atomic_thread_fence (std::memory_order_release);
 
     currentMapping.store (index, relaxed);
     listeners.callExcludingOnMessageThread (nullptr, [id = paramID] (Listener& l) { l.currentMappingChanged (id); });
@@ -213,6 +250,7 @@ bool HVXParameter::setCurrentMappingSkipModel (int mappingIndex)
     }
 
     smoothedValue.setCurrentAndTargetValue (getValue());
+    mappingSwitchSequence.store (switchStart + 2, std::memory_order_release);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "graph/HalvaneAudioGraphIOProcessor.h"
 #include "online/HVXAnalyticsManagerInterface.h"
 #include "online/HVXCheckForUpdateJob.h"
+#include "params/HVXParameter.h"
 #include "params/HVXParameterManagerInterface.h"
 #include "plugin/HVXAudioThreadNotices.h"
 #include "plugin/HVXBusRouter.h"
@@ -142,6 +143,7 @@ void HVXProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamp
 {
     preparedSampleRate = sampleRate;
     preparedBlockSize = juce::jmax (0, maximumExpectedSamplesPerBlock);
+    fallback.setSampleRate (sampleRate);
 
     oversamplingHolder->prepare (sampleRate, preparedBlockSize, getProcessorSettings()->getOversamplingFactor());
     services->prepare (sampleRate, preparedBlockSize);
@@ -200,6 +202,12 @@ void HVXProcessorBase::runMessageThreadChores()
         graph.triggerRebuild();
 
     bypassDelayLine->freeReturnedLine();
+
+    // Values the audio thread set for the filter view (whose host listeners lock) reach the host here.
+    if (auto* parameters = getParameterManager())
+        for (int index = 0; index < HVXVarnelFilterNode::numParameters; ++index)
+            if (auto* parameter = parameters->getParameter (index))
+                parameter->deliverPendingHostNotification();
 }
 
 void HVXProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
@@ -224,8 +232,9 @@ void HVXProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     if (! isPreparedForAudio())
     {
-        // Nothing usable was prepared: silence rather than a graph at a rate nobody chose.
-        buffer.clear();
+        // Nothing usable was prepared: no graph at a rate nobody chose, but the audio path's rule
+        // for a block that cannot run.
+        fallback.renderInPlaceOfBlock (buffer);
         return;
     }
 
@@ -233,6 +242,8 @@ void HVXProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         processInPieces (buffer, midi);
     else
         processHostBlock (buffer, midi);
+
+    fallback.blockRendered (buffer);
 }
 
 bool HVXProcessorBase::isPreparedForAudio() const noexcept

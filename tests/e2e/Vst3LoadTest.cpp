@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -711,16 +712,27 @@ TEST_F (Vst3Plugin, HostedEditorDrawsTheResponseCurveWhileAudioPlays)
 }
 
 #ifdef VARNEL_STANDALONE_APP
-// The standalone application opens the same editor in its window: a screenshot of the window shows
-// the face at its native size.
-TEST (StandaloneApp, ShowsTheEditorInItsWindow)
+namespace
 {
-    ScopedPluginDataHome dataHome;
+// The display in a picture of the standalone's window, whose content is the editor below whatever
+// title bar the window has.
+juce::Rectangle<int> standaloneDisplayArea (const juce::Image& picture)
+{
+    return displayArea.translated (0, picture.getHeight() - 431);
+}
+
+// Starts the standalone application and takes pictures of its window until `shows` is satisfied
+// (a busy machine paints late), a bounded number of times; answers the last picture, which the
+// render folder keeps as `pictureName`.
+juce::Image pictureOfStandalone (const std::function<bool (const juce::Image&)>& shows, const juce::String& pictureName)
+{
     const juce::File app (VARNEL_STANDALONE_APP);
-    ASSERT_TRUE (app.existsAsFile()) << app.getFullPathName();
+    EXPECT_TRUE (app.existsAsFile()) << app.getFullPathName();
 
     juce::ChildProcess process;
-    ASSERT_TRUE (process.start (juce::StringArray { app.getFullPathName() }, 0));
+
+    if (! process.start (juce::StringArray { app.getFullPathName() }, 0))
+        return {};
 
     juce::Image shot;
 
@@ -730,27 +742,55 @@ TEST (StandaloneApp, ShowsTheEditorInItsWindow)
         shot = grabLargestWindow();
     }
 
-    ASSERT_TRUE (shot.isValid()) << "no window";
-
-    // The window appears before the app has painted its face: on a loaded machine that can take
-    // seconds, so look again until the face shows or a generous number of looks have passed.
-    for (int attempt = 0; attempt < 300 && ! (shot.isValid() && showsTheFacesGreys (shot)); ++attempt)
+    for (int attempt = 0; shot.isValid() && attempt < 60; ++attempt)
     {
-        juce::Thread::sleep (100);
+        juce::Thread::sleep (250);
         shot = grabLargestWindow();
+
+        if (shot.isValid() && shows (shot))
+            break;
     }
 
     process.kill();
 
-    ASSERT_TRUE (shot.isValid());
-    juce::FileOutputStream stream (renderFolder().getChildFile ("standalone-editor.png"));
-    stream.setPosition (0);
-    stream.truncate();
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, stream));
+    if (shot.isValid())
+    {
+        juce::FileOutputStream stream (renderFolder().getChildFile (pictureName));
+        stream.setPosition (0);
+        stream.truncate();
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, stream));
+    }
+
+    return shot;
+}
+} // namespace
+
+// The standalone application opens the same editor in its window: a screenshot of the window shows
+// the face at its native size.
+TEST (StandaloneApp, ShowsTheEditorInItsWindow)
+{
+    ScopedPluginDataHome dataHome;
+    const auto shot = pictureOfStandalone (showsTheFacesGreys, "standalone-editor.png");
+    ASSERT_TRUE (shot.isValid()) << "no window";
 
     EXPECT_GE (shot.getWidth(), 746);
     EXPECT_GE (shot.getHeight(), 431);
-
     EXPECT_TRUE (showsTheFacesGreys (shot));
+}
+
+// The machines the tests run on have no sound card, so the standalone runs without an audio device
+// and no block ever reaches the filter: the response display still shows the curve of the current
+// type and settings, set up from the controls.
+TEST (StandaloneApp, ShowsTheResponseCurveWithoutAnAudioDevice)
+{
+    ScopedPluginDataHome dataHome;
+    const auto curveShows = [] (const juce::Image& picture)
+    {
+        return showsTheFacesGreys (picture) && countCurvePixels (picture, standaloneDisplayArea (picture)) > 2000;
+    };
+
+    const auto shot = pictureOfStandalone (curveShows, "standalone-editor-curve.png");
+    ASSERT_TRUE (shot.isValid()) << "no window";
+    EXPECT_GT (countCurvePixels (shot, standaloneDisplayArea (shot)), 2000) << "no response curve in the display";
 }
 #endif
