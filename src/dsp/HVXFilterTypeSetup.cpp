@@ -324,7 +324,9 @@ void HVXFilterTypeSetup::setUpComb (HVXVarnelFilter& filter, int32_t mode, float
 
     // The set-ups the bank leaves to its owner: both combs, comb B's coefficient as the bank's
     // feedback, the output level and the DC blocker, at the spread frequencies times `scale`.
-    const auto setCombs = [&bank, left, right] (float scale, bool feedforwardA, float coefficientA, float levelA,
+    // (Captured by copy under their own names: clang 14, which builds the fuzzers, cannot capture
+    // structured bindings.)
+    const auto setCombs = [&bank, left = left, right = right] (float scale, bool feedforwardA, float coefficientA, float levelA,
                                                 float coefficientB, float levelB, float outputLevel, bool dcBlock)
     {
         const float scaledLeft = left * scale;

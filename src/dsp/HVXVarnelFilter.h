@@ -50,7 +50,8 @@ public:
     void copyFrom (const HVXVarnelFilter& source);
 
     std::atomic<uint64_t> numActiveSections { 0 };
-    std::array<std::atomic<float>, maxSections> sectionQ { HVXFilterConstants::butterworthQ, HVXFilterConstants::butterworthQ, HVXFilterConstants::butterworthQ, HVXFilterConstants::butterworthQ };
+    std::array<std::atomic<float>, maxSections> sectionQ { HVXFilterConstants::butterworthQ, HVXFilterConstants::butterworthQ,
+                                                           HVXFilterConstants::butterworthQ, HVXFilterConstants::butterworthQ };
     std::array<Section, maxSections> sections;
     HVXMorphFilter morphFilter;
     HVXCombFilterBank combBank;
@@ -65,8 +66,12 @@ public:
     // Set by a type change; the response display reads and clears it.
     std::atomic<bool> displayChanged { false };
 
-private:
+    // Clears every engine's memories (biquad, morph, comb and phaser states); parameters, ramps and
+    // positions stay. The node calls it when a block came out non-finite, so that a state that ran
+    // away never keeps the plug-in silent.
     void resetEngines() noexcept;
+
+private:
 
     JUCE_LEAK_DETECTOR (HVXVarnelFilter)
 };

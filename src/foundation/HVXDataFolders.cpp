@@ -76,10 +76,16 @@ std::filesystem::path canonicalPath (const juce::File& folder)
     return error ? path : canonical;
 }
 
-// Lists `folder` into `result`. `openFolders` holds the real paths of the folders being listed
-// on the way down to here: a link back into one of them is a cycle and is not entered.
-void collectXmlFiles (const juce::File& folder, std::set<std::filesystem::path>& openFolders,
-                      juce::Array<juce::File>& result)
+bool isXmlFile (const juce::File& file)
+{
+    return file.getFileExtension().equalsIgnoreCase (".xml");
+}
+
+// Lists the files of `folder` that `wanted` accepts into `result`. `openFolders` holds the real
+// paths of the folders being listed on the way down to here: a link back into one of them is a
+// cycle and is not entered.
+void collectFiles (const juce::File& folder, bool (*wanted) (const juce::File&),
+                   std::set<std::filesystem::path>& openFolders, juce::Array<juce::File>& result)
 {
     const auto realPath = canonicalPath (folder);
 
@@ -91,8 +97,8 @@ void collectXmlFiles (const juce::File& folder, std::set<std::filesystem::path>&
         const auto file = entry.getFile();
 
         if (entry.isDirectory())
-            collectXmlFiles (file, openFolders, result);
-        else if (file.getFileExtension().equalsIgnoreCase (".xml"))
+            collectFiles (file, wanted, openFolders, result);
+        else if (wanted (file))
             result.add (file);
     }
 
@@ -169,18 +175,36 @@ juce::Array<juce::File> listSubPresetFolders (const juce::String& kind)
     return listFolders (getSubPresetKindFolder (kind));
 }
 
-juce::Array<juce::File> listPresetFiles (const juce::File& folder)
+namespace
+{
+juce::Array<juce::File> listFilesBelow (const juce::File& folder, bool (*wanted) (const juce::File&))
 {
     juce::Array<juce::File> result;
 
     if (folder.isDirectory())
     {
         std::set<std::filesystem::path> openFolders;
-        collectXmlFiles (folder, openFolders, result);
+        collectFiles (folder, wanted, openFolders, result);
     }
 
     sortByFileName (result);
     return result;
+}
+} // namespace
+
+juce::Array<juce::File> listPresetFiles (const juce::File& folder)
+{
+    return listFilesBelow (folder, isXmlFile);
+}
+
+bool isSubPresetFile (const juce::File& file)
+{
+    return isXmlFile (file) || file.getFileExtension().isEmpty();
+}
+
+juce::Array<juce::File> listSubPresetFiles (const juce::File& folder)
+{
+    return listFilesBelow (folder, isSubPresetFile);
 }
 
 int compareFileNames (const juce::File& a, const juce::File& b)

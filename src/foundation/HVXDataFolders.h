@@ -43,6 +43,14 @@ juce::Array<juce::File> listSubPresetFolders (const juce::String& kind);
 // folder that is already being listed further up, so that a link cycle ends.
 juce::Array<juce::File> listPresetFiles (const juce::File& folder);
 
+// Whether a file is a sub-preset by its name: an ".xml" file (extension matched without regard to
+// case), or a file without any extension, as the save dialog of earlier versions wrote the user's
+// presets; those are the user's and stay listed and loadable.
+bool isSubPresetFile (const juce::File& file);
+
+// listPresetFiles for sub-presets: every file below the folder that isSubPresetFile accepts.
+juce::Array<juce::File> listSubPresetFiles (const juce::File& folder);
+
 // The listings' order: natural, case-insensitive comparison of the file names (name and
 // extension, without the folder), so that "Pack 9" comes before "Pack 10".
 int compareFileNames (const juce::File& a, const juce::File& b);

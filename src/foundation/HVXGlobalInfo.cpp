@@ -1,8 +1,11 @@
 #include "foundation/HVXGlobalInfo.h"
 
+#include "foundation/HVXDataFileReader.h"
 #include "foundation/HVXDataFolders.h"
 #include "foundation/HVXFolderAccess.h"
+#include "foundation/HVXGlobalSettingsValues.h"
 #include "foundation/HVXLogFile.h"
+#include "foundation/HVXSafeXmlReader.h"
 
 namespace
 {
@@ -15,12 +18,56 @@ constexpr int interProcessLockTimeoutMs = 2000;
 // exclude threads of the same process).
 juce::CriticalSection settingsFileLock;
 
-juce::ValueTree readTree (const juce::File& file)
+// What reading the settings file gave.
+struct SettingsRead
 {
-    if (const auto xml = juce::XmlDocument::parse (file.loadFileAsString()))
-        return juce::ValueTree::fromXml (*xml);
+    enum class State
+    {
+        missing,     // no file: the start-up values create it
+        unreadable,  // something is there but cannot be read: it is left exactly as it is
+        unparseable, // read, but no settings: it is kept as a backup before it is replaced
+        parsed
+    };
 
-    return {};
+    State state = State::missing;
+    juce::ValueTree tree;
+    juce::MemoryBlock bytes;
+};
+
+SettingsRead readSettings (const juce::File& file)
+{
+    SettingsRead result;
+    auto content = HVXDataFileReader::read (file, HVXDataFileReader::Kind::settings);
+
+    if (! content.bytes.has_value())
+    {
+        // A FIFO, a device, an oversized file, a folder or a file without read permission.
+        result.state = file.exists() ? SettingsRead::State::unreadable : SettingsRead::State::missing;
+        return result;
+    }
+
+    result.bytes = std::move (*content.bytes);
+
+    // The safe reader refuses what JUCE's parser cannot take safely (entities, deep nesting); such a
+    // file is treated like any other that does not parse.
+    if (const auto parsed = HVXSafeXmlReader::parseUtf8 (result.bytes.getData(), result.bytes.getSize()))
+        result.tree = HVXSafeXmlReader::toValueTree (*parsed.element);
+
+    result.state = result.tree.isValid() ? SettingsRead::State::parsed : SettingsRead::State::unparseable;
+    return result;
+}
+
+void logError (const juce::String& text)
+{
+    HVXLogFile::appendToLogFile (HVXLogFile::formatLogLine (text, (int) LogLevel::error));
+}
+
+// Moves a damaged file aside, under a name of its own beside it, so that what the user had stays
+// while defaults take its place; answers the backup, or an invalid file when it could not be moved.
+juce::File keepBackup (const juce::File& file)
+{
+    const auto backup = file.getSiblingFile (file.getFileName() + ".bak").getNonexistentSibling (false);
+    return file.moveFileTo (backup) ? backup : juce::File();
 }
 } // namespace
 
@@ -81,12 +128,38 @@ void HVXGlobalInfo::load()
 
     if (file.getFullPathName().isNotEmpty() && file.exists())
     {
-        if (auto loaded = readTree (file); loaded.isValid())
-            tree = loaded;
-        else
-            HVXLogFile::appendToLogFile (HVXLogFile::formatLogLine ("Failed to parse global.settings file. path="
-                                                                        + file.getFullPathName(),
-                                                                    (int) LogLevel::error));
+        auto read = readSettings (file);
+        keepFileUntouched = false;
+
+        switch (read.state)
+        {
+            case SettingsRead::State::missing:
+                break;
+
+            case SettingsRead::State::unreadable:
+                // The user's settings may be fine, only out of reach for now: they are never
+                // replaced by this session's defaults.
+                keepFileUntouched = true;
+                logError ("Could not read global.settings file; this session runs on default settings "
+                          "and leaves the file as it is. path=" + file.getFullPathName());
+                break;
+
+            case SettingsRead::State::unparseable:
+                keepDamagedFile (file);
+                break;
+
+            case SettingsRead::State::parsed:
+            {
+                const auto dropped = HVXGlobalSettingsValues::sanitise (read.tree);
+
+                if (! dropped.isEmpty())
+                    logError ("Unusable values in global.settings file; their defaults are used: "
+                              + dropped.joinIntoString (", ") + ". path=" + file.getFullPathName());
+
+                tree = read.tree;
+                break;
+            }
+        }
 
         if (tree.hasProperty (GlobalSettingsKeys::frameRateIndex))
             updateFrameRate (tree[GlobalSettingsKeys::frameRateIndex]);
@@ -99,9 +172,28 @@ void HVXGlobalInfo::load()
         tree.appendChild (juce::ValueTree (GlobalSettingsKeys::devFeaturesValueTree), nullptr);
 }
 
+void HVXGlobalInfo::keepDamagedFile (const juce::File& file)
+{
+    const auto backup = keepBackup (file);
+    auto line = "Failed to parse global.settings file. path=" + file.getFullPathName();
+
+    // Without a backup the damaged file is not replaced either: nothing the user had is lost.
+    if (backup == juce::File())
+    {
+        keepFileUntouched = true;
+        line << "; no backup could be written, so the file is left as it is";
+    }
+    else
+    {
+        line << "; kept as " << backup.getFullPathName();
+    }
+
+    logError (line);
+}
+
 void HVXGlobalInfo::save()
 {
-    writeToFile ([this]
+    writeToFile ([this]() -> std::optional<juce::ValueTree>
     {
         const juce::ScopedLock sl (treeLock);
         return tree.createCopy();
@@ -110,25 +202,52 @@ void HVXGlobalInfo::save()
 
 void HVXGlobalInfo::saveChange (const std::function<void (juce::ValueTree&)>& applyChange)
 {
-    writeToFile ([this, &applyChange]
+    writeToFile ([this, &applyChange]() -> std::optional<juce::ValueTree>
     {
         // What another instance stored since this one loaded stays; only this change is applied.
-        // A file that is missing or cannot be parsed is replaced by this instance's tree.
-        auto onDisk = readTree (getSettingsFile());
+        // A missing file is replaced by this instance's tree, a damaged one too once it is kept as a
+        // backup; a file that cannot be read is left alone.
+        const auto file = getSettingsFile();
+        auto onDisk = readSettings (file);
 
-        if (! onDisk.isValid())
+        switch (onDisk.state)
         {
-            const juce::ScopedLock sl (treeLock);
-            return tree.createCopy();
+            case SettingsRead::State::unreadable:
+                return std::nullopt;
+
+            case SettingsRead::State::unparseable:
+                if (keepBackup (file) == juce::File())
+                    return std::nullopt;
+
+                [[fallthrough]];
+
+            case SettingsRead::State::missing:
+            {
+                const juce::ScopedLock sl (treeLock);
+                return tree.createCopy();
+            }
+
+            case SettingsRead::State::parsed:
+                break;
         }
 
-        applyChange (onDisk);
-        return onDisk;
+        HVXGlobalSettingsValues::sanitise (onDisk.tree);
+        applyChange (onDisk.tree);
+        return onDisk.tree;
     });
 }
 
-void HVXGlobalInfo::writeToFile (const std::function<juce::ValueTree()>& makeTreeToWrite)
+void HVXGlobalInfo::writeToFile (const std::function<std::optional<juce::ValueTree>()>& makeTreeToWrite)
 {
+    {
+        const juce::ScopedLock sl (treeLock);
+
+        // This session found the file unreadable (or could not back a damaged one up): its changes
+        // live in memory only.
+        if (keepFileUntouched)
+            return;
+    }
+
     const auto file = getSettingsFile();
     hvx::checkFolderWriteAccess (file);
 
@@ -137,18 +256,22 @@ void HVXGlobalInfo::writeToFile (const std::function<juce::ValueTree()>& makeTre
     const auto lockedAcrossProcesses = machineLock.enter (interProcessLockTimeoutMs);
 
     const auto treeToWrite = makeTreeToWrite();
-    juce::String text;
 
-    if (treeToWrite.isValid())
-        if (const auto xml = treeToWrite.createXml())
-            text = xml->toString();
+    if (treeToWrite.has_value())
+    {
+        juce::String text;
 
-    // Written to a hidden file beside the target, which then takes the target's place. A failed
-    // write leaves the file as it was; the access check has already logged why. A folder in the
-    // file's place is never replaced: some file systems' replace calls (Wine's among them) would
-    // take the folder and its content away.
-    if (! file.isDirectory())
-        file.replaceWithText (text, false, false, "\r\n");
+        if (treeToWrite->isValid())
+            if (const auto xml = treeToWrite->createXml())
+                text = xml->toString();
+
+        // Written to a hidden file beside the target, which then takes the target's place. A failed
+        // write leaves the file as it was; the access check has already logged why. A folder in the
+        // file's place is never replaced: some file systems' replace calls (Wine's among them) would
+        // take the folder and its content away.
+        if (! file.isDirectory())
+            file.replaceWithText (text, false, false, "\r\n");
+    }
 
     if (lockedAcrossProcesses)
         machineLock.exit();

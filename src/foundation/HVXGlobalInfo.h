@@ -11,6 +11,11 @@
 // its editor opens. Every change made through the store is written at once when the key was absent
 // or its value changed.
 //
+// A file that cannot be read (permissions, a FIFO or device in its place, too large) is never
+// written over: the session runs on defaults. A file that cannot be parsed is kept beside the new
+// one as "global.settings.bak" before defaults replace it. Every value read is parsed into its type
+// and range; a value that does not parse falls back to its default alone (HVXGlobalSettingsValues).
+//
 // Several instances, in one process or in several, share the file. Each write therefore re-reads
 // the file under a lock held across processes and applies only the change being made, so that a
 // setting changed by one instance is not reverted when another saves a different one; the file is
@@ -56,7 +61,10 @@ public:
 private:
     // Applies one change to the tree in the file and writes it back, under the file's locks.
     void saveChange (const std::function<void (juce::ValueTree&)>& applyChange);
-    void writeToFile (const std::function<juce::ValueTree()>& makeTreeToWrite);
+    // Writes the tree the function makes, or nothing when it makes none.
+    void writeToFile (const std::function<std::optional<juce::ValueTree>()>& makeTreeToWrite);
+    // Moves a file that cannot be parsed aside as a backup before defaults replace it.
+    void keepDamagedFile (const juce::File& file);
     // Sets the key in the tree under the tree's lock (when missing only, if asked); answers whether
     // the file must be written.
     bool setInTree (const juce::Identifier& key, const juce::var& value, bool onlyIfMissing);
@@ -67,6 +75,9 @@ private:
     double frameRate = 60.0;
     double frameIntervalMs = 1000.0 / 60.0;
     bool devFeaturesMode = false;
+    // Set when the last load found a file it could not read (or could not back up): nothing is
+    // written over it for as long as that holds.
+    bool keepFileUntouched = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HVXGlobalInfo)
 };

@@ -1,5 +1,7 @@
 #include "foundation/HVXLogFile.h"
 
+#include "foundation/HVXDataFileReader.h"
+
 #include "foundation/HVXDataFolders.h"
 
 namespace
@@ -159,6 +161,11 @@ void HVXLogFile::appendToLogFile (const juce::String& formattedText)
     // (a settings file that cannot be read at the first start) must not be lost for want of it.
     if (! file.getParentDirectory().isDirectory())
         file.getParentDirectory().createDirectory();
+
+    // Only a regular file (or none yet) is appended to: a FIFO in its place would hold every
+    // thread that logs until some reader came.
+    if (file.exists() && ! HVXDataFileReader::isRegularFile (file))
+        return;
 
     juce::FileOutputStream stream (file, 1024);
 

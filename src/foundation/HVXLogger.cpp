@@ -1,6 +1,7 @@
 #include "foundation/HVXLogger.h"
 
 #include "foundation/HVXCrashReport.h"
+#include "foundation/HVXDataFileReader.h"
 #include "foundation/HVXFolderAccess.h"
 #include "foundation/HVXGlobalInfoInterface.h"
 #include "foundation/HVXMachineIdentifier.h"
@@ -120,6 +121,10 @@ void HVXLogger::trimLogFile()
 
     if (! file.exists())
         file.create();
+
+    // Read back only when it is a regular file: a FIFO or a link to a device is left alone.
+    if (! HVXDataFileReader::isRegularFile (file))
+        return;
 
     const auto size = file.getSize();
 

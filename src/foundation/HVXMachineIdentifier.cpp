@@ -1,6 +1,8 @@
 #include "foundation/HVXMachineIdentifier.h"
 
+#include "foundation/HVXDataFolders.h"
 #include "foundation/platform/HVXPlatformMachineId.h"
+#include "foundation/platform/HVXPlatformRegularFile.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -9,6 +11,9 @@ namespace hvx
 namespace
 {
 constexpr size_t headerSize = 8;
+// The stored random id: a UUID's 32 hexadecimal digits.
+constexpr int storedIdDigits = 32;
+constexpr juce::int64 maxStoredIdBytes = 256;
 
 // One structure of the table, seen from its first byte, with `remaining` bytes of table from there.
 class SmbiosStructure
@@ -151,8 +156,54 @@ juce::String machineIdentifierFromSourceText (const juce::String& sourceText)
     return digest.toHexString().substring (0, 12);
 }
 
+juce::String getFallbackSourceText (const juce::String& systemMachineId, const juce::File& storedIdFile)
+{
+    if (systemMachineId.isNotEmpty())
+        return "machine-id:" + systemMachineId;
+
+    const auto readStoredId = [&storedIdFile]
+    {
+        const auto content = platform::readRegularFile (storedIdFile, maxStoredIdBytes);
+
+        if (content.outcome != platform::RegularFileOutcome::read)
+            return juce::String();
+
+        const auto id = juce::String::fromUTF8 (static_cast<const char*> (content.bytes.getData()),
+                                                (int) content.bytes.getSize()).trim();
+        return id.length() == storedIdDigits && id.containsOnly ("0123456789abcdef") ? id : juce::String();
+    };
+
+    auto id = readStoredId();
+
+    if (id.isEmpty())
+    {
+        // Instances that start together may each write one; all then use what the file holds.
+        storedIdFile.replaceWithText (juce::Uuid().toString());
+        id = readStoredId();
+    }
+
+    // A data folder that cannot be written still gives this process one id of its own.
+    if (id.isEmpty())
+    {
+        static const auto processId = juce::Uuid().toString();
+        id = processId;
+    }
+
+    return "stored-id:" + id;
+}
+
+juce::File getStoredMachineIdFile()
+{
+    return getMakerDataFolder().getChildFile ("machine.id");
+}
+
 juce::String getMachineIdentifier()
 {
-    return machineIdentifierFromSourceText (getSmbiosSourceText (platform::readSmbiosTable()));
+    auto sourceText = getSmbiosSourceText (platform::readSmbiosTable());
+
+    if (sourceText.isEmpty())
+        sourceText = getFallbackSourceText (platform::readSystemMachineId(), getStoredMachineIdFile());
+
+    return machineIdentifierFromSourceText (sourceText);
 }
 } // namespace hvx

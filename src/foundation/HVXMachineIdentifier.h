@@ -7,10 +7,9 @@ namespace hvx
 // A short identifier of this computer: twelve lower-case hexadecimal digits, the same on every
 // call on one machine. It is derived from the identification strings of the firmware's SMBIOS
 // table (system, baseboard and processor). Where that table cannot be read (on Linux it is
-// readable by root only) the source text is empty and every such machine gets the same identifier,
-// "e3b0c44298fc" (the digest of no bytes): the identifier is defined by the firmware table alone,
-// so a machine reports the same value whichever way the product reads it. Computed anew at each
-// call; reports no failure. Any thread.
+// readable by root only) the operating system's machine id stands in for it, and where there is
+// none either, a random id that the first call stores in the maker's data folder: a machine never
+// gets an identifier shared with every other machine like it. Reports no failure. Any thread.
 juce::String getMachineIdentifier();
 
 // The text the identifier is a digest of, for a raw SMBIOS table in the 'RSMB' layout (see
@@ -20,4 +19,12 @@ juce::String getSmbiosSourceText (const juce::MemoryBlock& rawSmbios);
 
 // The first twelve lower-case hexadecimal digits of the SHA-256 digest of the text's UTF-8 bytes.
 juce::String machineIdentifierFromSourceText (const juce::String& sourceText);
+
+// The source text when the firmware table gives none: "machine-id:" and the system's machine id,
+// else "stored-id:" and the id kept in `storedIdFile` (32 hexadecimal digits), which is made with
+// a random id when it is missing or holds anything else.
+juce::String getFallbackSourceText (const juce::String& systemMachineId, const juce::File& storedIdFile);
+
+// The file that keeps the random id: "machine.id" in the maker's data folder.
+juce::File getStoredMachineIdFile();
 } // namespace hvx

@@ -87,7 +87,22 @@ void HVXSessionInfo::clearNewSessionFlag()
 void HVXSessionInfo::restoreFrom (const juce::ValueTree& savedTree)
 {
     if (savedTree.isValid())
+    {
         tree.copyPropertiesAndChildrenFrom (savedTree, nullptr);
+
+        // A property the tree lacked was appended at its end: the properties are put back in the
+        // saved order, so that the session saved again is the session loaded, byte for byte.
+        bool inOrder = tree.getNumProperties() == savedTree.getNumProperties();
+
+        for (int i = 0; inOrder && i < tree.getNumProperties(); ++i)
+            inOrder = tree.getPropertyName (i) == savedTree.getPropertyName (i);
+
+        if (! inOrder)
+        {
+            tree.removeAllProperties (nullptr);
+            tree.copyPropertiesFrom (savedTree, nullptr);
+        }
+    }
 
     ensureDefaults();
     updateBpmScalarForAudio();

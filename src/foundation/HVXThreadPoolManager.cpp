@@ -1,5 +1,6 @@
 #include "foundation/HVXThreadPoolManager.h"
 
+#include "foundation/HVXAbandonedWork.h"
 #include "foundation/HVXMessageManagerInterface.h"
 #include "foundation/HVXProcessorInterface.h"
 
@@ -68,6 +69,7 @@ void HVXThreadPoolManager::addJob (std::shared_ptr<HVXThreadPoolJobBase> job, ju
 
     const juce::ScopedLock sl (lock);
 
+    job->setLifeline (lifeline);
     jobEntries.add ({ job, std::move (finishMessage) });
 
     // On the message thread the listeners run here, with the lock held, before the job is queued.
@@ -129,11 +131,21 @@ void HVXThreadPoolManager::shutdown()
         poolsToStop = pools;
     }
 
+    // Every job is asked to stop at once; then each pool gets what is left of the one bound.
     // Waiting happens without the manager's lock, so that jobs finishing meanwhile can still use
     // the manager and post their messages.
     for (auto& pool : poolsToStop)
         if (pool != nullptr)
-            pool->threadPool->removeAllJobs (true, getShutdownTimeoutMs());
+            pool->threadPool->removeAllJobs (true, 0);
+
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + getShutdownTimeoutMs();
+
+    for (auto& pool : poolsToStop)
+        if (pool != nullptr)
+            pool->threadPool->removeAllJobs (true, juce::jmax (0, (int) (deadline - juce::Time::getMillisecondCounterHiRes())));
+
+    // From here on no job reaches the processor.
+    lifeline->cut();
 
     const juce::ScopedLock sl (lock);
 
@@ -144,6 +156,17 @@ void HVXThreadPoolManager::shutdown()
                 pool->retainedJobs.push_back (entry.job);
                 break;
             }
+
+    // A pool whose jobs still run is handed over whole: nothing here waits for it any more.
+    for (auto& pool : pools)
+    {
+        if (pool == nullptr || pool->threadPool->getNumJobs() == 0)
+            continue;
+
+        auto* abandoned = pool.get();
+        HVXAbandonedWork::adopt (std::exchange (pool, nullptr),
+                                 [abandoned] { return abandoned->threadPool->getNumJobs() == 0; });
+    }
 
     jobEntries.clear();
     jobEntries.minimiseStorageOverheads();

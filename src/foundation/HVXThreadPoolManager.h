@@ -18,15 +18,18 @@
 // The manager's lock guards the job list and the pool slots; it is taken before any pool's own
 // lock, never after. Waiting for jobs (shutdown, removeJobs) happens outside the manager's lock, on
 // a reference to the pool that keeps the reaper from destroying it meanwhile. A job still running
-// when shutdown gives up is kept alive by its pool until that pool is destroyed, so a pool thread
-// never runs a freed job.
+// when shutdown gives up is kept alive by its pool, and the pool by HVXAbandonedWork until the job
+// ends, so a pool thread never runs a freed job and the processor never waits for it.
 class HVXThreadPoolManager : public HVXThreadPoolManagerInterface,
                              public HVXProcessorAccess,
                              private juce::Timer
 {
 public:
     static constexpr int numPools = 6;
-    static constexpr int shutdownTimeoutMs = 5500;
+    // The longest shutdown waits for the jobs of all pools together. The jobs are network requests;
+    // a server that accepts and never answers must not hold a host that deletes the processor (a
+    // scan creates and deletes many), so what still runs after this is abandoned (see shutdown).
+    static constexpr int shutdownTimeoutMs = 500;
     static constexpr int reaperIntervalMs = 100;
 
     explicit HVXThreadPoolManager (HVXProcessorInterface* processor);
@@ -35,8 +38,10 @@ public:
     void addJob (std::shared_ptr<HVXThreadPoolJobBase> job, juce::String startMessage,
                  juce::String finishMessage) override;
 
-    // Asks every job to stop and waits for the jobs of each pool up to the shutdown time-out.
-    // Held jobs are dropped.
+    // Asks every job to stop and waits for them up to the shutdown time-out, then cuts the jobs'
+    // lifeline (waiting only for their short uses of the processor under way): a job still running
+    // then never reaches the processor again, and its pool goes to HVXAbandonedWork, which lets it
+    // go once the job ends. Held jobs are dropped.
     void shutdown() override;
 
     // From now on jobs are listed as added but held, unstarted, until startHeldJobs: the owner
@@ -46,8 +51,8 @@ public:
     void startHeldJobs();
     bool isHoldingJobs() const;
 
-    // The longest shutdown waits for one pool's jobs: shutdownTimeoutMs unless the owner sets
-    // another (a test that must see a job outlive the wait need not wait the product's 5.5 s).
+    // The longest shutdown waits for the jobs: shutdownTimeoutMs unless the owner sets another (a
+    // test that must see a slow job finish raises it).
     void setShutdownTimeoutMs (int milliseconds) noexcept { shutdownWaitMs.store (milliseconds, std::memory_order_relaxed); }
     int getShutdownTimeoutMs() const noexcept { return shutdownWaitMs.load (std::memory_order_relaxed); }
 
@@ -93,6 +98,8 @@ private:
     void startJob (HVXThreadPoolJobBase& job);
 
     std::atomic<int> shutdownWaitMs { shutdownTimeoutMs };
+    // Shared with every job added: cut at shutdown.
+    const std::shared_ptr<HVXProcessorLifeline> lifeline = std::make_shared<HVXProcessorLifeline>();
     juce::CriticalSection lock;
     juce::Array<JobEntry> jobEntries;
     std::array<std::shared_ptr<Pool>, numPools> pools;

@@ -209,7 +209,9 @@ void HVXAudioGraphManager::setNodeBypassed (int nodeId, bool bypassed)
 
     auto* nodeBase = getNode (nodeId);
 
-    if (nodeBase != nullptr)
+    // An absent "Bypassed" reads as false: it is written only when it says something new, so that a
+    // restored state that had none is saved again without one.
+    if (nodeBase != nullptr && isNodeBypassed (nodeId) != bypassed)
         nodeBase->getNodeState().setProperty (bypassedProperty(), bypassed, nullptr);
 
     auto* processor = graphNode->getProcessor();

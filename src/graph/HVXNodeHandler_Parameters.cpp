@@ -119,7 +119,8 @@ void HVXNodeHandler_Parameters::valueTreePropertyChanged (juce::ValueTree& tree,
         if (parameter == nullptr || parameter->getDefinition().mappingPropertyName != property)
             continue;
 
-        const HVXRenderLock::ScopedLockType lock (owner.getRenderLock());
+        // No lock: the node's block reads each value together with the mapping it belongs to and
+        // keeps its previous pair while a switch is in progress, so it never waits for one.
         parameter->setCurrentMappingSkipModel ((int) nodeState.getProperty (property));
     }
 }

@@ -15,8 +15,9 @@ class HVXProcessorNodeBase;
 //
 // It also keeps each parameter's current mapping in step with the node state: when the property
 // named by a parameter's mappingPropertyName changes in the node's state tree, the parameter
-// switches to that mapping, under the node's callback lock so that the switch never lands in the
-// middle of a block.
+// switches to that mapping. The switch takes no lock the audio thread could meet: the node's block
+// reads each value together with the mapping it belongs to (HVXParameter::readSmoothedValueForBlock)
+// and applies a switch at the start of the first block after it has ended.
 //
 // Parameters are registered on the message thread before the node is prepared; the reads run on the
 // audio thread and neither allocate nor lock. The per-parameter values are relaxed atomics, so the

@@ -4,7 +4,10 @@
 #include "foundation/HVXProcessorInterface.h"
 #include "foundation/HVXSessionInfo.h"
 #include "foundation/HVXSharedVocabulary.h"
+#include "foundation/HVXStoredValue.h"
 #include "params/HVXParameter.h"
+
+#include <cmath>
 
 namespace
 {
@@ -13,6 +16,7 @@ constexpr auto relaxed = std::memory_order_relaxed;
 constexpr int transportStopped = 0;
 constexpr int transportPlaying = 1;
 
+const juce::Identifier& bypassedProperty() { return CommonNodePropertyIds[0]; }
 const juce::Identifier& subPresetNameProperty() { return CommonNodePropertyIds[1]; }
 
 // The node type names a node reports for itself, by node id 1 to 5. The plug-in's own node reports
@@ -166,19 +170,72 @@ void HVXProcessorNodeBase::applyNodeState (HVXProcessorNodeBase& node, juce::Val
         }
     }
 
-    for (int i = nodeState.getNumProperties(); --i >= 0;)
-    {
-        const auto name = nodeState.getPropertyName (i);
-
-        if (! state.hasProperty (name))
-            nodeState.removeProperty (name, nullptr);
-    }
+    // Every property is parsed into its type and range before it is stored: what a file or a host
+    // holds is kept as the node's own value, never as the text it came in.
+    juce::NamedValueSet parsed;
 
     for (int i = 0; i < state.getNumProperties(); ++i)
     {
         const auto name = state.getPropertyName (i);
-        nodeState.setProperty (name, state.getProperty (name), nullptr);
+
+        if (const auto value = node.parseStateProperty (name, state.getProperty (name)))
+            parsed.set (name, *value);
     }
+
+    for (int i = nodeState.getNumProperties(); --i >= 0;)
+    {
+        const auto name = nodeState.getPropertyName (i);
+
+        if (! parsed.contains (name))
+            nodeState.removeProperty (name, nullptr);
+    }
+
+    for (const auto& property : parsed)
+        nodeState.setProperty (property.name, property.value, nullptr);
+
+    // A property the node lacked was appended at the end: the properties are put back in the saved
+    // order, so that the state saved again is the state loaded, byte for byte. (Processing is
+    // suspended while a state is applied, so the moment without them is never heard.)
+    bool inOrder = true;
+
+    for (int i = 0; inOrder && i < nodeState.getNumProperties(); ++i)
+        inOrder = nodeState.getPropertyName (i) == parsed.getName (i);
+
+    if (! inOrder)
+    {
+        nodeState.removeAllProperties (nullptr);
+
+        for (const auto& property : parsed)
+            nodeState.setProperty (property.name, property.value, nullptr);
+    }
+}
+
+std::optional<juce::var> HVXProcessorNodeBase::parseStateProperty (const juce::Identifier& name, const juce::var& value) const
+{
+    if (name == bypassedProperty())
+        return HVXStoredValue::readBool (value).value_or (false);
+
+    if (name == subPresetNameProperty())
+        return value.toString().substring (0, maximumSubPresetNameLength);
+
+    for (int i = 0; i < parameterHandler->getNumParameters(); ++i)
+    {
+        const auto* parameter = parameterHandler->getParameter (i);
+
+        if (parameter == nullptr || parameter->getDefinition().mappingPropertyName != name)
+            continue;
+
+        // An index outside the mappings selects the nearest one, as selecting it does.
+        const auto lastMapping = juce::jmax (0, parameter->getNumMappings() - 1);
+        const auto number = HVXStoredValue::readNumber (value);
+
+        if (! number)
+            return parameter->getDefinition().initialMappingIndex;
+
+        return (int) juce::jlimit (0.0, (double) lastMapping, std::round (*number));
+    }
+
+    return std::nullopt;
 }
 
 void HVXProcessorNodeBase::updateChannelLink (HVXProcessorNodeBase& node, bool outputSide, bool remove, int channel,

@@ -109,6 +109,14 @@ public:
     virtual juce::String getNodeTypeName();
     // Called at the start of every block and at the end of initialiseNodeProperties.
     virtual void updateNodeSettings() = 0;
+    // A property of a saved node state (from a host state or a file, so any text at all) as the
+    // value the node stores: parsed into the property's type and range, or none when the node has
+    // no such property (it is then not stored). The base knows "Bypassed", "SubPresetName" and the
+    // parameters' mapping properties; a node adds its own.
+    virtual std::optional<juce::var> parseStateProperty (const juce::Identifier& name, const juce::var& value) const;
+
+    // The longest "SubPresetName" kept from a saved state (a file name is shorter).
+    static constexpr int maximumSubPresetNameLength = 255;
 
     //==============================================================================
     // Sizes every parameter ramp to one host block at this node's rate, ends the ramps at the
@@ -125,8 +133,9 @@ public:
     void reset() override;
 
     //==============================================================================
-    // Applies a saved node state: the node's properties become the given state's, and a property the
-    // given state lacks is removed. Unless locks are ignored, a property the session marks locked
+    // Applies a saved node state: the node's properties become the given state's, each parsed by
+    // parseStateProperty, and a property the given state lacks (or the node does not know) is
+    // removed. Unless locks are ignored, a property the session marks locked
     // for this node id ("LOCKED_PROPS_" + id) keeps the node's present value, and that value is also
     // written into the given tree, which shares its data with the caller's. Children are untouched.
     // Message thread, while the node's processing is suspended.
@@ -138,8 +147,9 @@ public:
                                    ChannelLinkEnd otherEnd);
 
     //==============================================================================
-    // Held by other threads while they change what the node's block reads (a mapping switch, a
-    // suspension); the node's block only tries it and lets its input pass when it is taken.
+    // Held by another thread while it suspends or resumes the node; the node's block only tries it
+    // and, when it is taken, renders the audio path's rule for a block that cannot run
+    // (HVXBlockFallback) instead of waiting.
     const HVXRenderLock& getRenderLock() const noexcept { return renderLock; }
 
     // Suspends or resumes the node under its render lock, so that a suspension returns only once

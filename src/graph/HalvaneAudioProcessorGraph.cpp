@@ -259,6 +259,7 @@ void AudioProcessorGraph::prepareToPlay (double sampleRate, int maximumExpectedS
     {
         const HVXRenderLock::ScopedLockType lock (renderLock);
         setRateAndBufferSizeDetails (sampleRate, maximumExpectedSamplesPerBlock);
+        fallback.setSampleRate (sampleRate);
 
         const auto precision = getProcessingPrecision();
 
@@ -308,31 +309,23 @@ void AudioProcessorGraph::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
 void AudioProcessorGraph::renderWithLock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    // Taken means a change is being swapped in on another thread: this block is silent rather
-    // than waiting for it.
+    // Taken means a change is being swapped in on another thread: this block is not waited for but
+    // rendered by the audio path's rule for a block that cannot run, as is a block of an unprepared
+    // graph and one that falls between a prepare's discarding of the old sequence and its rebuild.
     const HVXRenderLock::ScopedTryLockType lock (renderLock);
 
-    if (! lock.isLocked() || ! isPrepared())
+    if (! lock.isLocked() || ! isPrepared() || renderSequence == nullptr)
     {
-        renderSilence (buffer, midi);
+        fallback.renderInPlaceOfBlock (buffer);
+        midi.clear();
         return;
     }
 
     if (resetPending.exchange (false, std::memory_order_acquire))
         resetNodes();
 
-    // Between a prepare's discarding of the old sequence and its rebuild there is none: the block
-    // is left as it is.
-    if (renderSequence != nullptr)
-        renderSequence->render (buffer, midi, getPlayHead());
-}
-
-void AudioProcessorGraph::renderSilence (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    if (! buffer.hasBeenCleared())
-        buffer.clear();
-
-    midi.clear();
+    renderSequence->render (buffer, midi, getPlayHead());
+    fallback.blockRendered (buffer);
 }
 
 void AudioProcessorGraph::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) {}

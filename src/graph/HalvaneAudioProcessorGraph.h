@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/HVXBlockFallback.h"
 #include "foundation/HVXRenderLock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -24,9 +25,10 @@ class GraphRenderSequence;
 // (or later there, when made on another thread) once the graph is prepared and rebuilds are not
 // suspended; prepareToPlay rebuilds on its calling thread. A rebuild prepares nodes and builds the
 // new sequence without the render lock and takes it only to swap the sequence in. The audio thread
-// only tries the render lock: a block that finds it taken renders silence, as an unprepared graph
-// does, so the audio thread never waits for the message thread. Each node's processor lock is taken
-// after the graph's render lock, never before.
+// only tries the render lock: a block that finds it taken, like a block of an unprepared graph, is
+// rendered by the audio path's rule for a block that cannot run (HVXBlockFallback: a short fade to
+// silence, and back in once blocks run again), so the audio thread never waits for the message
+// thread. Each node's processor lock is taken after the graph's render lock, never before.
 class AudioProcessorGraph : public juce::AudioProcessor,
                             public juce::AsyncUpdater
 {
@@ -109,6 +111,9 @@ public:
     // the audio thread only tries it.
     const HVXRenderLock& getRenderLock() const noexcept { return renderLock; }
 
+    // How many blocks the graph rendered by the audio path's rule for a block that cannot run.
+    std::uint64_t getNumFallbackBlocks() const noexcept { return fallback.getNumFallbackBlocks(); }
+
     // The installed sequence. The graph's input and output processors reach it while it renders.
     GraphRenderSequence* getRenderSequence() const noexcept { return renderSequence.get(); }
 
@@ -163,7 +168,6 @@ private:
     void unprepare();
     void renderWithLock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     void resetNodes();
-    static void renderSilence (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
 
     std::vector<Connection> connections;
     juce::ReferenceCountedArray<Node> nodes;
@@ -176,6 +180,8 @@ private:
     std::atomic<int> nonRealtimeWaitLimitMs { defaultNonRealtimeWaitMs };
 
     HVXRenderLock renderLock;
+    // The graph's output for a block it cannot render.
+    HVXBlockFallback fallback;
     // A reset that found a block rendering: the next block resets the nodes before it renders.
     std::atomic<bool> resetPending { false };
 

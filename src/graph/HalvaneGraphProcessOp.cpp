@@ -14,6 +14,7 @@ GraphRenderSequence::ProcessOp::ProcessOp (const AudioProcessorGraph::NodePtr& n
       channelPointers ((size_t) numChannels, nullptr)
 {
     audioSlots.resize ((size_t) numChannels, 0);
+    fallback.setSampleRate (processor.getSampleRate());
 }
 
 void GraphRenderSequence::ProcessOp::run (const RenderContext& context)
@@ -30,13 +31,12 @@ void GraphRenderSequence::ProcessOp::run (const RenderContext& context)
     view.setDataToReferTo (channelPointers.data(), numChannels, context.numSamples);
     auto& midi = context.midiSlots[midiSlot];
 
-    // A node being prepared or released on another thread is skipped for this block, as a
-    // suspended one is, rather than waited for.
+    // A node being prepared or released on another thread, or a suspended one, is not waited for.
     const HVXRenderLock::ScopedTryLockType lock (node->getProcessorLock());
 
     if (! lock.isLocked() || processor.isSuspended())
     {
-        view.clear();
+        fallback.renderInPlaceOfBlock (view);
         return;
     }
 
@@ -44,5 +44,7 @@ void GraphRenderSequence::ProcessOp::run (const RenderContext& context)
         processor.processBlockBypassed (view, midi);
     else
         processor.processBlock (view, midi);
+
+    fallback.blockRendered (view);
 }
 } // namespace HalvaneAudio

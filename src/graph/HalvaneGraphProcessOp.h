@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/HVXBlockFallback.h"
 #include "graph/HalvaneGraphRenderSequence.h"
 
 namespace HalvaneAudio
@@ -8,8 +9,10 @@ namespace HalvaneAudio
 // output-only channels, padded with the silent slot 0 up to the channel count) and one MIDI slot.
 // The node is held by reference, so it outlives the graph's own list while this sequence lives.
 //
-// A suspended processor's view is cleared instead; otherwise, under the node's processor lock, a
-// bypassed node runs processBlockBypassed and any other processBlock.
+// Under the node's processor lock, a bypassed node runs processBlockBypassed and any other
+// processBlock. A node that is suspended, or being prepared or released on another thread (its lock
+// taken), is not waited for: its view is rendered by the audio path's rule for a block that cannot
+// run (HVXBlockFallback).
 class GraphRenderSequence::ProcessOp : public GraphRenderSequence::RenderingOp
 {
 public:
@@ -25,5 +28,6 @@ private:
     const int midiSlot;
     std::vector<float*> channelPointers;
     juce::AudioBuffer<float> view;
+    HVXBlockFallback fallback;
 };
 } // namespace HalvaneAudio

@@ -6,6 +6,7 @@
 #include "foundation/HVXProcessorInterface.h"
 #include "foundation/HVXSessionInfo.h"
 #include "foundation/HVXSharedVocabulary.h"
+#include "foundation/platform/HVXPlatformUserRegion.h"
 #include "online/HVXVersionRecords.h"
 #include "online/HVXEventRequest.h"
 #include "online/HVXNewSessionFunnel.h"
@@ -108,7 +109,8 @@ juce::String HVXAnalyticsManager::getWrapperTypeName (int wrapperType)
 
 juce::String HVXAnalyticsManager::getUserRegion()
 {
-    const auto region = juce::SystemStats::getUserRegion();
+    // Never JUCE's getUserRegion, which sets the process's C locale under the host's threads.
+    const auto region = hvx::platform::getUserRegion();
     return region.isNotEmpty() ? region : fallbackRegion;
 }
 

@@ -41,17 +41,28 @@ void HVXCheckForUpdateJob::log (LogLevel level, const juce::String& text) const
 
 void HVXCheckForUpdateJob::check()
 {
-    HVXCheckForUpdateRequest request (processorInterface);
-    const auto response = request.perform();
+    // The processor is reached only inside uses of the lifeline, never across the network wait.
+    std::unique_ptr<HVXCheckForUpdateRequest> request;
 
-    if (! response.isSuccessful())
+    if (const auto use = useProcessor())
+        request = std::make_unique<HVXCheckForUpdateRequest> (processorInterface);
+    else
+        return;
+
+    const auto response = request->perform();
+    const auto use = useProcessor();
+
+    if (! use || ! response.isSuccessful())
         return;
 
     const auto reply = HVXUpdateReply::parse (response.text.value_or (juce::String()));
 
+    if (! reply.refused.isEmpty())
+        log (LogLevel::warn, "reply members not of their form, ignored: " + reply.refused.joinIntoString (", "));
+
     if (! reply.version.has_value())
     {
-        log (LogLevel::warn, reply.isObject ? "the reply names no version" : "the reply is not a JSON object");
+        log (LogLevel::warn, reply.isObject ? "the reply names no usable version" : "the reply is not a JSON object");
         return;
     }
 

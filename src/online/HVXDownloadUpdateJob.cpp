@@ -49,16 +49,43 @@ void HVXDownloadUpdateJob::log (LogLevel level, const juce::String& text) const
 
 void HVXDownloadUpdateJob::download()
 {
-    HVXCheckForUpdateRequest check (processorInterface);
-    const auto response = check.perform();
+    // The processor is reached only inside uses of the lifeline, never across a network wait.
+    std::unique_ptr<HVXCheckForUpdateRequest> check;
 
+    if (const auto use = useProcessor())
+        check = std::make_unique<HVXCheckForUpdateRequest> (processorInterface);
+    else
+        return;
+
+    const auto response = check->perform();
+
+    std::unique_ptr<HVXDownloadRequest> request;
+    Offer offer;
+
+    if (const auto use = useProcessor())
+        request = prepareDownload (response, offer);
+
+    if (request == nullptr)
+        return;
+
+    const auto downloaded = request->perform().isSuccessful();
+
+    if (const auto use = useProcessor(); use && ! downloaded)
+        recoverFromFailure (offer.version, offer.isForced);
+}
+
+std::unique_ptr<HVXDownloadRequest> HVXDownloadUpdateJob::prepareDownload (const HVXRequestResponse& response, Offer& offer)
+{
     if (! response.isSuccessful())
     {
         recoverFromFailure (hvx::getLastKnownVersion (processorInterface), isForcedByRecords());
-        return;
+        return nullptr;
     }
 
     const auto reply = HVXUpdateReply::parse (response.text.value_or (juce::String()));
+
+    if (! reply.refused.isEmpty())
+        log (LogLevel::warn, "reply members not of their form, ignored: " + reply.refused.joinIntoString (", "));
 
     if (reply.isObject)
         hvx::setGlobalString (processorInterface, GlobalSettingsKeys::lastForcedVersion,
@@ -70,7 +97,7 @@ void HVXDownloadUpdateJob::download()
     {
         log (LogLevel::warn, reply.isObject ? "the reply names no version or no download address" : "the reply is not a JSON object");
         recoverFromFailure (hvx::getLastKnownVersion (processorInterface), isForced);
-        return;
+        return nullptr;
     }
 
     const auto& version = *reply.version;
@@ -79,7 +106,7 @@ void HVXDownloadUpdateJob::download()
     {
         log (LogLevel::warn, "the reported version cannot name a folder: " + version.quoted());
         recoverFromFailure (hvx::getLastKnownVersion (processorInterface), isForced);
-        return;
+        return nullptr;
     }
 
     const auto installer = hvx::getInstallerFile (version);
@@ -87,7 +114,7 @@ void HVXDownloadUpdateJob::download()
     if (installer.existsAsFile())
     {
         complete (installer, version, isForced);
-        return;
+        return nullptr;
     }
 
     const auto& address = *reply.downloadAddress;
@@ -96,17 +123,16 @@ void HVXDownloadUpdateJob::download()
     {
         log (LogLevel::warn, "download address refused, it is neither https nor the service's own: " + address.quoted());
         recoverFromFailure (version, isForced);
-        return;
+        return nullptr;
     }
 
-    HVXDownloadRequest request (processorInterface);
-    request.initialize (address, installer);
-    request.onSuccess = [this, installer, version, isForced] (const HVXRequestResponse&) { complete (installer, version, isForced); };
+    auto request = std::make_unique<HVXDownloadRequest> (processorInterface);
+    request->initialize (address, installer);
+    request->onSuccess = [this, installer, version, isForced] (const HVXRequestResponse&) { complete (installer, version, isForced); };
 
     HVXUpdateFlow::postMessage (processorInterface, MessageNames::installerDownloadStarted);
-
-    if (! request.perform().isSuccessful())
-        recoverFromFailure (version, isForced);
+    offer = { version, isForced };
+    return request;
 }
 
 bool HVXDownloadUpdateJob::isForcedByRecords() const

@@ -4,7 +4,11 @@
 #include "foundation/HVXProcessorAccess.h"
 #include "foundation/HVXThreadPoolJobBase.h"
 
+#include <memory>
+
+class HVXDownloadRequest;
 class HVXThreadPoolManagerInterface;
+struct HVXRequestResponse;
 
 // The installer download, started by the "Download" button of the download offer as a worker job
 // ("Update Job", pool 0). It repeats the update check, downloads the installer of the version the
@@ -33,7 +37,17 @@ public:
     static constexpr const char* jobName = "Update Job";
 
 private:
+    // The version whose installer is being downloaded, and whether it is a required update.
+    struct Offer
+    {
+        juce::String version;
+        bool isForced = false;
+    };
+
     void download();
+    // Everything between the repeated check and the download (inside one use of the processor):
+    // the download request, or null when the job ends here.
+    std::unique_ptr<HVXDownloadRequest> prepareDownload (const HVXRequestResponse& response, Offer& offer);
     void complete (const juce::File& installer, const juce::String& version, bool isForced);
     // Ends a download that did not bring the installer: a required update's notification gives way
     // to the download offer again.

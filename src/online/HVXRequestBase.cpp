@@ -165,7 +165,7 @@ juce::String HVXRequestBase::logPrefix() const
 
 void HVXRequestBase::log (LogLevel level, const juce::String& text) const
 {
-    if (processorInterface != nullptr)
+    if (const auto use = useProcessor(); use && processorInterface != nullptr)
         processorInterface->getOrCreateLogger() << level << text;
 }
 
@@ -363,6 +363,14 @@ HVXRequestResponse HVXRequestBase::perform()
     log (LogLevel::debug, logPrefix() + "processed in " + juce::String (elapsedMs, 1) + "ms");
 
     lastResponse = response;
+
+    // Everything from here reaches the processor: a request abandoned while it waited on the
+    // network (its processor is gone) ends here.
+    const auto use = useProcessor();
+
+    if (! use)
+        return response;
+
     log (LogLevel::trace, logPrefix() + "completed with status " + getRequestStatusName (response.status)
                               + "; dispatching callbacks");
 

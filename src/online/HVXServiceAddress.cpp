@@ -1,6 +1,7 @@
 #include "online/HVXServiceAddress.h"
 
 #include "foundation/HVXProcessorInterface.h"
+#include "online/HVXUpdateReply.h"
 
 const juce::String HVXServiceAddress::defaultProductionAddress { "https://api.halvaneaudio.com" };
 const juce::String HVXServiceAddress::defaultStagingAddress { "https://staging-api.halvaneaudio.com" };
@@ -18,7 +19,8 @@ juce::String HVXServiceAddress::getBaseAddress (HVXProcessorInterface* processor
 
     auto address = settings->getProperty (key, fallback).toString().trim();
 
-    if (address.isEmpty())
+    // The settings file may be edited or damaged: only an http or https address is used.
+    if (! HVXUpdateReply::isUsableAddress (address))
         return fallback;
 
     while (address.endsWithChar ('/'))

@@ -1,6 +1,10 @@
 #include "online/HVXUpdateReply.h"
 
+#include "foundation/HVXGlobalSettingsValues.h"
+
 #include <nlohmann/json.hpp>
+
+#include <functional>
 
 namespace
 {
@@ -14,7 +18,49 @@ std::optional<juce::String> stringMember (const nlohmann::json& object, const ch
     const auto& text = member->get_ref<const std::string&>();
     return juce::String::fromUTF8 (text.data(), (int) text.size());
 }
+
+// The member when it passes the check; otherwise absent, and its name is listed as refused.
+std::optional<juce::String> checkedMember (const nlohmann::json& object, const char* name,
+                                           const std::function<bool (const juce::String&)>& isOfItsForm,
+                                           juce::StringArray& refused)
+{
+    auto value = stringMember (object, name);
+
+    if (value.has_value() && ! isOfItsForm (*value))
+    {
+        refused.add (name);
+        return std::nullopt;
+    }
+
+    return value;
+}
 } // namespace
+
+bool HVXUpdateReply::isBoundedAddressText (const juce::String& address)
+{
+    if (address.isEmpty() || address.length() > maxAddressLength)
+        return false;
+
+    for (auto character : address)
+        if (character <= 0x20 || character == 0x7f)
+            return false;
+
+    return true;
+}
+
+bool HVXUpdateReply::isUsableAddress (const juce::String& address)
+{
+    if (! isBoundedAddressText (address))
+        return false;
+
+    const auto scheme = address.upToFirstOccurrenceOf ("://", false, false).toLowerCase();
+
+    if (scheme != "https" && scheme != "http")
+        return false;
+
+    const auto host = address.fromFirstOccurrenceOf ("://", false, false).upToFirstOccurrenceOf ("/", false, false);
+    return host.isNotEmpty();
+}
 
 HVXUpdateReply HVXUpdateReply::parse (const juce::String& text)
 {
@@ -24,10 +70,15 @@ HVXUpdateReply HVXUpdateReply::parse (const juce::String& text)
     if (! json.is_object())
         return reply;
 
+    const auto isVersion = [] (const juce::String& value) { return HVXGlobalSettingsValues::isWellFormedVersion (value); };
+
     reply.isObject = true;
-    reply.version = stringMember (json, "version");
-    reply.lastForcedVersion = stringMember (json, "last_forced_update_version");
-    reply.changelog = stringMember (json, "changelog");
-    reply.downloadAddress = stringMember (json, "download_url_win");
+    reply.version = checkedMember (json, "version", isVersion, reply.refused);
+    reply.lastForcedVersion = checkedMember (json, "last_forced_update_version", isVersion, reply.refused);
+    reply.changelog = checkedMember (json, "changelog",
+                                     [] (const juce::String& value) { return value.getNumBytesAsUTF8() <= (size_t) maxChangelogBytes; },
+                                     reply.refused);
+    // Which addresses may be downloaded from is the download's own check; here only the text's bounds.
+    reply.downloadAddress = checkedMember (json, "download_url_win", isBoundedAddressText, reply.refused);
     return reply;
 }

@@ -58,14 +58,23 @@ public:
     {
         for (int index = 0; index < numParameters; ++index)
             if (auto* parameter = block.getParameter (index))
-                set (index, isModulated (block, index, *parameter) ? block.nextSmoothedValue (index, *parameter, false, 0)
-                                                                   : parameter->getSmoothedValue (0));
+            {
+                if (isModulated (block, index, *parameter))
+                    takeModulated (index, *parameter, block.nextSmoothedValue (index, *parameter, false, 0));
+                else
+                    take (index, parameter->readSmoothedValueForBlock (0));
+            }
     }
 
     float get (int index) const noexcept { return values[(size_t) index].load (std::memory_order_relaxed); }
 
     // The block processing replaces a few entries by values it derives during the block.
     void set (int index, float plainValue) noexcept { values[(size_t) index].store (plainValue, std::memory_order_relaxed); }
+
+    // The mapping the entry's value was read under. The block interprets a value by this index, not
+    // by the parameter's mapping of the moment, which a switch on another thread may already have
+    // changed.
+    int getMappingIndex (int index) const noexcept { return mappings[(size_t) index].load (std::memory_order_relaxed); }
 
 private:
     template <typename ParameterBlock>
@@ -79,7 +88,7 @@ private:
     {
         if (isModulated (block, index, parameter))
         {
-            set (index, block.nextSmoothedValue (index, parameter, true, numSamples));
+            takeModulated (index, parameter, block.nextSmoothedValue (index, parameter, true, numSamples));
             return;
         }
 
@@ -90,8 +99,32 @@ private:
             parameter.clearValueChangedSinceRead();
         }
 
-        set (index, parameter.getSmoothedValue (numSamples));
+        take (index, parameter.readSmoothedValueForBlock (numSamples));
+    }
+
+    // A read that a mapping switch made unusable keeps the previous read and its mapping. The
+    // previous read, not the entry: the block may have replaced the entry by a value it derived
+    // (the cutoff in Hz), which the kept mapping would misread.
+    void take (int index, const std::optional<HVXParameter::BlockRead>& read) noexcept
+    {
+        if (read.has_value())
+        {
+            lastReads[(size_t) index] = read->plainValue;
+            mappings[(size_t) index].store (read->mappingIndex, std::memory_order_relaxed);
+        }
+
+        set (index, lastReads[(size_t) index]);
+    }
+
+    void takeModulated (int index, const HVXParameter& parameter, float plainValue) noexcept
+    {
+        lastReads[(size_t) index] = plainValue;
+        set (index, plainValue);
+        mappings[(size_t) index].store (parameter.getCurrentMappingIndex(), std::memory_order_relaxed);
     }
 
     std::array<std::atomic<float>, (size_t) numParameters> values {};
+    std::array<std::atomic<int>, (size_t) numParameters> mappings {};
+    // The plain values as last read, before any block replaced an entry; audio thread only.
+    std::array<float, (size_t) numParameters> lastReads {};
 };

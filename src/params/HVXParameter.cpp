@@ -107,10 +107,28 @@ float HVXParameter::getValueForText (const juce::String& text) const
 //==============================================================================
 void HVXParameter::setValueIgnoringListener (float newNormalisedValue, Listener* listenerToIgnore)
 {
-    normalisedValue.store (newNormalisedValue, relaxed);
+    // A host may send NaN or an infinity (a broken automation lane, a script): it would reach the
+    // engines' states and keep every later sample non-finite. The parameter keeps its last value.
+    if (! std::isfinite (newNormalisedValue))
+        return;
 
     const auto& mapping = getCurrentMapping();
-    const auto newPlainValue = mapping.snapToLegalValue (mapping.convertFrom0to1 (newNormalisedValue));
+    applyValue (newNormalisedValue, mapping.snapToLegalValue (mapping.convertFrom0to1 (newNormalisedValue)), listenerToIgnore);
+}
+
+void HVXParameter::setValueFromStoredPlain (float storedPlainValue, std::optional<float> storedNormalisedValue)
+{
+    if (! std::isfinite (storedPlainValue))
+        return;
+
+    const auto& mapping = getCurrentMapping();
+    const auto legalPlainValue = mapping.snapToLegalValue (storedPlainValue);
+    applyValue (storedNormalisedValue.value_or (mapping.convertTo0to1 (legalPlainValue)), legalPlainValue, nullptr);
+}
+
+void HVXParameter::applyValue (float newNormalisedValue, float newPlainValue, Listener* listenerToIgnore)
+{
+    normalisedValue.store (newNormalisedValue, relaxed);
     plainValue.store (newPlainValue, relaxed);
 
     smoothedValue.setTargetValue (newNormalisedValue);
@@ -129,11 +147,42 @@ void HVXParameter::setPlainValueNotifyingHost (float newPlainValue)
     sendValueChangedMessageToListeners (newNormalisedValue);
 }
 
+void HVXParameter::setPlainValueNotifyingHostLater (float newPlainValue)
+{
+    setValueIgnoringListener (getCurrentMapping().convertTo0to1 (newPlainValue), nullptr);
+    hostNotificationPending.store (true, std::memory_order_release);
+}
+
+void HVXParameter::deliverPendingHostNotification()
+{
+    // The host hears the value as it stands now, which may have moved on since.
+    if (hostNotificationPending.exchange (false, std::memory_order_acq_rel))
+        sendValueChangedMessageToListeners (getValue());
+}
+
 float HVXParameter::getSmoothedValue (int numSamples)
 {
     const auto reached = smoothedValue.skip (numSamples);
     const auto& mapping = getCurrentMapping();
     return mapping.snapToLegalValue (mapping.convertFrom0to1 (reached));
+}
+
+std::optional<HVXParameter::BlockRead> HVXParameter::readSmoothedValueForBlock (int numSamples) noexcept
+{
+    const auto before = mappingSwitchSequence.load (std::memory_order_acquire);
+
+    if ((before & 1u) != 0)
+        return std::nullopt;
+
+    const auto index = getCurrentMappingIndex();
+    const auto reached = smoothedValue.skip (numSamples);
+    std::atomic_thread_fence (std::memory_order_acquire);
+
+    if (mappingSwitchSequence.load (relaxed) != before)
+        return std::nullopt;
+
+    const auto& mapping = getMapping (index);
+    return BlockRead { mapping.snapToLegalValue (mapping.convertFrom0to1 (reached)), index };
 }
 
 bool HVXParameter::setCurrentMappingSkipModel (int mappingIndex)
@@ -147,6 +196,12 @@ bool HVXParameter::setCurrentMappingSkipModel (int mappingIndex)
         mappingMemory.lastMappingType = newType;
         return false;
     }
+
+    // The audio thread reads value and mapping as a pair: it sees the switch in progress (odd) and
+    // keeps its previous pair until the switch has ended (even again).
+    const auto switchStart = mappingSwitchSequence.load (relaxed);
+    mappingSwitchSequence.store (switchStart + 1, relaxed);
+    std::atomic_thread_fence (std::memory_order_release);
 
     currentMapping.store (index, relaxed);
     listeners.callExcludingOnMessageThread (nullptr, [id = paramID] (Listener& l) { l.currentMappingChanged (id); });
@@ -196,6 +251,7 @@ bool HVXParameter::setCurrentMappingSkipModel (int mappingIndex)
     }
 
     smoothedValue.setCurrentAndTargetValue (getValue());
+    mappingSwitchSequence.store (switchStart + 2, std::memory_order_release);
     return true;
 }
 

@@ -8,7 +8,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 // The host parameter of the system. The host sees an ordinary parameter with a normalised value
 // 0..1; the rest of the system also reads its plain value in the units of the current value
@@ -61,16 +63,49 @@ public:
 
     //==============================================================================
     // Sets the normalised value and tells every listener but `listenerToIgnore` (which may be null).
-    // The host is not told: that is setPlainValueNotifyingHost's business.
+    // The host is not told: that is setPlainValueNotifyingHost's business. A value that is not
+    // finite is ignored: the parameter keeps its last value.
     void setValueIgnoringListener (float newNormalisedValue, Listener* listenerToIgnore);
+
+    // Sets the value that a stored plain value of the current mapping stands for, telling the
+    // listeners but not the host, and keeps that plain value as it was stored (snapped to a legal
+    // value) instead of recomputing it from the normalised float, which can differ in the last bits
+    // (0 dB would come back as -1.4e-6 dB): a state that is restored and saved again then says
+    // what it said before. The normalised value is `storedNormalisedValue` when given (the caller
+    // has checked that it stands for the same plain value), else the plain value's.
+    void setValueFromStoredPlain (float storedPlainValue, std::optional<float> storedNormalisedValue = std::nullopt);
 
     // Sets the value from a plain value of the current mapping and tells the listeners and the host.
     // A control that drags the value brackets this with the host's change gestures.
     void setPlainValueNotifyingHost (float newPlainValue);
 
+    // Audio thread: setPlainValueNotifyingHost without telling the host now, since the host's
+    // listeners take a lock. The value and the parameter's own listeners change at once (listeners
+    // hear of it through posted messages); the host is told by deliverPendingHostNotification.
+    void setPlainValueNotifyingHostLater (float newPlainValue);
+
+    // Message thread: tells the host of the value a setPlainValueNotifyingHostLater set, once;
+    // nothing when none is waiting.
+    void deliverPendingHostNotification();
+
     // Advances the ramp by `numSamples` (0 reads without advancing) and answers the plain value of
     // the normalised value reached, snapped to a legal value of the current mapping.
     float getSmoothedValue (int numSamples);
+
+    // A block's read: the plain value the ramp reached and the mapping it is a value of.
+    struct BlockRead
+    {
+        float plainValue = 0.0f;
+        int mappingIndex = 0;
+    };
+
+    // Audio thread: getSmoothedValue for a block, taken together with its mapping. A mapping switch
+    // changes the mapping, the value and the ramp one after another on another thread, and the
+    // audio thread must neither wait for it nor read a value under a mapping it does not belong to:
+    // while a switch is in progress, or when one overlapped the read, this answers nothing (and
+    // leaves the ramp alone or lets the switch's final jump correct it), and the caller keeps its
+    // previous block's read, which the switch's end replaces at the next block.
+    std::optional<BlockRead> readSmoothedValueForBlock (int numSamples) noexcept;
 
     // Switches the current mapping without writing it to the node's state; an index outside the
     // mapping list is clamped. With convertValueOnMappingChange set, a switch between rate-like
@@ -127,6 +162,7 @@ private:
     float convertPlainValueBetweenRates (float previousPlainValue, const juce::Identifier& previousType,
                                          const juce::Identifier& newType, float keptPosition) const;
     void refreshPlainValue();
+    void applyValue (float newNormalisedValue, float newPlainValue, Listener* listenerToIgnore);
     float getHostBpm() const;
     void notifyValueChanged (Listener* listenerToIgnore);
 
@@ -135,6 +171,9 @@ private:
     std::atomic<float> plainValue { 0.0f };
     std::atomic<float> normalisedValue { 0.0f };
     std::atomic<int> currentMapping { 0 };
+    std::atomic<bool> hostNotificationPending { false };
+    // Odd while setCurrentMappingSkipModel changes the mapping, the value and the ramp.
+    std::atomic<std::uint32_t> mappingSwitchSequence { 0 };
     const HVXParameterSpec definition;
     std::atomic<bool> valueChangedSinceRead { true };
     std::atomic<bool> convertValueOnMappingChange { false };

@@ -210,25 +210,49 @@ void HVXParameterManager::restoreValue (HVXParameter& parameter, const juce::Val
 {
     // A missing value reads as 0, which the clamp below moves into the range.
     auto plainValue = (double) child.getProperty (ParameterStateKeys::mappedValue, 0.0);
-
-    if (! std::isfinite (plainValue))
-        return;
-
     const auto& mapping = parameter.getCurrentMapping();
     const auto& range = mapping.normalisableRange;
+
+    // NaN names no value: the parameter takes its default (not its present value, so that a load
+    // gives the same result whatever was loaded before). Infinities clamp to the range's ends below.
+    if (std::isnan (plainValue))
+        plainValue = mapping.defaultValue;
+
     plainValue = std::clamp (plainValue, range.start, range.end);
 
-    const auto normalisedValue = mapping.convertTo0to1 ((float) plainValue);
-
-    if (ignoreLocks)
-    {
-        parameter.setValue (normalisedValue);
-        return;
-    }
-
+    const auto storedNormalised = storedNormalisedValueFor (parameter, child, (float) plainValue);
+    const auto normalisedValue = storedNormalised.value_or (mapping.convertTo0to1 ((float) plainValue));
     const auto changed = ! hvx::approximatelyEqual (normalisedValue, parameter.getValue());
-    parameter.setValue (normalisedValue);
 
-    if (changed)
-        parameter.sendValueChangedMessageToListeners (normalisedValue);
+    // The parameter keeps the plain value as stored: recomputed from the normalised float it would
+    // come back a hair off (2500 Hz as 2500.000244), and the next save would differ from the state
+    // that was loaded. So does the normalised value where the state's own one agrees with it.
+    parameter.setValueFromStoredPlain ((float) plainValue, storedNormalised);
+
+    if (! ignoreLocks && changed)
+        parameter.sendValueChangedMessageToListeners (parameter.getValue());
+}
+
+std::optional<float> HVXParameterManager::storedNormalisedValueFor (const HVXParameter& parameter,
+                                                                     const juce::ValueTree& child, float plainValue)
+{
+    // The value is only taken when it is a number in 0..1 that stands for the same plain value in
+    // the present mapping: a state saved in another mapping, or an edited one, is read from its
+    // plain value alone.
+    const auto stored = child.getProperty (ParameterStateKeys::unmappedValue);
+
+    if (! (stored.isDouble() || stored.isInt() || stored.isInt64() || stored.isString()))
+        return std::nullopt;
+
+    const auto normalised = (float) (double) stored;
+
+    if (! std::isfinite (normalised) || normalised < 0.0f || normalised > 1.0f)
+        return std::nullopt;
+
+    const auto& mapping = parameter.getCurrentMapping();
+
+    if (mapping.snapToLegalValue (mapping.convertFrom0to1 (normalised)) != mapping.snapToLegalValue (plainValue))
+        return std::nullopt;
+
+    return normalised;
 }

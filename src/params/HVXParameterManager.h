@@ -5,6 +5,7 @@
 #include "foundation/HVXProcessorAccess.h"
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace juce
@@ -66,6 +67,9 @@ private:
     std::vector<HVXParameter*> getNodeParameters (int nodeId) const;
     static juce::ValueTree makeStateChild (const juce::String& childType, const HVXParameter& parameter);
     static void restoreValue (HVXParameter& parameter, const juce::ValueTree& child, bool ignoreLocks);
+    // The child's "unmapped_value" when it stands for the same plain value as `plainValue` does.
+    static std::optional<float> storedNormalisedValueFor (const HVXParameter& parameter, const juce::ValueTree& child,
+                                                          float plainValue);
 
     std::vector<HVXParameter*> parameters;
     std::map<juce::String, HVXParameter*> parametersById;

@@ -1,6 +1,24 @@
 #include "params/HVXTextToValueBase.h"
 
+#include <charconv>
 #include <cmath>
+
+namespace
+{
+// Numbers for people and files are written with "." whatever locale the host has set for the
+// process (printf would follow LC_NUMERIC and write "2,50", which reads back as 2).
+juce::String toLocaleFreeText (double value, std::chars_format format, int precision)
+{
+    char buffer[400]; // the longest double in fixed notation has 309 digits before the point
+
+    const auto written = std::to_chars (buffer, buffer + sizeof (buffer), value, format, precision);
+
+    if (written.ec != std::errc())
+        return {};
+
+    return juce::String (buffer, (size_t) (written.ptr - buffer));
+}
+} // namespace
 
 HVXTextToValueBase::HVXTextToValueBase (const juce::NormalisableRange<double>& rangeToUse)
 {
@@ -33,7 +51,7 @@ float HVXTextToValueBase::readNumber (const juce::String& text, juce::String& re
 
 juce::String HVXTextToValueBase::formatFixed (double value, int decimals)
 {
-    return juce::String::formatted ("%.*f", decimals, value);
+    return toLocaleFreeText (value, std::chars_format::fixed, decimals);
 }
 
 juce::String HVXTextToValueBase::formatWhole (double value)
@@ -46,5 +64,5 @@ juce::String HVXTextToValueBase::formatWhole (double value)
     if (std::abs (rounded) < 1.0e15)
         return juce::String ((juce::int64) rounded);
 
-    return juce::String::formatted ("%g", rounded);
+    return toLocaleFreeText (rounded, std::chars_format::general, 6);
 }

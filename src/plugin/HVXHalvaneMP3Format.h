@@ -1,8 +1,10 @@
 #pragma once
 
+#include "plugin/HVXGuardedMP3Format.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
-// The product's scrambled MP3 files: JUCE's MP3 decoder over an unscrambling stream. Read-only.
+// The product's scrambled MP3 files: the guarded MP3 decoder over an unscrambling stream. Read-only.
 class HVXHalvaneMP3Format : public juce::AudioFormat
 {
 public:
@@ -28,7 +30,7 @@ public:
                                               const juce::StringPairArray&, int) override;
 
 private:
-    juce::MP3AudioFormat mp3Format;
+    HVXGuardedMP3Format mp3Format;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HVXHalvaneMP3Format)
 };

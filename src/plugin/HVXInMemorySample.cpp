@@ -2,22 +2,51 @@
 
 #include <soxr.h>
 
+#include <atomic>
 #include <cmath>
+#include <memory>
 #include <new>
 
 namespace
 {
-// Converts one channel in a single pass, producing exactly `outputLength` samples; soxr compensates
-// its filter delay, and anything it leaves unwritten at the end is silence.
+// Converts one channel, producing exactly `outputLength` samples; soxr compensates its filter
+// delay, and anything it leaves unwritten at the end is silence. The input goes in in chunks, so
+// that a cancel request stops a long conversion soon.
 bool resampleChannel (const float* input, int inputLength, double inputRate,
-                      float* output, int outputLength, double outputRate)
+                      float* output, int outputLength, double outputRate, const std::atomic<bool>& cancel)
 {
     const auto quality = soxr_quality_spec (SOXR_VHQ, 0);
-    size_t consumed = 0, produced = 0;
+    soxr_error_t error = nullptr;
+    const std::unique_ptr<soxr, decltype (&soxr_delete)> resampler (
+        soxr_create (inputRate, outputRate, 1, &error, nullptr, &quality, nullptr), &soxr_delete);
 
-    if (soxr_oneshot (inputRate, outputRate, 1, input, (size_t) inputLength, &consumed,
-                      output, (size_t) outputLength, &produced, nullptr, &quality, nullptr) != nullptr)
+    if (resampler == nullptr || error != nullptr)
         return false;
+
+    size_t produced = 0;
+    int position = 0;
+
+    while (produced < (size_t) outputLength)
+    {
+        if (cancel.load (std::memory_order_relaxed))
+            return false;
+
+        // Null input once the channel is used up tells soxr to flush what it holds.
+        const auto count = juce::jmin (HVXSampleBase::framesPerChunk, inputLength - position);
+        const auto* chunk = count > 0 ? input + position : nullptr;
+        size_t consumed = 0, done = 0;
+
+        if (soxr_process (resampler.get(), chunk, (size_t) juce::jmax (0, count), &consumed,
+                          output + produced, (size_t) outputLength - produced, &done) != nullptr)
+            return false;
+
+        position += (int) consumed;
+        produced += done;
+
+        // Flushed dry, or (never seen, but it must not spin) no progress at all.
+        if ((chunk == nullptr || consumed == 0) && done == 0)
+            break;
+    }
 
     std::fill (output + produced, output + outputLength, 0.0f);
     return true;
@@ -46,8 +75,16 @@ bool HVXInMemorySample::readIntoMemory()
     // cannot convert leaves its destination untouched.
     newBuffer->clear();
 
-    if (numSamples > 0)
-        reader->read (newBuffer->getArrayOfWritePointers(), numChannels, 0, numSamples);
+    // In chunks, so that a cancel request stops a long decode soon.
+    for (int start = 0; start < numSamples; start += framesPerChunk)
+    {
+        if (isCancelRequested())
+            return false;
+
+        const auto count = juce::jmin (framesPerChunk, numSamples - start);
+        juce::AudioBuffer<float> chunk (newBuffer->getArrayOfWritePointers(), numChannels, start, count);
+        reader->read (chunk.getArrayOfWritePointers(), numChannels, start, count);
+    }
 
     adoptBuffer (std::move (newBuffer));
     return true;
@@ -55,29 +92,45 @@ bool HVXInMemorySample::readIntoMemory()
 
 bool HVXInMemorySample::resampleTo (float targetRate)
 {
+    loadError.clear();
+
     if (! isLoaded || numSamples <= 0 || targetRate == sampleRate)
         return true;
 
-    if (! (targetRate > 0.0f))
+    if (! (targetRate >= (float) minSampleRate && targetRate <= (float) maxSampleRate))
+    {
+        loadError = "Sample not converted: the rate of " + juce::String (targetRate) + " Hz is outside "
+                  + juce::String (minSampleRate) + " to " + juce::String (maxSampleRate) + " Hz";
         return false;
+    }
 
     // The new length is the single-precision ceiling, then checked in 64 bits: a large ratio must
     // not wrap round into a small buffer.
     const auto newLength = std::ceil ((float) numSamples * (targetRate / sampleRate));
 
-    if (! std::isfinite (newLength) || newLength < 1.0f || (double) newLength > (double) maxNumSamples)
+    if (! std::isfinite (newLength) || newLength < 1.0f || (double) newLength > (double) maxDecodedFrames)
+    {
+        loadError = "Sample not converted: it would be longer than " + juce::String (maxDecodedFrames) + " frames";
         return false;
+    }
 
     auto newBuffer = makeBuffer (numChannels, (juce::int64) newLength);
 
     if (newBuffer == nullptr)
+    {
+        loadError = "Sample not converted: it does not fit in memory";
         return false;
+    }
 
     // Every channel is converted, so that no channel of the buffer is left at the old rate.
     for (int channel = 0; channel < numChannels; ++channel)
         if (! resampleChannel (buffer->getReadPointer (channel), numSamples, sampleRate,
-                               newBuffer->getWritePointer (channel), newBuffer->getNumSamples(), targetRate))
+                               newBuffer->getWritePointer (channel), newBuffer->getNumSamples(), targetRate,
+                               cancelRequested))
+        {
+            loadError = isCancelRequested() ? "Sample not converted: cancelled" : "Sample not converted: the resampler failed";
             return false;
+        }
 
     numSamples = newBuffer->getNumSamples();
     sampleRate = targetRate;

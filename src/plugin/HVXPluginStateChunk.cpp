@@ -1,6 +1,8 @@
 #include "plugin/HVXPluginStateChunk.h"
 
+#include "foundation/HVXLogStream.h"
 #include "foundation/HVXProcessorInterface.h"
+#include "foundation/HVXSafeXmlReader.h"
 #include "foundation/HVXSessionInfo.h"
 #include "plugin/HVXPresetActions.h"
 #include "plugin/HVXPresetManagerInterface.h"
@@ -47,14 +49,28 @@ void HVXPluginStateChunk::read (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    const auto parsed = HVXSafeXmlReader::parseBinaryFrame (data, (std::size_t) sizeInBytes);
+
+    if (! parsed)
+    {
+        processorInterface->getOrCreateLogger() << LogLevel::warn << "The host's plug-in state was ignored: "
+                                                << parsed.refusal;
+        return;
+    }
+
+    const auto& xml = parsed.element;
 
     // A document without the preset sections is no state of this program: loading it would reset
     // every node and keep nothing the user had.
-    if (xml == nullptr || xml->getChildByName (PresetTreeKeys::appState) == nullptr)
+    if (xml->getChildByName (PresetTreeKeys::appState) == nullptr)
+    {
+        processorInterface->getOrCreateLogger() << LogLevel::warn
+                                                << "The host's plug-in state was ignored: it holds no \""
+                                                << PresetTreeKeys::appState.toString() << "\"";
         return;
+    }
 
-    auto state = juce::ValueTree::fromXml (*xml);
+    auto state = HVXSafeXmlReader::toValueTree (*xml);
     auto* actions = processorInterface->getPresetManager()->getPresetActions();
 
     // The gate runs before anything is replaced, so that a refused state leaves the session as well
@@ -94,5 +110,5 @@ void HVXPluginStateChunk::restoreSessionInfo (const juce::XmlElement* sessionEle
     if (sessionInfo == nullptr || sessionElement == nullptr)
         return;
 
-    sessionInfo->restoreFrom (juce::ValueTree::fromXml (*sessionElement));
+    sessionInfo->restoreFrom (HVXSafeXmlReader::toValueTree (*sessionElement));
 }

@@ -1,8 +1,12 @@
 #include "plugin/HVXPresetActions.h"
 
+#include "foundation/HVXDataFileReader.h"
+
 #include "foundation/HVXActionableIssueManagerInterface.h"
 #include "foundation/HVXMessageManagerInterface.h"
+#include "foundation/HVXLogStream.h"
 #include "foundation/HVXProcessorInterface.h"
+#include "foundation/HVXSafeXmlReader.h"
 #include "foundation/HVXSharedVocabulary.h"
 #include "graph/HVXAudioGraphManagerInterface.h"
 #include "graph/HVXNodeTypeNames.h"
@@ -251,12 +255,17 @@ void HVXPresetActions::loadDiskBasedPresetFile (const juce::File& file, const ju
         return;
     }
 
-    const auto xml = juce::parseXML (file);
+    const auto parsed = HVXSafeXmlReader::parseDataFile (file, HVXDataFileReader::Kind::preset);
+    const auto& xml = parsed.element;
 
     // A well-formed file of another kind (another product's preset, a sub-preset) holds no
     // "App_State": loading it would reset every node and drop the connections.
     if (xml == nullptr || xml->getChildByName (PresetTreeKeys::appState) == nullptr)
     {
+        processorInterface->getOrCreateLogger()
+            << LogLevel::warn << "Preset not loaded, "
+            << (parsed ? "it holds no \"" + PresetTreeKeys::appState.toString() + "\"" : parsed.refusal)
+            << ": " << file.getFullPathName();
         queueIssueLater (hvx::makePresetFileUnreadableIssue (processorInterface, file));
         return;
     }
@@ -266,7 +275,7 @@ void HVXPresetActions::loadDiskBasedPresetFile (const juce::File& file, const ju
     if (const auto* meta = xml->getChildByName (PresetTreeKeys::meta))
         uid = meta->getStringAttribute (PresetTreeKeys::uuid);
 
-    loadPresetState (juce::ValueTree::fromXml (*xml), false, file.getFullPathName(),
+    loadPresetState (HVXSafeXmlReader::toValueTree (*xml), false, file.getFullPathName(),
                      file.getFileNameWithoutExtension(), uid, packName);
 }
 

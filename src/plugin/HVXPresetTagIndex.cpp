@@ -1,6 +1,9 @@
 #include "plugin/HVXPresetTagIndex.h"
 
+#include "foundation/HVXDataFileReader.h"
 #include "foundation/HVXDataFolders.h"
+#include "foundation/HVXLogFile.h"
+#include "foundation/HVXSafeXmlReader.h"
 
 HVXPresetTagIndex::Map HVXPresetTagIndex::build()
 {
@@ -15,10 +18,21 @@ HVXPresetTagIndex::Map HVXPresetTagIndex::build()
 
 juce::StringArray HVXPresetTagIndex::readTags (const juce::File& presetFile)
 {
-    const auto xml = juce::XmlDocument::parse (presetFile);
+    const auto parsed = HVXSafeXmlReader::parseDataFile (presetFile, HVXDataFileReader::Kind::preset);
 
-    if (xml == nullptr)
+    if (! parsed)
+    {
+        // A skipped file was logged once already; a host scan meets it in every instance.
+        if (parsed.wasSkipped)
+            return {};
+
+        HVXLogFile::appendToLogFile (HVXLogFile::formatLogLine ("Preset file left out of the tag index, "
+                                                                    + parsed.refusal + ": " + presetFile.getFullPathName(),
+                                                                (int) LogLevel::warn));
         return {};
+    }
+
+    const auto& xml = parsed.element;
 
     for (const auto* child : xml->getChildIterator())
     {

@@ -6,6 +6,7 @@
 #include "graph/HalvaneAudioGraphIOProcessor.h"
 #include "online/HVXAnalyticsManagerInterface.h"
 #include "online/HVXCheckForUpdateJob.h"
+#include "params/HVXParameter.h"
 #include "params/HVXParameterManagerInterface.h"
 #include "plugin/HVXAudioThreadNotices.h"
 #include "plugin/HVXBusRouter.h"
@@ -142,6 +143,7 @@ void HVXProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamp
 {
     preparedSampleRate = sampleRate;
     preparedBlockSize = juce::jmax (0, maximumExpectedSamplesPerBlock);
+    fallback.setSampleRate (sampleRate);
 
     oversamplingHolder->prepare (sampleRate, preparedBlockSize, getProcessorSettings()->getOversamplingFactor());
     services->prepare (sampleRate, preparedBlockSize);
@@ -200,6 +202,12 @@ void HVXProcessorBase::runMessageThreadChores()
         graph.triggerRebuild();
 
     bypassDelayLine->freeReturnedLine();
+
+    // Values the audio thread set for the filter view (whose host listeners lock) reach the host here.
+    if (auto* parameters = getParameterManager())
+        for (int index = 0; index < HVXVarnelFilterNode::numParameters; ++index)
+            if (auto* parameter = parameters->getParameter (index))
+                parameter->deliverPendingHostNotification();
 }
 
 void HVXProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
@@ -224,8 +232,9 @@ void HVXProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     if (! isPreparedForAudio())
     {
-        // Nothing usable was prepared: silence rather than a graph at a rate nobody chose.
-        buffer.clear();
+        // Nothing usable was prepared: no graph at a rate nobody chose, but the audio path's rule
+        // for a block that cannot run.
+        fallback.renderInPlaceOfBlock (buffer);
         return;
     }
 
@@ -233,6 +242,8 @@ void HVXProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         processInPieces (buffer, midi);
     else
         processHostBlock (buffer, midi);
+
+    fallback.blockRendered (buffer);
 }
 
 bool HVXProcessorBase::isPreparedForAudio() const noexcept
@@ -286,6 +297,8 @@ void HVXProcessorBase::processHostBlock (juce::AudioBuffer<float>& buffer, juce:
     for (int channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
 
+    replaceNonFiniteInput (buffer, numSamples);
+
     applyPendingPrepares();
 
     // Without oversampling and with the host's two channels as the input, the graph works on the
@@ -320,6 +333,27 @@ void HVXProcessorBase::processHostBlock (juce::AudioBuffer<float>& buffer, juce:
     addEngagementTime (buffer, numSamples);
     services->applyOutputFade (buffer, numSamples);
     services->endBlock();
+}
+
+void HVXProcessorBase::replaceNonFiniteInput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    // One NaN or infinity from the host would settle in the oversampling filters and the engines'
+    // memories and keep every later block non-finite: such samples come in as silence.
+    for (int channel = 0; channel < juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels()); ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+        float probe = 0.0f;
+
+        for (int i = 0; i < numSamples; ++i)
+            probe += samples[i] * 0.0f;
+
+        if (probe == 0.0f)
+            continue;
+
+        for (int i = 0; i < numSamples; ++i)
+            if (! std::isfinite (samples[i]))
+                samples[i] = 0.0f;
+    }
 }
 
 void HVXProcessorBase::runGraph (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& input, juce::MidiBuffer& midi, bool inPlace)

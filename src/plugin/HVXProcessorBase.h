@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/HVXBlockFallback.h"
 #include "plugin/HVXProcessorManagers.h"
 
 #include <atomic>
@@ -120,6 +121,7 @@ private:
     void runMessageThreadChores();
     bool isPreparedForAudio() const noexcept;
     void processHostBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    void replaceNonFiniteInput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void runGraph (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& input, juce::MidiBuffer& midi, bool inPlace);
     void processInPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     void applyPendingPrepares();
@@ -149,6 +151,9 @@ private:
     // How much the oversampling filters can add to the graph's latency, in host samples, rounded
     // up: what a rebuild adds to the graph latency when it readies the bypass line.
     std::atomic<int> oversamplingLatencyBound { 0 };
+
+    // The processor's output for a host block it cannot run (the host never prepared it).
+    HVXBlockFallback fallback;
 
     // A block longer than the prepared size runs in pieces; these carry each piece's MIDI.
     juce::MidiBuffer pieceMidi;

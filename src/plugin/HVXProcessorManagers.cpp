@@ -17,6 +17,7 @@
 #include "params/HVXModulationManager.h"
 #include "params/HVXParameterManager.h"
 #include "plugin/HVXGraphModulationRouting.h"
+#include "plugin/HVXGuardedMP3Format.h"
 #include "plugin/HVXHalvaneMP3Format.h"
 #include "plugin/HVXHalvaneWavFormat.h"
 #include "plugin/HVXIssueNoDiskAccess.h"
@@ -165,11 +166,8 @@ void HVXProcessorManagers::createManagers()
     });
     recordLifecycleStep ("create modulationManager");
 
-    // JUCE's formats first (WAV the default), then the plug-in's own scrambled ones.
     audioFormats = std::make_unique<juce::AudioFormatManager>();
-    audioFormats->registerBasicFormats();
-    audioFormats->registerFormat (new HVXHalvaneWavFormat(), false);
-    audioFormats->registerFormat (new HVXHalvaneMP3Format(), false);
+    registerAudioFormats (*audioFormats);
     recordLifecycleStep ("create audioFormats");
 
     analyticsManager = std::make_unique<HVXAnalyticsManager> (this);
@@ -268,6 +266,24 @@ HVXRequestManagerInterface* HVXProcessorManagers::getRequestManager() { return r
 HVXAnalyticsManagerInterface* HVXProcessorManagers::getAnalyticsManager() { return analyticsManager.get(); }
 HVXSessionInfo* HVXProcessorManagers::getSessionInfo() { return sessionInfo.get(); }
 HVXThreadPoolManagerInterface* HVXProcessorManagers::getThreadPoolManager() { return threadPoolManager.get(); }
+void HVXProcessorManagers::registerAudioFormats (juce::AudioFormatManager& formats)
+{
+    formats.registerFormat (new juce::WavAudioFormat(), true);
+    formats.registerFormat (new juce::AiffAudioFormat(), false);
+   #if JUCE_USE_FLAC
+    formats.registerFormat (new juce::FlacAudioFormat(), false);
+   #endif
+   #if JUCE_USE_OGGVORBIS
+    formats.registerFormat (new juce::OggVorbisAudioFormat(), false);
+   #endif
+    formats.registerFormat (new HVXGuardedMP3Format(), false);
+   #if JUCE_USE_WINDOWS_MEDIA_FORMAT
+    formats.registerFormat (new juce::WindowsMediaAudioFormat(), false);
+   #endif
+    formats.registerFormat (new HVXHalvaneWavFormat(), false);
+    formats.registerFormat (new HVXHalvaneMP3Format(), false);
+}
+
 juce::AudioFormatManager* HVXProcessorManagers::getAudioFormats() { return audioFormats.get(); }
 HVXLogger* HVXProcessorManagers::getLogger() { return logger.get(); }
 

@@ -125,6 +125,13 @@ protected:
 
 private:
     static BusesProperties mainBuses();
+
+public:
+    // Registers the processor's audio formats: JUCE's basic ones in JUCE's order (WAV the default),
+    // with MP3 through the guarded decoder, then the product's scrambled ones.
+    static void registerAudioFormats (juce::AudioFormatManager& formats);
+
+private:
     void createManagers();
     void destroyManagers();
     void createPresetManager();

@@ -1,8 +1,10 @@
 #include "plugin/HVXProcessorTestAudio.h"
 
 #include "foundation/HVXGlobalInfoInterface.h"
+#include "foundation/HVXLogStream.h"
 #include "foundation/HVXProcessorInterface.h"
 #include "plugin/HVXInMemorySample.h"
+#include "plugin/HVXSampleLoader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,6 +18,9 @@ HVXProcessorTestAudio::HVXProcessorTestAudio (HVXProcessorInterface* processor)
         return;
 
     sample = std::make_unique<HVXInMemorySample> (*processorInterface->getAudioFormats());
+    loader = std::make_unique<HVXSampleLoader> (*processorInterface->getAudioFormats(),
+                                                [this] (std::unique_ptr<HVXInMemorySample> loaded) { swapIn (std::move (loaded)); },
+                                                [this] (const juce::String& reason) { logLoadFailure (reason); });
     processorInterface->getGlobalInfo()->getValueTree().addListener (this);
 }
 
@@ -24,6 +29,18 @@ HVXProcessorTestAudio::~HVXProcessorTestAudio()
     if (standalone)
         if (auto* globalInfo = processorInterface->getGlobalInfo())
             globalInfo->getValueTree().removeListener (this);
+
+    loader.reset();
+}
+
+bool HVXProcessorTestAudio::waitUntilLoaded (int timeoutMs)
+{
+    return loader == nullptr || loader->waitUntilIdle (timeoutMs);
+}
+
+void HVXProcessorTestAudio::logLoadFailure (const juce::String& reason)
+{
+    processorInterface->getOrCreateLogger() << LogLevel::error << "[Test sample] " << reason;
 }
 
 juce::File HVXProcessorTestAudio::existingFileAt (const juce::String& path)
@@ -56,20 +73,14 @@ void HVXProcessorTestAudio::valueTreePropertyChanged (juce::ValueTree& tree, con
         const auto file = existingFileAt (tree.getProperty (property, juce::String()).toString());
 
         if (file != juce::File())
-            swapInSampleFrom (file);
+            loader->requestLoad ({ file, sampleRate.load (std::memory_order_relaxed), false });
     }
 }
 
-void HVXProcessorTestAudio::swapInSampleFrom (const juce::File& file)
+void HVXProcessorTestAudio::swapIn (std::unique_ptr<HVXInMemorySample> newSample)
 {
-    // Loaded and converted here, on the message thread; the audio callback only ever sees whole
-    // samples. A file no format can read leaves an unloaded sample, and so silence in its place.
-    auto newSample = std::make_unique<HVXInMemorySample> (*processorInterface->getAudioFormats());
-    newSample->loadFromFile (file.getFullPathName());
-
-    if (sampleRate > 0.0 && newSample->isSampleLoaded())
-        newSample->resampleTo ((float) sampleRate);
-
+    // The audio callback only ever sees whole samples. A file no format can read gives an unloaded
+    // sample, and so silence in its place.
     {
         const juce::ScopedLock lock (processorInterface->getAudioProcessor().getCallbackLock());
         std::swap (sample, newSample);
@@ -85,19 +96,23 @@ void HVXProcessorTestAudio::prepare (double hostSampleRate)
         return;
 
     auto* globalInfo = processorInterface->getGlobalInfo();
-    sampleRate = hostSampleRate;
+    sampleRate.store (hostSampleRate, std::memory_order_relaxed);
     playing.store (globalInfo->isDevFeatureEnabled (GlobalSettingsKeys::playStandaloneTestSample), std::memory_order_relaxed);
 
+    // The held sample is converted anew from its file; until that is done it plays as it is, and
+    // if its file is gone meanwhile it stays.
     if (hasFrames())
     {
-        sample->resampleTo ((float) hostSampleRate);
+        if (sample->getSampleRate() != (float) hostSampleRate)
+            loader->requestLoad ({ sample->getFile(), hostSampleRate, true });
+
         return;
     }
 
     const auto file = existingFileAt (globalInfo->getProperty (GlobalSettingsKeys::standaloneTestSamplePathId, juce::String()).toString());
 
-    if (file != juce::File() && sample->loadFromFile (file.getFullPathName()) == HVXInMemorySample::loaded)
-        sample->resampleTo ((float) hostSampleRate);
+    if (file != juce::File())
+        loader->requestLoad ({ file, hostSampleRate, false });
 }
 
 //==============================================================================

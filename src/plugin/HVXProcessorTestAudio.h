@@ -9,6 +9,7 @@
 #include <memory>
 
 class HVXInMemorySample;
+class HVXSampleLoader;
 
 // The standalone application's test sample: a looping audio file that replaces the live input, so
 // that a developer can try the filter without an input device. Two global settings drive it:
@@ -18,9 +19,10 @@ class HVXInMemorySample;
 //
 // In a plug-in (VST3, VST2, AAX) the player holds no sample, listens to nothing and never plays.
 //
-// Threads: settings changes arrive on the message thread, where a new sample is loaded and
-// converted before it is swapped in under the processor's callback lock, which the audio callback
-// holds while it reads the sample; a block never sees half a sample. The read position is one for
+// Threads: settings changes arrive on the message thread and preparation on the host's thread;
+// both only ask the sample loader, whose own thread decodes and converts the file (a long or
+// hostile file takes seconds) and swaps the finished sample in under the processor's callback
+// lock, which the audio callback holds while it reads the sample; a block never sees half a sample. The read position is one for
 // the whole process and survives switching the sample off and on.
 class HVXProcessorTestAudio : public juce::ValueTree::Listener,
                               public HVXProcessorAccess
@@ -40,7 +42,11 @@ public:
 
     bool isStandalone() const noexcept { return standalone; }
     bool isPlaying() const noexcept { return playing.load (std::memory_order_relaxed); }
-    double getSampleRate() const noexcept { return sampleRate; }
+    double getSampleRate() const noexcept { return sampleRate.load (std::memory_order_relaxed); }
+
+    // Test support: waits until the loader has nothing pending or running (standalone only; true at
+    // once otherwise); answers whether that happened within the time.
+    bool waitUntilLoaded (int timeoutMs = 30000);
     // Null in plug-in builds. Message thread.
     const HVXInMemorySample* getSample() const noexcept { return sample.get(); }
 
@@ -57,13 +63,16 @@ public:
 
 private:
     static juce::File existingFileAt (const juce::String& path);
-    void swapInSampleFrom (const juce::File& file);
+    void swapIn (std::unique_ptr<HVXInMemorySample> newSample);
+    void logLoadFailure (const juce::String& reason);
     bool hasFrames() const noexcept;
 
     const bool standalone;
-    double sampleRate = 0.0;
+    std::atomic<double> sampleRate { 0.0 };
     std::atomic<bool> playing { false };
     std::unique_ptr<HVXInMemorySample> sample;
+    // Declared after the sample: it stops (and so stops delivering) before the sample goes.
+    std::unique_ptr<HVXSampleLoader> loader;
 
     static std::atomic<int> readPosition;
 

@@ -1,5 +1,7 @@
 #include "plugin/HVXSampleBase.h"
 
+#include "foundation/HVXDataFileReader.h"
+
 #include <cmath>
 #include <tuple>
 
@@ -46,11 +48,31 @@ juce::int64 usableLength (const juce::AudioFormatReader& reader, juce::int64 fil
     return length <= HVXSampleBase::maxNumSamples ? length : -1;
 }
 
-bool describesAudio (const juce::AudioFormatReader& reader)
+// A rate in words: whole numbers without a fraction or an exponent.
+juce::String hertz (double rate)
 {
-    const auto rate = (float) reader.sampleRate;
-    return reader.numChannels > 0 && reader.numChannels <= HVXSampleBase::maxNumChannels
-        && std::isfinite (rate) && rate > 0.0f;
+    return rate == std::floor (rate) && std::abs (rate) < 1.0e15 ? juce::String ((juce::int64) rate) : juce::String (rate);
+}
+
+// Why the reader's header cannot be taken, or empty when it can. Checked before any audio is
+// decoded.
+juce::String describeRefusal (const juce::AudioFormatReader& reader, juce::int64 usable)
+{
+    const auto rate = reader.sampleRate;
+
+    if (! std::isfinite (rate) || rate < HVXSampleBase::minSampleRate || rate > HVXSampleBase::maxSampleRate)
+        return "its sample rate of " + hertz (rate) + " Hz is outside "
+             + hertz (HVXSampleBase::minSampleRate) + " to " + hertz (HVXSampleBase::maxSampleRate) + " Hz";
+
+    if (reader.numChannels == 0 || reader.numChannels > HVXSampleBase::maxNumChannels)
+        return "it has " + juce::String (reader.numChannels) + " channels (1 to "
+             + juce::String (HVXSampleBase::maxNumChannels) + " are read)";
+
+    if (usable < 0 || (double) usable > HVXSampleBase::maxLengthSeconds * rate || usable > HVXSampleBase::maxDecodedFrames)
+        return "it is longer than " + hertz (HVXSampleBase::maxLengthSeconds) + " seconds or "
+             + juce::String (HVXSampleBase::maxDecodedFrames) + " frames";
+
+    return {};
 }
 } // namespace
 
@@ -64,6 +86,7 @@ HVXSampleBase::~HVXSampleBase() = default;
 int HVXSampleBase::loadFromFile (const juce::String& path)
 {
     isLoaded = false;
+    loadError.clear();
 
     if (path.isEmpty())
         return noSuchFile;
@@ -79,16 +102,35 @@ int HVXSampleBase::loadFromFile (const juce::String& path)
     file = candidate;
     auto opened = openReader();
     reader.reset();
+    fileData.reset();
 
     if (opened.reader == nullptr || ! takeReader (std::move (opened)))
+    {
+        if (loadError.isEmpty())
+            loadError = "no format can read it";
+
+        loadError = "Sample " + file.getFullPathName().quoted() + " not loaded: " + loadError;
         return failedLoadResult();
+    }
 
     isLoaded = true;
     return loaded;
 }
 
-HVXSampleBase::OpenedReader HVXSampleBase::openReader() const
+HVXSampleBase::OpenedReader HVXSampleBase::openReader()
 {
+    // Read once, whole, and only when it is a regular file within the cap: a FIFO or a link to a
+    // device would hold or flood the decoder.
+    auto content = HVXDataFileReader::read (file, HVXDataFileReader::Kind::sample);
+
+    if (! content.bytes.has_value())
+    {
+        loadError = content.refusal.isNotEmpty() ? content.refusal : juce::String ("it cannot be read");
+        return {};
+    }
+
+    auto data = std::make_shared<const juce::MemoryBlock> (std::move (*content.bytes));
+
     for (int i = 0; i < formats.getNumKnownFormats(); ++i)
     {
         auto* format = formats.getKnownFormat (i);
@@ -96,15 +138,10 @@ HVXSampleBase::OpenedReader HVXSampleBase::openReader() const
         if (! format->canHandleFile (file))
             continue;
 
-        auto stream = file.createInputStream();
-
-        if (stream == nullptr)
-            continue;
-
-        const auto fileBytes = stream->getTotalLength();
+        auto stream = std::make_unique<juce::MemoryInputStream> (data->getData(), data->getSize(), false);
 
         if (auto* newReader = format->createReaderFor (stream.release(), true))
-            return { std::unique_ptr<juce::AudioFormatReader> (newReader), fileBytes };
+            return { data, std::unique_ptr<juce::AudioFormatReader> (newReader), (juce::int64) data->getSize() };
     }
 
     return {};
@@ -113,14 +150,16 @@ HVXSampleBase::OpenedReader HVXSampleBase::openReader() const
 bool HVXSampleBase::takeReader (OpenedReader opened)
 {
     const auto length = usableLength (*opened.reader, opened.fileBytes);
+    loadError = describeRefusal (*opened.reader, length);
 
-    if (length < 0 || ! describesAudio (*opened.reader))
+    if (loadError.isNotEmpty())
         return false;
 
     const auto previous = std::tuple (numSamples, numChannels, sampleRate);
 
     // The reader reads (and zero-fills) up to the length it holds, so it gets the usable one.
     opened.reader->lengthInSamples = length;
+    fileData = std::move (opened.data);
     reader = std::move (opened.reader);
     numChannels = (int) reader->numChannels;
     numSamples = (int) length;
@@ -132,6 +171,11 @@ bool HVXSampleBase::takeReader (OpenedReader opened)
     // The previous audio stays, so its description must too.
     std::tie (numSamples, numChannels, sampleRate) = previous;
     reader.reset();
+    fileData.reset();
+
+    if (loadError.isEmpty())
+        loadError = isCancelRequested() ? "the load was cancelled" : "it does not fit in memory";
+
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <atomic>
 #include <limits>
 #include <memory>
 
@@ -32,6 +33,18 @@ public:
     // hostile channel count would otherwise reach.
     static constexpr unsigned int maxNumChannels = 256;
 
+    // The sample rates a sample may have (and be converted to): what the resampler and the product
+    // handle. A header outside them is refused before anything is decoded; a 3 Hz header would make
+    // a conversion to 48 kHz multiply the length 16,000 times.
+    static constexpr double minSampleRate = 8000.0;
+    static constexpr double maxSampleRate = 768000.0;
+    // The longest sample, in seconds at its own rate, and in frames: a header claiming more is
+    // refused before decoding, and no conversion makes a sample longer than maxDecodedFrames.
+    static constexpr double maxLengthSeconds = 600.0;
+    static constexpr juce::int64 maxDecodedFrames = juce::int64 (1) << 25;
+    // Frames decoded (and converted) at a time, between looks at a cancel request.
+    static constexpr int framesPerChunk = 65536;
+
     // `formats` is the processor's list; it must outlive the sample.
     explicit HVXSampleBase (juce::AudioFormatManager& formats);
     virtual ~HVXSampleBase();
@@ -48,6 +61,13 @@ public:
     float getSampleRate() const noexcept { return sampleRate; }
     const juce::File& getFile() const noexcept { return file; }
     juce::AudioFormatReader* getReader() const noexcept { return reader.get(); }
+    // Why the last load or conversion failed, in words for the log; empty after a success.
+    const juce::String& getLoadError() const noexcept { return loadError; }
+
+    // Asks a load or conversion running on another thread to stop at its next chunk; it then fails
+    // and keeps the previous audio. Any thread.
+    void requestCancel() noexcept { cancelRequested.store (true, std::memory_order_relaxed); }
+    bool isCancelRequested() const noexcept { return cancelRequested.load (std::memory_order_relaxed); }
 
 protected:
     // Reads `numSamples` frames of `numChannels` channels from `reader` into the subclass's store.
@@ -61,16 +81,22 @@ protected:
     float sampleRate = 0.0f;
     juce::File file;
     bool isLoaded = false;
+    juce::String loadError;
+    std::atomic<bool> cancelRequested { false };
+    // The file's bytes, which the reader reads from: the file is read once, whole and checked.
+    // Declared before the reader, which goes first.
+    std::shared_ptr<const juce::MemoryBlock> fileData;
     std::unique_ptr<juce::AudioFormatReader> reader;
 
 private:
     struct OpenedReader
     {
+        std::shared_ptr<const juce::MemoryBlock> data; // what the reader reads from
         std::unique_ptr<juce::AudioFormatReader> reader;
         juce::int64 fileBytes = 0;
     };
 
-    OpenedReader openReader() const;
+    OpenedReader openReader();
     bool takeReader (OpenedReader opened);
     int failedLoadResult() const;
 

@@ -1,8 +1,11 @@
 #include "plugin/HVXSubPresetActions.h"
 
 #include "foundation/HVXActionableIssueManagerInterface.h"
+#include "foundation/HVXDataFileReader.h"
 #include "foundation/HVXMessageManagerInterface.h"
+#include "foundation/HVXLogStream.h"
 #include "foundation/HVXProcessorInterface.h"
+#include "foundation/HVXSafeXmlReader.h"
 #include "foundation/HVXSharedVocabulary.h"
 #include "graph/HVXAudioGraphManagerInterface.h"
 #include "graph/HVXProcessorNodeBase.h"
@@ -25,14 +28,19 @@ HVXSubPresetActions::HVXSubPresetActions (HVXProcessorInterface* processor)
 
 HVXSubPresetActions::~HVXSubPresetActions() = default;
 
-juce::ValueTree HVXSubPresetActions::readSubPresetFile (const juce::File& file)
+juce::ValueTree HVXSubPresetActions::readSubPresetFile (const juce::File& file, juce::String* whyNot)
 {
-    const auto xml = juce::parseXML (file);
+    const auto parsed = HVXSafeXmlReader::parseDataFile (file, HVXDataFileReader::Kind::subPreset);
 
-    if (xml == nullptr || ! NodeTypeNames.contains (xml->getTagName()))
+    if (! parsed || ! NodeTypeNames.contains (parsed.element->getTagName()))
+    {
+        if (whyNot != nullptr)
+            *whyNot = parsed ? "its root element names no node" : parsed.refusal;
+
         return {};
+    }
 
-    return juce::ValueTree::fromXml (*xml);
+    return HVXSafeXmlReader::toValueTree (*parsed.element);
 }
 
 void HVXSubPresetActions::loadSubPreset (const juce::File& file, LoadFunction loadFunction,
@@ -42,10 +50,14 @@ void HVXSubPresetActions::loadSubPreset (const juce::File& file, LoadFunction lo
         return;
 
     // Read before anything fades: a file that is not a sub-preset must not clear the node.
-    auto subPreset = readSubPresetFile (file);
+    juce::String whyNot;
+    auto subPreset = readSubPresetFile (file, &whyNot);
 
     if (! subPreset.isValid())
     {
+        processorInterface->getOrCreateLogger() << LogLevel::warn << "Sub-preset not loaded, " << whyNot << ": "
+                                                << file.getFullPathName();
+
         if (auto* issues = processorInterface->getActionableIssueManager())
             issues->addIssue (hvx::makePresetFileUnreadableIssue (processorInterface, file), true, true);
 

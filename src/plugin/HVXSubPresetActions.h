@@ -46,8 +46,9 @@ public:
     // (see hvx::writeSubPresetFile). An invalid tree when no such node exists.
     juce::ValueTree writeSubPresetState (int nodeId, const juce::String& subPresetName);
 
-    // The file's tree when it parses as XML with a node kind name as its root; else an invalid tree.
-    static juce::ValueTree readSubPresetFile (const juce::File& file);
+    // The file's tree when it parses as XML (through the safe reader) with a node kind name as its
+    // root; else an invalid tree, and `whyNot`, when given, says why.
+    static juce::ValueTree readSubPresetFile (const juce::File& file, juce::String* whyNot = nullptr);
 
 private:
     void applyToNode (int nodeId, juce::ValueTree& subPreset);

@@ -14,11 +14,6 @@ namespace
 {
 const juce::String subPresetExtension { ".xml" };
 
-bool isSubPresetFile (const juce::File& file)
-{
-    return file.getFileExtension().equalsIgnoreCase (subPresetExtension);
-}
-
 // The folder's path with every link and dot resolved, so that two ways to one folder compare equal.
 std::filesystem::path realPathOf (const juce::File& folder)
 {
@@ -119,8 +114,27 @@ void initSubPresetMenuItem (juce::PopupMenu::Item& item, int itemId, const juce:
     item.isTicked = presentName.isNotEmpty() && item.text.toUpperCase() == presentName.toUpperCase();
 }
 
-bool writeSubPresetFile (juce::ValueTree subPreset, const juce::File& file)
+juce::File withSubPresetExtension (const juce::File& file)
 {
+    if (file == juce::File())
+        return file;
+
+    const auto name = file.getFileName().trimEnd();
+
+    if (name.endsWithIgnoreCase (subPresetExtension))
+        return name == file.getFileName() ? file : file.getSiblingFile (name);
+
+    return file.getSiblingFile (name + subPresetExtension);
+}
+
+bool writeSubPresetFile (juce::ValueTree subPreset, const juce::File& chosenFile)
+{
+    // A folder is no file name to add the extension to.
+    if (chosenFile.isDirectory())
+        return false;
+
+    const auto file = withSubPresetExtension (chosenFile);
+
     if (! subPreset.isValid())
         return false;
 

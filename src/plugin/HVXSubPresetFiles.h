@@ -12,8 +12,8 @@ namespace hvx
 {
 // The full paths of the kind's sub-preset files in browsing order. Every folder below the kind
 // folder, at any depth and hidden ones included, is ordered by its own name (natural comparison,
-// case ignored, so "Pack 2" comes before "Pack 10"); each contributes the ".xml" files lying
-// directly in it, ordered by file name the same way. Files lying directly in the kind folder are
+// case ignored, so "Pack 2" comes before "Pack 10"); each contributes the sub-preset files
+// (isSubPresetFile) lying directly in it, ordered by file name the same way. Files lying directly in the kind folder are
 // not listed. A symbolic link to a folder is followed, except into a folder that is being listed
 // further up (the kind folder included), so that a link loop ends. The kind folder is created when
 // missing.
@@ -32,10 +32,17 @@ juce::String findSteppedSubPreset (const juce::StringArray& browsingOrder, const
 void initSubPresetMenuItem (juce::PopupMenu::Item& item, int itemId, const juce::String& filePath,
                             const juce::String& presentName);
 
+// The file a sub-preset chosen as `file` is written to: the name without trailing white space,
+// with ".xml" appended unless it ends with it in any case ("Warm" gives "Warm.xml", "Warm.v2" gives
+// "Warm.v2.xml", "Warm.xml " gives "Warm.xml"). Native save dialogs do not all add the extension of
+// their pattern, and a file without it, or with spaces after it, would be missing from the
+// listings and from the save dialog's own list (Windows drops trailing spaces from names anyway).
+juce::File withSubPresetExtension (const juce::File& file);
+
 // Stamps the sub-preset tree's "Meta" child (appended when missing) with the product slug and the
-// program version, and writes the tree to the file as XML in JUCE's default text format (XML
+// program version, and writes the tree to withSubPresetExtension (chosenFile) as XML in JUCE's default text format (XML
 // declaration, CRLF line ends, lines wrapped at 60 columns), creating missing folders. The new text
 // replaces the file in one step, so a failed write leaves the old file as it was and a successful
 // one never leaves old content behind. Answers whether the file now holds the tree.
-bool writeSubPresetFile (juce::ValueTree subPreset, const juce::File& file);
+bool writeSubPresetFile (juce::ValueTree subPreset, const juce::File& chosenFile);
 } // namespace hvx

@@ -4,6 +4,7 @@
 #include "foundation/HVXPitch.h"
 #include "foundation/HVXProcessorInterface.h"
 #include "foundation/HVXSharedVocabulary.h"
+#include "foundation/HVXStoredValue.h"
 #include "graph/HVXAudioGraphManagerInterface.h"
 #include "params/HVXFilterNodePropertyDefaults.h"
 #include "params/HVXParameter.h"
@@ -174,6 +175,8 @@ void HVXVarnelFilterNode::prepareToPlay (double sampleRate, int maximumBlockSize
 
     preparedSampleRate = sampleRate;
     preparedBlockSize = maximumBlockSize;
+    fallback.setSampleRate (sampleRate);
+    displaySampleRate.store (sampleRate, std::memory_order_relaxed);
 
     // This product's nodes hold no voices; a holder with voices starts them afresh.
     getVoicedMods().resetVoices();
@@ -282,6 +285,76 @@ void HVXVarnelFilterNode::publishDisplaySnapshot (const BlockValues& values) noe
 }
 
 //==============================================================================
+HVXVarnelFilterNode::ControlSettings HVXVarnelFilterNode::readControlSettings()
+{
+    // The parameters' plain values are those a block reads (the ramps' targets, snapped to legal
+    // values of the mapping in force); on this thread a mapping switch is never half done.
+    const auto plainOf = [this] (int index, float fallbackValue)
+    {
+        const auto* parameter = nodeParameter (index);
+        return parameter != nullptr ? parameter->getPlainValue() : fallbackValue;
+    };
+
+    const auto* cutoff = nodeParameter (cutoffIndex);
+
+    ControlSettings settings;
+    settings.mode = sanitisedFilterMode (filterMode.get());
+    settings.cutoff = cutoff != nullptr ? cutoffInHertz (cutoff->getPlainValue(), cutoff->getCurrentMappingIndex()) : 0.0f;
+    settings.resonance = plainOf (resonanceIndex, 0.0f);
+    settings.spread = plainOf (spreadIndex, 0.0f);
+    settings.morph = plainOf (morphIndex, 0.0f);
+    settings.dryWet = plainOf (dryWetIndex, 1.0f);
+    settings.lowBandActive = ! lowBandBypass.get();
+    settings.crossoverFrequency = plainOf (lowCrossoverIndex, 0.0f);
+    return settings;
+}
+
+void HVXVarnelFilterNode::setUpDisplayEngine (const ControlSettings& settings, double sampleRate, HVXVarnelFilter& filter,
+                                              HVXMultiBandBank& bank, juce::AudioBuffer<float>& scratch)
+{
+    constexpr int displayBlockSize = 512;
+    const auto fs = (float) sampleRate;
+
+    if (! filter.isPrepared || filter.sampleRate != fs)
+        filter.prepare (fs, (float) displayBlockSize);
+
+    if (! bank.isPrepared || bank.sampleRate != fs)
+    {
+        bank.resetCrossovers();
+        bank.prepare (fs, (float) displayBlockSize);
+    }
+
+    scratch.setSize (2, displayBlockSize, false, false, true);
+
+    // Twice the longest ramp of the set-up: every ramp has arrived and every design is published.
+    const int settleSamples = 2 * HVXSmoothedValue::rampLengthForSampleRate (fs) + 1;
+    juce::Array<float> frequencies;
+
+    for (int done = 0; done < settleSamples; done += displayBlockSize)
+    {
+        const int n = juce::jmin (displayBlockSize, settleSamples - done);
+        scratch.clear();
+
+        if (settings.lowBandActive)
+        {
+            setUpCrossovers (bank, frequencies, settings.crossoverFrequency);
+            bank.splitBands (scratch, n);
+            bank.compensateDry (scratch.getWritePointer (0), scratch.getWritePointer (1), n);
+            scratch.clear();
+        }
+
+        HVXFilterTypeSetup::process (filter, settings.mode, settings.cutoff, settings.resonance, settings.spread,
+                                     settings.morph, scratch.getWritePointer (0), scratch.getWritePointer (1), n);
+    }
+}
+
+double HVXVarnelFilterNode::getDisplaySampleRate() const noexcept
+{
+    const auto rate = displaySampleRate.load (std::memory_order_relaxed);
+    return rate > 0.0 ? rate : defaultDisplaySampleRate;
+}
+
+//==============================================================================
 int HVXVarnelFilterNode::sanitisedFilterMode (int mode) noexcept
 {
     return mode >= 0 && mode <= HVXFilterMode::lastMode ? mode : NodePropertyDefaults::filterMode;
@@ -295,9 +368,50 @@ float HVXVarnelFilterNode::sanitisedFollowerTime (float seconds, float lowest, f
     return juce::jlimit (lowest, highest, seconds);
 }
 
+float HVXVarnelFilterNode::cutoffInHertz (float plainCutoff, int mappingIndex) noexcept
+{
+    return mappingIndex == cutoffNoteMapping ? HVXPitch::noteToHz (plainCutoff) : plainCutoff;
+}
+
 HVXParameter* HVXVarnelFilterNode::nodeParameter (int index) noexcept
 {
     return getParameterHandler().getParameter (index);
+}
+
+std::optional<juce::var> HVXVarnelFilterNode::parseStateProperty (const juce::Identifier& name, const juce::var& value) const
+{
+    namespace Ids = NodePropertyIds;
+    namespace Defaults = NodePropertyDefaults;
+
+    // A time in range is kept as it was written; the follower clamps it to the same range.
+    const auto seconds = [&value] (float lowest, float highest, float defaultSeconds) -> juce::var
+    {
+        const auto number = HVXStoredValue::readNumber (value);
+        return number ? juce::jlimit ((double) lowest, (double) highest, *number) : (double) defaultSeconds;
+    };
+
+    if (name == Ids::filterMode)
+        return HVXStoredValue::readInteger (value, 0, HVXFilterMode::lastMode).value_or (Defaults::filterMode);
+
+    if (name == Ids::outputLimiterMode)
+        return HVXStoredValue::readInteger (value, 0, highestLimiterMode).value_or (Defaults::outputLimiterMode);
+
+    if (name == Ids::followAttack)
+        return seconds (shortestFollowAttack, longestFollowAttack, Defaults::followAttack);
+
+    if (name == Ids::followRelease)
+        return seconds (shortestFollowRelease, longestFollowRelease, Defaults::followRelease);
+
+    if (name == Ids::lowBandBypass)
+        return HVXStoredValue::readBool (value).value_or (Defaults::lowBandBypass);
+
+    if (name == Ids::monoLowBandActive)
+        return HVXStoredValue::readBool (value).value_or (Defaults::monoLowBandActive);
+
+    if (name == Ids::inputSendMode)
+        return HVXStoredValue::readBool (value).value_or (Defaults::inputSendMode);
+
+    return HVXProcessorNodeBase::parseStateProperty (name, value);
 }
 
 //==============================================================================
@@ -418,23 +532,18 @@ void HVXVarnelFilterNode::resyncToPlayPosition (bool positionJumped)
 //==============================================================================
 void HVXVarnelFilterNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    // Another thread switching the node holds the lock for a moment: this block lets the input
-    // pass rather than wait for it.
+    // The block cannot run while another thread suspends the node for a state swap (it holds the
+    // lock for that moment), while the node is suspended, or while it is not prepared (preparing
+    // allocates, so the audio thread never does it: the graph's rebuild or an unbypass on the
+    // message thread prepares it). None of these is waited for; the block is rendered by the audio
+    // path's one rule for such a block, never let through unprocessed.
     const HVXRenderLock::ScopedTryLockType renderLock (getRenderLock());
 
-    if (! renderLock.isLocked())
-        return;
-
-    if (isSuspended())
+    if (! renderLock.isLocked() || isSuspended() || ! isNodePrepared())
     {
-        buffer.clear();
+        fallback.renderInPlaceOfBlock (buffer);
         return;
     }
-
-    // Preparing allocates, so the audio thread never does it: an unprepared node lets the audio
-    // pass until the message thread (the graph's rebuild or an unbypass) has prepared it.
-    if (! isNodePrepared())
-        return;
 
     // A block longer than the prepared size (which the graph never sends) runs as several.
     const int maxBlock = juce::jmax (1, (int) dryWet.blockSize);
@@ -447,11 +556,14 @@ void HVXVarnelFilterNode::processBlock (juce::AudioBuffer<float>& buffer, juce::
                                            juce::jmin (maxBlock, buffer.getNumSamples() - start));
             processSubBlock (part);
         }
-
-        return;
+    }
+    else
+    {
+        processSubBlock (buffer);
     }
 
-    processSubBlock (buffer);
+    fallback.blockRendered (buffer);
+    numBlocksProcessed.fetch_add (1, std::memory_order_release);
 }
 
 void HVXVarnelFilterNode::processSubBlock (juce::AudioBuffer<float>& buffer)
@@ -472,8 +584,7 @@ void HVXVarnelFilterNode::processSubBlock (juce::AudioBuffer<float>& buffer)
 
     blockFilterMode = sanitisedFilterMode (filterMode.get());
 
-    if (auto* cutoff = nodeParameter (cutoffIndex); cutoff != nullptr && cutoff->getCurrentMappingIndex() == cutoffNoteMapping)
-        values.plain[cutoffIndex] = HVXPitch::noteToHz (values.plain[cutoffIndex]);
+    values.plain[cutoffIndex] = cutoffInHertz (values.plain[cutoffIndex], plainValues.getMappingIndex (cutoffIndex));
 
     ampModRamp.setTarget (values.plain[ampModIndex]);
 
@@ -505,6 +616,7 @@ void HVXVarnelFilterNode::processSubBlock (juce::AudioBuffer<float>& buffer)
     outputGain.processBlock (buffer);
 
     applyLimiter (buffer, n);
+    recoverFromNonFiniteOutput (buffer, n);
     pushAnalyzer (false, buffer, n);
 
     const bool outputIsClear = buffer.hasBeenCleared();
@@ -545,15 +657,42 @@ void HVXVarnelFilterNode::runTransportSteps (juce::AudioBuffer<float>& buffer)
         playbackStarted();
 }
 
+void HVXVarnelFilterNode::recoverFromNonFiniteOutput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    // x * 0 is 0 for every finite x and NaN otherwise, so one sum tells, in a loop that vectorises.
+    float probe = 0.0f;
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto* samples = buffer.getReadPointer (channel);
+
+        for (int i = 0; i < numSamples; ++i)
+            probe += samples[i] * 0.0f;
+    }
+
+    if (probe == 0.0f)
+        return;
+
+    // A memory that ran away would keep every later block non-finite: the memories are cleared
+    // within this block, and the block itself goes out as silence.
+    filter->resetEngines();
+    follower->detector.reset();
+    limiter.leftDetector.reset();
+    limiter.rightDetector.reset();
+    buffer.clear (0, 0, numSamples);
+    buffer.clear (1, 0, numSamples);
+}
+
 void HVXVarnelFilterNode::carryOutViewRequests()
 {
+    // The host's listeners take a lock: the host hears of these values from the message thread.
     if (reapplyResonancePending.exchange (false, std::memory_order_acquire))
         if (auto* resonance = nodeParameter (resonanceIndex))
-            resonance->setPlainValueNotifyingHost (std::abs (resonanceToReapply.load (std::memory_order_relaxed)));
+            resonance->setPlainValueNotifyingHostLater (std::abs (resonanceToReapply.load (std::memory_order_relaxed)));
 
     if (resetMorphPending.exchange (false, std::memory_order_acquire))
         if (auto* morph = nodeParameter (morphIndex))
-            morph->setPlainValueNotifyingHost (0.0f);
+            morph->setPlainValueNotifyingHostLater (0.0f);
 }
 
 void HVXVarnelFilterNode::applyInputGainAndDryCopy (juce::AudioBuffer<float>& buffer, int numSamples)
@@ -581,13 +720,8 @@ void HVXVarnelFilterNode::splitLowBand (juce::AudioBuffer<float>& buffer, int nu
     if (! active)
         return;
 
-    if (crossoverFrequencies.isEmpty())
-        crossoverFrequencies.add (values.plain[lowCrossoverIndex]);
-    else
-        crossoverFrequencies.setUnchecked (0, values.plain[lowCrossoverIndex]);
-
     auto& bank = *crossoverBank;
-    bank.setCrossoverFrequencies (crossoverFrequencies);
+    setUpCrossovers (bank, crossoverFrequencies, values.plain[lowCrossoverIndex]);
     bank.splitBands (buffer, numSamples);
     bank.compensateDry (dryWet.getDryChannel (0), dryWet.getDryChannel (1), numSamples);
 
@@ -602,6 +736,17 @@ void HVXVarnelFilterNode::splitLowBand (juce::AudioBuffer<float>& buffer, int nu
 
     values.wetLeft = bank.getBandChannel (1, 0);
     values.wetRight = bank.getBandChannel (1, 1);
+}
+
+void HVXVarnelFilterNode::setUpCrossovers (HVXMultiBandBank& bank, juce::Array<float>& frequencies, float frequency) noexcept
+{
+    // The array has room for its entry from construction: this never allocates.
+    if (frequencies.isEmpty())
+        frequencies.add (frequency);
+    else
+        frequencies.setUnchecked (0, frequency);
+
+    bank.setCrossoverFrequencies (frequencies);
 }
 
 void HVXVarnelFilterNode::followEnvelope (const juce::AudioBuffer<float>& buffer, BlockValues& values)
@@ -624,8 +769,8 @@ void HVXVarnelFilterNode::followEnvelope (const juce::AudioBuffer<float>& buffer
     const float moved = juce::jlimit (0.0f, 1.0f, u + plain[cutoffFollowIndex] * v);
     values.cutoff = (std::pow (1000.0f, moved) - 1.0f) / 999.0f * followSpanHz + followLowestHz;
 
-    auto* morph = nodeParameter (morphIndex);
-    const bool bipolar = morph != nullptr && morph->getCurrentMappingIndex() > 0;
+    // The mapping the block's morph value was read under, which a switch meanwhile does not change.
+    const bool bipolar = plainValues.getMappingIndex (morphIndex) > 0;
 
     if (bipolar)
         plain[morphFollowIndex] *= 2.0f;

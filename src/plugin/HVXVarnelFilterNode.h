@@ -9,6 +9,7 @@
 #include "dsp/HVXSoftClipLimiter.h"
 #include "dsp/HVXVarnelFilter.h"
 #include "dsp/analyser/HVXFrequencyAnalyzer.h"
+#include "foundation/HVXBlockFallback.h"
 #include "graph/HVXProcessorNodeBase.h"
 #include "params/HVXFilterNodeParameterDefinitions.h"
 #include "params/HVXFilterNodeParameterValues.h"
@@ -27,11 +28,13 @@ class HVXParameter;
 // modulator, the filter type's set-up and engine, recombination, dry/wet, output gain, limiter,
 // meters and analysers.
 //
-// Threads: processBlock runs on the audio thread with the node's callback lock held; prepare and
-// release run wherever the graph calls them, never during a block. The editor reads the node
-// from the message thread only through the atomics and the per-block display snapshot below, and
-// reaches the engine objects only through the shared references the display getters hand out, so
-// a release never frees an object a view still reads.
+// Threads: processBlock runs on the audio thread and only tries the node's render lock (held by a
+// suspension); a block that cannot run is rendered by the audio path's rule (HVXBlockFallback).
+// Prepare and release run wherever the graph calls them, never during a block. The editor reads the
+// node from the message thread only through the atomics and the per-block display snapshot below,
+// and reaches the engine objects only through the shared references the display getters hand out,
+// so a release never frees an object a view still reads; without blocks it draws from the controls
+// (readControlSettings, setUpDisplayEngine).
 class HVXVarnelFilterNode : public HVXProcessorNodeBase
 {
 public:
@@ -84,6 +87,27 @@ public:
         float dryWet = 0.0f;
     };
 
+    // What the engine's set-up takes from the controls: the filter type, the four main values with
+    // the cutoff in Hz, the mix, and the low band's split. The response display draws from these
+    // when no block shows it the engine as the audio thread set it up.
+    struct ControlSettings
+    {
+        int mode = 0;
+        float cutoff = 0.0f;
+        float resonance = 0.0f;
+        float spread = 0.0f;
+        float morph = 0.0f;
+        float dryWet = 0.0f;
+        bool lowBandActive = false;
+        float crossoverFrequency = 0.0f;
+
+        bool operator== (const ControlSettings&) const = default;
+    };
+
+    // The rate a display copy of the engine runs at when no block set it up: the node's last
+    // prepared rate, or this one before the node was ever prepared.
+    static constexpr double defaultDisplaySampleRate = 44100.0;
+
     explicit HVXVarnelFilterNode (HVXProcessorInterface* processor);
     ~HVXVarnelFilterNode() override;
 
@@ -121,6 +145,10 @@ public:
     void initialiseNodeProperties() override;
 
     void updateNodeSettings() override {}
+    // The seven setting properties in their types and ranges: a filter type or limiter mode that
+    // is not one gives the default (as the engine would play it), follower times are clamped to
+    // what the follower takes (NaN gives the default), switches are true or false.
+    std::optional<juce::var> parseStateProperty (const juce::Identifier& name, const juce::var& value) const override;
 
     // The amplitude modulator's oscillators take the phase the host position gives them.
     void syncToPlayPosition();
@@ -129,6 +157,10 @@ public:
     // The filter type a "FilterMode" value stands for: values outside 0..58, which only a damaged
     // state can hold, count as the default.
     static int sanitisedFilterMode (int mode) noexcept;
+
+    // The Cutoff parameter's plain value as a frequency: a MIDI note number under the note mapping
+    // (note 69 is 440 Hz), else already in Hz.
+    static float cutoffInHertz (float plainCutoff, int mappingIndex) noexcept;
 
     // A follower time in seconds limited to its control's range; a value that is not a number
     // counts as the default.
@@ -142,6 +174,27 @@ public:
     std::shared_ptr<const HVXMultiBandBank> getCrossoverBankForDisplay() const;
     std::shared_ptr<HVXFrequencyAnalyzer> getInputAnalyzer() const;
     std::shared_ptr<HVXFrequencyAnalyzer> getOutputAnalyzer() const;
+
+    // Message thread: the controls as they stand now (the parameters' values under their present
+    // mappings, the node's settings), read as a block would read them. The envelope follower, which
+    // only audio moves, adds nothing.
+    ControlSettings readControlSettings();
+
+    // Message thread: sets `filter` and `bank`, display objects of the caller, up for `settings`
+    // at `sampleRate` through the same set-up a block runs, then lets every ramp of the set-up
+    // arrive by running silence through them in `scratch`, so they hold what a block would settle
+    // on. Prepares the objects again when the rate changed.
+    static void setUpDisplayEngine (const ControlSettings& settings, double sampleRate, HVXVarnelFilter& filter,
+                                    HVXMultiBandBank& bank, juce::AudioBuffer<float>& scratch);
+
+    // The node's last prepared rate, or defaultDisplaySampleRate before the first prepare.
+    double getDisplaySampleRate() const noexcept;
+
+    // How many blocks the node has processed; the display tells from it whether audio runs.
+    std::uint64_t getNumBlocksProcessed() const noexcept { return numBlocksProcessed.load (std::memory_order_acquire); }
+
+    // How many blocks the node rendered by the audio path's rule for a block that cannot run.
+    std::uint64_t getNumFallbackBlocks() const noexcept { return fallback.getNumFallbackBlocks(); }
 
     // Message thread: the set-up of the latest block, consistent with itself. Answers false while
     // no block has been processed since the node was built.
@@ -180,6 +233,7 @@ public:
     HVXGain ampModLevelGain;
 
     // The ranges of the control that sets each follower time, in seconds.
+    static constexpr int highestLimiterMode = 2; // off, and the two limiter modes
     static constexpr float shortestFollowAttack = 0.0001f;
     static constexpr float longestFollowAttack = 0.5f;
     static constexpr float shortestFollowRelease = 0.001f;
@@ -219,11 +273,13 @@ private:
     void carryOutViewRequests();
     void applyInputGainAndDryCopy (juce::AudioBuffer<float>& buffer, int numSamples);
     void splitLowBand (juce::AudioBuffer<float>& buffer, int numSamples, BlockValues& values);
+    static void setUpCrossovers (HVXMultiBandBank& bank, juce::Array<float>& frequencies, float frequency) noexcept;
     void followEnvelope (const juce::AudioBuffer<float>& buffer, BlockValues& values);
     void modulateAmplitude (int numSamples, const BlockValues& values) noexcept;
     void advanceModulator (int numSamples) noexcept;
     void recombineLowBand() noexcept;
     void applyLimiter (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void recoverFromNonFiniteOutput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void pushAnalyzer (bool inputSide, const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void publishDisplaySnapshot (const BlockValues& values) noexcept;
 
@@ -260,6 +316,12 @@ private:
     };
 
     PublishedSnapshot published;
+
+    // The node's output for a block it cannot run.
+    HVXBlockFallback fallback;
+
+    std::atomic<std::uint64_t> numBlocksProcessed { 0 };
+    std::atomic<double> displaySampleRate { 0.0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HVXVarnelFilterNode)
 };

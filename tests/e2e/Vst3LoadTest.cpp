@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -528,6 +530,72 @@ TEST_F (Vst3Plugin, StateSavesAndRestoresThroughTheHost)
     EXPECT_EQ (pluginStateXml (*second)->toString(), restored->toString());
 }
 
+// A host hands the plug-in what an attacker made: states that would hang or crash JUCE's XML parser
+// and non-finite parameter values. Each call returns, the state stays as it was, and the audio stays
+// finite and audible.
+TEST_F (Vst3Plugin, HostileStatesAndNonFiniteValuesLeaveThePluginAsItWas)
+{
+    auto plugin = createInstance (44100.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    plugin->getParameters()[3]->setValueNotifyingHost (0.3f);
+    const auto before = pluginStateXml (*plugin)->toString();
+
+    juce::String deep ("<VarnelFilter><App_State>");
+    for (int i = 0; i < 100000; ++i)
+        deep << "<a>";
+
+    const juce::String hostile[] = {
+        R"(<?xml version="1.0"?><!DOCTYPE x[<!ENTITY a "aaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]>)"
+        R"(<VarnelFilter><Meta TAGS="&b;" VERSION="1.4.0"/><App_State/></VarnelFilter>)",
+        deep,
+    };
+
+    for (const auto& text : hostile)
+    {
+        juce::MemoryBlock chunk;
+        chunk.append ("VC2!", 4);
+        const auto length = (juce::uint32) text.getNumBytesAsUTF8();
+        chunk.append (&length, 4);
+        chunk.append (text.toRawUTF8(), length + 1);
+
+        juce::XmlElement hostState ("VST3PluginState");
+        hostState.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
+        juce::MemoryBlock hostBytes;
+        juce::AudioProcessor::copyXmlToBinary (hostState, hostBytes);
+
+        plugin->setStateInformation (hostBytes.getData(), (int) hostBytes.getSize());
+        EXPECT_EQ (pluginStateXml (*plugin)->toString(), before);
+    }
+
+    for (auto* parameter : plugin->getParameters())
+        parameter->setValue (std::numeric_limits<float>::quiet_NaN());
+
+    plugin->prepareToPlay (44100.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    juce::Random random (3);
+    double energy = 0.0;
+
+    for (int block = 0; block < 40; ++block)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample (channel, i, random.nextFloat() - 0.5f);
+
+        plugin->processBlock (buffer, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 256; ++i)
+            {
+                ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i))) << "block " << block;
+                energy += buffer.getSample (channel, i) * buffer.getSample (channel, i);
+            }
+    }
+
+    EXPECT_GT (energy, 1.0);
+    plugin->releaseResources();
+}
+
 // Values with fractions go into the saved state as text and must be read back as the same numbers,
 // whatever the C library's number parsing does.
 TEST_F (Vst3Plugin, StateWithChangedValuesRestoresThemInAnotherInstance)
@@ -644,16 +712,27 @@ TEST_F (Vst3Plugin, HostedEditorDrawsTheResponseCurveWhileAudioPlays)
 }
 
 #ifdef VARNEL_STANDALONE_APP
-// The standalone application opens the same editor in its window: a screenshot of the window shows
-// the face at its native size.
-TEST (StandaloneApp, ShowsTheEditorInItsWindow)
+namespace
 {
-    ScopedPluginDataHome dataHome;
+// The display in a picture of the standalone's window, whose content is the editor below whatever
+// title bar the window has.
+juce::Rectangle<int> standaloneDisplayArea (const juce::Image& picture)
+{
+    return displayArea.translated (0, picture.getHeight() - 431);
+}
+
+// Starts the standalone application and takes pictures of its window until `shows` is satisfied
+// (a busy machine paints late), a bounded number of times; answers the last picture, which the
+// render folder keeps as `pictureName`.
+juce::Image pictureOfStandalone (const std::function<bool (const juce::Image&)>& shows, const juce::String& pictureName)
+{
     const juce::File app (VARNEL_STANDALONE_APP);
-    ASSERT_TRUE (app.existsAsFile()) << app.getFullPathName();
+    EXPECT_TRUE (app.existsAsFile()) << app.getFullPathName();
 
     juce::ChildProcess process;
-    ASSERT_TRUE (process.start (juce::StringArray { app.getFullPathName() }, 0));
+
+    if (! process.start (juce::StringArray { app.getFullPathName() }, 0))
+        return {};
 
     juce::Image shot;
 
@@ -663,27 +742,55 @@ TEST (StandaloneApp, ShowsTheEditorInItsWindow)
         shot = grabLargestWindow();
     }
 
-    ASSERT_TRUE (shot.isValid()) << "no window";
-
-    // The window appears before the app has painted its face: on a loaded machine that can take
-    // seconds, so look again until the face shows or a generous number of looks have passed.
-    for (int attempt = 0; attempt < 300 && ! (shot.isValid() && showsTheFacesGreys (shot)); ++attempt)
+    for (int attempt = 0; shot.isValid() && attempt < 60; ++attempt)
     {
-        juce::Thread::sleep (100);
+        juce::Thread::sleep (250);
         shot = grabLargestWindow();
+
+        if (shot.isValid() && shows (shot))
+            break;
     }
 
     process.kill();
 
-    ASSERT_TRUE (shot.isValid());
-    juce::FileOutputStream stream (renderFolder().getChildFile ("standalone-editor.png"));
-    stream.setPosition (0);
-    stream.truncate();
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, stream));
+    if (shot.isValid())
+    {
+        juce::FileOutputStream stream (renderFolder().getChildFile (pictureName));
+        stream.setPosition (0);
+        stream.truncate();
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, stream));
+    }
+
+    return shot;
+}
+} // namespace
+
+// The standalone application opens the same editor in its window: a screenshot of the window shows
+// the face at its native size.
+TEST (StandaloneApp, ShowsTheEditorInItsWindow)
+{
+    ScopedPluginDataHome dataHome;
+    const auto shot = pictureOfStandalone (showsTheFacesGreys, "standalone-editor.png");
+    ASSERT_TRUE (shot.isValid()) << "no window";
 
     EXPECT_GE (shot.getWidth(), 746);
     EXPECT_GE (shot.getHeight(), 431);
-
     EXPECT_TRUE (showsTheFacesGreys (shot));
+}
+
+// The machines the tests run on have no sound card, so the standalone runs without an audio device
+// and no block ever reaches the filter: the response display still shows the curve of the current
+// type and settings, set up from the controls.
+TEST (StandaloneApp, ShowsTheResponseCurveWithoutAnAudioDevice)
+{
+    ScopedPluginDataHome dataHome;
+    const auto curveShows = [] (const juce::Image& picture)
+    {
+        return showsTheFacesGreys (picture) && countCurvePixels (picture, standaloneDisplayArea (picture)) > 2000;
+    };
+
+    const auto shot = pictureOfStandalone (curveShows, "standalone-editor-curve.png");
+    ASSERT_TRUE (shot.isValid()) << "no window";
+    EXPECT_GT (countCurvePixels (shot, standaloneDisplayArea (shot)), 2000) << "no response curve in the display";
 }
 #endif

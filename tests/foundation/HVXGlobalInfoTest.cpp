@@ -1,3 +1,4 @@
+#include "foundation/HVXDataFileReader.h"
 #include "foundation/HVXDataFolders.h"
 #include "foundation/HVXGlobalInfo.h"
 #include "foundation/HVXLogger.h"
@@ -130,34 +131,145 @@ TEST_F (GlobalInfoTest, FrameRateFollowsTheIndexAndIgnoresIndicesOutsideTheTable
     EXPECT_EQ (store->getFrameRate(), 15.0);
 }
 
-TEST_F (GlobalInfoTest, AnUnreadableFileIsLoggedAndReplacedByTheStartUpValues)
+TEST_F (GlobalInfoTest, ADamagedFileIsKeptAsABackupBeforeTheStartUpValuesReplaceIt)
 {
     for (const auto* content : { "", "not xml at all", "<?xml version=\"1.0\"?>" })
     {
+        SCOPED_TRACE (juce::String ("content '") + content + "'");
+
+        for (const auto& sibling : settingsFile.getParentDirectory().findChildFiles (juce::File::findFiles, false, "global.settings*.bak"))
+            sibling.deleteFile();
+
         writeSettings (content);
         HVXLogger::getLogFile().deleteFile();
 
         auto store = makeStore();
 
+        const auto backup = settingsFile.getSiblingFile ("global.settings.bak");
+        ASSERT_TRUE (backup.existsAsFile());
+        EXPECT_EQ (backup.loadFileAsString(), content);
         EXPECT_EQ (logLines(), juce::StringArray ("[ERROR] Failed to parse global.settings file. path="
-                                                  + settingsFile.getFullPathName()))
-            << "content '" << content << "'";
+                                                  + settingsFile.getFullPathName() + "; kept as " + backup.getFullPathName()));
+
+        // One backup, however often the start-up values are stored.
+        EXPECT_EQ (settingsFile.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "global.settings*.bak"), 1);
         const auto reloaded = juce::ValueTree::fromXml (settingsText());
         EXPECT_EQ (reloaded.getNumProperties(), 4) << settingsText();
         EXPECT_EQ (reloaded[Keys::tooltipState].toString(), "1");
     }
 
-    // A folder with content in the file's place cannot be read or replaced: logged, the folder is
-    // left as it is and the tree still works.
-    ASSERT_TRUE (settingsFile.deleteFile());
-    ASSERT_TRUE (settingsFile.getChildFile ("content").create());
-    HVXLogger::getLogFile().deleteFile();
-
+    // A second damaged file does not replace the first backup.
+    writeSettings ("damaged again");
     auto store = makeStore();
+    EXPECT_EQ (settingsFile.getSiblingFile ("global.settings.bak").loadFileAsString(), "<?xml version=\"1.0\"?>");
+    EXPECT_EQ (settingsFile.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "global.settings*.bak"), 2);
+}
 
-    EXPECT_TRUE (logLines().contains ("[ERROR] Failed to parse global.settings file. path=" + settingsFile.getFullPathName()));
-    EXPECT_TRUE ((bool) store->getProperty (Keys::tooltipState, false));
-    EXPECT_TRUE (settingsFile.isDirectory());
+TEST_F (GlobalInfoTest, AFileThatCannotBeReadIsNeverReplaced)
+{
+    // A folder with content, and a file over the size cap, in the file's place: logged, left
+    // exactly as they are, and the session runs on the start-up values, which stay in memory.
+    const auto oversized = juce::String::repeatedString ("x", (int) HVXDataFileReader::maxSettingsBytes + 1);
+    const auto line = "[ERROR] Could not read global.settings file; this session runs on default settings and "
+                      "leaves the file as it is. path=" + settingsFile.getFullPathName();
+
+    for (const auto isFolder : { true, false })
+    {
+        SCOPED_TRACE (isFolder ? "a folder" : "an oversized file");
+        settingsFile.deleteRecursively();
+
+        if (isFolder)
+            ASSERT_TRUE (settingsFile.getChildFile ("content").create());
+        else
+            writeSettings (oversized);
+
+        HVXLogger::getLogFile().deleteFile();
+        auto store = makeStore();
+
+        EXPECT_TRUE (logLines().contains (line)) << logLines().joinIntoString ("\n");
+        EXPECT_TRUE ((bool) store->getProperty (Keys::tooltipState, false));
+        store->setProperty (Keys::logLevel, 3);
+        EXPECT_EQ ((int) store->getProperty (Keys::logLevel, 0), 3);
+
+        if (isFolder)
+            EXPECT_TRUE (settingsFile.getChildFile ("content").existsAsFile());
+        else
+            EXPECT_EQ (settingsText(), oversized);
+
+        EXPECT_FALSE (settingsFile.getSiblingFile ("global.settings.bak").exists());
+    }
+}
+
+TEST_F (GlobalInfoTest, HostileValuesFallBackOneByOne)
+{
+    // Each case puts one unusable value into a file whose other values are all good: that value
+    // alone falls back (the start-up values are stored again, the others read as their default),
+    // every other setting keeps what the file said.
+    const juce::String good = "TOOLTIP_STATE=\"0\" FRAME_RATE_INDEX=\"1\" CRASH_LOG=\"1\" ENABLE_OPEN_GL=\"0\" "
+                              "EDITOR_SCALE_FACTOR=\"1.25\" LOG_LEVEL=\"3\" LAST_KNOWN_VERSION=\"1.5.0\" "
+                              "STANDALONE_TEST_SAMPLE_PATH_ID=\"/samples/loop.wav\"";
+
+    const struct
+    {
+        const char* key;
+        juce::String hostile;
+        juce::var expected; // void: absent after the load
+    } cases[] = {
+        { "EDITOR_SCALE_FACTOR", "1e308", {} },
+        { "EDITOR_SCALE_FACTOR", "0.1", {} },
+        { "EDITOR_SCALE_FACTOR", "nan", {} },
+        { "EDITOR_SCALE_FACTOR", "1,25", {} },
+        { "TOOLTIP_STATE", "nan", true },
+        { "TOOLTIP_STATE", "2", true },
+        { "CRASH_LOG", "maybe", false },
+        { "ENABLE_OPEN_GL", "", true },
+        { "LOG_LEVEL", "99", {} },
+        { "LOG_LEVEL", "-1", {} },
+        { "LOG_LEVEL", "2.5", {} },
+        { "LOG_LEVEL", "99999999999999999999999", {} },
+        { "FRAME_RATE_INDEX", "7", 2 },
+        { "FRAME_RATE_INDEX", "one", 2 },
+        { "LAST_KNOWN_VERSION", juce::String::repeatedString ("9", 100) + ".0.0", {} },
+        { "LAST_KNOWN_VERSION", "../../1.0.0", {} },
+        { "STANDALONE_TEST_SAMPLE_PATH_ID", juce::String::repeatedString ("/a", 3000), {} },
+    };
+
+    const auto goodTree = juce::ValueTree::fromXml ("<GLOBAL_INFO " + good + "/>");
+    ASSERT_TRUE (goodTree.isValid());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.key) + "=" + c.hostile.substring (0, 40));
+        auto tree = goodTree.createCopy();
+        tree.setProperty (c.key, c.hostile, nullptr);
+        writeSettings (tree.toXmlString());
+        HVXLogger::getLogFile().deleteFile();
+
+        auto store = makeStore();
+
+        for (int i = 0; i < goodTree.getNumProperties(); ++i)
+        {
+            const auto key = goodTree.getPropertyName (i);
+
+            if (key.toString() == c.key)
+                EXPECT_TRUE (store->getProperty (key, {}).equalsWithSameType (c.expected)) << store->getProperty (key, {}).toString();
+            else
+                EXPECT_EQ (store->getProperty (key, {}).toString(), goodTree[key].toString()) << key.toString();
+        }
+
+        EXPECT_TRUE (logLines().joinIntoString ("\n").contains (juce::String ("their defaults are used: ") + c.key));
+    }
+
+    // A file grown past the settings cap (a 900,000-character version) is not read at all: the
+    // session runs on defaults and leaves it alone (see AFileThatCannotBeReadIsNeverReplaced).
+
+    // Good values come back in their types.
+    writeSettings ("<GLOBAL_INFO " + good + "/>");
+    auto store = makeStore();
+    EXPECT_TRUE (store->getProperty (Keys::tooltipState, {}).isBool());
+    EXPECT_TRUE (store->getProperty (Keys::logLevel, {}).isInt());
+    EXPECT_TRUE (store->getProperty (Keys::editorScaleFactor, {}).isDouble());
+    EXPECT_EQ (store->getFrameRate(), 30.0);
 }
 
 TEST_F (GlobalInfoTest, DeveloperFeaturesExistOnlyInDeveloperMode)

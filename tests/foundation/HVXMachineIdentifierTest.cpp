@@ -1,5 +1,6 @@
 #include "foundation/HVXMachineIdentifier.h"
 #include "foundation/platform/HVXPlatformMachineId.h"
+#include "support/TempDataRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -144,10 +145,41 @@ TEST (MachineIdentifier, IsTwelveHexDigitsAndStable)
     EXPECT_TRUE (std::regex_match (id.toStdString(), std::regex ("[0-9a-f]{12}"))) << id;
     EXPECT_EQ (hvx::getMachineIdentifier(), id);
 
-    // A machine whose firmware table cannot be read gets the digest of no bytes, like every other
-    // such machine, and nothing else stands in for the table.
+    // A machine whose firmware table cannot be read never gets the digest of no bytes, which every
+    // such machine would share.
+    EXPECT_NE (id, "e3b0c44298fc");
+
     if (hvx::platform::readSmbiosTable().isEmpty())
-        EXPECT_EQ (id, "e3b0c44298fc");
+        EXPECT_EQ (id, hvx::machineIdentifierFromSourceText (
+                           hvx::getFallbackSourceText (hvx::platform::readSystemMachineId(), hvx::getStoredMachineIdFile())));
     else
         EXPECT_EQ (id, hvx::machineIdentifierFromSourceText (hvx::getSmbiosSourceText (hvx::platform::readSmbiosTable())));
+}
+
+TEST (MachineIdentifier, WithoutAFirmwareTableTheSystemIdThenAStoredRandomIdStandsIn)
+{
+    const varnel::test::TempDataRoot temp;
+    const auto stored = temp.getRoot().getChildFile ("machine.id");
+
+    // The system's machine id decides when there is one, and nothing is stored.
+    EXPECT_EQ (hvx::getFallbackSourceText ("3d1219c7c4c5404aaa1f6d2a48adfda4", stored),
+               "machine-id:3d1219c7c4c5404aaa1f6d2a48adfda4");
+    EXPECT_FALSE (stored.exists());
+
+    // Without one, a random id is stored once and used from then on.
+    const auto first = hvx::getFallbackSourceText ({}, stored);
+    ASSERT_TRUE (stored.existsAsFile());
+    EXPECT_EQ (first, "stored-id:" + stored.loadFileAsString().trim());
+    EXPECT_EQ (hvx::getFallbackSourceText ({}, stored), first);
+    EXPECT_NE (hvx::machineIdentifierFromSourceText (first), "e3b0c44298fc");
+
+    // A stored id that is not one is replaced by a new random id.
+    ASSERT_TRUE (stored.replaceWithText ("not an id"));
+    const auto replaced = hvx::getFallbackSourceText ({}, stored);
+    EXPECT_NE (replaced, first);
+    EXPECT_EQ (replaced, "stored-id:" + stored.loadFileAsString().trim());
+
+    // Another machine's random id differs.
+    const auto other = temp.getRoot().getChildFile ("other.id");
+    EXPECT_NE (hvx::getFallbackSourceText ({}, other), replaced);
 }

@@ -1,3 +1,4 @@
+#include "foundation/HVXAbandonedWork.h"
 #include "foundation/HVXMessageManager.h"
 #include "foundation/HVXThreadPoolManager.h"
 #include "support/FakeProcessorInterface.h"
@@ -256,7 +257,7 @@ TEST_F (ThreadPoolManagerTest, JobIgnoringExitOutlivesShutdownSafely)
         juce::WaitableEvent release;
     };
 
-    EXPECT_EQ (manager->getShutdownTimeoutMs(), 5500);
+    EXPECT_EQ (manager->getShutdownTimeoutMs(), 500);
     manager->setShutdownTimeoutMs (50);
 
     std::atomic<bool> destroyed { false };
@@ -271,8 +272,12 @@ TEST_F (ThreadPoolManagerTest, JobIgnoringExitOutlivesShutdownSafely)
     job.reset();
     EXPECT_FALSE (destroyed.load());
 
+    // The manager goes without waiting: the pool was abandoned with its job, and is let go (and the
+    // job with it) once the job ends.
+    manager.reset();
+    EXPECT_FALSE (destroyed.load());
     running->release.signal();
-    manager.reset(); // destroying the pool waits for the job, which then goes
+    EXPECT_TRUE (HVXAbandonedWork::waitUntilEmpty (30000));
     EXPECT_TRUE (destroyed.load());
     pumpMessages (50);
     EXPECT_TRUE (messages.isEmpty());

@@ -110,6 +110,16 @@ public:
     void initialiseNodeProperties() override {}
     void updateNodeSettings() override {}
 
+    // The probe keeps any property as given (the base's own ones parsed), so that its tests see the
+    // lock and removal rules of a state load alone.
+    std::optional<juce::var> parseStateProperty (const juce::Identifier& name, const juce::var& value) const override
+    {
+        if (auto parsed = HVXProcessorNodeBase::parseStateProperty (name, value))
+            return parsed;
+
+        return value;
+    }
+
     std::atomic<int> prepareCalls { 0 };
     std::atomic<int> releaseCalls { 0 };
     std::atomic<int> processCalls { 0 };

@@ -220,9 +220,15 @@ TEST (Graph, AnUnpreparedRealtimeBlockIsSilentButTheMessageThreadRebuildsFirst)
     EXPECT_TRUE (events.isEmpty());
     EXPECT_FALSE (graph.isPrepared());
 
+    // The first block that renders fades in from the silence (2 ms, 88 samples at 44.1 kHz).
     audio = constantBlock (64, 0.5f);
     graph.processBlock (audio, events);
     EXPECT_TRUE (graph.isPrepared());
+    EXPECT_EQ (audio.getSample (1, 0), 0.0f);
+    EXPECT_FLOAT_EQ (audio.getSample (1, 44), 0.25f);
+
+    audio = constantBlock (64, 0.5f);
+    graph.processBlock (audio, events);
     EXPECT_FLOAT_EQ (audio.getSample (1, 63), 0.5f);
 }
 
@@ -265,11 +271,15 @@ TEST (Graph, ANonRealtimeBlockWaitsBoundedlyWhileRebuildsAreSuspended)
     graph.resumeRebuilds();
     graph.prepareToPlay (44100.0, 64);
     block.join();
-    EXPECT_FLOAT_EQ (audio.getSample (0, 5), 0.5f);
+
+    // It fades in from the silence of the block before it.
+    EXPECT_FLOAT_EQ (audio.getSample (0, 22), 0.125f);
+    EXPECT_GT (audio.getSample (0, 63), 0.35f);
 }
 
 // The audio thread never waits for a change in progress: a block that finds the graph's render lock
-// or a node's processor lock taken renders that part silent and returns.
+// or a node's processor lock taken renders that part by the rule for a block that cannot run (from
+// silence here, as nothing sounded before) and returns; what runs again fades back in.
 TEST (Graph, ABlockThatFindsALockTakenRendersSilenceInsteadOfWaiting)
 {
     ProductGraph product;
@@ -299,6 +309,12 @@ TEST (Graph, ABlockThatFindsALockTakenRendersSilenceInsteadOfWaiting)
 
     auto audio = constantBlock (64, 0.5f);
     juce::MidiBuffer none;
+    onOtherThread ([&] { graph.processBlock (audio, none); });
+    EXPECT_EQ (audio.getSample (1, 0), 0.0f);
+    EXPECT_GT (audio.getSample (1, 63), 0.0f);
+    EXPECT_EQ (graph.getNumFallbackBlocks(), 1u);
+
+    audio = constantBlock (64, 0.5f);
     onOtherThread ([&] { graph.processBlock (audio, none); });
     EXPECT_FLOAT_EQ (audio.getSample (1, 63), 0.5f);
 }

@@ -300,8 +300,11 @@ TEST_F (UpdateCheckTest, UnreadableRepliesAndUnsafeVersionsEndQuietly)
         { "no version", ScriptedReply::json ("{\"changelog\":\"x\"}"), "<missing>" },
         { "a version that is a number", ScriptedReply::json ("{\"version\":2,\"changelog\":\"x\"}"), "<missing>" },
         { "newer but no release notes", ScriptedReply::json ("{\"version\":\"1.5.0\"}"), "1.5.0" },
-        { "a version leading out of the folder", ScriptedReply::json (replyJson ("../../../9.9.9")), "../../../9.9.9" },
-        { "a newer version with empty parts", ScriptedReply::json (replyJson ("2..")), "2.." },
+        // A version not of its form is never stored, so it can reach neither a folder nor the settings.
+        { "a version leading out of the folder", ScriptedReply::json (replyJson ("../../../9.9.9")), "<missing>" },
+        { "a newer version with empty parts", ScriptedReply::json (replyJson ("2..")), "<missing>" },
+        { "a version of 900,000 characters", ScriptedReply::json (replyJson (juce::String::repeatedString ("9", 900000) + ".0.0")), "<missing>" },
+        { "a version with a part of ten digits", ScriptedReply::json (replyJson ("1.2.3456789012")), "<missing>" },
     };
 
     for (const auto& c : cases)

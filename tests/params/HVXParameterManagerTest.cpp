@@ -174,44 +174,49 @@ TEST_F (ParameterManagerTest, RestoredValuesAreClampedToTheCurrentRange)
     }
 }
 
-TEST_F (ParameterManagerTest, NonFiniteValuesKeepThePresentValue)
+TEST_F (ParameterManagerTest, NaNGivesTheDefaultAndInfinitiesClampToTheRangeEnds)
 {
-    parameter (cutoff).setValue (0.4f);
-    parameter (inputGain).setValue (0.6f);
-    host.changes.clear();
+    const auto cutoffDefault = parameter (cutoff).getDefaultValue();
 
-    const juce::var nonFinite[] = {
-        std::numeric_limits<double>::quiet_NaN(),
-        std::numeric_limits<double>::infinity(),
-        -std::numeric_limits<double>::infinity(),
-        "nan",
-        "-inf",
+    struct Case
+    {
+        juce::var value;
+        float expectedNormalised;
     };
 
-    for (const auto& value : nonFinite)
-    {
-        SCOPED_TRACE (value.toString());
+    const Case cases[] = {
+        { std::numeric_limits<double>::quiet_NaN(), cutoffDefault },
+        { "nan", cutoffDefault },
+        { std::numeric_limits<double>::infinity(), 1.0f },
+        { "inf", 1.0f },
+        { juce::String::repeatedString ("9", 5000), 1.0f },
+        { -std::numeric_limits<double>::infinity(), 0.0f },
+        { "-inf", 0.0f },
+    };
 
-        // The bad child is skipped; the others in the same tree still apply.
-        auto state = stateWith (cutoffId, value);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.value.toString().substring (0, 20));
+
+        // The other children of the same tree still apply.
+        auto state = stateWith (cutoffId, c.value);
         state.appendChild (stateWith (FilterNodeParameterIds[inputGain], 6.0).getChild (0).createCopy(), nullptr);
 
         for (const auto ignoreLocks : { false, true })
         {
+            parameter (cutoff).setValue (0.4f);
             parameter (inputGain).setValue (0.6f);
             manager.setState (state, ignoreLocks);
 
-            EXPECT_EQ (parameter (cutoff).getValue(), 0.4f);
+            EXPECT_FLOAT_EQ (parameter (cutoff).getValue(), c.expectedNormalised);
             EXPECT_TRUE (std::isfinite (plain (cutoff)));
             EXPECT_FLOAT_EQ (plain (inputGain), 6.0f);
         }
 
-        auto nodeState = stateWith ("Cutoff", value);
-        manager.setNodeState (nodeState, filterNodeId);
-        EXPECT_EQ (parameter (cutoff).getValue(), 0.4f);
+        parameter (cutoff).setValue (0.4f);
+        manager.setNodeState (stateWith ("Cutoff", c.value), filterNodeId);
+        EXPECT_FLOAT_EQ (parameter (cutoff).getValue(), c.expectedNormalised);
     }
-
-    EXPECT_EQ (host.changes[cutoff], 0);
 }
 
 TEST_F (ParameterManagerTest, TheHostIsToldOnlyOfChangedValues)

@@ -582,3 +582,38 @@ TEST_F (ParameterTest, AutomationRampReadsAndMappingSwitchesMayOverlap)
     EXPECT_FALSE (listener.events.empty());
     cutoff.removeListener (&listener);
 }
+
+// A block read never pairs a value with a mapping it does not belong to: read from inside the
+// switch (the value callback runs between the mapping's change and the ramp's jump, where a block
+// on another thread may land) it answers nothing, and the first read after the switch has ended
+// answers the new mapping with the value converted for it. Without a switch the read is the ramp's.
+TEST_F (ParameterTest, ABlockReadDuringAMappingSwitchAnswersNothingAndTheNextReadThePair)
+{
+    HVXParameter cutoff (&processor, cutoffSpec(), 3);
+    cutoff.setConvertValueOnMappingChange (true);
+    cutoff.getRamp().reset (44100.0, 0.01);
+    cutoff.setPlainValueNotifyingHost (1000.0f);
+    cutoff.setCurrentMappingSkipModel (0);
+
+    const auto before = cutoff.readSmoothedValueForBlock (512);
+    ASSERT_TRUE (before.has_value());
+    EXPECT_EQ (before->mappingIndex, 0);
+    EXPECT_NEAR (before->plainValue, 1000.0f, 0.5f);
+
+    std::vector<bool> readsInsideTheSwitch;
+    cutoff.setValueCallback ([&] (float) { readsInsideTheSwitch.push_back (cutoff.readSmoothedValueForBlock (64).has_value()); });
+
+    ASSERT_TRUE (cutoff.setCurrentMappingSkipModel (1));
+    EXPECT_EQ (readsInsideTheSwitch, std::vector<bool> { false });
+
+    const auto after = cutoff.readSmoothedValueForBlock (0);
+    ASSERT_TRUE (after.has_value());
+    EXPECT_EQ (after->mappingIndex, 1);
+    EXPECT_EQ (after->plainValue, 83.0f);
+
+    // Ordinary value changes carry on as reads of the ramp.
+    readsInsideTheSwitch.clear();
+    cutoff.setPlainValueNotifyingHost (60.0f);
+    EXPECT_EQ (readsInsideTheSwitch, std::vector<bool> { true });
+    cutoff.setValueCallback (nullptr);
+}

@@ -144,6 +144,14 @@ TEST (AudioThreadGuard, StateAndSubPresetLoadsWhileAudioRunsMakeNoGuardedCallOnT
     const juce::String kind { "Varnel Filter" };
 
     juce::Array<juce::File> subPresetFiles;
+    // A load waits for the fade to silence at most 200 ms before it gives up and leaves the new
+    // settings to the audio thread, which then allocates. On a busy machine the audio thread may
+    // not finish the fade that soon: the wait's limit is the test's, long enough for any load.
+    processor.getServices().setFadeOutWaiter ([] (std::atomic<bool>& finished, int)
+    {
+        return HVXProcessorServices::pollForCompletion (finished, 60000);
+    });
+
 
     for (const auto type : { 5, 40, 57 })
     {

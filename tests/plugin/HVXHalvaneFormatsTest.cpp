@@ -1,4 +1,5 @@
 #include "plugin/HVXCipherStreamInput.h"
+#include "plugin/HVXGuardedMP3Format.h"
 #include "plugin/HVXHalvaneMP3Format.h"
 #include "plugin/HVXHalvaneWavFormat.h"
 #include "SampleFileFixtures.h"
@@ -120,9 +121,12 @@ TEST_F (HVXHalvaneFormatFiles, ScrambledMp3DecodesLikeTheMp3ItWasMadeFrom)
     const auto scrambled = dataRoot().getChildFile ("tone.ha_mp3");
     varnel::test::scrambleFile (mp3, scrambled);
 
+    // An encoder's file decodes through the guard exactly as through JUCE's decoder alone.
     juce::MP3AudioFormat plainFormat;
     HVXHalvaneMP3Format scrambledFormat;
+    HVXGuardedMP3Format guardedFormat;
     const auto expected = varnel::test::readWholeFile (plainFormat, mp3);
+    expectSameAudio (varnel::test::readWholeFile (guardedFormat, mp3), expected);
     const auto decoded = varnel::test::readWholeFile (scrambledFormat, scrambled);
     expectSameAudio (decoded, expected);
 

@@ -1,10 +1,13 @@
 #include "plugin/HVXInMemorySample.h"
+#include "plugin/HVXMp3HeaderGuard.h"
 #include "SampleFileFixtures.h"
 #include "support/AudioTestHelpers.h"
 #include "support/ChildProcess.h"
 #include "support/TempDataRoot.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #if ! JUCE_WINDOWS
  #include <grp.h>
@@ -361,4 +364,121 @@ TEST_F (HVXInMemorySampleTest, RefusedOrNeedlessConversionsChangeNothing)
     EXPECT_EQ (silent.getNumSamples(), 0);
     EXPECT_TRUE (silent.resampleTo (48000.0f));
     EXPECT_EQ (silent.getSampleRate(), 44100.0f);
+}
+
+namespace
+{
+// MPEG-1 layer 3 frames (128 kbit/s, 44.1 kHz, 417 bytes) whose headers ask for joint stereo with
+// intensity stereo, over random bodies: side information and Huffman data that JUCE 7.0.5's
+// decoder reads as band limits beyond its 576-value arrays.
+juce::MemoryBlock makeIntensityStereoMp3 (int numFrames, juce::int64 seed)
+{
+    constexpr int frameBytes = 417;
+    const juce::uint8 header[] = { 0xff, 0xfb, 0x90, 0x74 };
+    juce::Random random (seed);
+    juce::MemoryOutputStream out;
+
+    for (int frame = 0; frame < numFrames; ++frame)
+    {
+        out.write (header, sizeof (header));
+
+        for (int i = (int) sizeof (header); i < frameBytes; ++i)
+            out.writeByte ((char) random.nextInt (256));
+    }
+
+    return out.getMemoryBlock();
+}
+} // namespace
+
+TEST_F (HVXInMemorySampleTest, AHeaderOutsideTheRatesAndLengthsIsRefusedBeforeDecoding)
+{
+    HVXInMemorySample sample (*formats);
+    ASSERT_EQ (sample.loadFromFile (makeScrambledWav ("previous.ha_wav", 1, 300, 22050.0)), HVXSampleBase::loaded);
+
+    const struct { const char* name; double rate; int frames; const char* reason; } cases[] = {
+        { "three.wav", 3.0, 30, "its sample rate of 3 Hz is outside 8000 to 768000 Hz" },
+        { "fast.wav", 1000000.0, 100, "its sample rate of 1000000 Hz is outside 8000 to 768000 Hz" },
+        { "long.wav", 8000.0, 8000 * 601, "it is longer than 600 seconds" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto wav = varnel::test::writeWav (file (c.name), juce::AudioBuffer<float> (1, c.frames), c.rate, 16);
+
+        EXPECT_EQ (sample.loadFromFile (wav.getFullPathName()), HVXSampleBase::unreadableWritableFile);
+        EXPECT_TRUE (sample.getLoadError().startsWith ("Sample " + wav.getFullPathName().quoted() + " not loaded: "));
+        EXPECT_TRUE (sample.getLoadError().contains (c.reason)) << sample.getLoadError();
+        EXPECT_EQ (sample.getNumSamples(), 300);
+        EXPECT_EQ (sample.getSampleRate(), 22050.0f);
+    }
+
+    // Nor is any sample converted to a rate outside them, or beyond the decoded-length cap.
+    ASSERT_EQ (sample.loadFromFile (makeScrambledWav ("ok.ha_wav", 1, 300, 22050.0)), HVXSampleBase::loaded);
+    EXPECT_FALSE (sample.resampleTo (3.0f));
+    EXPECT_FALSE (sample.resampleTo (1.0e6f));
+    EXPECT_EQ (sample.getNumSamples(), 300);
+}
+
+TEST_F (HVXInMemorySampleTest, IntensityStereoHeadersNeverReachTheMp3Decoder)
+{
+    const auto bytes = makeIntensityStereoMp3 (200, 59);
+
+    // The decoder is given the 200 frames back to back, none asking for intensity stereo any more,
+    // and reads them to their end.
+    {
+        const auto rebuilt = HVXMp3HeaderGuard::rebuild (bytes);
+        EXPECT_EQ (rebuilt.numFrames, 200);
+        EXPECT_EQ (rebuilt.numNeutralised, 200);
+        EXPECT_EQ (rebuilt.frames.getSize(), bytes.getSize());
+
+        juce::MP3AudioFormat mp3;
+        std::unique_ptr<juce::AudioFormatReader> reader (mp3.createReaderFor (new juce::MemoryInputStream (rebuilt.frames, false), true));
+        ASSERT_NE (reader, nullptr);
+        juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
+        reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    }
+
+    // Junk and tags around and between the frames are left out, and with them whatever the decoder
+    // could have taken for a header there.
+    {
+        juce::MemoryOutputStream wrapped;
+        const juce::uint8 id3[] = { 'I', 'D', '3', 4, 0, 0, 0, 0, 0, 20 };
+        wrapped.write (id3, sizeof (id3));
+        const juce::uint8 fakeHeaders[] = { 0xff, 0xfb, 0x90, 0x74, 0xff, 0xfb, 0x90, 0x74, 0xff, 0xfb, 0x90, 0x74, 0xff, 0xfb, 0x90, 0x74, 0xff, 0xfb, 0x90, 0x74 };
+        wrapped.write (fakeHeaders, sizeof (fakeHeaders));
+        wrapped.write (bytes.getData(), 417 * 100);
+        wrapped.write ("JUNK\0\0\0", 7);
+        wrapped.write (static_cast<const char*> (bytes.getData()) + 417 * 100, 417 * 100);
+        wrapped.write ("TAG", 3);
+        wrapped.write (fakeHeaders, sizeof (fakeHeaders));
+
+        const auto rebuilt = HVXMp3HeaderGuard::rebuild (wrapped.getMemoryBlock());
+        EXPECT_EQ (rebuilt.numFrames, 200);
+        EXPECT_EQ (rebuilt.frames, [&] { auto cleared = bytes; for (int f = 0; f < 200; ++f) HVXMp3HeaderGuard::clearIntensityStereo (static_cast<juce::uint8*> (cleared.getData()) + 417 * f); return cleared; }());
+    }
+
+    juce::uint8 header[] = { 0xff, 0xfb, 0x90, 0x74 };
+    EXPECT_TRUE (HVXMp3HeaderGuard::asksForIntensityStereo (header));
+    HVXMp3HeaderGuard::clearIntensityStereo (header);
+    EXPECT_FALSE (HVXMp3HeaderGuard::asksForIntensityStereo (header));
+    EXPECT_EQ (header[3], 0x64); // mid/side stays
+
+    // The processor's formats decode the file, plain and scrambled, through the guard (under
+    // the sanitizers, nothing is reported).
+    const auto plain = file ("hostile.mp3");
+    ASSERT_TRUE (plain.replaceWithData (bytes.getData(), bytes.getSize()));
+    const auto scrambled = file ("hostile.ha_mp3");
+    varnel::test::writeScrambled (bytes, scrambled);
+
+    for (const auto& path : { plain, scrambled })
+    {
+        SCOPED_TRACE (path.getFileName());
+        HVXInMemorySample sample (*formats);
+        ASSERT_EQ (sample.loadFromFile (path.getFullPathName()), HVXSampleBase::loaded);
+        EXPECT_EQ (sample.getNumChannels(), 2);
+
+        for (int i = 0; i < sample.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (sample.getLeft()[i]) && std::isfinite (sample.getRight()[i])) << i;
+    }
 }

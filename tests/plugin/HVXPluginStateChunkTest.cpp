@@ -163,12 +163,103 @@ TEST (HVXPluginStateChunk, ARoundTripRestoresTheWholeState)
     EXPECT_EQ (record.uid, "uid-42");
 
     // The restored state, written and restored again, is a fixed point: the same chunk, byte for
-    // byte. (The first trip may differ in the last digits of mapped values recomputed from the
-    // normalised ones, and in the node's "Bypassed", which restoring the connections stores.)
+    // byte.
     const auto restored = stateOf (target);
     TestProcessor third (source.getTempDataRoot());
     third.setStateInformation (restored.getData(), (int) restored.getSize());
     EXPECT_EQ (stateOf (third), restored);
+}
+
+namespace
+{
+// What a state says of the session it was saved in rather than of the sound, and that may differ
+// between a state and the state saved after loading it: none so far. Every session property
+// ("SESSION_ID", "IS_NEW_SESSION", the locks, ...) is restored from the state as it was saved.
+const juce::StringArray sessionFacts {};
+
+// The state's XML text, with the session facts named above taken out.
+juce::String stateText (const juce::MemoryBlock& state)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+
+    if (xml == nullptr)
+        return {};
+
+    if (auto* session = xml->getChildByName ("SessionInfo"))
+        for (const auto& fact : sessionFacts)
+            session->removeAttribute (fact);
+
+    return xml->toString (juce::XmlElement::TextFormat().singleLine());
+}
+
+// Every parameter away from its default at a value whose plain form a float does not carry
+// exactly through the normalised value, every node property and every session property changed.
+void changeEveryValue (TestProcessor& processor)
+{
+    auto* parameters = processor.getParameterManager();
+
+    for (int index = 0; index < 11; ++index)
+        if (auto* parameter = parameters->getParameter (index))
+            parameter->setValueNotifyingHost (0.137f + 0.071f * (float) index);
+
+    auto& node = filterNodeState (processor);
+    node.setProperty ("FilterMode", 41, nullptr);
+    // The follower times are single-precision values, stored widened as the readouts store them.
+    node.setProperty ("FollowAttack", (double) 0.0123f, nullptr);
+    node.setProperty ("FollowRelease", (double) 0.61f, nullptr);
+    node.setProperty ("LowBandBypass", false, nullptr);
+    node.setProperty ("MonoLowBandActive", true, nullptr);
+    node.setProperty ("InputSendMode", true, nullptr);
+    node.setProperty ("OutputLimiterMode", 2, nullptr);
+    node.setProperty (CommonNodePropertyIds[1], "Warm Pad", nullptr);
+    node.setProperty (NodePropertyIds::cutoffCurrentMapping, 1, nullptr);
+    processor.getAudioGraphManager()->setNodeBypassed (HVXAudioGraphManager::filterNodeId, true);
+
+    auto& settings = processor.getProcessorSettings()->settingsTree;
+    settings.setProperty (ProcessorSettingsKeys::oversamplingFactor, 2, nullptr);
+    settings.setProperty (ProcessorSettingsKeys::internalBlockSize, 3, nullptr);
+
+    auto& session = processor.getSessionInfo()->tree;
+    session.setProperty (HVXSessionInfo::globalBpmScalarKey, 0.5, nullptr);
+    session.setProperty (HVXSessionInfo::browserSortTypeKey, 2, nullptr);
+    session.setProperty (HVXSessionInfo::isNewSessionKey, false, nullptr);
+    session.setProperty (HVXSessionInfo::getParameterLockKey ("HVXVarnelFilterNode_Main_Cutoff"), true, nullptr);
+    processor.getSessionInfo()->setPropertyLocked (3, "FilterMode", true);
+
+    auto& record = presetRecord (processor);
+    record.path = "/presets/Factory/Warm.xml";
+    record.name = "Warm";
+    record.pack = "Factory";
+    record.uid = "uid-42";
+}
+} // namespace
+
+// A host that saves a state, loads it into a fresh instance and saves again gets the same state
+// back, so that a project nobody touched is not marked changed: plain values are kept as they were
+// stored, and no property appears that the state did not hold.
+TEST (HVXPluginStateChunk, SavingALoadedStateGivesItBack)
+{
+    for (const bool changed : { false, true })
+    {
+        SCOPED_TRACE (changed ? "every value changed" : "defaults");
+        TestProcessor source;
+
+        if (changed)
+            changeEveryValue (source);
+
+        const auto saved = stateOf (source);
+        TestProcessor fresh (source.getTempDataRoot());
+        fresh.setStateInformation (saved.getData(), (int) saved.getSize());
+        const auto savedAgain = stateOf (fresh);
+
+        const auto before = stateText (saved);
+        const auto after = stateText (savedAgain);
+        ASSERT_TRUE (before.isNotEmpty());
+        EXPECT_EQ (after.toStdString(), before.toStdString());
+
+        if (sessionFacts.isEmpty())
+            EXPECT_EQ (savedAgain, saved);
+    }
 }
 
 TEST (HVXPluginStateChunk, ARefusedNewerMajorStateChangesNothing)

@@ -1,3 +1,4 @@
+#include "foundation/HVXAbandonedWork.h"
 #include "foundation/HVXActionableIssueManagerInterface.h"
 #include "foundation/HVXDataFolders.h"
 #include "foundation/HVXGlobalInfo.h"
@@ -265,6 +266,31 @@ TEST (ProcessorManagers, DeletionWaitsForASlowPing)
     // nothing of its reply.)
     EXPECT_TRUE (pingHadFinished);
     EXPECT_EQ (server.getNumRequests ("/api/v1/health"), 1);
+}
+
+// A server accepts the ping and never answers (as a host scan may meet one): deleting the processor
+// does not wait for the ping beyond the shutdown's short bound; the ping is abandoned with its pool,
+// which is let go once the reply comes, and nothing of the processor is touched then (under the
+// address sanitizer any touch would be reported).
+TEST (ProcessorManagers, DeletionAbandonsAPingTheServerNeverAnswers)
+{
+    LocalHttpServer server;
+    server.setReply ("/api/v1/health", ScriptedReply::held (juce::MemoryBlock ("{}", 2), 0));
+    TempDataRoot root;
+    writeSettings (root, "<GLOBAL_INFO SERVICE_ADDRESS_PRODUCTION=\"" + server.getBaseAddress() + "\"/>");
+
+    const auto heldBefore = HVXAbandonedWork::getNumHeld();
+    auto processor = std::make_unique<TestProcessor> (root, StartUpRequests::sent);
+    EXPECT_EQ (processor->getThreadPoolManagerObject().getShutdownTimeoutMs(), HVXThreadPoolManager::shutdownTimeoutMs);
+    ASSERT_TRUE (server.waitForRequests (1, 10000, "/api/v1/health"));
+
+    processor.reset();
+
+    // The reply was never sent, so the ping was still running when the deletion returned.
+    EXPECT_EQ (HVXAbandonedWork::getNumHeld(), heldBefore + 1);
+
+    server.releaseHeldReplies();
+    EXPECT_TRUE (HVXAbandonedWork::waitUntilEmpty (30000));
 }
 
 // A maker folder that cannot be made (its path runs through a file) leaves the processor working,

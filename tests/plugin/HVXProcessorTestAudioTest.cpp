@@ -56,9 +56,17 @@ struct HVXProcessorTestAudioStandalone : public ::testing::Test
         HVXProcessorTestAudio::setReadPosition (0);
     }
 
+    // Sets the value and waits for the sample it may load on the loader's thread.
     void setSetting (const juce::Identifier& key, const juce::var& value)
     {
         processor->getGlobalInfoObject().getValueTree().setProperty (key, value, nullptr);
+        EXPECT_TRUE (player().waitUntilLoaded());
+    }
+
+    void prepare (double rate, int blockSize)
+    {
+        processor->prepareToPlay (rate, blockSize);
+        EXPECT_TRUE (player().waitUntilLoaded());
     }
 
     HVXProcessorTestAudio& player() { return processor->getTestAudio(); }
@@ -119,7 +127,7 @@ TEST_F (HVXProcessorTestAudioStandalone, AMonoFileIsConvertedToTheHostRateAndHea
     EXPECT_TRUE (player().getSample()->isSampleLoaded());
     EXPECT_EQ (player().getSample()->getNumSamples(), frames);
 
-    processor->prepareToPlay (48000.0, 512);
+    prepare (48000.0, 512);
     const auto* sample = player().getSample();
     EXPECT_EQ (sample->getNumSamples(), (int) std::ceil (frames * 48000.0 / 44100.0));
     EXPECT_FLOAT_EQ (sample->getSampleRate(), 48000.0f);
@@ -149,7 +157,7 @@ TEST_F (HVXProcessorTestAudioStandalone, SwitchingOffAndOnResumesWhereItStopped)
     constexpr int frames = 1000;
     const auto file = writeRampWav (folder, "stereo.wav", 48000.0, 2, frames);
     setSetting (GlobalSettingsKeys::standaloneTestSamplePathId, file.getFullPathName());
-    processor->prepareToPlay (48000.0, 256);
+    prepare (48000.0, 256);
     setSetting (GlobalSettingsKeys::playStandaloneTestSample, true);
 
     const auto* sample = player().getSample();
@@ -180,7 +188,7 @@ TEST_F (HVXProcessorTestAudioStandalone, ANewFileReplacesTheSoundAndWrapsThePosi
     const auto longFile = writeRampWav (folder, "long.wav", 48000.0, 1, 2000);
     const auto shortFile = writeRampWav (folder, "short.wav", 48000.0, 1, 500, 0.25f);
     setSetting (GlobalSettingsKeys::standaloneTestSamplePathId, longFile.getFullPathName());
-    processor->prepareToPlay (48000.0, 512);
+    prepare (48000.0, 512);
     setSetting (GlobalSettingsKeys::playStandaloneTestSample, true);
 
     render (1200);
@@ -219,7 +227,7 @@ TEST_F (HVXProcessorTestAudioStandalone, TheCallbacksOwnPrepareReadsNoFile)
     const auto file = folder.getChildFile ("later.wav");
     setSetting (GlobalSettingsKeys::standaloneTestSamplePathId, file.getFullPathName());
     processor->setRateAndBufferSizeDetails (48000.0, 256);
-    processor->prepareToPlay (48000.0, 256);
+    prepare (48000.0, 256);
     ASSERT_FALSE (player().getSample()->isSampleLoaded());
     writeRampWav (folder, "later.wav", 48000.0, 1, 1000);
 
@@ -235,6 +243,6 @@ TEST_F (HVXProcessorTestAudioStandalone, TheCallbacksOwnPrepareReadsNoFile)
     EXPECT_FALSE (player().getSample()->isSampleLoaded());
 
     // The host's next prepare reads it.
-    processor->prepareToPlay (48000.0, 256);
+    prepare (48000.0, 256);
     EXPECT_TRUE (player().getSample()->isSampleLoaded());
 }

@@ -672,12 +672,42 @@ TEST (HVXVarnelFilterNode, AZeroLengthBlockReadsSilentMetersAndChangesNothing)
 }
 
 //==============================================================================
-TEST (HVXVarnelFilterNode, AReleasedNodeLetsAudioPassWithoutPreparingItselfAndKeepsDisplayCopiesAlive)
+namespace
+{
+double rmsOf (const float* samples, int numSamples)
+{
+    double sum = 0.0;
+
+    for (int i = 0; i < numSamples; ++i)
+        sum += (double) samples[i] * samples[i];
+
+    return std::sqrt (sum / juce::jmax (1, numSamples));
+}
+
+// A block's output when it cannot run: the fade from the node's last output to silence (2 ms),
+// then silence; never the input.
+void expectFadeToSilence (const std::vector<float>& out, float lastOutput, int fadeLength)
+{
+    for (int i = 0; i < (int) out.size(); ++i)
+    {
+        const float expected = i < fadeLength ? lastOutput * (float) (fadeLength - i - 1) / (float) fadeLength : 0.0f;
+        ASSERT_NEAR (out[(size_t) i], expected, 1.0e-6f) << i;
+    }
+}
+} // namespace
+
+TEST (HVXVarnelFilterNode, AReleasedNodeFadesToSilenceWithoutPreparingItselfAndKeepsDisplayCopiesAlive)
 {
     NodeRig rig;
     rig.silence (512);
     const auto heldFilter = rig.node->getFilterForDisplay();
     ASSERT_NE (heldFilter, nullptr);
+
+    // A steady output to fade from: a constant through the default type's low-pass.
+    std::vector<float> left (4096, 0.1f), right (4096, 0.1f);
+    rig.run (left, right);
+    const float lastOutput = left.back();
+    ASSERT_GT (lastOutput, 0.05f);
 
     rig.node->releaseResources();
     EXPECT_FALSE (rig.node->isNodePrepared());
@@ -689,46 +719,125 @@ TEST (HVXVarnelFilterNode, AReleasedNodeLetsAudioPassWithoutPreparingItselfAndKe
     copy.copyFrom (*heldFilter);
     EXPECT_EQ (copy.mode.load(), 18);
 
-    // Preparing allocates: the block neither prepares the node nor asks the graph to.
-    std::vector<float> left (512, 0.1f), right (512, 0.1f);
+    // Preparing allocates: the block neither prepares the node nor asks the graph to, and it does
+    // not let the input through either.
+    const auto fallbacksBefore = rig.node->getNumFallbackBlocks();
+    left.assign (512, 0.3f);
+    right.assign (512, 0.3f);
     rig.run (left, right);
     EXPECT_EQ (rig.processor.graphManager.prepareCalls, 0);
     EXPECT_FALSE (rig.node->isNodePrepared());
-    EXPECT_EQ (left, std::vector<float> (512, 0.1f));
-    EXPECT_EQ (right, std::vector<float> (512, 0.1f));
+    EXPECT_EQ (rig.node->getNumFallbackBlocks(), fallbacksBefore + 1);
+    expectFadeToSilence (left, lastOutput, 96);
 
-    // The message thread's prepare brings the node back with new display objects.
+    // The message thread's prepare brings the node back with new display objects; its first block
+    // fades in from the silence.
     rig.node->prepareToPlay (rig.sampleRate, rig.maxBlock);
     EXPECT_TRUE (rig.node->isNodePrepared());
     EXPECT_NE (rig.node->getFilterForDisplay(), heldFilter);
     EXPECT_NE (rig.node->getOutputAnalyzer(), nullptr);
+
+    left.assign (512, 0.3f);
+    right.assign (512, 0.3f);
+    rig.run (left, right);
+    EXPECT_EQ (left[0], 0.0f);
+    EXPECT_GT (std::abs (left[511]), 0.0f);
 }
 
-TEST (HVXVarnelFilterNode, ABlockDuringAChangeLetsTheInputPassAndASuspendedNodeIsSilent)
+// A block that finds the node being suspended on another thread does not wait for it and does
+// not let its input through: it fades from the last output to silence, as a suspended node's
+// block does. A mapping switch takes no lock at all (see the next test).
+TEST (HVXVarnelFilterNode, ABlockDuringASuspensionFadesToSilenceAndASuspendedNodeStaysSilent)
 {
     NodeRig rig;
-    rig.silence (512);
-    const std::vector<float> input (64, 0.1f);
+    std::vector<float> left (4096, 0.1f), right (4096, 0.1f);
+    rig.run (left, right);
+    const float lastOutput = left.back();
+    ASSERT_GT (lastOutput, 0.05f);
+    const std::vector<float> input (64, 0.3f);
 
     {
-        // A mapping switch or a suspension in progress on another thread.
         const HVXRenderLock::ScopedLockType held (rig.node->getRenderLock());
-        auto left = input, right = input;
+        left = input;
+        right = input;
         std::thread ([&] { rig.run (left, right, 64); }).join();
-        EXPECT_EQ (left, input);
-        EXPECT_EQ (right, input);
+        expectFadeToSilence (left, lastOutput, 96);
     }
 
     // Once the suspension returns no block of the node runs: a block that still gets through
-    // (the graph checked before it was suspended) is silent.
+    // (the graph checked before it was suspended) goes on with the fade and ends silent.
     rig.node->setProcessingSuspended (true);
     EXPECT_TRUE (rig.node->isSuspended());
-    auto left = input, right = input;
-    rig.run (left, right, 64);
-    EXPECT_EQ (left, std::vector<float> (64, 0.0f));
-    EXPECT_EQ (right, std::vector<float> (64, 0.0f));
+    std::vector<float> out;
+
+    for (int block = 0; block < 2; ++block)
+    {
+        left = input;
+        right = input;
+        rig.run (left, right, 64);
+        out.insert (out.end(), left.begin(), left.end());
+    }
+
+    for (size_t i = 32; i < out.size(); ++i)
+        ASSERT_EQ (out[i], 0.0f) << i;
+
     rig.node->setProcessingSuspended (false);
     EXPECT_FALSE (rig.node->isSuspended());
+}
+
+// Pressing Tune switches the cutoff's mapping on the message thread while blocks run. A block that
+// lands inside the switch is processed in full with the cutoff it had (the measured fault let
+// the whole block through unfiltered); the next block takes the switched pair and keeps the same
+// frequency, so a 5 kHz sine through "LP 12" at 100 Hz stays attenuated throughout.
+TEST (HVXVarnelFilterNode, ABlockInsideAMappingSwitchIsProcessedWithTheCutoffItHad)
+{
+    NodeRig rig (48000.0, 512);
+    rig.setProperty ("FilterMode", HVXFilterMode::LowPass12);
+    auto& cutoff = rig.parameter (Node::cutoffIndex);
+    cutoff.setConvertValueOnMappingChange (true);
+    cutoff.setCurrentMappingSkipModel (0);
+    rig.set (Node::cutoffIndex, 100.0f);
+
+    std::vector<float> left (8192), right;
+    fillSine (left.data(), (int) left.size(), rig.sampleRate, 5000.0, 0.5f);
+    right = left;
+    rig.run (left, right);
+    const auto settledRms = rmsOf (left.data() + 4096, 4096);
+    ASSERT_LT (settledRms, 0.01);
+
+    int blocksInside = 0;
+    std::vector<float> insideLeft (512), insideRight (512);
+    cutoff.setValueCallback ([&] (float)
+    {
+        // A block on the audio thread at the worst moment: the mapping already switched, the value
+        // and the ramp not yet.
+        fillSine (insideLeft.data(), 512, rig.sampleRate, 5000.0, 0.5f);
+        insideRight = insideLeft;
+        std::thread ([&] { rig.run (insideLeft, insideRight, 512); }).join();
+        ++blocksInside;
+    });
+
+    for (const auto mapping : { 1, 0, 1 })
+    {
+        SCOPED_TRACE (mapping);
+        blocksInside = 0;
+        rig.setProperty ("CutoffCurrentMapping", mapping);
+        ASSERT_EQ (blocksInside, 1);
+        // The sine's own level is 0.35: let through unfiltered it would measure that.
+        EXPECT_LT (rmsOf (insideLeft.data(), 512), 0.01);
+        EXPECT_NEAR (rig.plain (Node::cutoffIndex), 100.0f, 3.0f) << "the block's cutoff in Hz";
+
+        fillSine (left.data(), 2048, rig.sampleRate, 5000.0, 0.5f);
+        right = left;
+        rig.run (left, right);
+        EXPECT_LT (rmsOf (left.data(), 2048), 0.01);
+        EXPECT_EQ (rig.node->plainValues.getMappingIndex (Node::cutoffIndex), mapping);
+        // Note 43 is 98 Hz: the switch keeps the frequency to within the note's snap.
+        EXPECT_NEAR (rig.plain (Node::cutoffIndex), 100.0f, 3.0f);
+    }
+
+    cutoff.setValueCallback (nullptr);
+    EXPECT_EQ (rig.node->getNumFallbackBlocks(), 0u);
 }
 
 TEST (HVXVarnelFilterNode, PlayPositionSetsTheModulatorPhase)

@@ -3,6 +3,7 @@
 #include "plugin/HVXCipherStreamInput.h"
 #include "plugin/HVXHalvaneMP3Format.h"
 #include "plugin/HVXHalvaneWavFormat.h"
+#include "plugin/HVXProcessorManagers.h"
 #include "support/AudioTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -64,9 +65,7 @@ juce::String encodeMp3 (const juce::File& wav, const juce::File& mp3)
 std::unique_ptr<juce::AudioFormatManager> makeProcessorFormats()
 {
     auto formats = std::make_unique<juce::AudioFormatManager>();
-    formats->registerBasicFormats();
-    formats->registerFormat (new HVXHalvaneWavFormat(), false);
-    formats->registerFormat (new HVXHalvaneMP3Format(), false);
+    HVXProcessorManagers::registerAudioFormats (*formats);
     return formats;
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/HVXDataFolders.h"
 #include "foundation/HVXGlobalInfo.h"
 #include "foundation/HVXMessageManager.h"
+#include "foundation/HVXSafeXmlReader.h"
 #include "foundation/HVXThreadPoolManager.h"
 #include "online/HVXRequestManager.h"
 #include "online/HVXServiceAddress.h"
@@ -37,13 +38,20 @@ namespace
 void keepServiceRequestsOnThisMachine()
 {
     const auto file = hvx::getProductDataFolder().getChildFile ("global.settings");
-    juce::ValueTree settings;
 
-    if (const auto xml = juce::XmlDocument::parse (file))
-        settings = juce::ValueTree::fromXml (*xml);
+    juce::ValueTree settings ("GLOBAL_INFO");
 
-    if (! settings.isValid())
-        settings = juce::ValueTree ("GLOBAL_INFO");
+    // A test that put something else in the file's place (a FIFO, a device, a hostile or damaged
+    // document) wants the processor to meet it as it is; the processor then sends nothing anyway.
+    if (file.exists())
+    {
+        const auto parsed = HVXSafeXmlReader::parseFile (file);
+
+        if (! parsed)
+            return;
+
+        settings = HVXSafeXmlReader::toValueTree (*parsed.element);
+    }
 
     const auto nowhere = "http://127.0.0.1:" + juce::String (LocalHttpServer::findClosedPort());
 

@@ -1,5 +1,7 @@
 #include "foundation/platform/HVXPlatformMachineId.h"
 
+#include "foundation/platform/HVXPlatformRegularFile.h"
+
 #if JUCE_WINDOWS
  #ifndef NOMINMAX
   #define NOMINMAX
@@ -26,6 +28,11 @@ juce::MemoryBlock readSmbiosTable()
         return {};
 
     return table;
+}
+
+juce::String readSystemMachineId()
+{
+    return {};
 }
 #else
 juce::MemoryBlock readSmbiosTable()
@@ -64,6 +71,29 @@ juce::MemoryBlock readSmbiosTable()
     juce::MemoryBlock table (header, sizeof (header));
     table.append (structures.getData(), structures.getSize());
     return table;
+}
+
+juce::String readSystemMachineId()
+{
+    // 32 hexadecimal digits and a line end; anything much longer is not that file.
+    constexpr juce::int64 maxBytes = 256;
+
+    for (const auto* path : { "/etc/machine-id", "/var/lib/dbus/machine-id" })
+    {
+        const auto content = readRegularFile (juce::File (path), maxBytes);
+
+        if (content.outcome != RegularFileOutcome::read)
+            continue;
+
+        const auto id = juce::String::fromUTF8 (static_cast<const char*> (content.bytes.getData()),
+                                                (int) content.bytes.getSize()).trim();
+
+        // An empty or "uninitialized" file (a system image not yet booted) identifies nothing.
+        if (id.length() == 32 && id.containsOnly ("0123456789abcdefABCDEF"))
+            return id.toLowerCase();
+    }
+
+    return {};
 }
 #endif
 } // namespace hvx::platform

@@ -9,4 +9,9 @@ namespace hvx::platform
 // little-endian), then the L bytes of the structure table. Empty when the table cannot be had (on
 // Linux it is readable only by root, and missing in most containers).
 juce::MemoryBlock readSmbiosTable();
+
+// The operating system's own identifier of this installation, when it keeps one readable by every
+// user (systemd's /etc/machine-id, or D-Bus's copy of it); empty otherwise (always on Windows, whose
+// firmware table is readable by every user).
+juce::String readSystemMachineId();
 } // namespace hvx::platform

@@ -42,13 +42,16 @@ void HVXBS_NeumorphicSVGAlt1::paint (juce::Graphics& g, bool mouseOver, bool but
     }
     else
     {
+        // Hovered, it is drawn as the text look of this family is (grey body, purple disc); only
+        // the state on and not hovered swaps the two gradients.
         if (mouseOver)
             g.setColour (HVXPalette::grey1);
         else
             g.setGradientFill (corner (HVXPalette::purple2, HVXPalette::purple4));
 
         g.fillPath (outline);
-        g.setGradientFill (corner (HVXPalette::blue3, HVXPalette::purple2));
+        g.setGradientFill (mouseOver ? corner (HVXPalette::purple2, HVXPalette::purple4)
+                                     : corner (HVXPalette::blue3, HVXPalette::purple2));
         g.fillEllipse (disc);
     }
 

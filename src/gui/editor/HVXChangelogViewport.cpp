@@ -1,5 +1,6 @@
 #include "gui/editor/HVXChangelogViewport.h"
 
+#include "foundation/HVXDataFileReader.h"
 #include "foundation/HVXDataFolders.h"
 #include "gui/foundation/HVXFonts.h"
 #include "gui/foundation/HVXPalette.h"
@@ -93,19 +94,19 @@ juce::AttributedString HVXChangelogViewport::buildText (const juce::String& note
 
 juce::String HVXChangelogViewport::readBounded (const juce::File& file, size_t maxBytes)
 {
-    juce::FileInputStream stream (file);
+    // Only a regular file of at most the release notes' cap is read: the file lies in the data
+    // folder, where a FIFO or a link to a device would hold the editor.
+    auto content = HVXDataFileReader::read (file, HVXDataFileReader::Kind::changelog);
 
-    if (! stream.openedOk())
+    if (! content.bytes.has_value())
         return {};
 
-    juce::MemoryBlock bytes;
-    const bool cut = stream.getTotalLength() > (juce::int64) maxBytes;
-    stream.readIntoMemoryBlock (bytes, (juce::int64) maxBytes);
+    auto& bytes = *content.bytes;
 
-    if (cut)
+    if (bytes.getSize() > maxBytes)
     {
         // Never show half a line, nor half a UTF-8 character.
-        auto size = bytes.getSize();
+        auto size = maxBytes;
         const auto* data = static_cast<const char*> (bytes.getData());
 
         while (size > 0 && data[size - 1] != '\n')

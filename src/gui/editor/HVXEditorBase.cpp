@@ -89,16 +89,20 @@ HVXEditorBase::~HVXEditorBase()
 //==============================================================================
 void HVXEditorBase::setNativeSize (int width, int height)
 {
-    // The limits are set while the native size is still unknown: JUCE resizes the empty editor to
-    // them at once, and that first resize must not be stored as the user's scale.
-    setResizeLimits (roundAccurately (width * smallestScale), roundAccurately (height * smallestScale),
-                     (int) (width * largestScale), (int) (height * largestScale));
-
+    // The native size comes first: every factor computed from here on (the first one stored among
+    // them) is computed with it.
     nativeWidth = width;
     nativeHeight = height;
 
+    // The limits go to the constrainer itself: JUCE's setResizeLimits would resize the still empty
+    // editor to the smallest size at once, and that size would be stored as the user's scale
+    // before the first size is set.
     if (auto* constrainer = getConstrainer())
+    {
+        constrainer->setSizeLimits (roundAccurately (width * smallestScale), roundAccurately (height * smallestScale),
+                                    (int) (width * largestScale), (int) (height * largestScale));
         constrainer->setFixedAspectRatio ((double) width / (double) height);
+    }
 }
 
 void HVXEditorBase::applyFirstSize()

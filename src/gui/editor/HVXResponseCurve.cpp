@@ -117,6 +117,37 @@ HVXResponseCurve::~HVXResponseCurve() = default;
 
 bool HVXResponseCurve::refresh (HVXVarnelFilterNode& node, int width, int height)
 {
+    const auto controls = node.readControlSettings();
+
+    if (! hasSeenControls || ! (controls == latestControls))
+        controlsChangePending = true;
+
+    latestControls = controls;
+    hasSeenControls = true;
+
+    const auto blocks = node.getNumBlocksProcessed();
+    const bool blocksRan = blocks != blocksAtLastFrame;
+    blocksAtLastFrame = blocks;
+
+    bool recomputed = false;
+
+    if (blocksRan && refreshFromLiveObjects (node, width, height, recomputed))
+    {
+        // The live objects will show any change of the controls themselves.
+        controlsChangePending = false;
+        return recomputed;
+    }
+
+    if (! controlsChangePending)
+        return false;
+
+    controlsChangePending = false;
+    updateCurveFromControls (node, width, height);
+    return true;
+}
+
+bool HVXResponseCurve::refreshFromLiveObjects (HVXVarnelFilterNode& node, int width, int height, bool& recomputed)
+{
     // Shared references: a release of the node meanwhile cannot free what is read here.
     const auto liveFilter = node.getFilterForDisplay();
     const auto liveBank = node.getCrossoverBankForDisplay();
@@ -127,12 +158,36 @@ bool HVXResponseCurve::refresh (HVXVarnelFilterNode& node, int width, int height
 
     rebuildCurvePoints (liveFilter->engine.load (std::memory_order_relaxed), width);
 
-    if (! curveNeedsUpdate (node, snapshot, *liveFilter, *liveBank))
-        return false;
+    // A curve from the controls is replaced as soon as the live objects can be read.
+    if (! drawnFromControls && ! curveNeedsUpdate (node, snapshot, *liveFilter, *liveBank))
+        return true;
 
     node.crossoverChanged.exchange (false, std::memory_order_acq_rel);
     updateCurve (snapshot, *liveFilter, *liveBank, height);
+    drawnFromControls = false;
+    recomputed = true;
     return true;
+}
+
+void HVXResponseCurve::updateCurveFromControls (HVXVarnelFilterNode& node, int width, int height)
+{
+    const auto& controls = latestControls;
+    HVXVarnelFilterNode::setUpDisplayEngine (controls, node.getDisplaySampleRate(), controlsFilter, controlsBank,
+                                             settleScratch);
+
+    // What a block would publish for these controls.
+    HVXVarnelFilterNode::DisplaySnapshot snapshot;
+    snapshot.mode = controls.mode;
+    snapshot.engine = controlsFilter.engine.load (std::memory_order_relaxed);
+    snapshot.crossoverActive = controls.lowBandActive;
+    snapshot.crossoverFrequency = controls.crossoverFrequency;
+    snapshot.lastWet = controls.dryWet;
+    snapshot.dryWet = controls.dryWet;
+
+    rebuildCurvePoints (snapshot.engine, width);
+    updateCurve (snapshot, controlsFilter, controlsBank, height);
+    drawnControls = controls;
+    drawnFromControls = true;
 }
 
 void HVXResponseCurve::rebuildCurvePoints (int engine, int width)

@@ -14,12 +14,19 @@
 // 22000 Hz at the right, f(u) = 6 + 21994 (1000^u - 1) / 999) and its level scale (+36 dB at the
 // top, 0 dB at 9/16 of the height, -28 dB at the bottom).
 //
-// It never runs audio and never touches what the audio thread runs: each recomputation copies the
+// It never touches what the audio thread runs. While blocks run, each recomputation copies the
 // node's live engine and crossover bank into display copies of its own (through their copyFrom,
 // which reads what the audio thread publishes without making it wait) and evaluates those with the
-// engines' response evaluators. It recomputes only when a change flag of the live objects, the
-// published mix value, the low band's state or an empty curve asks for it; a settled frame costs a
-// snapshot read and a few flag tests.
+// engines' response evaluators; it recomputes only when a change flag of the live objects, the
+// published mix value, the low band's state or an empty curve asks for it, so a settled frame costs
+// a snapshot read and a few flag tests.
+//
+// When no block has run since the last frame (no audio device, a host that stops calling the
+// processor, a node that is not prepared), the live objects cannot show a change of the controls.
+// Then a change of the controls sets an engine and a bank of the display's own up from the
+// controls, through the node's set-up (the one its blocks run), at the display's rate, and the
+// curve is evaluated from those in the same way. The first frame with blocks again recomputes from
+// the live objects.
 //
 // Message thread only.
 class HVXResponseCurve
@@ -42,9 +49,14 @@ public:
     ~HVXResponseCurve();
 
     // One display frame for a display of the given size: rebuilds the point list when the engine's
-    // density asks for it and recomputes the curve when something changed. Does nothing while the
-    // node is not prepared (the last curve stays). Answers whether it recomputed.
+    // density asks for it and recomputes the curve when something changed, from the live objects
+    // while blocks run, else from the controls. Answers whether it recomputed.
     bool refresh (HVXVarnelFilterNode& node, int width, int height);
+
+    // Whether the curve on show was computed from the controls rather than the live objects, and
+    // the controls it was computed from.
+    bool isDrawnFromControls() const noexcept { return drawnFromControls; }
+    const HVXVarnelFilterNode::ControlSettings& getDrawnControls() const noexcept { return drawnControls; }
 
     // Keeps the point list consistent with the density of `engine` for a display `width` pixels
     // wide: rebuilt only when the density differs from the list's or the list is empty.
@@ -95,6 +107,22 @@ private:
     HVXVarnelFilter filterCopy;
     HVXMultiBandBank bankCopy;
 
+    // The controls' engine and bank, set up on the message thread when no block shows a change.
+    HVXVarnelFilter controlsFilter;
+    HVXMultiBandBank controlsBank;
+    juce::AudioBuffer<float> settleScratch;
+
+    HVXVarnelFilterNode::ControlSettings latestControls, drawnControls;
+    bool hasSeenControls = false;
+    bool controlsChangePending = false;
+    bool drawnFromControls = false;
+    // The node's block count at the previous frame; a different count means blocks ran since.
+    std::uint64_t blocksAtLastFrame = 0;
+
+    // Answers whether the live objects could be read; `recomputed` tells whether the curve was
+    // computed anew from them.
+    bool refreshFromLiveObjects (HVXVarnelFilterNode& node, int width, int height, bool& recomputed);
+    void updateCurveFromControls (HVXVarnelFilterNode& node, int width, int height);
     void takeChangeFlags (const HVXVarnelFilter& liveFilter, const HVXMultiBandBank& liveBank);
     void evaluatePlain (float wet);
     void evaluateWithCrossover (float wet);

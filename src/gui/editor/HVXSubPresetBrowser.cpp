@@ -11,7 +11,6 @@
 namespace
 {
 const juce::String userFolderName { "User" };
-const juce::String subPresetPattern { "*.xml" };
 
 struct NaturalFileOrder
 {
@@ -35,7 +34,12 @@ HVXSubPresetBrowser::Menu HVXSubPresetBrowser::buildMenu (const juce::File& kind
 
     // The file system lists loose files in no fixed order; sorting keeps the menu the same from one
     // opening to the next.
-    auto looseFiles = kindFolder.findChildFiles (juce::File::findFiles, false, subPresetPattern);
+    juce::Array<juce::File> looseFiles;
+
+    for (const auto& file : kindFolder.findChildFiles (juce::File::findFiles, false))
+        if (hvx::isSubPresetFile (file))
+            looseFiles.add (file);
+
     NaturalFileOrder order;
     looseFiles.sort (order);
 
@@ -50,7 +54,7 @@ HVXSubPresetBrowser::Menu HVXSubPresetBrowser::buildMenu (const juce::File& kind
         juce::PopupMenu submenu;
         bool holdsTick = false;
 
-        for (const auto& file : hvx::listPresetFiles (folder))
+        for (const auto& file : hvx::listSubPresetFiles (folder))
         {
             addItem (submenu, result, file, labelText);
             holdsTick = holdsTick || (labelText.isNotEmpty()

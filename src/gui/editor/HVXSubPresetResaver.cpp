@@ -54,7 +54,7 @@ HVXSubPresetResaver::Result HVXSubPresetResaver::resaveAll (HVXProcessorInterfac
         if (folder.getFileName().equalsIgnoreCase (userFolderName))
             continue;
 
-        for (const auto& file : hvx::listPresetFiles (folder))
+        for (const auto& file : hvx::listSubPresetFiles (folder))
         {
             const auto relativePath = file.getRelativePathFrom (kindFolder);
             auto subPreset = HVXSubPresetActions::readSubPresetFile (file);
@@ -66,7 +66,7 @@ HVXSubPresetResaver::Result HVXSubPresetResaver::resaveAll (HVXProcessorInterfac
             }
 
             load (subPreset);
-            const auto target = outputFolder.getChildFile (relativePath);
+            const auto target = hvx::withSubPresetExtension (outputFolder.getChildFile (relativePath));
 
             if (hvx::writeSubPresetFile (actions->writeSubPresetState (nodeId, file.getFileNameWithoutExtension()), target))
                 result.written.add (target);

@@ -50,24 +50,33 @@ bool HVXSubPresetSaveFlow::isTwoLevelsBelowSubPresets (const juce::File& file)
     return resolvedPath (third) == resolvedPath (hvx::getSubPresetsFolder());
 }
 
+bool HVXSubPresetSaveFlow::replacesAnotherFile (const juce::File& chosenFile)
+{
+    const auto target = hvx::withSubPresetExtension (chosenFile);
+    return target != chosenFile && target.existsAsFile();
+}
+
 HVXSubPresetSaveFlow::Outcome HVXSubPresetSaveFlow::save (HVXProcessorInterface* processor, const juce::String& kind,
                                                           int nodeId, const juce::File& chosenFile)
 {
-    const auto trimmedName = chosenFile.getFileName().trim();
+    // The dialog may hand back a name without the extension; the preset is written with it all the
+    // same, and every check is made on the name that is written.
+    const auto target = hvx::withSubPresetExtension (chosenFile);
+    const auto trimmedName = target.getFileName().trim();
     const auto forbidden = findForbiddenCharacters (trimmedName);
 
     // Every check comes before anything is changed: a refusal must not rename the loaded sub-preset
     // after a file that was never written.
-    if (! isTwoLevelsBelowSubPresets (chosenFile))
+    if (! isTwoLevelsBelowSubPresets (target))
     {
         notify (processor, "Invalid preset location", "Please select a valid location such as the \"User\" folder.");
         return Outcome::invalidLocation;
     }
 
-    if (! HVXActionableIssueManager::ensureFolderWritable (processor, chosenFile))
+    if (! HVXActionableIssueManager::ensureFolderWritable (processor, target))
         return Outcome::notWritable;
 
-    if (trimmedName == emptyFileName)
+    if (trimmedName.equalsIgnoreCase (emptyFileName))
     {
         notify (processor, "Empty preset name", "Enter a name for your preset, and try again.");
         return Outcome::emptyName;
@@ -85,16 +94,22 @@ HVXSubPresetSaveFlow::Outcome HVXSubPresetSaveFlow::save (HVXProcessorInterface*
     const auto previousName = node != nullptr ? node->getNodeState().getProperty (subPresetNameKey()) : juce::var();
 
     const auto subPreset = presets != nullptr
-                               ? presets->getSubPresetActions()->writeSubPresetState (nodeId, chosenFile.getFileNameWithoutExtension())
+                               ? presets->getSubPresetActions()->writeSubPresetState (nodeId, target.getFileNameWithoutExtension())
                                : juce::ValueTree();
 
-    if (! hvx::writeSubPresetFile (subPreset, chosenFile))
+    if (! hvx::writeSubPresetFile (subPreset, target))
     {
         restoreSubPresetName (processor, nodeId, previousName);
         notify (processor, "Preset not saved",
-                "The preset could not be written to \"" + chosenFile.getFullPathName() + "\".");
+                "The preset could not be written to \"" + target.getFullPathName() + "\".");
         return Outcome::writeFailed;
     }
+
+    // The user chose to replace a preset that an earlier version saved without the extension: its
+    // new content now lies in the ".xml" file, and the old one would show as a second entry of the
+    // same name.
+    if (target != chosenFile && hvx::isSubPresetFile (chosenFile) && chosenFile.existsAsFile())
+        chosenFile.deleteFile();
 
     if (auto* bus = processor->getMessageManager())
         bus->postMessage (MessageNames::subPresetSaved, kind);

@@ -31,11 +31,19 @@ public:
     // The characters no preset name may hold, in the order a refusal lists them.
     static const juce::String forbiddenCharacters;
 
-    // Checks and writes the sub-preset of node `nodeId` into `chosenFile`, which must lie in a
+    // Checks and writes the sub-preset of node `nodeId` into `chosenFile` with the sub-preset
+    // extension (hvx::withSubPresetExtension: "Warm" is written as "Warm.xml"), which must lie in a
     // folder exactly two levels below "SubPresets"; `kind` names the sub-preset kind for the
-    // message.
+    // message. A name that is empty or only the extension is refused as empty. When `chosenFile`
+    // is a preset saved by an earlier version without the extension, it is replaced by the ".xml"
+    // file: removed once that is written.
     static Outcome save (HVXProcessorInterface* processor, const juce::String& kind, int nodeId,
                          const juce::File& chosenFile);
+
+    // Whether saving as `chosenFile` would replace a file other than the one chosen: the chosen name
+    // lacks the extension and the file with it exists. The dialog asked only about the chosen file,
+    // so the caller asks before this one is replaced.
+    static bool replacesAnotherFile (const juce::File& chosenFile);
 
     // The forbidden characters that `name` holds, each once, in the fixed order.
     static juce::String findForbiddenCharacters (const juce::String& name);

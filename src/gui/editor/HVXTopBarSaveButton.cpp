@@ -4,6 +4,7 @@
 #include "foundation/HVXDataFolders.h"
 #include "gui/editor/HVXSubPresetSaveFlow.h"
 #include "gui/help/HVXHelpTexts.h"
+#include "plugin/HVXSubPresetFiles.h"
 
 namespace
 {
@@ -20,6 +21,9 @@ HVXTopBarSaveButton::HVXTopBarSaveButton (HVXProcessorInterface* processor)
 
     launchChooser = [this] (const juce::File& startFolder, std::function<void (const juce::File&)> onChosen)
     { launchNativeChooser (startFolder, std::move (onChosen)); };
+
+    askToReplace = [this] (const juce::File& existing, std::function<void (bool)> onAnswer)
+    { showReplaceQuestion (existing, std::move (onAnswer)); };
 }
 
 HVXTopBarSaveButton::~HVXTopBarSaveButton() = default;
@@ -42,9 +46,40 @@ void HVXTopBarSaveButton::mouseDown (const juce::MouseEvent& event)
                        if (self == nullptr || chosen == juce::File())
                            return;
 
-                       HVXSubPresetSaveFlow::save (self->HVXButton::processorInterface, self->subPresetKind,
-                                                   self->subPresetNodeId, chosen);
+                       if (! HVXSubPresetSaveFlow::replacesAnotherFile (chosen))
+                       {
+                           self->saveAs (chosen);
+                           return;
+                       }
+
+                       self->askToReplace (hvx::withSubPresetExtension (chosen), [self, chosen] (bool replace)
+                                           {
+                                               if (self != nullptr && replace)
+                                                   self->saveAs (chosen);
+                                           });
                    });
+}
+
+void HVXTopBarSaveButton::saveAs (const juce::File& chosen)
+{
+    HVXSubPresetSaveFlow::save (HVXButton::processorInterface, subPresetKind, subPresetNodeId, chosen);
+}
+
+void HVXTopBarSaveButton::showReplaceQuestion (const juce::File& existing, std::function<void (bool)> onAnswer)
+{
+    // The same question, in the same words, that the file dialog asks about the file it was given.
+    const auto options = juce::MessageBoxOptions()
+                             .withIconType (juce::MessageBoxIconType::WarningIcon)
+                             .withTitle (TRANS ("File already exists"))
+                             .withMessage (TRANS ("There's already a file called: FLNM").replace ("FLNM", existing.getFullPathName())
+                                           + "\n\n" + TRANS ("Are you sure you want to overwrite it?"))
+                             .withButton (TRANS ("Overwrite"))
+                             .withButton (TRANS ("Cancel"))
+                             .withAssociatedComponent (this);
+
+    constexpr int overwriteButtonResult = 1;
+    juce::AlertWindow::showAsync (options, [onAnswer = std::move (onAnswer)] (int result)
+                                  { onAnswer (result == overwriteButtonResult); });
 }
 
 void HVXTopBarSaveButton::launchNativeChooser (const juce::File& startFolder, std::function<void (const juce::File&)> onChosen)

@@ -246,7 +246,8 @@ void HVXVarnelFilterResponse::paintCrossoverTab (juce::Graphics& g)
 //==============================================================================
 void HVXVarnelFilterResponse::vBlankCallback()
 {
-    if (node == nullptr || ! node->isNodePrepared())
+    // Also without audio: the curve then follows the controls.
+    if (node == nullptr)
         return;
 
     reportToAnalyzers (isShowing());
@@ -257,13 +258,18 @@ void HVXVarnelFilterResponse::vBlankCallback()
 
 void HVXVarnelFilterResponse::updateCrossoverLine()
 {
-    crossoverVisible = node != nullptr && node->crossoverActive.load (std::memory_order_acquire);
+    // The line belongs with the curve: from the controls when the curve was drawn from them, else
+    // from what the blocks published.
+    const bool fromControls = curve.isDrawnFromControls();
+    crossoverVisible = node != nullptr
+                    && (fromControls ? curve.getDrawnControls().lowBandActive : node->crossoverActive.load (std::memory_order_acquire));
 
     if (crossoverVisible)
     {
         const auto w = (float) getWidth();
         const auto h = getHeight();
-        const float frequency = node->plainValues.get (HVXVarnelFilterNode::lowCrossoverIndex);
+        const float frequency = fromControls ? curve.getDrawnControls().crossoverFrequency
+                                             : node->plainValues.get (HVXVarnelFilterNode::lowCrossoverIndex);
         const float x = HVXDisplayFrequencyScale::frequencyToPosition (frequency) * w;
         const float lineX = juce::jlimit (lineEdgeInset, juce::jmax (lineEdgeInset, w - lineEdgeInset), x);
 

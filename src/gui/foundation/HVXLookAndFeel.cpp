@@ -164,9 +164,18 @@ juce::CaretComponent* HVXLookAndFeel::createCaretComponent (juce::Component* key
 }
 
 //==============================================================================
+bool HVXLookAndFeel::popupMenuWindowsAreOpaque()
+{
+    return findColour (juce::PopupMenu::backgroundColourId).isOpaque() || ! juce::Desktop::canUseSemiTransparentWindows();
+}
+
 void HVXLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
-    fillAndOutline (g, roundedPath (halfPixelInset (width, height), panelCornerSize, panelCornerSize),
+    // An opaque menu window has been filled white before this runs: outside rounded corners the
+    // white would show, so there the panel keeps its fill and border with square corners.
+    const auto corner = popupMenuWindowsAreOpaque() ? 0.0f : panelCornerSize;
+
+    fillAndOutline (g, roundedPath (halfPixelInset (width, height), corner, corner),
                     verticalGradient (HVXPalette::grey6, HVXPalette::grey8, width, height),
                     verticalGradient (HVXPalette::grey5, HVXPalette::grey7, width, height));
 }

@@ -41,6 +41,11 @@ public:
     void drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
     juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
 
+    // Whether JUCE makes popup-menu windows opaque: when their background colour is opaque, or
+    // where the system offers no semi-transparent windows (JUCE 7 on Linux without XRender). Such a
+    // window is filled white before the panel is drawn, so the panel then has square corners.
+    bool popupMenuWindowsAreOpaque();
+
     void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
     void drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
                             bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,

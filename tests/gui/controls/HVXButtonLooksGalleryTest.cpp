@@ -13,7 +13,8 @@ using namespace varnel::test;
 namespace
 {
 // Every button look in its states (off, off hovered, on, on hovered, held down), one row per look,
-// with an icon and a text, on the panel colour: a picture to review after a run.
+// with an icon and a text, on the panel colour: a picture to review after a run. The colours of the
+// states are checked by ButtonLookColours.
 TEST (ButtonLooksGallery, EveryLookRendersInItsStates)
 {
     FakeProcessorInterface processor;
@@ -55,7 +56,6 @@ TEST (ButtonLooksGallery, EveryLookRendersInItsStates)
                 look.paint (g, states[column].over, states[column].down);
             }
 
-            EXPECT_TRUE (cell.isValid()) << index;
             juce::Graphics target (sheet);
             target.drawImageAt (cell, (int) ((column * cellWidth + 8) * scale), (int) ((row * cellHeight + 8) * scale));
         }

@@ -92,6 +92,13 @@ struct NodeRig
 
     void setUp (int mode, float cutoff, float resonance, float spread, float morph, float wet, bool lowBand = false)
     {
+        setControls (mode, cutoff, resonance, spread, morph, wet, lowBand);
+        silence (16384);
+    }
+
+    // The controls alone, with no block run.
+    void setControls (int mode, float cutoff, float resonance, float spread, float morph, float wet, bool lowBand = false)
+    {
         node->getNodeState().setProperty ("FilterMode", mode, nullptr);
         node->getNodeState().setProperty ("LowBandBypass", ! lowBand, nullptr);
         set (Node::cutoffIndex, cutoff);
@@ -100,7 +107,6 @@ struct NodeRig
         set (Node::morphIndex, morph);
         set (Node::dryWetIndex, wet);
         set (Node::lowCrossoverIndex, 300.0f);
-        silence (16384);
     }
 
     void run (std::vector<float>& left, std::vector<float>& right)
@@ -211,6 +217,113 @@ INSTANTIATE_TEST_SUITE_P (OneTypePerEngine, CurveAgainstTheNode, ::testing::Valu
     EngineCase { HVXFilterMode::Phaser4Minus, 1000.0f, 0.6f, 0.45f, 0.2f, 1.0f, false },
     EngineCase { HVXFilterMode::HighPass12, 1000.0f, 0.4f, 0.45f, 0.0f, 0.6f, true },
     EngineCase { HVXFilterMode::Phaser6Plus, 1000.0f, -0.5f, 0.45f, 0.5f, 0.8f, true }));
+
+// Without blocks the curve comes from the controls, through the node's own set-up of a display
+// engine; once blocks have run at the same settings the live engine's curve is the same.
+TEST_P (CurveAgainstTheNode, FromTheControlsWithoutBlocksEqualsTheCurveAfterBlocks)
+{
+    const auto c = GetParam();
+    NodeRig rig;
+    rig.setControls (c.mode, c.cutoff, c.resonance, c.spread, c.morph, c.wet, c.lowBand);
+    ASSERT_EQ (rig.node->getNumBlocksProcessed(), 0u);
+
+    HVXResponseCurve fromControls;
+    ASSERT_TRUE (fromControls.refresh (*rig.node, displayWidth, displayHeight));
+    EXPECT_TRUE (fromControls.isDrawnFromControls());
+    EXPECT_EQ (fromControls.displayedLowBandActive, c.lowBand);
+
+    rig.silence (16384);
+    HVXResponseCurve live;
+    ASSERT_TRUE (live.refresh (*rig.node, displayWidth, displayHeight));
+    EXPECT_FALSE (live.isDrawnFromControls());
+    ASSERT_EQ (live.curvePoints, fromControls.curvePoints);
+
+    for (size_t i = 0; i < live.curvePoints.size(); ++i)
+    {
+        // 0.01 dB, or 1e-4 of full level in deep notches.
+        const auto close = [] (float a, float b) { return std::abs (a - b) <= std::max (1.0e-4f, std::abs (b) * 0.0012f); };
+        ASSERT_TRUE (close (fromControls.leftMagnitudes[i], live.leftMagnitudes[i]))
+            << live.curvePoints[i].second << " Hz left: " << fromControls.leftMagnitudes[i] << " from the controls, " << live.leftMagnitudes[i] << " live";
+        ASSERT_TRUE (close (fromControls.rightMagnitudes[i], live.rightMagnitudes[i]))
+            << live.curvePoints[i].second << " Hz right: " << fromControls.rightMagnitudes[i] << " from the controls, " << live.rightMagnitudes[i] << " live";
+    }
+}
+
+// Turning the cutoff and changing the type with no block between changes the curve at once; a
+// frame with nothing changed does not recompute; a released node's display follows the controls
+// at its last rate. The first frame after blocks ran again takes the live engine.
+TEST (ResponseCurve, FollowsTheControlsWithoutBlocks)
+{
+    NodeRig rig;
+    rig.setControls (HVXFilterMode::LowPass24, 1000.0f, 0.3f, 0.0f, 0.0f, 1.0f);
+    HVXResponseCurve curve;
+    ASSERT_TRUE (curve.refresh (*rig.node, displayWidth, displayHeight));
+    EXPECT_FALSE (curve.refresh (*rig.node, displayWidth, displayHeight));
+
+    const auto magnitudeAt = [&] (float frequency)
+    {
+        size_t i = 0;
+
+        while (i + 1 < curve.curvePoints.size() && curve.curvePoints[i].second < frequency)
+            ++i;
+
+        return curve.leftMagnitudes[i];
+    };
+
+    // "LP 24" at 1 kHz: 4 kHz lies far down the slope...
+    EXPECT_LT (magnitudeAt (4000.0f), 0.05f);
+
+    // ...until the cutoff moves above it.
+    rig.set (Node::cutoffIndex, 8000.0f);
+    EXPECT_TRUE (curve.refresh (*rig.node, displayWidth, displayHeight));
+    EXPECT_GT (magnitudeAt (4000.0f), 0.9f);
+
+    // A high-pass at the same cutoff takes 4 kHz down again, and lets 16 kHz through.
+    rig.node->getNodeState().setProperty ("FilterMode", HVXFilterMode::HighPass24, nullptr);
+    EXPECT_TRUE (curve.refresh (*rig.node, displayWidth, displayHeight));
+    EXPECT_LT (magnitudeAt (4000.0f), 0.1f);
+    EXPECT_GT (magnitudeAt (16000.0f), 0.9f);
+    EXPECT_EQ (curve.getFilterCopy().mode.load(), HVXFilterMode::HighPass24);
+
+    // The Tune mapping shows the cutoff as a note; the frequency the curve uses is the same.
+    const auto beforeTune = magnitudeAt (4000.0f);
+    rig.processor.getParameterManagerObject().getParameter (Node::cutoffIndex)->setConvertValueOnMappingChange (true);
+    rig.node->getNodeState().setProperty ("CutoffCurrentMapping", 1, nullptr);
+    curve.refresh (*rig.node, displayWidth, displayHeight);
+    EXPECT_NEAR (magnitudeAt (4000.0f), beforeTune, 0.05f);
+
+    EXPECT_EQ (rig.node->getNumBlocksProcessed(), 0u);
+    EXPECT_EQ (rig.node->getDisplaySampleRate(), NodeRig::sampleRate);
+
+    rig.node->releaseResources();
+    rig.set (Node::cutoffIndex, 69.0f);
+    EXPECT_TRUE (curve.refresh (*rig.node, displayWidth, displayHeight));
+    EXPECT_TRUE (curve.isDrawnFromControls());
+    EXPECT_EQ (curve.getFilterCopy().sampleRate, (float) NodeRig::sampleRate);
+
+    rig.node->prepareToPlay (NodeRig::sampleRate, NodeRig::maxBlock);
+    rig.silence (4096);
+    EXPECT_TRUE (curve.refresh (*rig.node, displayWidth, displayHeight));
+    EXPECT_FALSE (curve.isDrawnFromControls());
+}
+
+TEST (ResponseCurve, ANodeNeverPreparedDrawsAt44100Hertz)
+{
+    GraphProcessor processor;
+    Node node (&processor);
+
+    for (int i = 0; i < Node::numParameters; ++i)
+        node.getParameterHandler().registerParameter (i, processor.getParameterManagerObject().getParameter (i));
+
+    EXPECT_EQ (node.getDisplaySampleRate(), 44100.0);
+
+    HVXResponseCurve curve;
+    ASSERT_TRUE (curve.refresh (node, displayWidth, displayHeight));
+    EXPECT_TRUE (curve.isDrawnFromControls());
+    EXPECT_EQ (curve.getFilterCopy().sampleRate, 44100.0f);
+    EXPECT_EQ (curve.getFilterCopy().mode.load(), 18);
+    EXPECT_FALSE (curve.leftCurvePath.isEmpty());
+}
 
 //==============================================================================
 TEST (ResponseCurve, FlatAtZeroDBWithADryMixForEveryEngine)

@@ -18,6 +18,7 @@ TEST_F (SubPresetResaverTest, ResavesEveryShippedFileKeepingNestedFoldersApart)
     writeSubPreset ("Factory/A.xml", 11);
     writeSubPreset ("Factory/B.xml", 12);
     writeSubPreset ("Factory/Nested/A.xml", 13);
+    writeSubPreset ("Factory/Old", 16); // saved without the extension by an earlier version
     writeSubPreset ("User/C.xml", 14);
     writeSubPreset ("user/D.xml", 15);
     kindFolder().getChildFile ("Factory/Broken.xml").replaceWithText ("<HVXVarnelFilterNode><Node_Pro");
@@ -30,7 +31,7 @@ TEST_F (SubPresetResaverTest, ResavesEveryShippedFileKeepingNestedFoldersApart)
     const auto result = HVXSubPresetResaver::resaveAll (&processor, kind, filterNodeId, output());
 
     const struct { const char* path; int filterMode; } expected[] = {
-        { "Factory/A.xml", 11 }, { "Factory/B.xml", 12 }, { "Factory/Nested/A.xml", 13 } };
+        { "Factory/A.xml", 11 }, { "Factory/B.xml", 12 }, { "Factory/Nested/A.xml", 13 }, { "Factory/Old.xml", 16 } };
 
     for (const auto& e : expected)
     {
@@ -42,7 +43,8 @@ TEST_F (SubPresetResaverTest, ResavesEveryShippedFileKeepingNestedFoldersApart)
         EXPECT_EQ (xml->getChildByName ("Node_Properties")->getIntAttribute ("FilterMode"), e.filterMode);
     }
 
-    EXPECT_EQ (result.written.size(), 3);
+    EXPECT_EQ (result.written.size(), 4);
+    EXPECT_FALSE (output().getChildFile ("Factory/Old").exists());
     EXPECT_FALSE (output().getChildFile ("User").exists());
     EXPECT_FALSE (output().getChildFile ("user").exists());
     EXPECT_EQ (result.failed, juce::StringArray ("Factory/Broken.xml"));

@@ -1,6 +1,9 @@
 #include "EditorFixture.h"
 
 #include "gui/editor/HVXSubPresetSaveFlow.h"
+#include "plugin/HVXPresetManagerInterface.h"
+#include "plugin/HVXSubPresetActions.h"
+#include "plugin/HVXSubPresetFiles.h"
 
 using namespace varnel::test;
 using Outcome = HVXSubPresetSaveFlow::Outcome;
@@ -141,6 +144,93 @@ TEST_F (SubPresetSaveFlowTest, AFailedWriteKeepsTheOldFileAndTheNameAndAnnounces
     EXPECT_TRUE (folderInTheWay.isDirectory());
     EXPECT_EQ (subPresetName(), "Loaded");
     EXPECT_TRUE (posted.isEmpty());
+}
+
+// Whatever name the dialog hands back, the preset is written with the ".xml" extension, and
+// every check is made on that name.
+TEST_F (SubPresetSaveFlowTest, WritesTheChosenNameWithTheXmlExtension)
+{
+    const auto user = hvx::getUserSubPresetFolder (kind);
+    const struct { const char* chosen; const char* written; const char* label; } cases[] = {
+        { "Comby", "Comby.xml", "Comby" },
+        { "Warm.xml", "Warm.xml", "Warm" },
+        { "Loud.XML", "Loud.XML", "Loud" },
+        { "Take.v2", "Take.v2.xml", "Take.v2" },
+        { "Spaced.xml  ", "Spaced.xml", "Spaced" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.chosen);
+        posted.clear();
+
+        ASSERT_EQ (save (user.getChildFile (c.chosen)), Outcome::saved);
+
+        EXPECT_TRUE (user.getChildFile (c.written).existsAsFile());
+        EXPECT_NE (juce::parseXML (user.getChildFile (c.written)), nullptr);
+        EXPECT_EQ (subPresetName(), c.label);
+        EXPECT_EQ (posted, juce::StringArray ("SUB_PRESET_SAVED Varnel Filter"));
+    }
+
+    // Only the files written with the extension are there: nothing was saved without it.
+    EXPECT_FALSE (user.getChildFile ("Comby").exists());
+    EXPECT_FALSE (user.getChildFile ("Take.v2").exists());
+    EXPECT_EQ (user.findChildFiles (juce::File::findFiles, false).size(), 5);
+
+    // Names that are empty or only the extension, in any case, are refused as empty.
+    nodeState().setProperty (CommonNodePropertyIds[1], "Loaded", nullptr);
+
+    for (const auto* name : { "   ", ".XML", " .xml " })
+    {
+        SCOPED_TRACE (juce::String ("[") + name + "]");
+        EXPECT_EQ (save (user.getChildFile (name)), Outcome::emptyName);
+        EXPECT_EQ (subPresetName(), "Loaded");
+        EXPECT_TRUE (issueTitles().contains ("Empty preset name"));
+    }
+
+    EXPECT_EQ (user.findChildFiles (juce::File::findFiles, false).size(), 5);
+}
+
+// Presets that earlier versions saved without the extension are the user's: they are listed,
+// loaded and stepped to, and saving one again writes it with the extension in its place.
+TEST_F (SubPresetSaveFlowTest, PresetsSavedWithoutTheExtensionStayTheUsersAndAreRewrittenWithIt)
+{
+    writeSubPreset ("User/Airy.xml", 3);
+    const auto legacy = writeSubPreset ("User/Legacy", 12);
+    ASSERT_TRUE (legacy.existsAsFile());
+
+    juce::StringArray browsingOrder;
+    browsingOrder.add (kindFolder().getChildFile ("User/Airy.xml").getFullPathName());
+    browsingOrder.add (legacy.getFullPathName());
+    EXPECT_EQ (hvx::scanPresetFolder (kind), browsingOrder);
+    EXPECT_EQ (hvx::findSteppedSubPreset (hvx::scanPresetFolder (kind), "Airy", 1), legacy.getFullPathName());
+    EXPECT_TRUE (hvx::listSubPresetFiles (kindFolder()).contains (legacy));
+    EXPECT_FALSE (hvx::listPresetFiles (kindFolder()).contains (legacy)); // full presets keep their rule
+
+    auto* actions = processor.getPresetManager()->getSubPresetActions();
+    actions->loadSubPreset (legacy, actions->getStandardSubPresetLoadFunction (filterNodeId), kind, false);
+    EXPECT_EQ (subPresetName(), "Legacy");
+    EXPECT_EQ ((int) nodeState()["FilterMode"], 12);
+
+    nodeState().setProperty ("FilterMode", 20, nullptr);
+    ASSERT_EQ (save (legacy), Outcome::saved);
+
+    const auto rewritten = kindFolder().getChildFile ("User/Legacy.xml");
+    EXPECT_FALSE (legacy.exists());
+    ASSERT_TRUE (rewritten.existsAsFile());
+    EXPECT_EQ (juce::parseXML (rewritten)->getChildByName ("Node_Properties")->getIntAttribute ("FilterMode"), 20);
+    EXPECT_EQ (hvx::scanPresetFolder (kind).size(), 2);
+}
+
+// Choosing "Warm" where "Warm.xml" exists would replace a file the dialog never asked about.
+TEST_F (SubPresetSaveFlowTest, TellsWhenTheWrittenFileIsNotTheChosenOne)
+{
+    const auto user = hvx::getUserSubPresetFolder (kind);
+    user.getChildFile ("Warm.xml").replaceWithText ("existing");
+
+    EXPECT_TRUE (HVXSubPresetSaveFlow::replacesAnotherFile (user.getChildFile ("Warm")));
+    EXPECT_FALSE (HVXSubPresetSaveFlow::replacesAnotherFile (user.getChildFile ("Warm.xml")));
+    EXPECT_FALSE (HVXSubPresetSaveFlow::replacesAnotherFile (user.getChildFile ("Cold")));
 }
 
 TEST (SubPresetSaveFlowNames, ForbiddenCharactersAreListedOnceInTheFixedOrder)

@@ -125,6 +125,45 @@ TEST_F (TopBarButtonsTest, SaveButtonHandsTheChosenFileToTheSaveFlow)
     EXPECT_FALSE (button.getToggleState());
 }
 
+// A name without the extension whose ".xml" file exists: the dialog asked about another file, so
+// the button asks before that one is replaced.
+TEST_F (TopBarButtonsTest, SaveButtonAsksBeforeReplacingTheFileWithTheExtension)
+{
+    HVXTopBarSaveButton button (&processor);
+    button.setBounds (0, 0, 24, 24);
+    button.setSubPresetTarget (kind, filterNodeId);
+    const auto existing = hvx::getUserSubPresetFolder (kind).getChildFile ("Warm.xml");
+    existing.replaceWithText ("existing");
+
+    button.launchChooser = [&] (const juce::File&, std::function<void (const juce::File&)> onChosen)
+    { onChosen (existing.getSiblingFile ("Warm")); };
+    juce::Array<juce::File> askedAbout;
+    bool answer = false;
+    button.askToReplace = [&] (const juce::File& file, std::function<void (bool)> onAnswer)
+    {
+        askedAbout.add (file);
+        onAnswer (answer);
+    };
+
+    press (button, left);
+    EXPECT_EQ (askedAbout, juce::Array<juce::File> { existing });
+    EXPECT_EQ (existing.loadFileAsString(), "existing");
+    EXPECT_TRUE (posted.isEmpty());
+
+    answer = true;
+    press (button, left);
+    EXPECT_EQ (askedAbout.size(), 2);
+    EXPECT_NE (juce::parseXML (existing), nullptr);
+    EXPECT_EQ (posted, juce::StringArray ("SUB_PRESET_SAVED Varnel Filter"));
+
+    // A new name is saved without a question.
+    button.launchChooser = [&] (const juce::File&, std::function<void (const juce::File&)> onChosen)
+    { onChosen (existing.getSiblingFile ("Cold")); };
+    press (button, left);
+    EXPECT_EQ (askedAbout.size(), 2);
+    EXPECT_TRUE (existing.getSiblingFile ("Cold.xml").existsAsFile());
+}
+
 TEST_F (TopBarButtonsTest, RandomButtonLoadsAnotherSubPreset)
 {
     writeSubPreset ("Factory/A.xml");

@@ -233,7 +233,7 @@ TEST (VarnelFilterResponse, WithdrawsItsSpectrumRequestWhenHiddenOrGone)
     EXPECT_FALSE (input->isActive());
     EXPECT_FALSE (output->isActive());
 
-    // Released: the display keeps its picture and asks for nothing.
+    // Released: the display asks the analysers for nothing, and draws its curve from the controls.
     HVXVarnelFilterResponse second (&processor);
     second.bindToNode (node, nullptr);
     second.setBounds (0, 0, displayWidth, displayHeight);
@@ -242,7 +242,8 @@ TEST (VarnelFilterResponse, WithdrawsItsSpectrumRequestWhenHiddenOrGone)
     node->releaseResources();
     second.vBlankCallback();
     EXPECT_FALSE (input->isActive());
-    EXPECT_EQ (second.getCurve().numUpdates, 0);
+    EXPECT_EQ (second.getCurve().numUpdates, 1);
+    EXPECT_TRUE (second.getCurve().isDrawnFromControls());
 }
 
 TEST (VarnelFilterResponse, TheHandlesDoubleClickPutsTheCrossoverBackToItsDefault)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <regex>
@@ -87,14 +88,38 @@ TEST (EditorShell, OpensAtTheStoredScaleAndKeepsTheFactorInStepWithItsWidth)
     EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 746.0 / 431.0);
 }
 
-TEST (EditorShell, AFirstOpeningOnALargeScreenStoresScaleOne)
+// A first opening with no stored factor on the screen the test runs on: the factor nearest 1 that
+// fits, stored before anything sizes the editor, then the size truncated from it. The build runs
+// this test also on the two small screens below (VARNEL_EXPECTED_SCREEN names the one it asked for).
+TEST (EditorShell, AFirstOpeningFitsTheScreen)
 {
+    const struct { int screenWidth, screenHeight, width, height; } cases[] = {
+        { 1920, 1080, 746, 431 },
+        { 753, 454, 671, 387 }, // factor 0.9: 671.4 by 387.9, truncated
+        { 640, 480, 596, 344 }, // factor 0.8: 596.8 by 344.8, truncated
+    };
+
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto screen = display->userArea;
+    const auto screenName = juce::String (screen.getWidth()) + "x" + juce::String (screen.getHeight());
+
+    if (const auto* expected = std::getenv ("VARNEL_EXPECTED_SCREEN"))
+        ASSERT_EQ (screenName, juce::String (expected));
+
+    const auto found = std::find_if (std::begin (cases), std::end (cases), [&] (const auto& c)
+                                     { return c.screenWidth == screen.getWidth() && c.screenHeight == screen.getHeight(); });
+
+    if (found == std::end (cases))
+        GTEST_SKIP() << "no first size known for a screen of " << screenName;
+
     TestProcessor processor;
     processor.getGlobalInfoObject().getValueTree().removeProperty ("EDITOR_SCALE_FACTOR", nullptr);
 
     auto editor = openEditor (processor);
-    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (746, 431));
-    EXPECT_DOUBLE_EQ (storedScale (processor), 1.0);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (found->width, found->height));
+    EXPECT_DOUBLE_EQ (storedScale (processor), found->width / 746.0);
+    EXPECT_NEAR (editor->getMainView().getTransform().mat00, found->width / 746.0, 1.0e-6);
 }
 
 // The main view: the filter face at the back, bound to node 3 with its bar and meters; the issue
