@@ -11,10 +11,11 @@
 class HVXGlobalSettingsValues
 {
 public:
-    // The range of the editor's scale factor: the smallest and largest of the window sizes the
-    // settings menu lists. The editor stores any factor between them when it is resized by hand.
+    // The range of the editor's scale factor: every size the editor can be dragged to (its resize
+    // limits take this range), which includes the sizes the settings menu lists. A factor a user
+    // chose by dragging is stored as it is and must read back.
     static constexpr double minEditorScaleFactor = 0.5;
-    static constexpr double maxEditorScaleFactor = 2.0;
+    static constexpr double maxEditorScaleFactor = 4.0;
     static constexpr int maxFrameRateIndex = 2;
     static constexpr int maxLogLevel = 5;
     // Versions are three dot-separated numbers; none the service gives is longer.

@@ -217,6 +217,7 @@ TEST_F (GlobalInfoTest, HostileValuesFallBackOneByOne)
     } cases[] = {
         { "EDITOR_SCALE_FACTOR", "1e308", {} },
         { "EDITOR_SCALE_FACTOR", "0.1", {} },
+        { "EDITOR_SCALE_FACTOR", "4.5", {} },
         { "EDITOR_SCALE_FACTOR", "nan", {} },
         { "EDITOR_SCALE_FACTOR", "1,25", {} },
         { "TOOLTIP_STATE", "nan", true },
@@ -270,6 +271,10 @@ TEST_F (GlobalInfoTest, HostileValuesFallBackOneByOne)
     EXPECT_TRUE (store->getProperty (Keys::logLevel, {}).isInt());
     EXPECT_TRUE (store->getProperty (Keys::editorScaleFactor, {}).isDouble());
     EXPECT_EQ (store->getFrameRate(), 30.0);
+
+    // A size dragged beyond the menu's largest choice, within the editor's resize limits, reads back.
+    writeSettings ("<GLOBAL_INFO " + good.replace ("EDITOR_SCALE_FACTOR=\"1.25\"", "EDITOR_SCALE_FACTOR=\"3.125\"") + "/>");
+    EXPECT_EQ ((double) makeStore()->getProperty (Keys::editorScaleFactor, {}), 3.125);
 }
 
 TEST_F (GlobalInfoTest, DeveloperFeaturesExistOnlyInDeveloperMode)

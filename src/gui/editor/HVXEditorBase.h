@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/HVXGlobalSettingsValues.h"
 #include "foundation/HVXMessageListener.h"
 #include "foundation/HVXProcessorAccess.h"
 #include "gui/editor/HVXTooltipWindow.h"
@@ -28,8 +29,9 @@ class HVXEditorBase : public juce::AudioProcessorEditor,
 {
 public:
     static constexpr std::array<double, 11> scaleFactors { 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0 };
-    static constexpr double smallestScale = 0.5;
-    static constexpr double largestScale = 4.0;
+    // The resize limits: the range of scale factors the settings keep.
+    static constexpr double smallestScale = HVXGlobalSettingsValues::minEditorScaleFactor;
+    static constexpr double largestScale = HVXGlobalSettingsValues::maxEditorScaleFactor;
     static constexpr double largestScaleWithoutDisplay = 2.0;
     static constexpr double usableWidthShare = 0.99;
     static constexpr double usableHeightShare = 0.95;
