@@ -61,7 +61,7 @@ void runSection (benchmark::State& state, bool automated)
 
     HVXMultiFilter<Cascade> section;
     section.prepare (sampleRate, (float) blockSize);
-    section.setParameters (HVXIIRFilter::LowPass2, 1000.0f, 0.70710677f, spread, 0.0f, true);
+    section.setParameters (HVXIIRFilter::ResponseType::LowPass2, 1000.0f, 0.70710677f, spread, 0.0f, true);
 
     varnel::bench::floors::LowPassChain<1, Cascade + 1> floor;
     floor.prepare (sampleRate, 1000.0f, automated);
@@ -85,7 +85,7 @@ void runSection (benchmark::State& state, bool automated)
         {
             for (int start = 0; start < blockSize; start += automationInterval)
             {
-                section.setParameters (HVXIIRFilter::LowPass2, targets[nextTarget], 0.70710677f, spread, 0.0f, false);
+                section.setParameters (HVXIIRFilter::ResponseType::LowPass2, targets[nextTarget], 0.70710677f, spread, 0.0f, false);
                 nextTarget = (nextTarget + 1) % targets.size();
                 section.processBlock (noise.left.data() + start, noise.right.data() + start, automationInterval);
             }

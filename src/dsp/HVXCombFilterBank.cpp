@@ -16,7 +16,7 @@ constexpr float log2OfSix = 2.5849626f;
 struct SectionSetting
 {
     size_t index;
-    int type;
+    HVXIIRFilter::ResponseType type;
     float q;
 };
 } // namespace
@@ -42,7 +42,7 @@ void HVXCombFilterBank::prepare (float newSampleRate, float newBlockSize)
     for (auto& section : sections)
         section.prepare (newSampleRate, newBlockSize);
 
-    sections[dcBlocker].setParameters (HVXIIRFilter::HighPass1, 5.0f, butterworthQ, 0.0f, 0.0f, true);
+    sections[dcBlocker].setParameters (HVXIIRFilter::ResponseType::HighPass1, 5.0f, butterworthQ, 0.0f, 0.0f, true);
 }
 
 void HVXCombFilterBank::reset() noexcept
@@ -144,9 +144,9 @@ void HVXCombFilterBank::configureLowpassVoicing (float cutoff, float feedbackAmo
 {
     static constexpr Voicing voicing {
         false, 1.0f, preFilterLoopFilters,
-        { { { loopA, HVXIIRFilter::BandPass0dB, butterworthQ },
-            { loopB, HVXIIRFilter::BandPass0dB, butterworthQ },
-            { preFilter, HVXIIRFilter::LowPass2, butterworthQ } } },
+        { { { loopA, HVXIIRFilter::ResponseType::BandPass0dB, butterworthQ },
+            { loopB, HVXIIRFilter::ResponseType::BandPass0dB, butterworthQ },
+            { preFilter, HVXIIRFilter::ResponseType::LowPass2, butterworthQ } } },
         3
     };
 
@@ -157,9 +157,9 @@ void HVXCombFilterBank::configureHighpassVoicing (float cutoff, float feedbackAm
 {
     static constexpr Voicing voicing {
         true, -1.0f, preFilterLoopFilters,
-        { { { loopA, HVXIIRFilter::BandPass0dB, 0.27059805f },
-            { loopB, HVXIIRFilter::BandPass0dB, 0.65328151f },
-            { preFilter, HVXIIRFilter::HighPass2, butterworthQ } } },
+        { { { loopA, HVXIIRFilter::ResponseType::BandPass0dB, 0.27059805f },
+            { loopB, HVXIIRFilter::ResponseType::BandPass0dB, 0.65328151f },
+            { preFilter, HVXIIRFilter::ResponseType::HighPass2, butterworthQ } } },
         3
     };
 
@@ -170,10 +170,10 @@ void HVXCombFilterBank::configureBandpassVoicing (float cutoff, float feedbackAm
 {
     static constexpr Voicing voicing {
         true, -1.0f, preAndMiddleFilters,
-        { { { preFilter, HVXIIRFilter::BandPass0dB, 0.5411961f },
-            { middleFilter, HVXIIRFilter::BandPass0dB, 1.306563f },
-            { loopA, HVXIIRFilter::BandPass0dB, 0.27059805f },
-            { loopB, HVXIIRFilter::BandPass0dB, 0.65328151f } } },
+        { { { preFilter, HVXIIRFilter::ResponseType::BandPass0dB, 0.5411961f },
+            { middleFilter, HVXIIRFilter::ResponseType::BandPass0dB, 1.306563f },
+            { loopA, HVXIIRFilter::ResponseType::BandPass0dB, 0.27059805f },
+            { loopB, HVXIIRFilter::ResponseType::BandPass0dB, 0.65328151f } } },
         4
     };
 
@@ -188,10 +188,10 @@ void HVXCombFilterBank::configureBandlimitedVoicing (float cutoff, float feedbac
     routing.store (doubleLoopFilters, std::memory_order_relaxed);
 
     const auto [lowPass, highPass] = bandLimits (cutoff, position);
-    sections[loopA].setParameters (HVXIIRFilter::LowPass2, lowPass, butterworthQ, spread, 0.0f, false);
-    sections[loopB].setParameters (HVXIIRFilter::LowPass2, lowPass, butterworthQ, spread, 0.0f, false);
-    sections[secondLoopA].setParameters (HVXIIRFilter::HighPass2, highPass, butterworthQ, spread, 0.0f, false);
-    sections[secondLoopB].setParameters (HVXIIRFilter::HighPass2, highPass, butterworthQ, spread, 0.0f, false);
+    sections[loopA].setParameters (HVXIIRFilter::ResponseType::LowPass2, lowPass, butterworthQ, spread, 0.0f, false);
+    sections[loopB].setParameters (HVXIIRFilter::ResponseType::LowPass2, lowPass, butterworthQ, spread, 0.0f, false);
+    sections[secondLoopA].setParameters (HVXIIRFilter::ResponseType::HighPass2, highPass, butterworthQ, spread, 0.0f, false);
+    sections[secondLoopB].setParameters (HVXIIRFilter::ResponseType::HighPass2, highPass, butterworthQ, spread, 0.0f, false);
 }
 
 void HVXCombFilterBank::processBlock (float* left, float* right, int numSamples) noexcept

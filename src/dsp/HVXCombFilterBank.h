@@ -18,7 +18,7 @@
 class HVXCombFilterBank : public HVXDSPBase<0>
 {
 public:
-    using Section = HVXMultiFilter<0, HVXIIRFilter>;
+    using Section = HVXMultiFilter<0>;
 
     // Roles of the seven sections.
     enum SectionIndex : size_t

@@ -5,7 +5,7 @@
 namespace
 {
 using Mode = HVXFilterMode;
-using Design = HVXIIRFilter;
+using Design = HVXIIRFilter::ResponseType;
 
 constexpr float q0 = HVXFilterTypeSetup::butterworthQ;
 
@@ -44,7 +44,7 @@ constexpr float flangeOutputLevel = 0.5f;
 struct CascadeShape
 {
     int count;
-    int type;
+    Design type;
 };
 
 CascadeShape stagedShape (int32_t mode) noexcept
@@ -230,7 +230,7 @@ void HVXFilterTypeSetup::setUpCascade (HVXVarnelFilter& filter, int32_t mode, fl
         filter.numActiveSections.store ((uint64_t) count, std::memory_order_relaxed);
     };
 
-    const auto setSection = [&filter, s] (size_t index, int type, float frequency, float sectionQ, float gainDb)
+    const auto setSection = [&filter, s] (size_t index, Design type, float frequency, float sectionQ, float gainDb)
     {
         filter.sectionQ[index].store (sectionQ, std::memory_order_relaxed);
         filter.sections[index].setParameters (type, frequency, sectionQ, s, gainDb, false);

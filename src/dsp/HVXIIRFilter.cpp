@@ -11,6 +11,8 @@ namespace
 // whose channels sit at different frequencies.
 using PairLanes = HVXLanes<double, 2>;
 
+using ResponseType = HVXIIRFilter::ResponseType;
+
 // The lower limit of a design frequency or gain (lanes have their own, lane by lane).
 double atLeast (double x, double limit) noexcept { return x > limit ? x : limit; }
 
@@ -49,7 +51,7 @@ forcedinline T sine (T w) noexcept
 // Low-pass, band-passes, notch and second-order all-pass share one denominator, computed from the
 // reciprocal of the prewarped tangent.
 template <typename T>
-forcedinline void designFromReciprocal (Design<T>& r, int type, T c, T q) noexcept
+forcedinline void designFromReciprocal (Design<T>& r, ResponseType type, T c, T q) noexcept
 {
     const auto cOverQ = c / q;
     const auto c2 = c * c;
@@ -61,31 +63,31 @@ forcedinline void designFromReciprocal (Design<T>& r, int type, T c, T q) noexce
 
     switch (type)
     {
-        case HVXIIRFilter::LowPass2:
+        case ResponseType::LowPass2:
             r.b0 = m;
             r.b1 = 2.0 * m;
             r.b2 = m;
             break;
 
-        case HVXIIRFilter::BandPass:
+        case ResponseType::BandPass:
             r.b0 = m * c;
             r.b1 = 0.0;
             r.b2 = -m * c;
             break;
 
-        case HVXIIRFilter::Notch:
+        case ResponseType::Notch:
             r.b0 = m * (1.0 + c2);
             r.b1 = r.a1;
             r.b2 = r.b0;
             break;
 
-        case HVXIIRFilter::BandPass0dB:
+        case ResponseType::BandPass0dB:
             r.b0 = m * c / q;
             r.b1 = 0.0;
             r.b2 = -m * c / q;
             break;
 
-        case HVXIIRFilter::AllPass2:
+        case ResponseType::AllPass2:
         default:
             r.b0 = r.a2;
             r.b1 = r.a1;
@@ -109,7 +111,7 @@ forcedinline void designHighPass2 (Design<T>& r, T k, T q) noexcept
 }
 
 template <typename T>
-forcedinline void designFirstOrder (Design<T>& r, int type, T k) noexcept
+forcedinline void designFirstOrder (Design<T>& r, ResponseType type, T k) noexcept
 {
     const auto t = 1.0 / (k + 1.0);
 
@@ -120,17 +122,17 @@ forcedinline void designFirstOrder (Design<T>& r, int type, T k) noexcept
 
     switch (type)
     {
-        case HVXIIRFilter::LowPass1:
+        case ResponseType::LowPass1:
             r.b0 = k * t;
             r.b1 = k * t;
             break;
 
-        case HVXIIRFilter::HighPass1:
+        case ResponseType::HighPass1:
             r.b0 = t;
             r.b1 = -t;
             break;
 
-        case HVXIIRFilter::AllPass1:
+        case ResponseType::AllPass1:
         default:
             r.b0 = (k - 1.0) * t;
             r.b1 = t * (k + 1.0);
@@ -140,7 +142,7 @@ forcedinline void designFirstOrder (Design<T>& r, int type, T k) noexcept
 
 // The peaking and shelving forms of the Audio EQ Cookbook.
 template <typename T>
-forcedinline void designPeakOrShelf (Design<T>& r, int type, double sampleRate, T frequency, T q, T linearGain) noexcept
+forcedinline void designPeakOrShelf (Design<T>& r, ResponseType type, double sampleRate, T frequency, T q, T linearGain) noexcept
 {
     const auto w = juce::MathConstants<double>::twoPi * atLeast (frequency, 2.0) / sampleRate;
     const auto cosW = cosine (w);
@@ -156,7 +158,7 @@ forcedinline void designPeakOrShelf (Design<T>& r, int type, double sampleRate, 
 
     switch (type)
     {
-        case HVXIIRFilter::Peak:
+        case ResponseType::Peak:
         {
             const auto a0 = 1.0 + alpha / a;
             r.b0 = (1.0 + alpha * a) / a0;
@@ -167,7 +169,7 @@ forcedinline void designPeakOrShelf (Design<T>& r, int type, double sampleRate, 
             break;
         }
 
-        case HVXIIRFilter::LowShelf:
+        case ResponseType::LowShelf:
         {
             const auto a0 = (a + 1.0) + (a - 1.0) * cosW + beta;
             r.b0 = a * ((a + 1.0) - (a - 1.0) * cosW + beta) / a0;
@@ -178,7 +180,7 @@ forcedinline void designPeakOrShelf (Design<T>& r, int type, double sampleRate, 
             break;
         }
 
-        case HVXIIRFilter::HighShelf:
+        case ResponseType::HighShelf:
         default:
         {
             const auto a0 = (a + 1.0) - (a - 1.0) * cosW + beta;
@@ -193,18 +195,18 @@ forcedinline void designPeakOrShelf (Design<T>& r, int type, double sampleRate, 
 }
 
 template <typename T>
-forcedinline Design<T> design (int type, double sampleRate, T frequency, T q, T linearGain) noexcept
+forcedinline Design<T> design (ResponseType type, double sampleRate, T frequency, T q, T linearGain) noexcept
 {
     Design<T> r;
     r.valid = true;
 
     switch (type)
     {
-        case HVXIIRFilter::LowPass2:
-        case HVXIIRFilter::BandPass:
-        case HVXIIRFilter::Notch:
-        case HVXIIRFilter::BandPass0dB:
-        case HVXIIRFilter::AllPass2:
+        case ResponseType::LowPass2:
+        case ResponseType::BandPass:
+        case ResponseType::Notch:
+        case ResponseType::BandPass0dB:
+        case ResponseType::AllPass2:
         {
             const auto x = juce::MathConstants<double>::pi * frequency / sampleRate;
             const auto x2 = x * x;
@@ -215,19 +217,19 @@ forcedinline Design<T> design (int type, double sampleRate, T frequency, T q, T 
             break;
         }
 
-        case HVXIIRFilter::HighPass2:
+        case ResponseType::HighPass2:
             designHighPass2 (r, tangent (juce::MathConstants<double>::pi * frequency / sampleRate), q);
             break;
 
-        case HVXIIRFilter::LowPass1:
-        case HVXIIRFilter::HighPass1:
-        case HVXIIRFilter::AllPass1:
+        case ResponseType::LowPass1:
+        case ResponseType::HighPass1:
+        case ResponseType::AllPass1:
             designFirstOrder (r, type, tangent (juce::MathConstants<double>::pi * frequency / sampleRate));
             break;
 
-        case HVXIIRFilter::Peak:
-        case HVXIIRFilter::LowShelf:
-        case HVXIIRFilter::HighShelf:
+        case ResponseType::Peak:
+        case ResponseType::LowShelf:
+        case ResponseType::HighShelf:
             designPeakOrShelf (r, type, sampleRate, frequency, q, linearGain);
             break;
 
@@ -252,7 +254,7 @@ void store (HVXIIRFilter::Coefficients& record, const Design<PairLanes>& d, Extr
 
 // Designs the frames from `start` on, one lane each, and stores the lanes that are frames.
 template <typename Lanes>
-forcedinline void designLanes (HVXIIRFilter::CoefficientRun& run, int start, int numFrames, int type, double sampleRate,
+forcedinline void designLanes (HVXIIRFilter::CoefficientRun& run, int start, int numFrames, ResponseType type, double sampleRate,
                                Lanes frequency, Lanes q, Lanes linearGain) noexcept
 {
     const auto d = design (type, sampleRate, frequency, q, linearGain);
@@ -281,7 +283,7 @@ forcedinline void designLanes (HVXIIRFilter::CoefficientRun& run, int start, int
 }
 
 // A run of one type, the type a constant so that each lane pass is the type's formulas alone.
-template <typename Lanes, int Type>
+template <typename Lanes, ResponseType Type>
 forcedinline void designRunOf (HVXIIRFilter::CoefficientRun& run, double sampleRate, const double* frequency,
                                const double* q, const double* linearGain, int numFrames) noexcept
 {
@@ -310,10 +312,10 @@ forcedinline void designRunOf (HVXIIRFilter::CoefficientRun& run, double sampleR
 }
 
 template <typename Lanes>
-forcedinline void designRunWith (HVXIIRFilter::CoefficientRun& run, int type, double sampleRate, const double* frequency,
+forcedinline void designRunWith (HVXIIRFilter::CoefficientRun& run, ResponseType type, double sampleRate, const double* frequency,
                                  const double* q, const double* linearGain, int numFrames) noexcept
 {
-    using F = HVXIIRFilter;
+    using F = ResponseType;
 
     switch (type)
     {
@@ -333,7 +335,7 @@ forcedinline void designRunWith (HVXIIRFilter::CoefficientRun& run, int type, do
     }
 }
 
-void designRunBaseline (HVXIIRFilter::CoefficientRun& run, int type, double sampleRate, const double* frequency,
+void designRunBaseline (HVXIIRFilter::CoefficientRun& run, ResponseType type, double sampleRate, const double* frequency,
                         const double* q, const double* linearGain, int numFrames) noexcept
 {
     designRunWith<HVXLanes<double, 2>> (run, type, sampleRate, frequency, q, linearGain, numFrames);
@@ -341,7 +343,7 @@ void designRunBaseline (HVXIIRFilter::CoefficientRun& run, int type, double samp
 
 #if HVX_LANES_HAVE_WIDE_TARGET
 HVX_LANES_WIDE_TARGET
-void designRunWide (HVXIIRFilter::CoefficientRun& run, int type, double sampleRate, const double* frequency,
+void designRunWide (HVXIIRFilter::CoefficientRun& run, ResponseType type, double sampleRate, const double* frequency,
                     const double* q, const double* linearGain, int numFrames) noexcept
 {
     designRunWith<HVXLanes<double, 4>> (run, type, sampleRate, frequency, q, linearGain, numFrames);
@@ -353,7 +355,7 @@ double HVXIIRFilter::tanApproximation (double x) noexcept  { return tangent (x);
 double HVXIIRFilter::cosApproximation (double w) noexcept  { return cosine (w); }
 double HVXIIRFilter::sinApproximation (double w) noexcept  { return sine (w); }
 
-void HVXIIRFilter::designCoefficients (Coefficients& record, int type, double sampleRate,
+void HVXIIRFilter::designCoefficients (Coefficients& record, ResponseType type, double sampleRate,
                                        double frequency, double q, double linearGain) noexcept
 {
     const auto d = design<double> (type, sampleRate, frequency, q, linearGain);
@@ -369,7 +371,7 @@ void HVXIIRFilter::designCoefficients (Coefficients& record, int type, double sa
     record.order = d.order;
 }
 
-void HVXIIRFilter::designCoefficientsPair (Coefficients& leftRecord, Coefficients& rightRecord, int type,
+void HVXIIRFilter::designCoefficientsPair (Coefficients& leftRecord, Coefficients& rightRecord, ResponseType type,
                                            double sampleRate, double leftFrequency, double rightFrequency,
                                            double q, double linearGain) noexcept
 {
@@ -382,12 +384,7 @@ void HVXIIRFilter::designCoefficientsPair (Coefficients& leftRecord, Coefficient
     store (rightRecord, d, [] (PairLanes x) { return x[1]; });
 }
 
-bool HVXIIRFilter::isKnownType (int type) noexcept
-{
-    return (unsigned int) type < (unsigned int) numResponseTypes;
-}
-
-bool HVXIIRFilter::designRun (CoefficientRun& run, int type, double sampleRate, const double* frequency,
+bool HVXIIRFilter::designRun (CoefficientRun& run, ResponseType type, double sampleRate, const double* frequency,
                               const double* q, const double* linearGain, int numFrames) noexcept
 {
     if (! isKnownType (type))

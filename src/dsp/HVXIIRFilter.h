@@ -9,7 +9,7 @@
 class HVXIIRFilter
 {
 public:
-    enum ResponseType : int
+    enum class ResponseType : int
     {
         LowPass2 = 0,
         BandPass = 1,       // peak gain equal to Q (constant skirt)
@@ -76,12 +76,12 @@ public:
     // Any type outside 0 to 11 leaves the record untouched. The gain matters only for Peak and
     // the shelves, whose gains are designed at no less than -100 dB so that the coefficients stay
     // finite (a linear gain of 0 would divide by zero).
-    static void designCoefficients (Coefficients& record, int type, double sampleRate,
+    static void designCoefficients (Coefficients& record, ResponseType type, double sampleRate,
                                     double frequency, double q, double linearGain) noexcept;
 
     // Designs two records that differ only in frequency (the channels of a spread section) side by
     // side; each record ends exactly as designCoefficients would leave it.
-    static void designCoefficientsPair (Coefficients& leftRecord, Coefficients& rightRecord, int type,
+    static void designCoefficientsPair (Coefficients& leftRecord, Coefficients& rightRecord, ResponseType type,
                                         double sampleRate, double leftFrequency, double rightFrequency,
                                         double q, double linearGain) noexcept;
 
@@ -106,10 +106,14 @@ public:
     // frequency[i], q[i] and linearGain[i], several frames side by side; each frame's set is bit for
     // bit what designCoefficients gives for the same inputs. A type outside 0 to 11 writes nothing
     // and answers false.
-    static bool designRun (CoefficientRun& run, int type, double sampleRate, const double* frequency,
+    static bool designRun (CoefficientRun& run, ResponseType type, double sampleRate, const double* frequency,
                            const double* q, const double* linearGain, int numFrames) noexcept;
 
-    static bool isKnownType (int type) noexcept;
+    // Whether the type is one of the twelve designs (a number from damaged data may be none).
+    static constexpr bool isKnownType (ResponseType type) noexcept
+    {
+        return (unsigned int) type < (unsigned int) numResponseTypes;
+    }
 
     // The rational approximations the design uses.
     static double tanApproximation (double x) noexcept;

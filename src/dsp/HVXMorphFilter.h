@@ -66,7 +66,7 @@ public:
     // The smoothed values of the base, both with the linear ramp.
     enum ValueIndex { morph = 0, resonance = 1 };
 
-    using Section = HVXMultiFilter<0, HVXIIRFilter>;
+    using Section = HVXMultiFilter<0>;
 
     HVXMorphFilter();
     ~HVXMorphFilter() override;

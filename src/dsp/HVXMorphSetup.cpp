@@ -18,20 +18,21 @@ using HVXFilterConstants::creativeResonanceSpan;
 using HVXFilterConstants::qSpan;
 using HVXFilterConstants::twoPi;
 
-constexpr int lowPass = HVXIIRFilter::LowPass2;
-constexpr int bandPass = HVXIIRFilter::BandPass;
-constexpr int highPass = HVXIIRFilter::HighPass2;
-constexpr int notch = HVXIIRFilter::Notch;
-constexpr int peak = HVXIIRFilter::Peak;
+using ResponseType = HVXIIRFilter::ResponseType;
+constexpr auto lowPass = ResponseType::LowPass2;
+constexpr auto bandPass = ResponseType::BandPass;
+constexpr auto highPass = ResponseType::HighPass2;
+constexpr auto notch = ResponseType::Notch;
+constexpr auto peak = ResponseType::Peak;
 
 // Appends the settings of the next section.
-void add (Result& r, int type, float frequency, float q, float gainDb = 0.0f) noexcept
+void add (Result& r, ResponseType type, float frequency, float q, float gainDb = 0.0f) noexcept
 {
     r.sections[(std::size_t) r.numSections++] = { type, frequency, q, gainDb };
 }
 
 // Appends two sections with the same settings.
-void addTwice (Result& r, int type, float frequency, float q, float gainDb = 0.0f) noexcept
+void addTwice (Result& r, ResponseType type, float frequency, float q, float gainDb = 0.0f) noexcept
 {
     add (r, type, frequency, q, gainDb);
     add (r, type, frequency, q, gainDb);
@@ -229,7 +230,7 @@ void setUpScatter (Result& r, int mode, float f, float resonance, float m, float
         setQPair (r, 0, qs);
     }
 
-    const struct { int type; float frequency; } pairs[] = {
+    const struct { ResponseType type; float frequency; } pairs[] = {
         { lowPass, f + (0.25f * f - f) * m },
         { highPass, f + (4.0f * f - f) * m },
         { lowPass, f + (0.125f * f - f) * u },
@@ -291,7 +292,7 @@ void setUpVowel12 (Result& r, int mode, float f, float resonance, float m) noexc
 {
     for (int k = 0; k < HVXFormantTables::getNumFormants (mode); ++k)
     {
-        const int type = (mode == Mode::VowelLowPass12 && k == 0) ? lowPass : bandPass;
+        const auto type = (mode == Mode::VowelLowPass12 && k == 0) ? lowPass : bandPass;
         add (r, type, formantFrequency (mode, k, f, m), HVXFormantTables::getFormantQ (k, resonance));
     }
 }
@@ -299,7 +300,7 @@ void setUpVowel12 (Result& r, int mode, float f, float resonance, float m) noexc
 // The 24 dB vowels: two sections in series per formant, with the split of the formant's Q.
 void setUpVowel24 (Result& r, int mode, float f, float resonance, float m) noexcept
 {
-    const int types[3][3] = {
+    const ResponseType types[3][3] = {
         { lowPass, bandPass, bandPass },  // VowelLowPass24
         { bandPass, bandPass, bandPass }, // VowelMid24
         { lowPass, bandPass, highPass },  // VowelFull24
@@ -307,7 +308,7 @@ void setUpVowel24 (Result& r, int mode, float f, float resonance, float m) noexc
 
     for (int j = 0; j < 3; ++j)
     {
-        const int type = types[mode - Mode::VowelLowPass24][j];
+        const auto type = types[mode - Mode::VowelLowPass24][j];
         const float frequency = formantFrequency (mode, j, f, m);
         const auto split = HVXFormantTables::splitFormantQ (HVXFormantTables::getFormantQ (j, resonance));
 
@@ -462,7 +463,7 @@ void setUpHarmonics (Result& r, int mode, float f, float resonance) noexcept
 
     for (int harmonic = 1; harmonic <= 4; ++harmonic)
     {
-        int type = bandPass;
+        auto type = bandPass;
 
         if (mode == Mode::HarmonicPeaks)
             type = peak;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/HVXIIRFilter.h"
+
 #include <array>
 #include <utility>
 
@@ -15,7 +17,7 @@ class HVXMorphSetup
 public:
     struct SectionSetting
     {
-        int type = 0;           // an HVXIIRFilter::ResponseType
+        HVXIIRFilter::ResponseType type = HVXIIRFilter::ResponseType::LowPass2;
         float frequency = 0.0f; // Hz, before the section clamps it
         float q = 0.0f;
         float gainDb = 0.0f;    // 0 for the types that have no gain

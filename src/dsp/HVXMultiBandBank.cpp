@@ -47,10 +47,10 @@ void HVXMultiBandBank::setCrossoverFrequencies (const juce::Array<float>& freque
         auto& crossover = *crossovers.getUnchecked (i);
         const auto frequency = frequencies.getUnchecked (i);
 
-        crossover.lowPass.setTypeAndFrequency (HVXIIRFilter::LowPass2, frequency);
-        crossover.highPass.setTypeAndFrequency (HVXIIRFilter::HighPass2, frequency);
-        crossover.bandAllPass.setParameters (HVXIIRFilter::AllPass2, frequency, crossoverQ, 0.0f, 0.0f, false);
-        crossover.dryAllPass.setParameters (HVXIIRFilter::AllPass2, frequency, crossoverQ, 0.0f, 0.0f, false);
+        crossover.lowPass.setTypeAndFrequency (HVXIIRFilter::ResponseType::LowPass2, frequency);
+        crossover.highPass.setTypeAndFrequency (HVXIIRFilter::ResponseType::HighPass2, frequency);
+        crossover.bandAllPass.setParameters (HVXIIRFilter::ResponseType::AllPass2, frequency, crossoverQ, 0.0f, 0.0f, false);
+        crossover.dryAllPass.setParameters (HVXIIRFilter::ResponseType::AllPass2, frequency, crossoverQ, 0.0f, 0.0f, false);
     }
 }
 

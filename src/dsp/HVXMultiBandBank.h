@@ -24,15 +24,15 @@ class HVXMultiBandBank : public HVXDSPBase<0>
 public:
     struct Crossover
     {
-        HVXMultiFilter<1, HVXIIRFilter> lowPass;
-        HVXMultiFilter<1, HVXIIRFilter> highPass;
+        HVXMultiFilter<1> lowPass;
+        HVXMultiFilter<1> highPass;
 
         // The phase compensation of lower bands for a further crossover: configured with every
         // block, but not run while only one crossover is active.
-        HVXMultiFilter<0, HVXIIRFilter> bandAllPass;
+        HVXMultiFilter<0> bandAllPass;
 
         // The phase match of the node's dry copy.
-        HVXMultiFilter<0, HVXIIRFilter> dryAllPass;
+        HVXMultiFilter<0> dryAllPass;
     };
 
     static constexpr int maxActiveCrossovers = 1;

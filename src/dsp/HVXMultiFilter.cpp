@@ -1,5 +1,516 @@
 #include "dsp/HVXMultiFilter.h"
 
+template <int Cascade>
+HVXMultiFilter<Cascade>::HVXMultiFilter() noexcept
+{
+    ramp (ValueIndex::cutoff).multiplicative = true;
+}
+
+template <int Cascade>
+void HVXMultiFilter<Cascade>::prepare (float newSampleRate, float newBlockSize)
+{
+    HVXDSPBase<4>::prepare (newSampleRate, newBlockSize);
+
+    resetStates();
+    maxFrequency = newSampleRate * 0.5f * 0.995f;
+    responseType = ResponseType::LowPass2;
+
+    ramp (ValueIndex::cutoff).setImmediately (defaultCutoff);
+    ramp (ValueIndex::q).setImmediately (defaultQ);
+    ramp (ValueIndex::gain).setImmediately (1.0f);
+    ramp (ValueIndex::spread).setImmediately (0.0f);
+
+    needsUpdate = true;
+    designMatchesValues = false;
+    publish();
+}
+
+template <int Cascade>
+float HVXMultiFilter<Cascade>::clampToSetRange (float frequency) const noexcept
+{
+    // Written so that NaN ends at the lower limit too.
+    if (! (frequency >= 1.0f))
+        return 1.0f;
+
+    return frequency > halfSampleRate ? halfSampleRate : frequency;
+}
+
+template <int Cascade>
+void HVXMultiFilter<Cascade>::setTypeAndFrequency (ResponseType type, float frequency) noexcept
+{
+    bool changed = setSmoothedValue ((std::size_t) ValueIndex::cutoff, clampToSetRange (frequency));
+    changed = setSmoothedValue ((std::size_t) ValueIndex::q, defaultQ) || changed;
+    changed = setSmoothedValue ((std::size_t) ValueIndex::gain, 1.0f) || changed;
+    changed = setSmoothedValue ((std::size_t) ValueIndex::spread, 0.0f) || changed;
+
+    applyUpdateRule (type, changed);
+}
+
+template <int Cascade>
+void HVXMultiFilter<Cascade>::setParameters (ResponseType type, float frequency, float newQ, float newSpread,
+                                                           float gainDb, bool immediate) noexcept
+{
+    // The power runs only when the dB value changes (engines set their sections up every sub-block).
+    if (std::bit_cast<std::uint32_t> (gainDb) != std::bit_cast<std::uint32_t> (lastGainDb))
+    {
+        lastGainDb = gainDb;
+        lastLinearGain = gainDb > -100.0f ? std::pow (10.0f, gainDb * 0.05f) : 0.0f;
+    }
+
+    const float targets[] = { clampToSetRange (frequency), newQ, lastLinearGain, newSpread };
+
+    bool changed = false;
+
+    if (! immediate && smoothingEnabled && type == responseType && targetsAre (targets))
+    {
+        // The same finite targets again: every setTargetValue would leave its ramp alone, so only
+        // the update rule's part for running ramps applies.
+        applyUpdateRule (type, false);
+        return;
+    }
+
+    if (immediate || ! smoothingEnabled)
+    {
+        for (std::size_t i = 0; i < values.size(); ++i)
+        {
+            // Exact comparison: any difference, or a NaN, asks for a new design.
+            changed = changed || ! (values[i].getTargetValue() == targets[i]);
+            values[i].setImmediately (targets[i]);
+        }
+    }
+    else
+    {
+        for (std::size_t i = 0; i < values.size(); ++i)
+        {
+            const auto previousTarget = values[i].getTargetValue();
+            values[i].setTargetValue (targets[i]);
+            changed = changed || ! (values[i].getTargetValue() == previousTarget);
+        }
+    }
+
+    applyUpdateRule (type, changed);
+}
+
+template <int Cascade>
+void HVXMultiFilter<Cascade>::applyUpdateRule (ResponseType type, bool anyTargetChanged) noexcept
+{
+    // A target that changed without a ramp (taken at once, or with a ramp length of 0) needs a
+    // design as much as a running ramp does.
+    if (anyTargetChanged)
+        needsUpdate = true;
+
+    if (type != responseType)
+    {
+        responseType = type;
+        needsUpdate = true;
+    }
+
+    if (isAnyValueSmoothing())
+        needsUpdate = true;
+
+    // New targets or a new type: the records no longer follow from the values until the next design.
+    if (needsUpdate)
+        designMatchesValues = false;
+}
+
+template <int Cascade>
+bool HVXMultiFilter<Cascade>::designedFrom (float c, float qValue, float g, float d,
+                                                          const HVXMultiFilter& follower) const noexcept
+{
+    // Compared as bits: equal numbers of different signs, or NaNs, may design differently.
+    const auto same = [] (float a, float b) { return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b); };
+
+    // Only the known types write every field of both records.
+    return designMatchesValues
+        && responseType == follower.responseType
+        && HVXIIRFilter::isKnownType (responseType)
+        && same (smoothedValue (ValueIndex::q).getCurrentValue(), qValue)
+        && same (smoothedValue (ValueIndex::cutoff).getCurrentValue(), c)
+        && same (smoothedValue (ValueIndex::gain).getCurrentValue(), g)
+        && same (smoothedValue (ValueIndex::spread).getCurrentValue(), d)
+        && same (sampleRate, follower.sampleRate)
+        && same (maxFrequency, follower.maxFrequency);
+}
+
+template <int Cascade>
+void HVXMultiFilter<Cascade>::designFromRamps() noexcept
+{
+    const auto c = ramp (ValueIndex::cutoff).getNextValue();
+    const auto qValue = ramp (ValueIndex::q).getNextValue();
+    const auto g = ramp (ValueIndex::gain).getNextValue();
+    const auto d = ramp (ValueIndex::spread).getNextValue();
+
+    design (c, qValue, g, d);
+    finishDesign();
+}
+
+template <int Cascade>
+void HVXMultiFilter<Cascade>::designFromRampsLike (const HVXMultiFilter& twin) noexcept
+{
+    const auto c = ramp (ValueIndex::cutoff).getNextValue();
+    const auto qValue = ramp (ValueIndex::q).getNextValue();
+    const auto g = ramp (ValueIndex::gain).getNextValue();
+    const auto d = ramp (ValueIndex::spread).getNextValue();
+
+    // A resting value's present value is its target, which getNextValue returned; a moving one's is
+    // the step just taken. So a twin whose records match its values designed from these inputs.
+    if (twin.designedFrom (c, qValue, g, d, *this))
+    {
+        leftCoefficients = twin.leftCoefficients;
+        rightCoefficients = twin.rightCoefficients;
+    }
+    else
+    {
+        design (c, qValue, g, d);
+    }
+
+    finishDesign();
+}
+
+template <int Cascade>
+forcedinline void HVXMultiFilter<Cascade>::finishDesign() noexcept
+{
+    designMatchesValues = true;
+
+    // A change of order (first to second order or back) leaves states that mean nothing to the new
+    // recurrence; a type change within one order keeps them, which keeps the sound continuous.
+    for (int i = 0; i < numRunningStages; ++i)
+        if (stages[(size_t) i].order != stages[(size_t) i].coefficients.order)
+            stages[(size_t) i].clear();
+
+    coefficientsChanged.store (true, std::memory_order_relaxed);
+    designUnpublished = true;
+    needsUpdate = isAnyValueSmoothing();
+}
+
+template <int Cascade>
+forcedinline void HVXMultiFilter<Cascade>::design (float c, float qValue, float g, float d) noexcept
+{
+    HVXStereoBiquadDesign::design (leftCoefficients, rightCoefficients, responseType, sampleRate, maxFrequency, c, qValue,
+                                   g, d);
+}
+
+template <int Cascade>
+void HVXMultiFilter<Cascade>::updateCoefficients() noexcept
+{
+    designFromRamps();
+    publish();
+}
+
+template <int Cascade>
+void HVXMultiFilter<Cascade>::resetStates() noexcept
+{
+    for (int i = 0; i < numRunningStages; ++i)
+        stages[(size_t) i].clear();
+}
+
+template <int Cascade>
+void HVXMultiFilter<Cascade>::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    if (! hasProcessed)
+    {
+        hasProcessed = true;
+        needsUpdate = true;
+    }
+
+    // While ramps run, every sample has a design of its own: they are designed ahead, a run of
+    // frames side by side, and then filtered. Once the ramps end (needsUpdate can only fall within
+    // a block) the rest of the block runs with fixed coefficients.
+    int i = 0;
+
+    if (needsUpdate)
+    {
+        DesignRun run;
+
+        while (i < numSamples && needsUpdate)
+        {
+            const auto designed = designAhead (run, juce::jmin (numSamples - i, DesignRun::maxLength));
+            processRunFrames (run, 0, left + i, right + i, 1, designed);
+            i += designed;
+        }
+    }
+
+    if (i < numSamples)
+        processStatic (left + i, right + i, numSamples - i);
+
+    publish();
+}
+
+template <int Cascade>
+int HVXMultiFilter<Cascade>::stepValuesForRun (DesignRun& run, int numFrames) noexcept
+{
+    // The first frame designs; each design then asks for the next while any value still moves.
+    int stepsLeft = 1;
+
+    for (const auto& value : values)
+        stepsLeft = juce::jmax (stepsLeft, value.getStepsLeft());
+
+    const auto numDesigned = juce::jmin (numFrames, stepsLeft, DesignRun::maxLength);
+    ramp (ValueIndex::cutoff).fillNextValues (run.cutoffs, numDesigned);
+    ramp (ValueIndex::q).fillNextValues (run.qs, numDesigned);
+    ramp (ValueIndex::gain).fillNextValues (run.gains, numDesigned);
+    ramp (ValueIndex::spread).fillNextValues (run.spreads, numDesigned);
+    return numDesigned;
+}
+
+template <int Cascade>
+int HVXMultiFilter<Cascade>::stepAhead (DesignRun& run, int numFrames) noexcept
+{
+    run.numDesigned = 0;
+
+    if (numFrames <= 0 || ! (needsUpdate || ! hasProcessed))
+        return 0;
+
+    hasProcessed = true;
+    run.numDesigned = stepValuesForRun (run, numFrames);
+    return run.numDesigned;
+}
+
+template <int Cascade>
+void HVXMultiFilter<Cascade>::designStepped (DesignRun& run) noexcept
+{
+    if (run.numDesigned <= 0)
+        return;
+
+    HVXStereoBiquadDesign::designRun (run, responseType, sampleRate, maxFrequency, leftCoefficients, rightCoefficients);
+    finishDesign();
+}
+
+template <int Cascade>
+bool HVXMultiFilter<Cascade>::takeRunOf (const HVXMultiFilter& twin, const DesignRun& twinRun,
+                                                       const DesignRun& run) noexcept
+{
+    const auto numDesigned = run.numDesigned;
+
+    // Compared as bits: equal numbers of different signs, or NaNs, may design differently.
+    const auto sameValues = [numDesigned] (const float* a, const float* b)
+    {
+        return std::memcmp (a, b, sizeof (float) * (size_t) numDesigned) == 0;
+    };
+
+    const auto same = [] (float a, float b) { return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b); };
+
+    if (numDesigned <= 0
+        || twinRun.numDesigned != numDesigned
+        || responseType != twin.responseType
+        || ! HVXIIRFilter::isKnownType (responseType)
+        || ! same (sampleRate, twin.sampleRate)
+        || ! same (maxFrequency, twin.maxFrequency)
+        || ! sameValues (run.cutoffs, twinRun.cutoffs)
+        || ! sameValues (run.qs, twinRun.qs)
+        || ! sameValues (run.gains, twinRun.gains)
+        || ! sameValues (run.spreads, twinRun.spreads))
+        return false;
+
+    leftCoefficients = twin.leftCoefficients;
+    rightCoefficients = twin.rightCoefficients;
+    finishDesign();
+    return true;
+}
+
+template <int Cascade>
+void HVXMultiFilter<Cascade>::processRunFrames (const DesignRun& run, int first, float* left, float* right,
+                                                              std::ptrdiff_t stride, int numFrames) noexcept
+{
+    RunCursor cursor (*this, run);
+
+    for (int i = 0; i < numFrames; ++i)
+        cursor.filter (first + i, left[i * stride], right[i * stride]);
+
+    cursor.finish();
+}
+
+template <int Cascade>
+void HVXMultiFilter<Cascade>::processRunFramesInSeries (HVXMultiFilter& a, const DesignRun& runA,
+                                                                      HVXMultiFilter& b, const DesignRun& runB,
+                                                                      float* left, float* right, std::ptrdiff_t stride,
+                                                                      int numFrames) noexcept
+{
+    if (numFrames <= 0)
+        return;
+
+    RunCursor cursorA (a, runA), cursorB (b, runB);
+    cursorA.filter (0, left[0], right[0]);
+
+    for (int i = 1; i < numFrames; ++i)
+    {
+        cursorA.filter (i, left[i * stride], right[i * stride]);
+        cursorB.filter (i - 1, left[(i - 1) * stride], right[(i - 1) * stride]);
+    }
+
+    const auto last = numFrames - 1;
+    cursorB.filter (last, left[last * stride], right[last * stride]);
+
+    cursorA.finish();
+    cursorB.finish();
+}
+
+template <int Cascade>
+void HVXMultiFilter<Cascade>::processRunFramesOfTwo (HVXMultiFilter& a, const DesignRun& runA, float* leftA,
+                                                                   float* rightA, HVXMultiFilter& b, const DesignRun& runB,
+                                                                   float* leftB, float* rightB, std::ptrdiff_t stride,
+                                                                   int numFrames) noexcept
+{
+    // Two independent recursions in one loop, so that each one's latency hides the other's.
+    RunCursor cursorA (a, runA), cursorB (b, runB);
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        cursorA.filter (i, leftA[i * stride], rightA[i * stride]);
+        cursorB.filter (i, leftB[i * stride], rightB[i * stride]);
+    }
+
+    cursorA.finish();
+    cursorB.finish();
+}
+
+template <int Cascade>
+void HVXMultiFilter<Cascade>::processStatic (float* left, float* right, int numSamples) noexcept
+{
+    // Coefficients and states live in registers for the whole run; both channels (and both
+    // stages) advance in the same loop so that their independent recursions overlap.
+    const auto& l = leftCoefficients;
+    const auto& r = rightCoefficients;
+    const auto lb0 = l.b0, lb1 = l.b1, lb2 = l.b2, la1 = l.a1, la2 = l.a2;
+    const auto rb0 = r.b0, rb1 = r.b1, rb2 = r.b2, ra1 = r.a1, ra2 = r.a2;
+
+    auto l1s1 = stages[0].s1, l1s2 = stages[0].s2;
+    auto r1s1 = stages[1].s1, r1s2 = stages[1].s2;
+
+    if constexpr (Cascade == 0)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto xl = (double) left[i];
+            const auto xr = (double) right[i];
+
+            const auto yl = lb0 * xl + l1s1;
+            const auto yr = rb0 * xr + r1s1;
+            l1s1 = lb1 * xl + l1s2 - la1 * yl;
+            r1s1 = rb1 * xr + r1s2 - ra1 * yr;
+            l1s2 = lb2 * xl - la2 * yl;
+            r1s2 = rb2 * xr - ra2 * yr;
+
+            left[i] = (float) yl;
+            right[i] = (float) yr;
+        }
+    }
+    else
+    {
+        auto l2s1 = stages[2].s1, l2s2 = stages[2].s2;
+        auto r2s1 = stages[3].s1, r2s2 = stages[3].s2;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto xl = (double) left[i];
+            const auto xr = (double) right[i];
+
+            const auto ul = lb0 * xl + l1s1;
+            const auto ur = rb0 * xr + r1s1;
+            l1s1 = lb1 * xl + l1s2 - la1 * ul;
+            r1s1 = rb1 * xr + r1s2 - ra1 * ur;
+            l1s2 = lb2 * xl - la2 * ul;
+            r1s2 = rb2 * xr - ra2 * ur;
+
+            // The second stages take the first stages' outputs as float, as a separate pass would.
+            const auto vl = (double) (float) ul;
+            const auto vr = (double) (float) ur;
+
+            const auto yl = lb0 * vl + l2s1;
+            const auto yr = rb0 * vr + r2s1;
+            l2s1 = lb1 * vl + l2s2 - la1 * yl;
+            r2s1 = rb1 * vr + r2s2 - ra1 * yr;
+            l2s2 = lb2 * vl - la2 * yl;
+            r2s2 = rb2 * vr - ra2 * yr;
+
+            left[i] = (float) yl;
+            right[i] = (float) yr;
+        }
+
+        stages[2].s1 = l2s1; stages[2].s2 = l2s2;
+        stages[3].s1 = r2s1; stages[3].s2 = r2s2;
+    }
+
+    stages[0].s1 = l1s1; stages[0].s2 = l1s2;
+    stages[1].s1 = r1s1; stages[1].s2 = r1s2;
+}
+
+template <int Cascade>
+void HVXMultiFilter<Cascade>::getComplexResponse (float frequency, std::complex<float>& left,
+                                                                std::complex<float>& right) const noexcept
+{
+    const auto w = -juce::MathConstants<double>::twoPi * (double) frequency / (double) sampleRate;
+    const std::complex<double> u (std::cos (w), std::sin (w));
+
+    const auto evaluate = [&u] (const Coefficients& c)
+    {
+        std::complex<double> numerator (c.b0, 0.0);
+        std::complex<double> denominator (1.0, 0.0);
+
+        if (c.order >= 1)
+        {
+            numerator += c.b1 * u;
+            denominator += c.a1 * u;
+        }
+
+        if (c.order >= 2)
+        {
+            const auto u2 = u * u;
+            numerator += c.b2 * u2;
+            denominator += c.a2 * u2;
+        }
+
+        auto h = numerator / denominator;
+
+        if constexpr (Cascade == 1)
+            h *= h;
+
+        return std::complex<float> ((float) h.real(), (float) h.imag());
+    };
+
+    left = evaluate (stages[0].coefficients);
+    right = evaluate (stages[1].coefficients);
+}
+
+template <int Cascade>
+void HVXMultiFilter<Cascade>::copyFrom (const HVXMultiFilter& source) noexcept
+{
+    if (&source == this)
+        return;
+
+    const auto contents = source.published.read();
+    leftCoefficients = contents.left;
+    rightCoefficients = contents.right;
+
+    HVXDSPBase<4>::prepare (contents.sampleRate, contents.blockSize);
+
+    for (size_t i = 0; i < 4; ++i)
+    {
+        stages[i].s1 = contents.s1[i];
+        stages[i].s2 = contents.s2[i];
+        stages[i].order = contents.orders[i];
+    }
+
+    needsUpdate = true;
+    designMatchesValues = false;
+    publish();
+}
+
+template <int Cascade>
+void HVXMultiFilter<Cascade>::publish() noexcept
+{
+    published.write (sampleRate, blockSize, leftCoefficients, rightCoefficients, stages);
+
+    if (designUnpublished)
+    {
+        designUnpublished = false;
+        coefficientsChanged.store (true, std::memory_order_release);
+    }
+}
+
 // The two forms of the section, compiled once here.
-template class HVXMultiFilter<0, HVXIIRFilter>;
-template class HVXMultiFilter<1, HVXIIRFilter>;
+template class HVXMultiFilter<0>;
+template class HVXMultiFilter<1>;

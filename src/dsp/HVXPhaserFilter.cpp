@@ -41,7 +41,7 @@ void HVXPhaserFilter::prepare (float newSampleRate, float newBlockSize)
 
 void HVXPhaserFilter::setUpDcBlocker() noexcept
 {
-    dcBlocker.setParameters (HVXIIRFilter::HighPass1, dcBlockerFrequency, HVXFilterConstants::butterworthQ, 0.0f, 0.0f, true);
+    dcBlocker.setParameters (HVXIIRFilter::ResponseType::HighPass1, dcBlockerFrequency, HVXFilterConstants::butterworthQ, 0.0f, 0.0f, true);
 }
 
 void HVXPhaserFilter::setVariant (int newVariant) noexcept

@@ -24,7 +24,7 @@
 class HVXVarnelFilter : public HVXDSPBase<4>
 {
 public:
-    using Section = HVXMultiFilter<0, HVXIIRFilter>;
+    using Section = HVXMultiFilter<0>;
     static constexpr size_t maxSections = 4;
 
     HVXVarnelFilter() = default;

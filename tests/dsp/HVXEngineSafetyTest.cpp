@@ -44,7 +44,7 @@ void runSectionWithExtremes (float sampleRate)
                     {
                         HVXMultiFilter<Cascade> section;
                         section.prepare (sampleRate, (float) blockSize);
-                        section.setParameters (type, cutoff, q, spread, gainDb, false);
+                        section.setParameters ((HVXIIRFilter::ResponseType) type, cutoff, q, spread, gainDb, false);
 
                         fillNoise (left.data(), 2048, 21);
                         fillNoise (right.data(), 2048, 22);
@@ -145,7 +145,7 @@ TEST (EngineSafety, NothingAllocatesAfterPrepare)
         fillNoise (left.data(), blockSize, block);
         fillNoise (right.data(), blockSize, block + 1);
 
-        const auto type = block % HVXIIRFilter::numResponseTypes;
+        const auto type = (HVXIIRFilter::ResponseType) (block % HVXIIRFilter::numResponseTypes);
         const auto cutoff = 20.0f + 20000.0f * random.nextFloat();
         single.setParameters (type, cutoff, 0.5f + 10.0f * random.nextFloat(), random.nextFloat() - 0.5f,
                               -30.0f + 40.0f * random.nextFloat(), block % 7 == 0);

@@ -18,7 +18,7 @@ constexpr int blockSize = 64;
 constexpr float q0 = 0.70710677f;
 
 using Setup = HVXFilterTypeSetup;
-using Design = HVXIIRFilter;
+using Design = HVXIIRFilter::ResponseType;
 
 std::unique_ptr<HVXVarnelFilter> makeFilter (float rate = sampleRate)
 {
@@ -46,7 +46,7 @@ double peakGain (double q)
 
 struct SectionExpectation
 {
-    int type;
+    Design type;
     float frequencyFactor; // of the cutoff
     double q;
     double gainDb;
@@ -57,11 +57,11 @@ void expectSection (const HVXVarnelFilter::Section& section, float cutoff, float
 {
     using S = HVXVarnelFilter::Section;
     EXPECT_EQ (section.responseType, e.type) << context;
-    EXPECT_NEAR (section.values[S::cutoff].getTargetValue(), cutoff * e.frequencyFactor, 1e-3) << context;
-    EXPECT_NEAR (section.values[S::q].getTargetValue(), e.q, 2e-5 * std::max (1.0, e.q)) << context;
+    EXPECT_NEAR (section.smoothedValue (S::ValueIndex::cutoff).getTargetValue(), cutoff * e.frequencyFactor, 1e-3) << context;
+    EXPECT_NEAR (section.smoothedValue (S::ValueIndex::q).getTargetValue(), e.q, 2e-5 * std::max (1.0, e.q)) << context;
     const double gain = std::pow (10.0, e.gainDb / 20.0);
-    EXPECT_NEAR (section.values[S::gain].getTargetValue(), gain, 1e-6 + 1e-5 * gain) << context;
-    EXPECT_EQ (section.values[S::spread].getTargetValue(), spread) << context;
+    EXPECT_NEAR (section.smoothedValue (S::ValueIndex::gain).getTargetValue(), gain, 1e-6 + 1e-5 * gain) << context;
+    EXPECT_EQ (section.smoothedValue (S::ValueIndex::spread).getTargetValue(), spread) << context;
 }
 } // namespace
 
@@ -174,7 +174,7 @@ TEST (HVXFilterTypeSetup, BasicTypesSetTheirSections)
             for (size_t k = 0; k < testCase.sections.size(); ++k)
             {
                 expectSection (filter->sections[k], c, spread, testCase.sections[k], context + " section " + std::to_string (k));
-                EXPECT_EQ (filter->sectionQ[k].load(), filter->sections[k].values[HVXVarnelFilter::Section::q].getTargetValue()) << context;
+                EXPECT_EQ (filter->sectionQ[k].load(), filter->sections[k].smoothedValue (HVXVarnelFilter::Section::ValueIndex::q).getTargetValue()) << context;
             }
         }
     }
@@ -186,8 +186,8 @@ TEST (HVXFilterTypeSetup, OnePoleResonancePeakIsFlatAtZeroResonance)
     Setup::setUp (*filter, HVXFilterMode::LowPass6, 800.0f, 0.0f, 0.0f, 0.0f);
 
     using S = HVXVarnelFilter::Section;
-    EXPECT_EQ (filter->sections[1].values[S::q].getTargetValue(), q0);
-    EXPECT_EQ (filter->sections[1].values[S::gain].getTargetValue(), 1.0f);
+    EXPECT_EQ (filter->sections[1].smoothedValue (S::ValueIndex::q).getTargetValue(), q0);
+    EXPECT_EQ (filter->sections[1].smoothedValue (S::ValueIndex::gain).getTargetValue(), 1.0f);
 }
 
 TEST (HVXFilterTypeSetup, NegativeResonanceCountsAsZeroOutsideCombAndPhaser)
@@ -390,7 +390,7 @@ TEST (HVXFilterTypeSetup, LowPassAuraVoicesItsLoopAndShiftsWithMorph)
         for (size_t k = 0; k < 4; ++k)
             expectSection (bank.sections[indices[k]], c, spread, expected[k], "section " + std::to_string (indices[k]));
 
-        EXPECT_EQ (bank.sections[HVXCombFilterBank::middleFilter].values[S::spread].getTargetValue(), spread);
+        EXPECT_EQ (bank.sections[HVXCombFilterBank::middleFilter].smoothedValue (S::ValueIndex::spread).getTargetValue(), spread);
     }
 }
 

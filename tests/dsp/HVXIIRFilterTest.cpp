@@ -74,12 +74,12 @@ TEST (HVXIIRFilter, DesignRunGivesEveryFrameTheSingleDesignBitForBit)
                 for (int length = 1; length <= IIR::CoefficientRun::maxLength; ++length)
                 {
                     IIR::CoefficientRun run;
-                    ASSERT_TRUE (IIR::designRun (run, type, sampleRate, in.frequency.data(), in.q.data(), in.gain.data(), length));
+                    ASSERT_TRUE (IIR::designRun (run, (IIR::ResponseType) type, sampleRate, in.frequency.data(), in.q.data(), in.gain.data(), length));
 
                     for (int i = 0; i < length; ++i)
                     {
                         IIR::Coefficients expected;
-                        IIR::designCoefficients (expected, type, sampleRate, in.frequency[(size_t) i], in.q[(size_t) i],
+                        IIR::designCoefficients (expected, (IIR::ResponseType) type, sampleRate, in.frequency[(size_t) i], in.q[(size_t) i],
                                                  in.gain[(size_t) i]);
                         const auto actual = run.frame (i);
                         const auto where = std::string (wide ? "wide" : "baseline") + " lanes, type " + std::to_string (type)
@@ -107,7 +107,7 @@ TEST (HVXIIRFilter, DesignRunOfAnUnknownTypeWritesNothing)
 
     for (const int type : { -1, IIR::numResponseTypes, 1000 })
     {
-        EXPECT_FALSE (IIR::designRun (run, type, 48000.0, frequency, q, gain, 1));
+        EXPECT_FALSE (IIR::designRun (run, (IIR::ResponseType) type, 48000.0, frequency, q, gain, 1));
         EXPECT_EQ (run.b0[0], 0.25);
         EXPECT_EQ (run.order, 7);
     }

@@ -218,20 +218,20 @@ TEST (HVXMorphFilter, ConfigureHandsTheSetUpToTheSections)
         const auto& expected = setup.sections[k];
 
         EXPECT_EQ (section.responseType, expected.type) << k;
-        EXPECT_EQ (section.values[HVXMorphFilter::Section::cutoff].getTargetValue(), expected.frequency) << k;
-        EXPECT_EQ (section.values[HVXMorphFilter::Section::q].getTargetValue(), expected.q) << k;
-        EXPECT_EQ (section.values[HVXMorphFilter::Section::gain].getTargetValue(), 1.0f) << k;
-        EXPECT_EQ (section.values[HVXMorphFilter::Section::spread].getTargetValue(), 0.25f) << k;
+        EXPECT_EQ (section.smoothedValue (HVXMorphFilter::Section::ValueIndex::cutoff).getTargetValue(), expected.frequency) << k;
+        EXPECT_EQ (section.smoothedValue (HVXMorphFilter::Section::ValueIndex::q).getTargetValue(), expected.q) << k;
+        EXPECT_EQ (section.smoothedValue (HVXMorphFilter::Section::ValueIndex::gain).getTargetValue(), 1.0f) << k;
+        EXPECT_EQ (section.smoothedValue (HVXMorphFilter::Section::ValueIndex::spread).getTargetValue(), 0.25f) << k;
     }
 
     for (size_t k = 6; k < 8; ++k)
     {
-        EXPECT_EQ (engine->sections[k].values[HVXMorphFilter::Section::cutoff].getTargetValue(), 3000.0f);
-        EXPECT_EQ (engine->sections[k].values[HVXMorphFilter::Section::spread].getTargetValue(), 0.0f);
+        EXPECT_EQ (engine->sections[k].smoothedValue (HVXMorphFilter::Section::ValueIndex::cutoff).getTargetValue(), 3000.0f);
+        EXPECT_EQ (engine->sections[k].smoothedValue (HVXMorphFilter::Section::ValueIndex::spread).getTargetValue(), 0.0f);
     }
 
-    EXPECT_EQ (engine->sections[6].responseType, HVXIIRFilter::HighPass2);
-    EXPECT_EQ (engine->sections[7].responseType, HVXIIRFilter::Notch);
+    EXPECT_EQ (engine->sections[6].responseType, HVXIIRFilter::ResponseType::HighPass2);
+    EXPECT_EQ (engine->sections[7].responseType, HVXIIRFilter::ResponseType::Notch);
     EXPECT_EQ (engine->qPairs[0], setup.qPairs[0]);
 
     // Gains go to the sections in dB and are held there as linear factors.
@@ -239,7 +239,7 @@ TEST (HVXMorphFilter, ConfigureHandsTheSetUpToTheSections)
     const auto series = HVXMorphSetup::compute (Mode::Series, 1000.0f, 3.0f, 0.0f);
 
     for (size_t k = 0; k < 7; ++k)
-        EXPECT_NEAR (engine->sections[k].values[HVXMorphFilter::Section::gain].getTargetValue(),
+        EXPECT_NEAR (engine->sections[k].smoothedValue (HVXMorphFilter::Section::ValueIndex::gain).getTargetValue(),
                      std::pow (10.0, series.sections[k].gainDb / 20.0), 1.0e-5 * std::pow (10.0, series.sections[k].gainDb / 20.0));
 
     // The vowel modes write one Q pair per formant; entry 3 is never written.

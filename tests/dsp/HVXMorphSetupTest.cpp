@@ -9,11 +9,11 @@
 
 namespace
 {
-using T = HVXIIRFilter;
+using T = HVXIIRFilter::ResponseType;
 
 struct ExpectedSection
 {
-    int type;
+    T type;
     float frequency, q, gainDb;
 };
 

@@ -45,7 +45,7 @@ TEST (MultiBandBank, BandsSumToTheAllPassOfTheDryPath)
         auto& bank = prepared.bank;
 
         // An independent all-pass section driven the same way as the dry path.
-        HVXMultiFilter<0, HVXIIRFilter> reference;
+        HVXMultiFilter<0> reference;
         reference.prepare (rate, (float) blockSize);
 
         juce::AudioBuffer<float> block (2, blockSize), dry (2, blockSize), expected (2, blockSize);
@@ -57,7 +57,7 @@ TEST (MultiBandBank, BandsSumToTheAllPassOfTheDryPath)
             varnel::test::fillNoise (block.getWritePointer (1), blockSize, 2 * b + 1, 0.5f);
             expected.makeCopyOf (block, true);
 
-            reference.setParameters (HVXIIRFilter::AllPass2, frequency, 0.70710677f, 0.0f, 0.0f, false);
+            reference.setParameters (HVXIIRFilter::ResponseType::AllPass2, frequency, 0.70710677f, 0.0f, 0.0f, false);
             reference.processBlock (expected.getWritePointer (0), expected.getWritePointer (1), blockSize);
             runBlock (bank, frequency, block, dry);
 

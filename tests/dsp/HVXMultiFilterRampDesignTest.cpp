@@ -18,6 +18,7 @@ using namespace varnel::test;
 namespace
 {
 using IIR = HVXIIRFilter;
+using Type = HVXIIRFilter::ResponseType;
 
 struct ReferenceDesign
 {
@@ -47,13 +48,13 @@ double referenceSine (double w)
 }
 
 // One scalar design in the written order of operations. Returns false for a type outside 0 to 11.
-bool referenceDesign (ReferenceDesign& r, int type, double fs, double f, double q, double linearGain)
+bool referenceDesign (ReferenceDesign& r, Type type, double fs, double f, double q, double linearGain)
 {
     constexpr auto pi = juce::MathConstants<double>::pi;
 
     switch (type)
     {
-        case IIR::LowPass2: case IIR::BandPass: case IIR::Notch: case IIR::BandPass0dB: case IIR::AllPass2:
+        case Type::LowPass2: case Type::BandPass: case Type::Notch: case Type::BandPass0dB: case Type::AllPass2:
         {
             const auto x = pi * f / fs;
             const auto x2 = x * x;
@@ -66,15 +67,15 @@ bool referenceDesign (ReferenceDesign& r, int type, double fs, double f, double 
             r.a2 = m * (1.0 - cOverQ + c2);
             r.order = 2;
 
-            if (type == IIR::LowPass2)          { r.b0 = m; r.b1 = 2.0 * m; r.b2 = m; }
-            else if (type == IIR::BandPass)     { r.b0 = m * c; r.b1 = 0.0; r.b2 = -m * c; }
-            else if (type == IIR::Notch)        { r.b0 = m * (1.0 + c2); r.b1 = r.a1; r.b2 = r.b0; }
-            else if (type == IIR::BandPass0dB)  { r.b0 = m * c / q; r.b1 = 0.0; r.b2 = -m * c / q; }
+            if (type == Type::LowPass2)          { r.b0 = m; r.b1 = 2.0 * m; r.b2 = m; }
+            else if (type == Type::BandPass)     { r.b0 = m * c; r.b1 = 0.0; r.b2 = -m * c; }
+            else if (type == Type::Notch)        { r.b0 = m * (1.0 + c2); r.b1 = r.a1; r.b2 = r.b0; }
+            else if (type == Type::BandPass0dB)  { r.b0 = m * c / q; r.b1 = 0.0; r.b2 = -m * c / q; }
             else                                { r.b0 = r.a2; r.b1 = r.a1; r.b2 = 1.0; }
             return true;
         }
 
-        case IIR::HighPass2:
+        case Type::HighPass2:
         {
             const auto k = referenceTangent (pi * f / fs);
             const auto k2 = k * k;
@@ -86,7 +87,7 @@ bool referenceDesign (ReferenceDesign& r, int type, double fs, double f, double 
             return true;
         }
 
-        case IIR::LowPass1: case IIR::HighPass1: case IIR::AllPass1:
+        case Type::LowPass1: case Type::HighPass1: case Type::AllPass1:
         {
             const auto k = referenceTangent (pi * f / fs);
             const auto t = 1.0 / (k + 1.0);
@@ -95,13 +96,13 @@ bool referenceDesign (ReferenceDesign& r, int type, double fs, double f, double 
             r.b2 = 0.0;
             r.order = 1;
 
-            if (type == IIR::LowPass1)          { r.b0 = k * t; r.b1 = k * t; }
-            else if (type == IIR::HighPass1)    { r.b0 = t; r.b1 = -t; }
+            if (type == Type::LowPass1)          { r.b0 = k * t; r.b1 = k * t; }
+            else if (type == Type::HighPass1)    { r.b0 = t; r.b1 = -t; }
             else                                { r.b0 = (k - 1.0) * t; r.b1 = t * (k + 1.0); }
             return true;
         }
 
-        case IIR::Peak: case IIR::LowShelf: case IIR::HighShelf:
+        case Type::Peak: case Type::LowShelf: case Type::HighShelf:
         {
             const auto w = juce::MathConstants<double>::twoPi * (f > 2.0 ? f : 2.0) / fs;
             const auto cosW = referenceCosine (w);
@@ -111,7 +112,7 @@ bool referenceDesign (ReferenceDesign& r, int type, double fs, double f, double 
             const auto beta = std::sqrt (a) * sinW / q;
             r.order = 2;
 
-            if (type == IIR::Peak)
+            if (type == Type::Peak)
             {
                 const auto a0 = 1.0 + alpha / a;
                 r.b0 = (1.0 + alpha * a) / a0;
@@ -120,7 +121,7 @@ bool referenceDesign (ReferenceDesign& r, int type, double fs, double f, double 
                 r.b2 = (1.0 - alpha * a) / a0;
                 r.a2 = (1.0 - alpha / a) / a0;
             }
-            else if (type == IIR::LowShelf)
+            else if (type == Type::LowShelf)
             {
                 const auto a0 = (a + 1.0) + (a - 1.0) * cosW + beta;
                 r.b0 = a * ((a + 1.0) - (a - 1.0) * cosW + beta) / a0;
@@ -160,7 +161,7 @@ struct ReferenceSection
     std::array<HVXSmoothedValue, 4> values;
     ReferenceDesign left, right;
     std::array<Stage, 4> stages;
-    int type = IIR::LowPass2;
+    Type type = Type::LowPass2;
     bool needsUpdate = true;
     float sampleRate = 48000.0f, maxFrequency = 0.0f;
 
@@ -178,7 +179,7 @@ struct ReferenceSection
         }
     }
 
-    void setParameters (int newType, float frequency, float q, float spread, float gainDb, bool immediate)
+    void setParameters (Type newType, float frequency, float q, float spread, float gainDb, bool immediate)
     {
         const auto linearGain = gainDb > -100.0f ? std::pow (10.0f, gainDb * 0.05f) : 0.0f;
         const auto clamped = ! (frequency >= 1.0f) ? 1.0f : std::min (frequency, sampleRate * 0.5f);
@@ -312,7 +313,7 @@ void runScenario (const Scenario& scenario)
     section.prepare (sampleRate, 512.0f);
     reference.prepare (sampleRate);
 
-    const auto firstType = scenario.type < 0 ? 0 : scenario.type;
+    const auto firstType = (Type) (scenario.type < 0 ? 0 : scenario.type);
     section.setParameters (firstType, 1000.0f, 0.70710677f, 0.0f, 6.0f, true);
     reference.setParameters (firstType, 1000.0f, 0.70710677f, 0.0f, 6.0f, true);
 
@@ -328,7 +329,7 @@ void runScenario (const Scenario& scenario)
     for (int chunk = 0; chunk < 30; ++chunk)
     {
         const auto k = (size_t) chunk % 10;
-        const auto type = scenario.type < 0 ? chunk % IIR::numResponseTypes : scenario.type;
+        const auto type = (Type) (scenario.type < 0 ? chunk % IIR::numResponseTypes : scenario.type);
         const auto spread = chunk % 3 == 0 ? 0.0f : (chunk % 3 == 1 ? scenario.spread : -scenario.spread);
         section.setParameters (type, cutoffs[k], qs[k], spread, gains[k], false);
         reference.setParameters (type, cutoffs[k], qs[k], spread, gains[k], false);
@@ -346,7 +347,7 @@ void runScenario (const Scenario& scenario)
         for (int i = 0; i < length; ++i)
             reference.process (expectedLeft[(size_t) i], expectedRight[(size_t) i]);
 
-        const auto where = "type " + std::to_string (type) + ", chunk " + std::to_string (chunk);
+        const auto where = "type " + std::to_string ((int) type) + ", chunk " + std::to_string (chunk);
 
         for (int i = 0; i < length; ++i)
         {
@@ -398,8 +399,8 @@ TEST (HVXMultiFilterRampDesign, TypeOutsideRangeKeepsTheRecordsWhileRamping)
     ReferenceSection<0> reference;
     section.prepare (48000.0f, 512.0f);
     reference.prepare (48000.0f);
-    section.setParameters (IIR::Notch, 800.0f, 2.0f, 0.5f, 0.0f, true);
-    reference.setParameters (IIR::Notch, 800.0f, 2.0f, 0.5f, 0.0f, true);
+    section.setParameters (Type::Notch, 800.0f, 2.0f, 0.5f, 0.0f, true);
+    reference.setParameters (Type::Notch, 800.0f, 2.0f, 0.5f, 0.0f, true);
 
     std::vector<float> left (600), right (600);
     fillNoise (left.data(), 600, 3);
@@ -407,13 +408,13 @@ TEST (HVXMultiFilterRampDesign, TypeOutsideRangeKeepsTheRecordsWhileRamping)
     auto expectedLeft = left, expectedRight = right;
 
     section.processBlock (left.data(), right.data(), 10);
-    section.setParameters (IIR::numResponseTypes, 5000.0f, 1.0f, 0.2f, 0.0f, false);
+    section.setParameters ((Type) IIR::numResponseTypes, 5000.0f, 1.0f, 0.2f, 0.0f, false);
     section.processBlock (left.data() + 10, right.data() + 10, 590);
 
     for (int i = 0; i < 10; ++i)
         reference.process (expectedLeft[(size_t) i], expectedRight[(size_t) i]);
 
-    reference.setParameters (IIR::numResponseTypes, 5000.0f, 1.0f, 0.2f, 0.0f, false);
+    reference.setParameters ((Type) IIR::numResponseTypes, 5000.0f, 1.0f, 0.2f, 0.0f, false);
 
     for (int i = 10; i < 600; ++i)
         reference.process (expectedLeft[(size_t) i], expectedRight[(size_t) i]);

@@ -18,42 +18,43 @@ namespace
 {
 using Complex = std::complex<double>;
 using IIR = HVXIIRFilter;
+using Type = HVXIIRFilter::ResponseType;
 constexpr double pi = juce::MathConstants<double>::pi;
 
 // The analogue prototype of each response type, normalised to its centre or corner frequency
 // (Audio EQ Cookbook forms for the peak and the shelves).
-Complex analoguePrototype (int type, Complex s, double q, double gainDb)
+Complex analoguePrototype (Type type, Complex s, double q, double gainDb)
 {
     const auto a = std::pow (10.0, gainDb / 40.0);
     const auto denominator = s * s + s / q + 1.0;
 
     switch (type)
     {
-        case IIR::LowPass2:     return 1.0 / denominator;
-        case IIR::BandPass:     return s / denominator;
-        case IIR::HighPass2:    return s * s / denominator;
-        case IIR::Notch:        return (s * s + 1.0) / denominator;
-        case IIR::Peak:         return (s * s + s * (a / q) + 1.0) / (s * s + s / (a * q) + 1.0);
-        case IIR::LowShelf:     return a * (s * s + s * (std::sqrt (a) / q) + a) / (a * s * s + s * (std::sqrt (a) / q) + 1.0);
-        case IIR::HighShelf:    return a * (a * s * s + s * (std::sqrt (a) / q) + 1.0) / (s * s + s * (std::sqrt (a) / q) + a);
-        case IIR::BandPass0dB:  return (s / q) / denominator;
-        case IIR::AllPass2:     return (s * s - s / q + 1.0) / denominator;
-        case IIR::LowPass1:     return 1.0 / (s + 1.0);
-        case IIR::HighPass1:    return s / (s + 1.0);
-        case IIR::AllPass1:     return (1.0 - s) / (1.0 + s);
+        case Type::LowPass2:     return 1.0 / denominator;
+        case Type::BandPass:     return s / denominator;
+        case Type::HighPass2:    return s * s / denominator;
+        case Type::Notch:        return (s * s + 1.0) / denominator;
+        case Type::Peak:         return (s * s + s * (a / q) + 1.0) / (s * s + s / (a * q) + 1.0);
+        case Type::LowShelf:     return a * (s * s + s * (std::sqrt (a) / q) + a) / (a * s * s + s * (std::sqrt (a) / q) + 1.0);
+        case Type::HighShelf:    return a * (a * s * s + s * (std::sqrt (a) / q) + 1.0) / (s * s + s * (std::sqrt (a) / q) + a);
+        case Type::BandPass0dB:  return (s / q) / denominator;
+        case Type::AllPass2:     return (s * s - s / q + 1.0) / denominator;
+        case Type::LowPass1:     return 1.0 / (s + 1.0);
+        case Type::HighPass1:    return s / (s + 1.0);
+        case Type::AllPass1:     return (1.0 - s) / (1.0 + s);
         default:                return 1.0;
     }
 }
 
 // The textbook digital response: the bilinear transform of the prototype, prewarped at f0.
-Complex referenceResponse (int type, double sampleRate, double f0, double q, double gainDb, double f)
+Complex referenceResponse (Type type, double sampleRate, double f0, double q, double gainDb, double f)
 {
     const Complex s (0.0, std::tan (pi * f / sampleRate) / std::tan (pi * f0 / sampleRate));
     return analoguePrototype (type, s, q, gainDb);
 }
 
 template <int Cascade>
-void prepareStatic (HVXMultiFilter<Cascade>& section, float sampleRate, int type, float frequency,
+void prepareStatic (HVXMultiFilter<Cascade>& section, float sampleRate, Type type, float frequency,
                     float q, float spread, float gainDb)
 {
     section.prepare (sampleRate, 512.0f);
@@ -82,11 +83,12 @@ TEST (MultiFilter, DesignsMatchTheTextbookResponsesOfEveryType)
     const float gains[] = { 12.0f, -18.0f };
     const double probes[] = { 10.0, 60.0, 300.0, 1000.0, 3000.0, 9000.0, 15000.0, 21000.0, 23500.0 };
 
-    for (int type = 0; type < IIR::numResponseTypes; ++type)
+    for (int t = 0; t < IIR::numResponseTypes; ++t)
         for (const auto f0 : centres)
             for (const auto q : qs)
                 for (const auto gainDb : gains)
                 {
+                    const auto type = (Type) t;
                     HVXMultiFilter<0> section;
                     prepareStatic (section, sampleRate, type, f0, q, 0.0f, gainDb);
 
@@ -99,9 +101,9 @@ TEST (MultiFilter, DesignsMatchTheTextbookResponsesOfEveryType)
                         // The tangent's rational form is good to 1e-6 and better over this range, the
                         // cosine's and sine's to 7e-5 near the top (where a high Q magnifies it);
                         // the result is stored in single precision.
-                        const auto tolerance = type >= IIR::Peak && type <= IIR::HighShelf ? 2.0e-3 : 2.0e-5;
+                        const auto tolerance = t >= (int) Type::Peak && t <= (int) Type::HighShelf ? 2.0e-3 : 2.0e-5;
                         EXPECT_NEAR (std::abs (actual - expected), 0.0, tolerance * std::max (1.0, std::abs (expected)))
-                            << "type " << type << " f0 " << f0 << " Q " << q << " gain " << gainDb << " at " << f
+                            << "type " << t << " f0 " << f0 << " Q " << q << " gain " << gainDb << " at " << f
                             << ": " << actual << " vs " << expected;
                     }
                 }
@@ -121,9 +123,9 @@ TEST (MultiFilter, PairDesignsEqualSingleDesignsBitForBit)
 
             IIR::Coefficients left, right, expectedLeft, expectedRight;
             left.b1 = right.b1 = expectedLeft.b1 = expectedRight.b1 = 0.5; // a type out of range keeps it
-            IIR::designCoefficientsPair (left, right, type, 48000.0, leftFrequency, rightFrequency, q, gain);
-            IIR::designCoefficients (expectedLeft, type, 48000.0, leftFrequency, q, gain);
-            IIR::designCoefficients (expectedRight, type, 48000.0, rightFrequency, q, gain);
+            IIR::designCoefficientsPair (left, right, (Type) type, 48000.0, leftFrequency, rightFrequency, q, gain);
+            IIR::designCoefficients (expectedLeft, (Type) type, 48000.0, leftFrequency, q, gain);
+            IIR::designCoefficients (expectedRight, (Type) type, 48000.0, rightFrequency, q, gain);
 
             ASSERT_EQ (left, expectedLeft) << "type " << type;
             ASSERT_EQ (right, expectedRight) << "type " << type;
@@ -136,13 +138,13 @@ TEST (MultiFilter, ResponseFromCoefficientsEqualsTheMeasuredResponseOfSines)
     constexpr int settle = 8192;
     constexpr int length = settle + 16384;
 
-    const struct { int type; float frequency, q, spread, gainDb; } cases[] = {
-        { IIR::LowPass2, 1000.0f, 0.70710677f, 0.5f, 0.0f },
-        { IIR::HighPass2, 300.0f, 2.0f, -0.5f, 0.0f },
-        { IIR::Peak, 2000.0f, 1.5f, 0.25f, 9.0f },
-        { IIR::BandPass, 5000.0f, 4.0f, 0.0f, 0.0f },
-        { IIR::LowShelf, 200.0f, 0.70710677f, 0.0f, -12.0f },
-        { IIR::HighPass1, 700.0f, 0.70710677f, 1.0f, 0.0f },
+    const struct { Type type; float frequency, q, spread, gainDb; } cases[] = {
+        { Type::LowPass2, 1000.0f, 0.70710677f, 0.5f, 0.0f },
+        { Type::HighPass2, 300.0f, 2.0f, -0.5f, 0.0f },
+        { Type::Peak, 2000.0f, 1.5f, 0.25f, 9.0f },
+        { Type::BandPass, 5000.0f, 4.0f, 0.0f, 0.0f },
+        { Type::LowShelf, 200.0f, 0.70710677f, 0.0f, -12.0f },
+        { Type::HighPass1, 700.0f, 0.70710677f, 1.0f, 0.0f },
     };
     const double probes[] = { 120.0, 650.0, 1400.0, 4800.0, 11000.0 };
 
@@ -174,7 +176,7 @@ TEST (MultiFilter, ResponseFromCoefficientsEqualsTheMeasuredResponseOfSines)
                 const auto measured = 2.0 * measuredGain (buffers[i], settle, sampleRate, f);
                 const auto evaluated = (double) std::abs (expected[i]);
                 EXPECT_NEAR (gainToDb (measured), gainToDb (evaluated), 0.05)
-                    << "type " << c.type << " output " << i << " at " << f;
+                    << "type " << (int) c.type << " output " << i << " at " << f;
             }
         }
     }
@@ -197,8 +199,8 @@ TEST (MultiFilter, DisplayResponsesOfKnownSections)
 
     HVXMultiFilter<0> lowPass;
     HVXMultiFilter<1> lowPass24;
-    prepareStatic (lowPass, 44100.0f, IIR::LowPass2, 1000.0f, 0.70710677f, 0.0f, 0.0f);
-    prepareStatic (lowPass24, 44100.0f, IIR::LowPass2, 1000.0f, 0.70710677f, 0.0f, 0.0f);
+    prepareStatic (lowPass, 44100.0f, Type::LowPass2, 1000.0f, 0.70710677f, 0.0f, 0.0f);
+    prepareStatic (lowPass24, 44100.0f, Type::LowPass2, 1000.0f, 0.70710677f, 0.0f, 0.0f);
     lowPass.getComplexResponse (1000.0f, left, right);
     EXPECT_NEAR (std::abs (left), 0.70710677f, 1.0e-5f);
     EXPECT_EQ (left, right);
@@ -206,16 +208,16 @@ TEST (MultiFilter, DisplayResponsesOfKnownSections)
     EXPECT_NEAR (std::abs (left), 0.5f, 1.0e-5f);
 
     HVXMultiFilter<0> bandPass;
-    prepareStatic (bandPass, 44100.0f, IIR::BandPass, 3000.0f, 4.0f, 0.0f, 0.0f);
+    prepareStatic (bandPass, 44100.0f, Type::BandPass, 3000.0f, 4.0f, 0.0f, 0.0f);
     bandPass.getComplexResponse (3000.0f, left, right);
     EXPECT_NEAR (std::abs (left), 4.0f, 1.0e-4f);
 
-    prepareStatic (bandPass, 44100.0f, IIR::BandPass0dB, 3000.0f, 4.0f, 0.0f, 0.0f);
+    prepareStatic (bandPass, 44100.0f, Type::BandPass0dB, 3000.0f, 4.0f, 0.0f, 0.0f);
     bandPass.getComplexResponse (3000.0f, left, right);
     EXPECT_NEAR (std::abs (left), 1.0f, 1.0e-5f);
 
     HVXMultiFilter<0> allPass;
-    prepareStatic (allPass, 44100.0f, IIR::AllPass2, 700.0f, 3.0f, 0.7f, 0.0f);
+    prepareStatic (allPass, 44100.0f, Type::AllPass2, 700.0f, 3.0f, 0.7f, 0.0f);
     for (const auto f : { 0.0f, 20.0f, 700.0f, 1190.0f, 22000.0f })
     {
         allPass.getComplexResponse (f, left, right);
@@ -224,7 +226,7 @@ TEST (MultiFilter, DisplayResponsesOfKnownSections)
     }
 
     // Spread moves the channels apart; without it they are identical.
-    allPass.setParameters (IIR::LowPass2, 700.0f, 3.0f, 0.7f, 0.0f, true);
+    allPass.setParameters (Type::LowPass2, 700.0f, 3.0f, 0.7f, 0.0f, true);
     allPass.updateCoefficients();
     allPass.getComplexResponse (1000.0f, left, right);
     EXPECT_GT (std::abs (left - right), 0.1f);
@@ -234,7 +236,7 @@ TEST (MultiFilter, DesignClampsAndSpreadLaw)
 {
     constexpr float sampleRate = 44100.0f;
 
-    const auto designed = [] (int type, double frequency, double q = (double) 0.70710677f, double gain = 1.0)
+    const auto designed = [] (Type type, double frequency, double q = (double) 0.70710677f, double gain = 1.0)
     {
         IIR::Coefficients record;
         IIR::designCoefficients (record, type, (double) sampleRate, frequency, q, gain);
@@ -242,39 +244,39 @@ TEST (MultiFilter, DesignClampsAndSpreadLaw)
     };
 
     HVXMultiFilter<0> section;
-    prepareStatic (section, sampleRate, IIR::LowPass2, 22000.0f, 0.70710677f, 0.0f, 0.0f);
+    prepareStatic (section, sampleRate, Type::LowPass2, 22000.0f, 0.70710677f, 0.0f, 0.0f);
     EXPECT_EQ (section.maxFrequency, 22050.0f * 0.995f);
-    EXPECT_EQ (section.leftCoefficients, designed (IIR::LowPass2, (double) (sampleRate * 0.5f * 0.995f)));
+    EXPECT_EQ (section.leftCoefficients, designed (Type::LowPass2, (double) (sampleRate * 0.5f * 0.995f)));
 
-    section.setParameters (IIR::LowPass2, 1.0f, 0.70710677f, 0.0f, 0.0f, true);
+    section.setParameters (Type::LowPass2, 1.0f, 0.70710677f, 0.0f, 0.0f, true);
     section.updateCoefficients();
-    EXPECT_EQ (section.leftCoefficients, designed (IIR::LowPass2, 2.5));
-    EXPECT_EQ (section.values[HVXMultiFilter<0>::cutoff].getTargetValue(), 1.0f);
+    EXPECT_EQ (section.leftCoefficients, designed (Type::LowPass2, 2.5));
+    EXPECT_EQ (section.smoothedValue (HVXMultiFilter<0>::ValueIndex::cutoff).getTargetValue(), 1.0f);
 
-    section.setParameters (IIR::LowPass2, -5.0f, 0.70710677f, 0.0f, 0.0f, true);
-    EXPECT_EQ (section.values[HVXMultiFilter<0>::cutoff].getTargetValue(), 1.0f);
-    section.setParameters (IIR::LowPass2, 90000.0f, 0.70710677f, 0.0f, 0.0f, true);
-    EXPECT_EQ (section.values[HVXMultiFilter<0>::cutoff].getTargetValue(), 22050.0f);
+    section.setParameters (Type::LowPass2, -5.0f, 0.70710677f, 0.0f, 0.0f, true);
+    EXPECT_EQ (section.smoothedValue (HVXMultiFilter<0>::ValueIndex::cutoff).getTargetValue(), 1.0f);
+    section.setParameters (Type::LowPass2, 90000.0f, 0.70710677f, 0.0f, 0.0f, true);
+    EXPECT_EQ (section.smoothedValue (HVXMultiFilter<0>::ValueIndex::cutoff).getTargetValue(), 22050.0f);
 
     // Spread 0.5 at 1000 Hz: left 750 Hz, right 2000 Hz; -0.5 the mirror image.
-    section.setParameters (IIR::Peak, 1000.0f, 2.0f, 0.5f, 6.0f, true);
+    section.setParameters (Type::Peak, 1000.0f, 2.0f, 0.5f, 6.0f, true);
     section.updateCoefficients();
     const auto gain = (double) std::pow (10.0f, 6.0f * 0.05f);
-    EXPECT_EQ (section.leftCoefficients, designed (IIR::Peak, 750.0, 2.0, gain));
-    EXPECT_EQ (section.rightCoefficients, designed (IIR::Peak, 2000.0, 2.0, gain));
+    EXPECT_EQ (section.leftCoefficients, designed (Type::Peak, 750.0, 2.0, gain));
+    EXPECT_EQ (section.rightCoefficients, designed (Type::Peak, 2000.0, 2.0, gain));
 
-    section.setParameters (IIR::Peak, 1000.0f, 2.0f, -0.5f, 6.0f, true);
+    section.setParameters (Type::Peak, 1000.0f, 2.0f, -0.5f, 6.0f, true);
     section.updateCoefficients();
-    EXPECT_EQ (section.leftCoefficients, designed (IIR::Peak, 2000.0, 2.0, gain));
-    EXPECT_EQ (section.rightCoefficients, designed (IIR::Peak, 750.0, 2.0, gain));
+    EXPECT_EQ (section.leftCoefficients, designed (Type::Peak, 2000.0, 2.0, gain));
+    EXPECT_EQ (section.rightCoefficients, designed (Type::Peak, 750.0, 2.0, gain));
 
-    section.setParameters (IIR::Peak, 1000.0f, 2.0f, 0.0f, 6.0f, true);
+    section.setParameters (Type::Peak, 1000.0f, 2.0f, 0.0f, 6.0f, true);
     section.updateCoefficients();
     EXPECT_EQ (section.rightCoefficients, section.leftCoefficients);
 
     // A type outside 0 to 11 keeps the coefficients in force.
     const auto before = section.leftCoefficients;
-    section.setParameters (12, 3000.0f, 1.0f, 0.0f, 0.0f, true);
+    section.setParameters ((Type) 12, 3000.0f, 1.0f, 0.0f, 0.0f, true);
     section.updateCoefficients();
     EXPECT_EQ (section.leftCoefficients, before);
 }
@@ -282,7 +284,7 @@ TEST (MultiFilter, DesignClampsAndSpreadLaw)
 TEST (MultiFilter, AnOrderChangeClearsTheStatesAndATypeChangeWithinAnOrderKeepsThem)
 {
     HVXMultiFilter<1> section;
-    prepareStatic (section, 48000.0f, IIR::LowPass1, 500.0f, 0.70710677f, 0.3f, 0.0f);
+    prepareStatic (section, 48000.0f, Type::LowPass1, 500.0f, 0.70710677f, 0.3f, 0.0f);
 
     std::vector<float> left (256), right (256);
     const auto runNoise = [&]
@@ -300,7 +302,7 @@ TEST (MultiFilter, AnOrderChangeClearsTheStatesAndATypeChangeWithinAnOrderKeepsT
     }
 
     // First order to second order: states cleared, new order taken.
-    section.setParameters (IIR::LowPass2, 500.0f, 0.70710677f, 0.3f, 0.0f, true);
+    section.setParameters (Type::LowPass2, 500.0f, 0.70710677f, 0.3f, 0.0f, true);
     section.updateCoefficients();
     for (const auto& stage : section.stages)
     {
@@ -319,7 +321,7 @@ TEST (MultiFilter, AnOrderChangeClearsTheStatesAndATypeChangeWithinAnOrderKeepsT
         ASSERT_NE (s2[i], 0.0);
     }
 
-    section.setParameters (IIR::Notch, 500.0f, 0.70710677f, 0.3f, 0.0f, true);
+    section.setParameters (Type::Notch, 500.0f, 0.70710677f, 0.3f, 0.0f, true);
     section.updateCoefficients();
     for (size_t i = 0; i < 4; ++i)
     {
@@ -332,10 +334,10 @@ TEST (MultiFilter, CoefficientsFollowTheRampSampleBySampleAndStopWhenItEnds)
 {
     constexpr float sampleRate = 44100.0f;
     HVXMultiFilter<0> section;
-    prepareStatic (section, sampleRate, IIR::LowPass2, 1000.0f, 0.70710677f, 0.0f, 0.0f);
+    prepareStatic (section, sampleRate, Type::LowPass2, 1000.0f, 0.70710677f, 0.0f, 0.0f);
     section.coefficientsChanged = false;
 
-    section.setParameters (IIR::LowPass2, 4000.0f, 0.70710677f, 0.0f, 0.0f, false);
+    section.setParameters (Type::LowPass2, 4000.0f, 0.70710677f, 0.0f, 0.0f, false);
     EXPECT_TRUE (section.needsUpdate);
 
     // An independent ramp with the same law.
@@ -351,7 +353,7 @@ TEST (MultiFilter, CoefficientsFollowTheRampSampleBySampleAndStopWhenItEnds)
     {
         section.processBlock (&left, &right, 1);
         IIR::Coefficients expected;
-        IIR::designCoefficients (expected, IIR::LowPass2, sampleRate, reference.getNextValue(), 0.70710677f, 1.0);
+        IIR::designCoefficients (expected, Type::LowPass2, sampleRate, reference.getNextValue(), 0.70710677f, 1.0);
         ASSERT_EQ (section.leftCoefficients, expected) << "sample " << i;
     }
 
@@ -363,13 +365,13 @@ TEST (MultiFilter, CoefficientsFollowTheRampSampleBySampleAndStopWhenItEnds)
     EXPECT_FALSE (section.coefficientsChanged.load());
 
     // Repeating the same values, ramped or immediate, asks for no design.
-    section.setParameters (IIR::LowPass2, 4000.0f, 0.70710677f, 0.0f, 0.0f, true);
+    section.setParameters (Type::LowPass2, 4000.0f, 0.70710677f, 0.0f, 0.0f, true);
     EXPECT_FALSE (section.needsUpdate);
-    section.setParameters (IIR::LowPass2, 4000.0f, 0.70710677f, 0.0f, 0.0f, false);
+    section.setParameters (Type::LowPass2, 4000.0f, 0.70710677f, 0.0f, 0.0f, false);
     EXPECT_FALSE (section.needsUpdate);
 
     // A new type does, even without a ramp.
-    section.setParameters (IIR::HighPass2, 4000.0f, 0.70710677f, 0.0f, 0.0f, false);
+    section.setParameters (Type::HighPass2, 4000.0f, 0.70710677f, 0.0f, 0.0f, false);
     EXPECT_TRUE (section.needsUpdate);
 }
 
@@ -378,51 +380,52 @@ TEST (MultiFilter, ATargetTakenAtOnceBecauseTheRampLengthIsZeroStillDesigns)
     // Below about 172 Hz the ramp length is 0: a ramped setter then takes the value at once, and
     // the section must design for it even though no ramp runs.
     HVXMultiFilter<0> section;
-    prepareStatic (section, 150.0f, IIR::LowPass2, 20.0f, 0.70710677f, 0.0f, 0.0f);
+    prepareStatic (section, 150.0f, Type::LowPass2, 20.0f, 0.70710677f, 0.0f, 0.0f);
     ASSERT_FALSE (section.needsUpdate);
 
-    section.setParameters (IIR::LowPass2, 40.0f, 0.70710677f, 0.0f, 0.0f, false);
-    EXPECT_FALSE (section.values[HVXMultiFilter<0>::cutoff].isSmoothing());
+    section.setParameters (Type::LowPass2, 40.0f, 0.70710677f, 0.0f, 0.0f, false);
+    EXPECT_FALSE (section.smoothedValue (HVXMultiFilter<0>::ValueIndex::cutoff).isSmoothing());
     EXPECT_TRUE (section.needsUpdate);
 
     float left = 0.0f, right = 0.0f;
     section.processBlock (&left, &right, 1);
     IIR::Coefficients expected;
-    IIR::designCoefficients (expected, IIR::LowPass2, 150.0, 40.0, 0.70710677f, 1.0);
+    IIR::designCoefficients (expected, Type::LowPass2, 150.0, 40.0, 0.70710677f, 1.0);
     EXPECT_EQ (section.leftCoefficients, expected);
 }
 
 TEST (MultiFilter, SetTypeAndFrequencyRampsQGainAndSpreadBackToTheirDefaults)
 {
     HVXMultiFilter<0> section;
-    prepareStatic (section, 48000.0f, IIR::Peak, 2000.0f, 5.0f, 0.5f, 12.0f);
+    prepareStatic (section, 48000.0f, Type::Peak, 2000.0f, 5.0f, 0.5f, 12.0f);
 
-    section.setTypeAndFrequency (IIR::LowPass2, 3000.0f);
-    EXPECT_EQ (section.responseType, IIR::LowPass2);
+    section.setTypeAndFrequency (Type::LowPass2, 3000.0f);
+    EXPECT_EQ (section.responseType, Type::LowPass2);
     EXPECT_TRUE (section.needsUpdate);
 
     using S = HVXMultiFilter<0>;
     const struct { S::ValueIndex index; float target; } expected[] = {
-        { S::cutoff, 3000.0f }, { S::q, 0.70710677f }, { S::gain, 1.0f }, { S::spread, 0.0f } };
+        { S::ValueIndex::cutoff, 3000.0f }, { S::ValueIndex::q, 0.70710677f }, { S::ValueIndex::gain, 1.0f },
+        { S::ValueIndex::spread, 0.0f } };
 
     for (const auto& e : expected)
     {
-        EXPECT_TRUE (section.values[e.index].isSmoothing());
-        EXPECT_EQ (section.values[e.index].getTargetValue(), e.target);
+        EXPECT_TRUE (section.smoothedValue (e.index).isSmoothing());
+        EXPECT_EQ (section.smoothedValue (e.index).getTargetValue(), e.target);
     }
 
     // With smoothing disabled the same call takes the values at once and still designs.
     section.smoothingEnabled = false;
     section.prepare (48000.0f, 512.0f);
     section.updateCoefficients();
-    section.setTypeAndFrequency (IIR::LowPass2, 500.0f);
-    EXPECT_FALSE (section.values[S::cutoff].isSmoothing());
+    section.setTypeAndFrequency (Type::LowPass2, 500.0f);
+    EXPECT_FALSE (section.smoothedValue (S::ValueIndex::cutoff).isSmoothing());
     EXPECT_TRUE (section.needsUpdate);
 }
 
 TEST (MultiFilter, GainDependentTypesStayFiniteAtAndBelowMinus100dB)
 {
-    for (const int type : { (int) IIR::Peak, (int) IIR::LowShelf, (int) IIR::HighShelf })
+    for (const auto type : { Type::Peak, Type::LowShelf, Type::HighShelf })
         for (const float gainDb : { -100.0f, -120.0f, -1000.0f })
         {
             HVXMultiFilter<1> section;
@@ -430,7 +433,7 @@ TEST (MultiFilter, GainDependentTypesStayFiniteAtAndBelowMinus100dB)
 
             for (const auto& record : { section.leftCoefficients, section.rightCoefficients })
                 for (const auto c : { record.a1, record.a2, record.b0, record.b1, record.b2 })
-                    EXPECT_TRUE (std::isfinite (c)) << type << " at " << gainDb;
+                    EXPECT_TRUE (std::isfinite (c)) << (int) type << " at " << gainDb;
 
             // They are designed at -100 dB.
             IIR::Coefficients expected;
@@ -451,7 +454,7 @@ TEST (MultiFilter, GainDependentTypesStayFiniteAtAndBelowMinus100dB)
 TEST (MultiFilter, CopyFromGivesASnapshotWithTheSourcesResponse)
 {
     HVXMultiFilter<1> source;
-    prepareStatic (source, 96000.0f, IIR::HighShelf, 3000.0f, 1.2f, -0.4f, 7.0f);
+    prepareStatic (source, 96000.0f, Type::HighShelf, 3000.0f, 1.2f, -0.4f, 7.0f);
 
     std::vector<float> left (300), right (300);
     fillNoise (left.data(), 300, 5);
@@ -466,7 +469,7 @@ TEST (MultiFilter, CopyFromGivesASnapshotWithTheSourcesResponse)
     EXPECT_EQ (copy.halfSampleRate, 48000.0f);
     EXPECT_EQ (copy.blockSize, 512.0f);
     EXPECT_TRUE (copy.needsUpdate);
-    EXPECT_EQ (copy.responseType, IIR::LowPass2); // not copied
+    EXPECT_EQ (copy.responseType, Type::LowPass2); // not copied
     EXPECT_EQ (copy.leftCoefficients, source.leftCoefficients);
     EXPECT_EQ (copy.rightCoefficients, source.rightCoefficients);
 
@@ -497,8 +500,8 @@ TEST (MultiFilter, CopyFromGivesASnapshotWithTheSourcesResponse)
 TEST (MultiFilter, ASectionDrivenSampleBySamplePublishesTheEndOfEveryRamp)
 {
     HVXMultiFilter<0> source, copy;
-    prepareStatic (source, 44100.0f, IIR::BandPass, 500.0f, 2.0f, 0.0f, 0.0f);
-    source.setParameters (IIR::BandPass, 3000.0f, 6.0f, 0.3f, 0.0f, false);
+    prepareStatic (source, 44100.0f, Type::BandPass, 500.0f, 2.0f, 0.0f, 0.0f);
+    source.setParameters (Type::BandPass, 3000.0f, 6.0f, 0.3f, 0.0f, false);
 
     for (int i = 0; i < 300; ++i)
     {
@@ -517,7 +520,7 @@ TEST (MultiFilter, SnapshotsTakenWhileAnotherThreadProcessesAreConsistent)
     // Every low-pass design has a DC gain of exactly 1, so a snapshot that mixed two designs
     // would show at DC.
     HVXMultiFilter<1> source;
-    prepareStatic (source, 48000.0f, IIR::LowPass2, 1000.0f, 2.0f, 0.5f, 0.0f);
+    prepareStatic (source, 48000.0f, Type::LowPass2, 1000.0f, 2.0f, 0.5f, 0.0f);
 
     std::atomic<bool> done { false };
     std::thread audio ([&]
@@ -527,7 +530,7 @@ TEST (MultiFilter, SnapshotsTakenWhileAnotherThreadProcessesAreConsistent)
 
         for (int block = 0; block < 20000 && ! done.load(); ++block)
         {
-            source.setParameters (IIR::LowPass2, 100.0f + 10000.0f * random.nextFloat(), 0.5f + 4.0f * random.nextFloat(),
+            source.setParameters (Type::LowPass2, 100.0f + 10000.0f * random.nextFloat(), 0.5f + 4.0f * random.nextFloat(),
                                   random.nextFloat() - 0.5f, 0.0f, false);
             fillNoise (left.data(), 32, block);
             fillNoise (right.data(), 32, block + 1);
@@ -568,7 +571,7 @@ TEST (MultiFilter, SectionRunLikeATwinMatchesAPlainSectionBitForBit)
     // the same inputs; whatever the twin does, it must sound exactly like a plain section.
     struct Settings
     {
-        int type;
+        Type type;
         float q;
         float spread;
         float gainDb;
@@ -582,16 +585,16 @@ TEST (MultiFilter, SectionRunLikeATwinMatchesAPlainSectionBitForBit)
         int twinStartsAt; // the twin's ramps start this many frames before the follower's
     };
 
-    const Settings lowPass { IIR::LowPass2, 0.70710677f, 0.3f, 0.0f };
+    const Settings lowPass { Type::LowPass2, 0.70710677f, 0.3f, 0.0f };
     const Case cases[] = {
         { "same settings", lowPass, lowPass, 48000.0f, 48000.0f, 0 },
-        { "other Q", lowPass, { IIR::LowPass2, 2.0f, 0.3f, 0.0f }, 48000.0f, 48000.0f, 0 },
-        { "other type", lowPass, { IIR::BandPass0dB, 0.70710677f, 0.3f, 0.0f }, 48000.0f, 48000.0f, 0 },
-        { "other spread", lowPass, { IIR::LowPass2, 0.70710677f, -0.3f, 0.0f }, 48000.0f, 48000.0f, 0 },
+        { "other Q", lowPass, { Type::LowPass2, 2.0f, 0.3f, 0.0f }, 48000.0f, 48000.0f, 0 },
+        { "other type", lowPass, { Type::BandPass0dB, 0.70710677f, 0.3f, 0.0f }, 48000.0f, 48000.0f, 0 },
+        { "other spread", lowPass, { Type::LowPass2, 0.70710677f, -0.3f, 0.0f }, 48000.0f, 48000.0f, 0 },
         { "other rate", lowPass, lowPass, 44100.0f, 48000.0f, 0 },
         { "twin ahead", lowPass, lowPass, 48000.0f, 48000.0f, 37 },
-        { "unknown type", { 40, 1.0f, 0.0f, 3.0f }, { 40, 1.0f, 0.0f, 3.0f }, 48000.0f, 48000.0f, 0 },
-        { "gain-dependent type", { IIR::Peak, 1.5f, 0.0f, 6.0f }, { IIR::Peak, 1.5f, 0.0f, 6.0f }, 48000.0f, 48000.0f, 0 },
+        { "unknown type", { (Type) 40, 1.0f, 0.0f, 3.0f }, { (Type) 40, 1.0f, 0.0f, 3.0f }, 48000.0f, 48000.0f, 0 },
+        { "gain-dependent type", { Type::Peak, 1.5f, 0.0f, 6.0f }, { Type::Peak, 1.5f, 0.0f, 6.0f }, 48000.0f, 48000.0f, 0 },
     };
 
     for (const auto& c : cases)

@@ -293,7 +293,7 @@ TEST (PhaserFilter, WithAnEmptyChainTheInputPassesThroughTheDcBlocker)
 
     HVXMultiFilter<0> highPass;
     highPass.prepare (44100.0f, 512.0f);
-    highPass.setParameters (HVXIIRFilter::HighPass1, 5.0f, 0.70710677f, 0.0f, 0.0f, true);
+    highPass.setParameters (HVXIIRFilter::ResponseType::HighPass1, 5.0f, 0.70710677f, 0.0f, 0.0f, true);
 
     std::vector<float> left (4096), right (4096);
     fillNoise (left.data(), 4096, 15);

@@ -304,10 +304,10 @@ TEST (HVXVarnelFilter, CascadeRunsTheActiveSectionsOneAfterAnother)
 
     filter->setFilterMode (HVXFilterMode::LowPass24);
     filter->numActiveSections = 2;
-    filter->sections[0].setParameters (HVXIIRFilter::LowPass2, 500.0f, 0.54f, 0.3f, 0.0f, false);
-    filter->sections[1].setParameters (HVXIIRFilter::LowPass2, 500.0f, 1.3f, 0.3f, 0.0f, false);
-    first.setParameters (HVXIIRFilter::LowPass2, 500.0f, 0.54f, 0.3f, 0.0f, false);
-    second.setParameters (HVXIIRFilter::LowPass2, 500.0f, 1.3f, 0.3f, 0.0f, false);
+    filter->sections[0].setParameters (HVXIIRFilter::ResponseType::LowPass2, 500.0f, 0.54f, 0.3f, 0.0f, false);
+    filter->sections[1].setParameters (HVXIIRFilter::ResponseType::LowPass2, 500.0f, 1.3f, 0.3f, 0.0f, false);
+    first.setParameters (HVXIIRFilter::ResponseType::LowPass2, 500.0f, 0.54f, 0.3f, 0.0f, false);
+    second.setParameters (HVXIIRFilter::ResponseType::LowPass2, 500.0f, 1.3f, 0.3f, 0.0f, false);
 
     std::vector<float> left (blockSize), right (blockSize);
     fillNoise (left.data(), blockSize, 3);
