@@ -397,7 +397,7 @@ void HVXCombFilterBank::getResponse (float frequency, std::complex<float>& left,
         return sampleRate / juce::jmin (f, halfSampleRate);
     };
 
-    const float w = juce::MathConstants<float>::twoPi * frequency / sampleRate;
+    const float w = HVXFilterConstants::twoPi * frequency / sampleRate;
     const float delayL = delayFor (frequencyLeft.load (std::memory_order_relaxed));
     const float delayR = delayFor (frequencyRight.load (std::memory_order_relaxed));
     const auto zLeft = std::polar (1.0f, -w * delayL);

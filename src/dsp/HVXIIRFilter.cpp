@@ -1,5 +1,6 @@
 #include "dsp/HVXIIRFilter.h"
 
+#include "dsp/HVXFilterConstants.h"
 #include "dsp/HVXLanes.h"
 
 #include <algorithm>
@@ -144,7 +145,7 @@ forcedinline void designFirstOrder (Design<T>& r, ResponseType type, T k) noexce
 template <typename T>
 forcedinline void designPeakOrShelf (Design<T>& r, ResponseType type, double sampleRate, T frequency, T q, T linearGain) noexcept
 {
-    const auto w = juce::MathConstants<double>::twoPi * atLeast (frequency, 2.0) / sampleRate;
+    const auto w = HVXFilterConstants::twoPiDouble * atLeast (frequency, 2.0) / sampleRate;
     const auto cosW = cosine (w);
     const auto sinW = sine (w);
 
@@ -208,7 +209,7 @@ forcedinline Design<T> design (ResponseType type, double sampleRate, T frequency
         case ResponseType::BandPass0dB:
         case ResponseType::AllPass2:
         {
-            const auto x = juce::MathConstants<double>::pi * frequency / sampleRate;
+            const auto x = HVXFilterConstants::piDouble * frequency / sampleRate;
             const auto x2 = x * x;
             // The tangent's rational form upside down.
             const auto c = (135135.0 + x2 * (-62370.0 + x2 * (3150.0 - 28.0 * x2)))
@@ -218,13 +219,13 @@ forcedinline Design<T> design (ResponseType type, double sampleRate, T frequency
         }
 
         case ResponseType::HighPass2:
-            designHighPass2 (r, tangent (juce::MathConstants<double>::pi * frequency / sampleRate), q);
+            designHighPass2 (r, tangent (HVXFilterConstants::piDouble * frequency / sampleRate), q);
             break;
 
         case ResponseType::LowPass1:
         case ResponseType::HighPass1:
         case ResponseType::AllPass1:
-            designFirstOrder (r, type, tangent (juce::MathConstants<double>::pi * frequency / sampleRate));
+            designFirstOrder (r, type, tangent (HVXFilterConstants::piDouble * frequency / sampleRate));
             break;
 
         case ResponseType::Peak:

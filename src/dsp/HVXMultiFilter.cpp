@@ -442,7 +442,7 @@ template <int Cascade>
 void HVXMultiFilter<Cascade>::getComplexResponse (float frequency, std::complex<float>& left,
                                                                 std::complex<float>& right) const noexcept
 {
-    const auto w = -juce::MathConstants<double>::twoPi * (double) frequency / (double) sampleRate;
+    const auto w = -HVXFilterConstants::twoPiDouble * (double) frequency / (double) sampleRate;
     const std::complex<double> u (std::cos (w), std::sin (w));
 
     const auto evaluate = [&u] (const Coefficients& c)

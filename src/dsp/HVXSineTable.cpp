@@ -1,12 +1,13 @@
 #include "dsp/HVXSineTable.h"
 
+#include "dsp/HVXFilterConstants.h"
+
 #include <cmath>
-#include <numbers>
 
 HVXSineTable::HVXSineTable()
 {
     for (int i = 0; i < size; ++i)
-        entries[(std::size_t) i] = (float) std::sin (2.0 * std::numbers::pi * i / size);
+        entries[(std::size_t) i] = (float) std::sin (HVXFilterConstants::twoPiDouble * i / size);
 }
 
 const HVXSineTable& HVXSineTable::getInstance()
