@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <complex>
+
 // The biquad design policy of the stereo section HVXMultiFilter: turns a response type, sample rate,
 // frequency, Q and linear gain into one channel's set of biquad coefficients, and runs one biquad
 // of one channel in transposed direct form II. Everything is in double precision so that low
@@ -69,6 +71,30 @@ public:
             s2 = 0.0;
         }
     };
+
+    // The record's response (b0 + b1 z1 + b2 z2) / (1 + a1 z1 + a2 z2) at the one-sample delay z1
+    // (z2 its square), the z2 terms only for a second-order set and the z1 terms only from the first
+    // order on: what the response display draws.
+    static std::complex<double> responseAt (const Coefficients& record, std::complex<double> z1,
+                                            std::complex<double> z2) noexcept
+    {
+        std::complex<double> numerator (record.b0, 0.0);
+        std::complex<double> denominator (1.0, 0.0);
+
+        if (record.order >= 1)
+        {
+            numerator += record.b1 * z1;
+            denominator += record.a1 * z1;
+        }
+
+        if (record.order >= 2)
+        {
+            numerator += record.b2 * z2;
+            denominator += record.a2 * z2;
+        }
+
+        return numerator / denominator;
+    }
 
     // Fills `record` for the response type. The tangent, sine and cosine come from fixed rational
     // approximations rather than the maths library: they are cheap enough to run per sample while

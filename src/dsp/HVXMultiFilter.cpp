@@ -48,7 +48,7 @@ void HVXMultiFilter<Cascade>::setTypeAndFrequency (ResponseType type, float freq
 
 template <int Cascade>
 void HVXMultiFilter<Cascade>::setParameters (ResponseType type, float frequency, float newQ, float newSpread,
-                                                           float gainDb, bool immediate) noexcept
+                                             float gainDb, bool immediate) noexcept
 {
     // The power runs only when the dB value changes (engines set their sections up every sub-block).
     if (std::bit_cast<std::uint32_t> (gainDb) != std::bit_cast<std::uint32_t> (lastGainDb))
@@ -115,7 +115,7 @@ void HVXMultiFilter<Cascade>::applyUpdateRule (ResponseType type, bool anyTarget
 
 template <int Cascade>
 bool HVXMultiFilter<Cascade>::designedFrom (float c, float qValue, float g, float d,
-                                                          const HVXMultiFilter& follower) const noexcept
+                                            const HVXMultiFilter& follower) const noexcept
 {
     // Compared as bits: equal numbers of different signs, or NaNs, may design differently.
     const auto same = [] (float a, float b) { return std::bit_cast<std::uint32_t> (a) == std::bit_cast<std::uint32_t> (b); };
@@ -281,7 +281,7 @@ void HVXMultiFilter<Cascade>::designStepped (DesignRun& run) noexcept
 
 template <int Cascade>
 bool HVXMultiFilter<Cascade>::takeRunOf (const HVXMultiFilter& twin, const DesignRun& twinRun,
-                                                       const DesignRun& run) noexcept
+                                         const DesignRun& run) noexcept
 {
     const auto numDesigned = run.numDesigned;
 
@@ -313,7 +313,7 @@ bool HVXMultiFilter<Cascade>::takeRunOf (const HVXMultiFilter& twin, const Desig
 
 template <int Cascade>
 void HVXMultiFilter<Cascade>::processRunFrames (const DesignRun& run, int first, float* left, float* right,
-                                                              std::ptrdiff_t stride, int numFrames) noexcept
+                                                std::ptrdiff_t stride, int numFrames) noexcept
 {
     RunCursor cursor (*this, run);
 
@@ -325,9 +325,9 @@ void HVXMultiFilter<Cascade>::processRunFrames (const DesignRun& run, int first,
 
 template <int Cascade>
 void HVXMultiFilter<Cascade>::processRunFramesInSeries (HVXMultiFilter& a, const DesignRun& runA,
-                                                                      HVXMultiFilter& b, const DesignRun& runB,
-                                                                      float* left, float* right, std::ptrdiff_t stride,
-                                                                      int numFrames) noexcept
+                                                        HVXMultiFilter& b, const DesignRun& runB,
+                                                        float* left, float* right, std::ptrdiff_t stride,
+                                                        int numFrames) noexcept
 {
     if (numFrames <= 0)
         return;
@@ -350,9 +350,9 @@ void HVXMultiFilter<Cascade>::processRunFramesInSeries (HVXMultiFilter& a, const
 
 template <int Cascade>
 void HVXMultiFilter<Cascade>::processRunFramesOfTwo (HVXMultiFilter& a, const DesignRun& runA, float* leftA,
-                                                                   float* rightA, HVXMultiFilter& b, const DesignRun& runB,
-                                                                   float* leftB, float* rightB, std::ptrdiff_t stride,
-                                                                   int numFrames) noexcept
+                                                     float* rightA, HVXMultiFilter& b, const DesignRun& runB,
+                                                     float* leftB, float* rightB, std::ptrdiff_t stride,
+                                                     int numFrames) noexcept
 {
     // Two independent recursions in one loop, so that each one's latency hides the other's.
     RunCursor cursorA (a, runA), cursorB (b, runB);
@@ -377,93 +377,25 @@ void HVXMultiFilter<Cascade>::processStatic (float* left, float* right, int numS
     const auto lb0 = l.b0, lb1 = l.b1, lb2 = l.b2, la1 = l.a1, la2 = l.a2;
     const auto rb0 = r.b0, rb1 = r.b1, rb2 = r.b2, ra1 = r.a1, ra2 = r.a2;
 
-    auto l1s1 = stages[0].s1, l1s2 = stages[0].s2;
-    auto r1s1 = stages[1].s1, r1s2 = stages[1].s2;
+    LoopStates states (*this);
 
-    if constexpr (Cascade == 0)
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto xl = (double) left[i];
-            const auto xr = (double) right[i];
+    for (int i = 0; i < numSamples; ++i)
+        states.filterWith (lb0, lb1, lb2, la1, la2, rb0, rb1, rb2, ra1, ra2, left[i], right[i]);
 
-            const auto yl = lb0 * xl + l1s1;
-            const auto yr = rb0 * xr + r1s1;
-            l1s1 = lb1 * xl + l1s2 - la1 * yl;
-            r1s1 = rb1 * xr + r1s2 - ra1 * yr;
-            l1s2 = lb2 * xl - la2 * yl;
-            r1s2 = rb2 * xr - ra2 * yr;
-
-            left[i] = (float) yl;
-            right[i] = (float) yr;
-        }
-    }
-    else
-    {
-        auto l2s1 = stages[2].s1, l2s2 = stages[2].s2;
-        auto r2s1 = stages[3].s1, r2s2 = stages[3].s2;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto xl = (double) left[i];
-            const auto xr = (double) right[i];
-
-            const auto ul = lb0 * xl + l1s1;
-            const auto ur = rb0 * xr + r1s1;
-            l1s1 = lb1 * xl + l1s2 - la1 * ul;
-            r1s1 = rb1 * xr + r1s2 - ra1 * ur;
-            l1s2 = lb2 * xl - la2 * ul;
-            r1s2 = rb2 * xr - ra2 * ur;
-
-            // The second stages take the first stages' outputs as float, as a separate pass would.
-            const auto vl = (double) (float) ul;
-            const auto vr = (double) (float) ur;
-
-            const auto yl = lb0 * vl + l2s1;
-            const auto yr = rb0 * vr + r2s1;
-            l2s1 = lb1 * vl + l2s2 - la1 * yl;
-            r2s1 = rb1 * vr + r2s2 - ra1 * yr;
-            l2s2 = lb2 * vl - la2 * yl;
-            r2s2 = rb2 * vr - ra2 * yr;
-
-            left[i] = (float) yl;
-            right[i] = (float) yr;
-        }
-
-        stages[2].s1 = l2s1; stages[2].s2 = l2s2;
-        stages[3].s1 = r2s1; stages[3].s2 = r2s2;
-    }
-
-    stages[0].s1 = l1s1; stages[0].s2 = l1s2;
-    stages[1].s1 = r1s1; stages[1].s2 = r1s2;
+    states.finish (*this);
 }
 
 template <int Cascade>
 void HVXMultiFilter<Cascade>::getComplexResponse (float frequency, std::complex<float>& left,
-                                                                std::complex<float>& right) const noexcept
+                                                  std::complex<float>& right) const noexcept
 {
     const auto w = -HVXFilterConstants::twoPiDouble * (double) frequency / (double) sampleRate;
     const std::complex<double> u (std::cos (w), std::sin (w));
+    const auto u2 = u * u;
 
-    const auto evaluate = [&u] (const Coefficients& c)
+    const auto evaluate = [&u, &u2] (const Coefficients& c)
     {
-        std::complex<double> numerator (c.b0, 0.0);
-        std::complex<double> denominator (1.0, 0.0);
-
-        if (c.order >= 1)
-        {
-            numerator += c.b1 * u;
-            denominator += c.a1 * u;
-        }
-
-        if (c.order >= 2)
-        {
-            const auto u2 = u * u;
-            numerator += c.b2 * u2;
-            denominator += c.a2 * u2;
-        }
-
-        auto h = numerator / denominator;
+        auto h = HVXIIRFilter::responseAt (c, u, u2);
 
         if constexpr (Cascade == 1)
             h *= h;

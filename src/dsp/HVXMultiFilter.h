@@ -185,9 +185,12 @@ public:
     void processRunFrames (const DesignRun& run, int first, float* left, float* right, std::ptrdiff_t stride,
                            int numFrames) noexcept;
 
-    // One section's part in a loop over the frames of a run that an engine writes itself: the
-    // section's states in locals for the loop (so that they stay in registers), each frame filtered
-    // (filter) as processRunFrame filters it, the states handed back by finish.
+    // A section's stage states taken into locals for a loop (so that they stay in registers), each
+    // frame filtered with the coefficients given (filterWith), the states handed back by finish.
+    struct LoopStates;
+
+    // One section's part in a loop over the frames of a run that an engine writes itself: its
+    // LoopStates, each frame filtered (filter) as processRunFrame filters it.
     struct RunCursor;
 
     // processRunFrames (from frame 0) for two sections in series on the same samples: `b` filters
@@ -296,13 +299,19 @@ private:
     forcedinline void finishDesign() noexcept;
     bool designedFrom (float c, float qValue, float g, float d, const HVXMultiFilter& follower) const noexcept;
 
-    // One biquad step of a stage with the given coefficients, in the order Stage::processSample has.
+    // One biquad step with the given coefficients and states, in the order Stage::processSample has.
+    static forcedinline double step (double& s1, double& s2, double b0, double b1, double b2, double a1, double a2,
+                                     double x) noexcept
+    {
+        const auto y = b0 * x + s1;
+        s1 = b1 * x + s2 - a1 * y;
+        s2 = b2 * x - a2 * y;
+        return y;
+    }
+
     static forcedinline double step (Stage& stage, double b0, double b1, double b2, double a1, double a2, double x) noexcept
     {
-        const auto y = b0 * x + stage.s1;
-        stage.s1 = b1 * x + stage.s2 - a1 * y;
-        stage.s2 = b2 * x - a2 * y;
-        return y;
+        return step (stage.s1, stage.s2, b0, b1, b2, a1, a2, x);
     }
 
     // Steps the four values over the frames that design in a run of numFrames into the run's inputs,
@@ -336,43 +345,21 @@ private:
     }
 };
 
-// One section's part in a loop over the frames of a run: its states in locals for the loop (so
-// that they stay in registers), each frame filtered as processRunFrame filters it.
 template <int Cascade>
-struct HVXMultiFilter<Cascade>::RunCursor
+struct HVXMultiFilter<Cascade>::LoopStates
 {
-    RunCursor (HVXMultiFilter& s, const DesignRun& r) noexcept
-        : section (s), run (r), right (r.rightIsLeft ? r.left : r.right),
-          l1s1 (s.stages[0].s1), l1s2 (s.stages[0].s2), r1s1 (s.stages[1].s1), r1s2 (s.stages[1].s2),
+    explicit LoopStates (const HVXMultiFilter& s) noexcept
+        : l1s1 (s.stages[0].s1), l1s2 (s.stages[0].s2), r1s1 (s.stages[1].s1), r1s2 (s.stages[1].s2),
           l2s1 (s.stages[2].s1), l2s2 (s.stages[2].s2), r2s1 (s.stages[3].s1), r2s2 (s.stages[3].s2)
     {
-    }
-
-    forcedinline void filter (int frame, float& outLeft, float& outRight) noexcept
-    {
-        if (frame < run.numDesigned)
-            filterWith (run.left.b0[frame], run.left.b1[frame], run.left.b2[frame], run.left.a1[frame], run.left.a2[frame],
-                        right.b0[frame], right.b1[frame], right.b2[frame], right.a1[frame], right.a2[frame], outLeft, outRight);
-        else
-            filterWith (section.leftCoefficients.b0, section.leftCoefficients.b1, section.leftCoefficients.b2,
-                        section.leftCoefficients.a1, section.leftCoefficients.a2,
-                        section.rightCoefficients.b0, section.rightCoefficients.b1, section.rightCoefficients.b2,
-                        section.rightCoefficients.a1, section.rightCoefficients.a2, outLeft, outRight);
     }
 
     forcedinline void filterWith (double lb0, double lb1, double lb2, double la1, double la2,
                                   double rb0, double rb1, double rb2, double ra1, double ra2,
                                   float& outLeft, float& outRight) noexcept
     {
-        const auto xl = (double) outLeft;
-        const auto xr = (double) outRight;
-
-        const auto ul = lb0 * xl + l1s1;
-        const auto ur = rb0 * xr + r1s1;
-        l1s1 = lb1 * xl + l1s2 - la1 * ul;
-        r1s1 = rb1 * xr + r1s2 - ra1 * ur;
-        l1s2 = lb2 * xl - la2 * ul;
-        r1s2 = rb2 * xr - ra2 * ur;
+        const auto ul = step (l1s1, l1s2, lb0, lb1, lb2, la1, la2, (double) outLeft);
+        const auto ur = step (r1s1, r1s2, rb0, rb1, rb2, ra1, ra2, (double) outRight);
 
         if constexpr (Cascade == 0)
         {
@@ -382,23 +369,13 @@ struct HVXMultiFilter<Cascade>::RunCursor
         else
         {
             // The second stages take the first stages' outputs as float, as a separate pass would.
-            const auto vl = (double) (float) ul;
-            const auto vr = (double) (float) ur;
-
-            const auto yl = lb0 * vl + l2s1;
-            const auto yr = rb0 * vr + r2s1;
-            l2s1 = lb1 * vl + l2s2 - la1 * yl;
-            r2s1 = rb1 * vr + r2s2 - ra1 * yr;
-            l2s2 = lb2 * vl - la2 * yl;
-            r2s2 = rb2 * vr - ra2 * yr;
-
-            outLeft = (float) yl;
-            outRight = (float) yr;
+            outLeft = (float) step (l2s1, l2s2, lb0, lb1, lb2, la1, la2, (double) (float) ul);
+            outRight = (float) step (r2s1, r2s2, rb0, rb1, rb2, ra1, ra2, (double) (float) ur);
         }
     }
 
     // Hands the states back to the section's stages.
-    void finish() noexcept
+    void finish (HVXMultiFilter& section) noexcept
     {
         auto& st = section.stages;
         st[0].s1 = l1s1; st[0].s2 = l1s2;
@@ -411,10 +388,40 @@ struct HVXMultiFilter<Cascade>::RunCursor
         }
     }
 
+    double l1s1, l1s2, r1s1, r1s2, l2s1, l2s2, r2s1, r2s2;
+};
+
+template <int Cascade>
+struct HVXMultiFilter<Cascade>::RunCursor
+{
+    RunCursor (HVXMultiFilter& s, const DesignRun& r) noexcept
+        : section (s), run (r), right (r.rightIsLeft ? r.left : r.right), states (s)
+    {
+    }
+
+    forcedinline void filter (int frame, float& outLeft, float& outRight) noexcept
+    {
+        if (frame < run.numDesigned)
+            states.filterWith (run.left.b0[frame], run.left.b1[frame], run.left.b2[frame], run.left.a1[frame],
+                               run.left.a2[frame], right.b0[frame], right.b1[frame], right.b2[frame], right.a1[frame],
+                               right.a2[frame], outLeft, outRight);
+        else
+            states.filterWith (section.leftCoefficients.b0, section.leftCoefficients.b1, section.leftCoefficients.b2,
+                               section.leftCoefficients.a1, section.leftCoefficients.a2,
+                               section.rightCoefficients.b0, section.rightCoefficients.b1, section.rightCoefficients.b2,
+                               section.rightCoefficients.a1, section.rightCoefficients.a2, outLeft, outRight);
+    }
+
+    // Hands the states back to the section's stages.
+    void finish() noexcept
+    {
+        states.finish (section);
+    }
+
     HVXMultiFilter& section;
     const DesignRun& run;
     const HVXIIRFilter::CoefficientRun& right;
-    double l1s1, l1s2, r1s1, r1s2, l2s1, l2s2, r2s1, r2s2;
+    LoopStates states;
 };
 
 extern template class HVXMultiFilter<0>;

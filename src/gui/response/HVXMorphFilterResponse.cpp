@@ -53,26 +53,9 @@ private:
     std::array<Complex, HVXMorphFilter::numSections> responses {};
     std::uint32_t evaluated = 0;
 
-    // (b0 + b1 z1 + b2 z1^2) / (1 + a1 z1 + a2 z1^2), the z1^2 terms only for a second-order set
-    // and the z1 terms only from the first order on.
     Complex evaluate (const Coefficients& c) const noexcept
     {
-        std::complex<double> numerator (c.b0, 0.0);
-        std::complex<double> denominator (1.0, 0.0);
-
-        if (c.order >= 1)
-        {
-            numerator += c.b1 * z1;
-            denominator += c.a1 * z1;
-        }
-
-        if (c.order >= 2)
-        {
-            numerator += c.b2 * z2;
-            denominator += c.a2 * z2;
-        }
-
-        const auto h = numerator / denominator;
+        const auto h = HVXIIRFilter::responseAt (c, z1, z2);
         return { (float) h.real(), (float) h.imag() };
     }
 };
