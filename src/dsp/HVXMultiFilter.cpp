@@ -12,7 +12,7 @@ void HVXMultiFilter<Cascade>::prepare (float newSampleRate, float newBlockSize)
     HVXDSPBase<4>::prepare (newSampleRate, newBlockSize);
 
     resetStates();
-    maxFrequency = newSampleRate * 0.5f * 0.995f;
+    maxFrequency = newSampleRate * 0.5f * HVXStereoBiquadDesign::highestDesignShareOfNyquist;
     responseType = ResponseType::LowPass2;
 
     ramp (ValueIndex::cutoff).setImmediately (defaultCutoff);

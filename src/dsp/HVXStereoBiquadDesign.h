@@ -15,6 +15,10 @@ public:
     // No design runs below this frequency: the lowest cutoffs at high sample rates stay stable.
     static constexpr float lowestDesignFrequency = 2.5f;
 
+    // Nor above this share of half the sample rate, up to which the design's rational
+    // approximations hold to 1e-4.
+    static constexpr float highestDesignShareOfNyquist = 0.995f;
+
     // The coefficients of a run of frames that a section designs ahead and then processes frame by
     // frame, with the stepped values each frame was designed from.
     struct Run

@@ -15,7 +15,7 @@ using Type = HVXIIRFilter::ResponseType;
 using Coefficients = HVXIIRFilter::Coefficients;
 
 constexpr float sampleRate = 48000.0f;
-constexpr float maxFrequency = 48000.0f * 0.5f * 0.995f;
+constexpr float maxFrequency = 48000.0f * 0.5f * Design::highestDesignShareOfNyquist;
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 
 Coefficients plainDesign (Type type, float frequency, float q, float gain)
