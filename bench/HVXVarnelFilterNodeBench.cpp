@@ -127,7 +127,7 @@ static void BM_VarnelFilterNode (benchmark::State& state)
     const auto mode = (int) state.range (0);
     const bool automated = state.range (1) != 0;
     const bool working = state.range (2) != 0;
-    state.SetLabel (HVXFilterMode::getName (mode));
+    state.SetLabel (HVXFilterModes::getName (HVXFilterMode (mode)));
 
     BackgroundMessageThread messageThread;
     BenchProcessor processor;
@@ -203,8 +203,8 @@ static void BM_VarnelFilterNode (benchmark::State& state)
         for (const auto& values : handed)
         {
             buffer.makeCopyOf (input, true);
-            HVXFilterTypeSetup::process (*engine, mode, values.cutoff, values.resonance, values.spread, values.morph,
-                                         buffer.getWritePointer (0), buffer.getWritePointer (1), benchBlockSize);
+            engine->configure (HVXFilterMode (mode), values.cutoff, values.resonance, values.spread, values.morph);
+            engine->processBlock (buffer.getWritePointer (0), buffer.getWritePointer (1), benchBlockSize);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
         }
 
@@ -222,4 +222,4 @@ static void BM_VarnelFilterNode (benchmark::State& state)
 
 BENCHMARK (BM_VarnelFilterNode)
     ->ArgNames ({ "mode", "automated", "working" })
-    ->ArgsProduct ({ benchmark::CreateDenseRange (0, HVXFilterMode::numModes - 1, 1), { 0, 1 }, { 0, 1 } });
+    ->ArgsProduct ({ benchmark::CreateDenseRange (0, HVXFilterModes::numModes - 1, 1), { 0, 1 }, { 0, 1 } });

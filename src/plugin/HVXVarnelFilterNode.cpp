@@ -1,6 +1,5 @@
 #include "plugin/HVXVarnelFilterNode.h"
 
-#include "dsp/HVXFilterTypeSetup.h"
 #include "foundation/HVXPitch.h"
 #include "foundation/HVXProcessorInterface.h"
 #include "foundation/HVXSharedVocabulary.h"
@@ -264,16 +263,16 @@ void HVXVarnelFilterNode::publishDisplaySnapshot (const BlockValues& values) noe
 
     published.lock.write ([&]
     {
-        published.mode.store (f.mode.load (relaxed), relaxed);
-        published.engine.store (f.engine.load (relaxed), relaxed);
-        published.cutoff.store (f.cutoff.load (relaxed), relaxed);
-        published.resonance.store (f.resonance.load (relaxed), relaxed);
-        published.spread.store (f.spread.load (relaxed), relaxed);
-        published.morph.store (f.morph.load (relaxed), relaxed);
-        published.numActiveSections.store ((int) f.numActiveSections.load (relaxed), relaxed);
+        published.mode.store (f.getMode(), relaxed);
+        published.engine.store (f.getEngine(), relaxed);
+        published.cutoff.store (f.getCutoff(), relaxed);
+        published.resonance.store (f.getResonance(), relaxed);
+        published.spread.store (f.getSpread(), relaxed);
+        published.morph.store (f.getMorph(), relaxed);
+        published.numActiveSections.store ((int) f.getNumActiveSections(), relaxed);
 
         for (size_t i = 0; i < published.sectionQ.size(); ++i)
-            published.sectionQ[i].store (f.sectionQ[i].load (relaxed), relaxed);
+            published.sectionQ[i].store (f.getSectionQ (i), relaxed);
 
         published.crossoverActive.store (crossoverActive.load (relaxed), relaxed);
         published.crossoverFrequency.store (values.plain[lowCrossoverIndex], relaxed);
@@ -343,8 +342,8 @@ void HVXVarnelFilterNode::setUpDisplayEngine (const ControlSettings& settings, d
             scratch.clear();
         }
 
-        HVXFilterTypeSetup::process (filter, settings.mode, settings.cutoff, settings.resonance, settings.spread,
-                                     settings.morph, scratch.getWritePointer (0), scratch.getWritePointer (1), n);
+        filter.configure (settings.mode, settings.cutoff, settings.resonance, settings.spread, settings.morph);
+        filter.processBlock (scratch.getWritePointer (0), scratch.getWritePointer (1), n);
     }
 }
 
@@ -355,9 +354,10 @@ double HVXVarnelFilterNode::getDisplaySampleRate() const noexcept
 }
 
 //==============================================================================
-int HVXVarnelFilterNode::sanitisedFilterMode (int mode) noexcept
+HVXFilterMode HVXVarnelFilterNode::sanitisedFilterMode (int mode) noexcept
 {
-    return mode >= 0 && mode <= HVXFilterMode::lastMode ? mode : NodePropertyDefaults::filterMode;
+    // The one place where a stored filter type becomes a mode.
+    return HVXFilterModes::fromStored (mode).value_or (static_cast<HVXFilterMode> (NodePropertyDefaults::filterMode));
 }
 
 float HVXVarnelFilterNode::sanitisedFollowerTime (float seconds, float lowest, float highest, float defaultSeconds) noexcept
@@ -391,7 +391,7 @@ std::optional<juce::var> HVXVarnelFilterNode::parseStateProperty (const juce::Id
     };
 
     if (name == Ids::filterMode)
-        return HVXStoredValue::readInteger (value, 0, HVXFilterMode::lastMode).value_or (Defaults::filterMode);
+        return HVXStoredValue::readInteger (value, 0, HVXFilterModes::toStored (HVXFilterModes::lastMode)).value_or (Defaults::filterMode);
 
     if (name == Ids::outputLimiterMode)
         return HVXStoredValue::readInteger (value, 0, highestLimiterMode).value_or (Defaults::outputLimiterMode);
@@ -438,7 +438,7 @@ void HVXVarnelFilterNode::afterStateLoaded (bool)
 
     if (! state.hasProperty (NodePropertyIds::normResonanceCurrentMapping))
     {
-        const int mapping = CurrentMappingRules::normResonanceMapping ((int) state.getProperty (NodePropertyIds::filterMode));
+        const int mapping = HVXFilterModes::normResonanceMapping (sanitisedFilterMode ((int) state.getProperty (NodePropertyIds::filterMode)));
         state.setProperty (NodePropertyIds::normResonanceCurrentMapping, mapping, nullptr);
 
         if (auto* resonance = nodeParameter (resonanceIndex))
@@ -606,8 +606,9 @@ void HVXVarnelFilterNode::processSubBlock (juce::AudioBuffer<float>& buffer)
 
     modulateAmplitude (n, values);
 
-    HVXFilterTypeSetup::process (*filter, blockFilterMode, values.cutoff, values.plain[resonanceIndex],
-                                 values.plain[spreadIndex], values.plain[morphIndex], values.wetLeft, values.wetRight, n);
+    filter->configure (blockFilterMode, values.cutoff, values.plain[resonanceIndex], values.plain[spreadIndex],
+                       values.plain[morphIndex]);
+    filter->processBlock (values.wetLeft, values.wetRight, n);
 
     recombineLowBand();
     dryWet.mix (buffer, n);

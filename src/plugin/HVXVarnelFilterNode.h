@@ -73,8 +73,8 @@ public:
     // What the response display draws from, published once per block without waiting.
     struct DisplaySnapshot
     {
-        int mode = -1;
-        int engine = 0;
+        HVXFilterMode mode = HVXFilterModes::none;
+        HVXFilterEngine engine = HVXFilterEngine::Cascade;
         float cutoff = 650.0f;
         float resonance = 0.0f;
         float spread = 0.0f;
@@ -92,7 +92,7 @@ public:
     // when no block shows it the engine as the audio thread set it up.
     struct ControlSettings
     {
-        int mode = 0;
+        HVXFilterMode mode = HVXFilterMode::LowPass6;
         float cutoff = 0.0f;
         float resonance = 0.0f;
         float spread = 0.0f;
@@ -156,7 +156,7 @@ public:
     //==============================================================================
     // The filter type a "FilterMode" value stands for: values outside 0..58, which only a damaged
     // state can hold, count as the default.
-    static int sanitisedFilterMode (int mode) noexcept;
+    static HVXFilterMode sanitisedFilterMode (int mode) noexcept;
 
     // The Cutoff parameter's plain value as a frequency: a MIDI note number under the note mapping
     // (note 69 is 440 Hz), else already in Hz.
@@ -296,7 +296,7 @@ private:
 
     double preparedSampleRate = 0.0;
     int preparedBlockSize = 0;
-    int blockFilterMode = 0;
+    HVXFilterMode blockFilterMode = HVXFilterMode::LowPass6;
     LinearRamp ampModRamp;
 
     // The modulator's amounts and left and right modulation of one block, sized by prepare.
@@ -308,7 +308,9 @@ private:
     {
         HVXSeqLock lock;
         std::atomic<bool> valid { false };
-        std::atomic<int> mode { -1 }, engine { 0 }, numActiveSections { 0 };
+        std::atomic<HVXFilterMode> mode { HVXFilterModes::none };
+        std::atomic<HVXFilterEngine> engine { HVXFilterEngine::Cascade };
+        std::atomic<int> numActiveSections { 0 };
         std::atomic<float> cutoff { 650.0f }, resonance { 0.0f }, spread { 0.0f }, morph { 0.0f };
         std::array<std::atomic<float>, HVXVarnelFilter::maxSections> sectionQ {};
         std::atomic<bool> crossoverActive { false };
