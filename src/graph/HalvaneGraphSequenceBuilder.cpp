@@ -131,79 +131,78 @@ void GraphRenderSequence::SequenceBuilder::createOpsForNode (Node& node, int pos
                            juce::jmax (numInputs, numOutputs), midiSlot);
 }
 
-int GraphRenderSequence::SequenceBuilder::findSlotForAudioInput (Node& node, int channel, int position, int maxDelay,
-                                                                int numOutputs, std::map<SlotOwner, int>& sharedCopies,
-                                                                bool& madeSharedCopy)
+// The two kinds of slot, audio channels and MIDI buffers: their table and their operations, so that
+// one search serves both.
+struct GraphRenderSequence::SequenceBuilder::AudioSlotKind
 {
-    const auto sources = getSources (node, channel);
-    const auto processorOnlyReads = channel >= numOutputs;
+    // A delayed source is delayed in place unless a later read needs it undelayed.
+    static constexpr bool copiesEveryDelayedSource = false;
 
-    if (sources.empty())
-    {
-        if (processorOnlyReads)
-            return silentSlot;
+    static std::vector<SlotOwner>& slotsOf (SequenceBuilder& builder) { return builder.audioSlots; }
+    static void addClear (GraphRenderSequence& sequence, int slot) { sequence.addClearChannelOp (slot); }
+    static void addCopy (GraphRenderSequence& sequence, int from, int to) { sequence.addCopyChannelOp (from, to); }
+    static void addAdd (GraphRenderSequence& sequence, int from, int to) { sequence.addAddChannelOp (from, to); }
+    static void addDelay (GraphRenderSequence& sequence, int slot, int samples) { sequence.addDelayChannelOp (slot, samples); }
+};
 
-        const auto slot = getFreeSlot (audioSlots);
-        sequence.addClearChannelOp (slot);
-        return slot;
-    }
+struct GraphRenderSequence::SequenceBuilder::MidiSlotKind
+{
+    // Every delayed source of a MIDI mix is delayed in a copy of its own.
+    static constexpr bool copiesEveryDelayedSource = true;
 
-    if (sources.size() > 1)
-        return findSlotForMultipleAudioSources (sources, channel, position, maxDelay);
+    static std::vector<SlotOwner>& slotsOf (SequenceBuilder& builder) { return builder.midiSlots; }
+    static void addClear (GraphRenderSequence& sequence, int slot) { sequence.addClearMidiBufferOp (slot); }
+    static void addCopy (GraphRenderSequence& sequence, int from, int to) { sequence.addCopyMidiBufferOp (from, to); }
+    static void addAdd (GraphRenderSequence& sequence, int from, int to) { sequence.addAddMidiBufferOp (from, to); }
+    static void addDelay (GraphRenderSequence& sequence, int slot, int samples) { sequence.addDelayMidiOp (slot, samples); }
+};
 
-    const auto& source = sources.front();
-    auto slot = findSlot (source);
-
-    // No slot yet: a feedback loop, read as silence. A channel the processor writes gets a cleared
-    // slot of its own, so that the silent slot stays silent.
-    if (slot < 0)
-    {
-        if (processorOnlyReads)
-            return silentSlot;
-
-        slot = getFreeSlot (audioSlots);
-        sequence.addClearChannelOp (slot);
-        return slot;
-    }
-
-    if (isNeededLater (position, channel, source.owner()))
-    {
-        if (! processorOnlyReads)
-        {
-            const auto copy = getFreeSlot (audioSlots);
-            sequence.addCopyChannelOp (slot, copy);
-            slot = copy;
-        }
-        else
-        {
-            // One copy per source for all the channels of this node that only read it, delayed once.
-            const auto shared = sharedCopies.find (source.owner());
-
-            if (shared != sharedCopies.end())
-                return shared->second;
-
-            const auto copy = getFreeSlot (audioSlots);
-            sequence.addCopyChannelOp (slot, copy);
-            sharedCopies[source.owner()] = copy;
-            madeSharedCopy = true;
-            slot = copy;
-        }
-    }
-
-    const auto sourceDelay = getNodeDelay (*source.node);
-
-    if (sourceDelay < maxDelay)
-        sequence.addDelayChannelOp (slot, maxDelay - sourceDelay);
-
+template <typename SlotKind>
+int GraphRenderSequence::SequenceBuilder::getClearedSlot()
+{
+    const auto slot = getFreeSlot (SlotKind::slotsOf (*this));
+    SlotKind::addClear (sequence, slot);
     return slot;
 }
 
-int GraphRenderSequence::SequenceBuilder::findSlotForMultipleAudioSources (const std::vector<Source>& sources, int channel,
-                                                                          int position, int maxDelay)
+template <typename SlotKind>
+void GraphRenderSequence::SequenceBuilder::delayToLatestInput (int slot, const Source& source, int maxDelay)
 {
+    const auto sourceDelay = getNodeDelay (*source.node);
+
+    if (sourceDelay < maxDelay)
+        SlotKind::addDelay (sequence, slot, maxDelay - sourceDelay);
+}
+
+template <typename SlotKind>
+int GraphRenderSequence::SequenceBuilder::takeSource (const Source& source, int channel, int position, int maxDelay)
+{
+    auto slot = findSlot (source);
+
+    // No slot yet: a feedback loop, read as silence in a cleared slot of its own, so that the silent
+    // slot stays silent and a MIDI buffer holds no earlier node's events.
+    if (slot < 0)
+        return getClearedSlot<SlotKind>();
+
+    if (isNeededLater (position, channel, source.owner()))
+    {
+        const auto copy = getFreeSlot (SlotKind::slotsOf (*this));
+        SlotKind::addCopy (sequence, slot, copy);
+        slot = copy;
+    }
+
+    delayToLatestInput<SlotKind> (slot, source, maxDelay);
+    return slot;
+}
+
+template <typename SlotKind>
+int GraphRenderSequence::SequenceBuilder::mixSources (const std::vector<Source>& sources, int channel, int position, int maxDelay)
+{
+    auto& slots = SlotKind::slotsOf (*this);
     auto mixSlot = -1;
     size_t reusedSource = 0;
 
+    // A source that nothing reads after this input is mixed into where it stands.
     for (size_t i = 0; i < sources.size(); ++i)
     {
         const auto slot = findSlot (sources[i]);
@@ -212,20 +211,16 @@ int GraphRenderSequence::SequenceBuilder::findSlotForMultipleAudioSources (const
         {
             mixSlot = slot;
             reusedSource = i;
-
-            const auto sourceDelay = getNodeDelay (*sources[i].node);
-
-            if (sourceDelay < maxDelay)
-                sequence.addDelayChannelOp (mixSlot, maxDelay - sourceDelay);
-
+            delayToLatestInput<SlotKind> (mixSlot, sources[i], maxDelay);
             break;
         }
     }
 
     if (mixSlot < 0)
     {
-        mixSlot = getFreeSlot (audioSlots);
-        audioSlots[(size_t) mixSlot] = { SlotOwner::Kind::mix, 0, 0 };
+        // Marked as a mix, so that the copies below never land in the slot they are mixed into.
+        mixSlot = getFreeSlot (slots);
+        slots[(size_t) mixSlot] = { SlotOwner::Kind::mix, 0, 0 };
         reusedSource = 0;
 
         const auto& first = sources.front();
@@ -233,15 +228,12 @@ int GraphRenderSequence::SequenceBuilder::findSlotForMultipleAudioSources (const
 
         if (firstSlot < 0)
         {
-            sequence.addClearChannelOp (mixSlot);
+            SlotKind::addClear (sequence, mixSlot);
         }
         else
         {
-            sequence.addCopyChannelOp (firstSlot, mixSlot);
-            const auto firstDelay = getNodeDelay (*first.node);
-
-            if (firstDelay < maxDelay)
-                sequence.addDelayChannelOp (mixSlot, maxDelay - firstDelay);
+            SlotKind::addCopy (sequence, firstSlot, mixSlot);
+            delayToLatestInput<SlotKind> (mixSlot, first, maxDelay);
         }
     }
 
@@ -259,20 +251,67 @@ int GraphRenderSequence::SequenceBuilder::findSlotForMultipleAudioSources (const
 
         if (sourceDelay < maxDelay)
         {
-            if (isNeededLater (position, channel, sources[i].owner()))
+            if (SlotKind::copiesEveryDelayedSource || isNeededLater (position, channel, sources[i].owner()))
             {
-                const auto copy = getFreeSlot (audioSlots);
-                sequence.addCopyChannelOp (slot, copy);
+                const auto copy = getFreeSlot (slots);
+                SlotKind::addCopy (sequence, slot, copy);
                 slot = copy;
             }
 
-            sequence.addDelayChannelOp (slot, maxDelay - sourceDelay);
+            SlotKind::addDelay (sequence, slot, maxDelay - sourceDelay);
         }
 
-        sequence.addAddChannelOp (slot, mixSlot);
+        SlotKind::addAdd (sequence, slot, mixSlot);
     }
 
     return mixSlot;
+}
+
+int GraphRenderSequence::SequenceBuilder::findSlotForAudioInput (Node& node, int channel, int position, int maxDelay,
+                                                                int numOutputs, std::map<SlotOwner, int>& sharedCopies,
+                                                                bool& madeSharedCopy)
+{
+    const auto sources = getSources (node, channel);
+    const auto processorOnlyReads = channel >= numOutputs;
+
+    if (sources.empty())
+        return processorOnlyReads ? silentSlot : getClearedSlot<AudioSlotKind>();
+
+    if (sources.size() > 1)
+        return mixSources<AudioSlotKind> (sources, channel, position, maxDelay);
+
+    if (processorOnlyReads)
+        return findSlotToReadOnly (sources.front(), channel, position, maxDelay, sharedCopies, madeSharedCopy);
+
+    return takeSource<AudioSlotKind> (sources.front(), channel, position, maxDelay);
+}
+
+int GraphRenderSequence::SequenceBuilder::findSlotToReadOnly (const Source& source, int channel, int position, int maxDelay,
+                                                             std::map<SlotOwner, int>& sharedCopies, bool& madeSharedCopy)
+{
+    auto slot = findSlot (source);
+
+    // No slot yet: a feedback loop, read as silence.
+    if (slot < 0)
+        return silentSlot;
+
+    if (isNeededLater (position, channel, source.owner()))
+    {
+        // One copy per source for all the channels of this node that only read it, delayed once.
+        const auto shared = sharedCopies.find (source.owner());
+
+        if (shared != sharedCopies.end())
+            return shared->second;
+
+        const auto copy = getFreeSlot (audioSlots);
+        sequence.addCopyChannelOp (slot, copy);
+        sharedCopies[source.owner()] = copy;
+        madeSharedCopy = true;
+        slot = copy;
+    }
+
+    delayToLatestInput<AudioSlotKind> (slot, source, maxDelay);
+    return slot;
 }
 
 int GraphRenderSequence::SequenceBuilder::findSlotForMidiInput (Node& node, int position, int maxDelay)
@@ -291,102 +330,9 @@ int GraphRenderSequence::SequenceBuilder::findSlotForMidiInput (Node& node, int 
     }
 
     if (sources.size() == 1)
-    {
-        const auto& source = sources.front();
-        auto slot = findSlot (source);
+        return takeSource<MidiSlotKind> (sources.front(), midiChannel, position, maxDelay);
 
-        // No slot yet (a feedback loop): an empty buffer, not one holding an earlier node's events.
-        if (slot < 0)
-        {
-            slot = getFreeSlot (midiSlots);
-            sequence.addClearMidiBufferOp (slot);
-            return slot;
-        }
-
-        if (isNeededLater (position, midiChannel, source.owner()))
-        {
-            const auto copy = getFreeSlot (midiSlots);
-            sequence.addCopyMidiBufferOp (slot, copy);
-            slot = copy;
-        }
-
-        const auto sourceDelay = getNodeDelay (*source.node);
-
-        if (sourceDelay < maxDelay)
-            sequence.addDelayMidiOp (slot, maxDelay - sourceDelay);
-
-        return slot;
-    }
-
-    auto mixSlot = -1;
-    size_t reusedSource = 0;
-
-    for (size_t i = 0; i < sources.size(); ++i)
-    {
-        const auto slot = findSlot (sources[i]);
-
-        if (slot >= 0 && ! isNeededLater (position, midiChannel, sources[i].owner()))
-        {
-            mixSlot = slot;
-            reusedSource = i;
-
-            const auto sourceDelay = getNodeDelay (*sources[i].node);
-
-            if (sourceDelay < maxDelay)
-                sequence.addDelayMidiOp (mixSlot, maxDelay - sourceDelay);
-
-            break;
-        }
-    }
-
-    if (mixSlot < 0)
-    {
-        // Marked as a mix, so that the copies below never land in the slot they are mixed into.
-        mixSlot = getFreeSlot (midiSlots);
-        midiSlots[(size_t) mixSlot] = { SlotOwner::Kind::mix, 0, 0 };
-        reusedSource = 0;
-
-        const auto& first = sources.front();
-        const auto firstSlot = findSlot (first);
-
-        if (firstSlot < 0)
-        {
-            sequence.addClearMidiBufferOp (mixSlot);
-        }
-        else
-        {
-            sequence.addCopyMidiBufferOp (firstSlot, mixSlot);
-            const auto firstDelay = getNodeDelay (*first.node);
-
-            if (firstDelay < maxDelay)
-                sequence.addDelayMidiOp (mixSlot, maxDelay - firstDelay);
-        }
-    }
-
-    for (size_t i = 0; i < sources.size(); ++i)
-    {
-        if (i == reusedSource)
-            continue;
-
-        auto slot = findSlot (sources[i]);
-
-        if (slot < 0)
-            continue;
-
-        const auto sourceDelay = getNodeDelay (*sources[i].node);
-
-        if (sourceDelay < maxDelay)
-        {
-            const auto copy = getFreeSlot (midiSlots);
-            sequence.addCopyMidiBufferOp (slot, copy);
-            sequence.addDelayMidiOp (copy, maxDelay - sourceDelay);
-            slot = copy;
-        }
-
-        sequence.addAddMidiBufferOp (slot, mixSlot);
-    }
-
-    return mixSlot;
+    return mixSources<MidiSlotKind> (sources, midiChannel, position, maxDelay);
 }
 
 //==============================================================================

@@ -61,8 +61,26 @@ private:
     void createOpsForNode (Node& node, int position);
     int findSlotForAudioInput (Node& node, int channel, int position, int maxDelay, int numOutputs,
                                std::map<SlotOwner, int>& sharedCopies, bool& madeSharedCopy);
-    int findSlotForMultipleAudioSources (const std::vector<Source>& sources, int channel, int position, int maxDelay);
+    int findSlotToReadOnly (const Source& source, int channel, int position, int maxDelay,
+                            std::map<SlotOwner, int>& sharedCopies, bool& madeSharedCopy);
     int findSlotForMidiInput (Node& node, int position, int maxDelay);
+
+    // The searches that audio and MIDI inputs share, over the slot kind's table and operations.
+    struct AudioSlotKind;
+    struct MidiSlotKind;
+
+    template <typename SlotKind>
+    int getClearedSlot();
+    template <typename SlotKind>
+    void delayToLatestInput (int slot, const Source& source, int maxDelay);
+    // A single source of an input the node writes into: its slot, or a copy of it when a later read
+    // needs the source as it is.
+    template <typename SlotKind>
+    int takeSource (const Source& source, int channel, int position, int maxDelay);
+    // Several sources mixed into one slot: one of them that nothing reads later, or a new slot.
+    template <typename SlotKind>
+    int mixSources (const std::vector<Source>& sources, int channel, int position, int maxDelay);
+
     void freeUnneededSlots (std::vector<SlotOwner>& table, int position);
 
     static int getFreeSlot (std::vector<SlotOwner>& table);
