@@ -131,74 +131,56 @@ void GraphRenderSequence::SequenceBuilder::createOpsForNode (Node& node, int pos
                            juce::jmax (numInputs, numOutputs), midiSlot);
 }
 
-// The two kinds of slot, audio channels and MIDI buffers: their table and their operations, so that
-// one search serves both.
-struct GraphRenderSequence::SequenceBuilder::AudioSlotKind
-{
-    // A delayed source is delayed in place unless a later read needs it undelayed.
-    static constexpr bool copiesEveryDelayedSource = false;
-
-    static std::vector<SlotOwner>& slotsOf (SequenceBuilder& builder) { return builder.audioSlots; }
-    static void addClear (GraphRenderSequence& sequence, int slot) { sequence.addClearChannelOp (slot); }
-    static void addCopy (GraphRenderSequence& sequence, int from, int to) { sequence.addCopyChannelOp (from, to); }
-    static void addAdd (GraphRenderSequence& sequence, int from, int to) { sequence.addAddChannelOp (from, to); }
-    static void addDelay (GraphRenderSequence& sequence, int slot, int samples) { sequence.addDelayChannelOp (slot, samples); }
+// A delayed source of an audio mix is delayed in place unless a later read needs it undelayed; every
+// delayed source of a MIDI mix is delayed in a copy of its own.
+const GraphRenderSequence::SequenceBuilder::SlotKind GraphRenderSequence::SequenceBuilder::audioSlotKind {
+    &SequenceBuilder::audioSlots, &GraphRenderSequence::addClearChannelOp, &GraphRenderSequence::addCopyChannelOp,
+    &GraphRenderSequence::addAddChannelOp, &GraphRenderSequence::addDelayChannelOp, false
 };
 
-struct GraphRenderSequence::SequenceBuilder::MidiSlotKind
-{
-    // Every delayed source of a MIDI mix is delayed in a copy of its own.
-    static constexpr bool copiesEveryDelayedSource = true;
-
-    static std::vector<SlotOwner>& slotsOf (SequenceBuilder& builder) { return builder.midiSlots; }
-    static void addClear (GraphRenderSequence& sequence, int slot) { sequence.addClearMidiBufferOp (slot); }
-    static void addCopy (GraphRenderSequence& sequence, int from, int to) { sequence.addCopyMidiBufferOp (from, to); }
-    static void addAdd (GraphRenderSequence& sequence, int from, int to) { sequence.addAddMidiBufferOp (from, to); }
-    static void addDelay (GraphRenderSequence& sequence, int slot, int samples) { sequence.addDelayMidiOp (slot, samples); }
+const GraphRenderSequence::SequenceBuilder::SlotKind GraphRenderSequence::SequenceBuilder::midiSlotKind {
+    &SequenceBuilder::midiSlots, &GraphRenderSequence::addClearMidiBufferOp, &GraphRenderSequence::addCopyMidiBufferOp,
+    &GraphRenderSequence::addAddMidiBufferOp, &GraphRenderSequence::addDelayMidiOp, true
 };
 
-template <typename SlotKind>
-int GraphRenderSequence::SequenceBuilder::getClearedSlot()
+int GraphRenderSequence::SequenceBuilder::getClearedSlot (const SlotKind& kind)
 {
-    const auto slot = getFreeSlot (SlotKind::slotsOf (*this));
-    SlotKind::addClear (sequence, slot);
+    const auto slot = getFreeSlot (this->*kind.slots);
+    (sequence.*kind.clear) (slot);
     return slot;
 }
 
-template <typename SlotKind>
-void GraphRenderSequence::SequenceBuilder::delayToLatestInput (int slot, const Source& source, int maxDelay)
+void GraphRenderSequence::SequenceBuilder::delayToLatestInput (const SlotKind& kind, int slot, const Source& source, int maxDelay)
 {
     const auto sourceDelay = getNodeDelay (*source.node);
 
     if (sourceDelay < maxDelay)
-        SlotKind::addDelay (sequence, slot, maxDelay - sourceDelay);
+        (sequence.*kind.delay) (slot, maxDelay - sourceDelay);
 }
 
-template <typename SlotKind>
-int GraphRenderSequence::SequenceBuilder::takeSource (const Source& source, int channel, int position, int maxDelay)
+int GraphRenderSequence::SequenceBuilder::takeSource (const SlotKind& kind, const Source& source, int channel, int position, int maxDelay)
 {
     auto slot = findSlot (source);
 
     // No slot yet: a feedback loop, read as silence in a cleared slot of its own, so that the silent
     // slot stays silent and a MIDI buffer holds no earlier node's events.
     if (slot < 0)
-        return getClearedSlot<SlotKind>();
+        return getClearedSlot (kind);
 
     if (isNeededLater (position, channel, source.owner()))
     {
-        const auto copy = getFreeSlot (SlotKind::slotsOf (*this));
-        SlotKind::addCopy (sequence, slot, copy);
+        const auto copy = getFreeSlot (this->*kind.slots);
+        (sequence.*kind.copy) (slot, copy);
         slot = copy;
     }
 
-    delayToLatestInput<SlotKind> (slot, source, maxDelay);
+    delayToLatestInput (kind, slot, source, maxDelay);
     return slot;
 }
 
-template <typename SlotKind>
-int GraphRenderSequence::SequenceBuilder::mixSources (const std::vector<Source>& sources, int channel, int position, int maxDelay)
+int GraphRenderSequence::SequenceBuilder::mixSources (const SlotKind& kind, const std::vector<Source>& sources, int channel, int position, int maxDelay)
 {
-    auto& slots = SlotKind::slotsOf (*this);
+    auto& slots = this->*kind.slots;
     auto mixSlot = -1;
     size_t reusedSource = 0;
 
@@ -211,7 +193,7 @@ int GraphRenderSequence::SequenceBuilder::mixSources (const std::vector<Source>&
         {
             mixSlot = slot;
             reusedSource = i;
-            delayToLatestInput<SlotKind> (mixSlot, sources[i], maxDelay);
+            delayToLatestInput (kind, mixSlot, sources[i], maxDelay);
             break;
         }
     }
@@ -228,12 +210,12 @@ int GraphRenderSequence::SequenceBuilder::mixSources (const std::vector<Source>&
 
         if (firstSlot < 0)
         {
-            SlotKind::addClear (sequence, mixSlot);
+            (sequence.*kind.clear) (mixSlot);
         }
         else
         {
-            SlotKind::addCopy (sequence, firstSlot, mixSlot);
-            delayToLatestInput<SlotKind> (mixSlot, first, maxDelay);
+            (sequence.*kind.copy) (firstSlot, mixSlot);
+            delayToLatestInput (kind, mixSlot, first, maxDelay);
         }
     }
 
@@ -251,17 +233,17 @@ int GraphRenderSequence::SequenceBuilder::mixSources (const std::vector<Source>&
 
         if (sourceDelay < maxDelay)
         {
-            if (SlotKind::copiesEveryDelayedSource || isNeededLater (position, channel, sources[i].owner()))
+            if (kind.copiesEveryDelayedSource || isNeededLater (position, channel, sources[i].owner()))
             {
                 const auto copy = getFreeSlot (slots);
-                SlotKind::addCopy (sequence, slot, copy);
+                (sequence.*kind.copy) (slot, copy);
                 slot = copy;
             }
 
-            SlotKind::addDelay (sequence, slot, maxDelay - sourceDelay);
+            (sequence.*kind.delay) (slot, maxDelay - sourceDelay);
         }
 
-        SlotKind::addAdd (sequence, slot, mixSlot);
+        (sequence.*kind.add) (slot, mixSlot);
     }
 
     return mixSlot;
@@ -275,15 +257,15 @@ int GraphRenderSequence::SequenceBuilder::findSlotForAudioInput (Node& node, int
     const auto processorOnlyReads = channel >= numOutputs;
 
     if (sources.empty())
-        return processorOnlyReads ? silentSlot : getClearedSlot<AudioSlotKind>();
+        return processorOnlyReads ? silentSlot : getClearedSlot (audioSlotKind);
 
     if (sources.size() > 1)
-        return mixSources<AudioSlotKind> (sources, channel, position, maxDelay);
+        return mixSources (audioSlotKind, sources, channel, position, maxDelay);
 
     if (processorOnlyReads)
         return findSlotToReadOnly (sources.front(), channel, position, maxDelay, sharedCopies, madeSharedCopy);
 
-    return takeSource<AudioSlotKind> (sources.front(), channel, position, maxDelay);
+    return takeSource (audioSlotKind, sources.front(), channel, position, maxDelay);
 }
 
 int GraphRenderSequence::SequenceBuilder::findSlotToReadOnly (const Source& source, int channel, int position, int maxDelay,
@@ -310,7 +292,7 @@ int GraphRenderSequence::SequenceBuilder::findSlotToReadOnly (const Source& sour
         slot = copy;
     }
 
-    delayToLatestInput<AudioSlotKind> (slot, source, maxDelay);
+    delayToLatestInput (audioSlotKind, slot, source, maxDelay);
     return slot;
 }
 
@@ -330,9 +312,9 @@ int GraphRenderSequence::SequenceBuilder::findSlotForMidiInput (Node& node, int 
     }
 
     if (sources.size() == 1)
-        return takeSource<MidiSlotKind> (sources.front(), midiChannel, position, maxDelay);
+        return takeSource (midiSlotKind, sources.front(), midiChannel, position, maxDelay);
 
-    return mixSources<MidiSlotKind> (sources, midiChannel, position, maxDelay);
+    return mixSources (midiSlotKind, sources, midiChannel, position, maxDelay);
 }
 
 //==============================================================================

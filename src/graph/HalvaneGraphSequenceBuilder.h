@@ -65,22 +65,28 @@ private:
                             std::map<SlotOwner, int>& sharedCopies, bool& madeSharedCopy);
     int findSlotForMidiInput (Node& node, int position, int maxDelay);
 
-    // The searches that audio and MIDI inputs share, over the slot kind's table and operations.
-    struct AudioSlotKind;
-    struct MidiSlotKind;
+    // The two kinds of slot, audio channels and MIDI buffers: the table and the operations that the
+    // searches below use, so that one search serves both.
+    struct SlotKind
+    {
+        std::vector<SlotOwner> SequenceBuilder::*slots;
+        void (GraphRenderSequence::*clear) (int);
+        void (GraphRenderSequence::*copy) (int, int);
+        void (GraphRenderSequence::*add) (int, int);
+        void (GraphRenderSequence::*delay) (int, int);
+        bool copiesEveryDelayedSource;
+    };
 
-    template <typename SlotKind>
-    int getClearedSlot();
-    template <typename SlotKind>
-    void delayToLatestInput (int slot, const Source& source, int maxDelay);
+    static const SlotKind audioSlotKind;
+    static const SlotKind midiSlotKind;
+
+    int getClearedSlot (const SlotKind& kind);
+    void delayToLatestInput (const SlotKind& kind, int slot, const Source& source, int maxDelay);
     // A single source of an input the node writes into: its slot, or a copy of it when a later read
     // needs the source as it is.
-    template <typename SlotKind>
-    int takeSource (const Source& source, int channel, int position, int maxDelay);
+    int takeSource (const SlotKind& kind, const Source& source, int channel, int position, int maxDelay);
     // Several sources mixed into one slot: one of them that nothing reads later, or a new slot.
-    template <typename SlotKind>
-    int mixSources (const std::vector<Source>& sources, int channel, int position, int maxDelay);
-
+    int mixSources (const SlotKind& kind, const std::vector<Source>& sources, int channel, int position, int maxDelay);
     void freeUnneededSlots (std::vector<SlotOwner>& table, int position);
 
     static int getFreeSlot (std::vector<SlotOwner>& table);
