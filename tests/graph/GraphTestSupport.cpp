@@ -21,9 +21,7 @@ juce::AudioProcessor::BusesProperties ProbeProcessor::makeBuses (int numInputs, 
 
 //==============================================================================
 ProbeProcessor::ProbeProcessor (int numInputs, int numOutputs, bool acceptsMidiIn, bool producesMidiOut)
-    : juce::AudioProcessor (makeBuses (numInputs, numOutputs)),
-      midiIn (acceptsMidiIn),
-      midiOut (producesMidiOut)
+    : FakeAudioProcessor ("Probe", makeBuses (numInputs, numOutputs), acceptsMidiIn, producesMidiOut)
 {
 }
 
