@@ -99,7 +99,7 @@ void makeOffset (ProbeProcessor& probe, float value)
 
 //==============================================================================
 ProbeNode::ProbeNode (HVXProcessorInterface* processor, int nodeId, int numParameters)
-    : HVXProcessorNodeBase (processor, ProbeProcessor::makeBuses (2, 2), nodeId, HVXFilterNodeParameterDefinitions::nodeGraphName, numParameters)
+    : FakeProcessorNode (processor, ProbeProcessor::makeBuses (2, 2), nodeId, HVXFilterNodeParameterDefinitions::nodeGraphName, numParameters)
 {
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "graph/HVXProcessorNodeBase.h"
 #include "params/HVXParameterManager.h"
 #include "support/FakeAudioProcessor.h"
+#include "support/FakeProcessorNode.h"
 #include "support/TestProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -72,7 +72,7 @@ void makeOffset (ProbeProcessor& probe, float value);
 
 // A node of the plug-in's own kind with the filter node's shape (stereo in and out, node 3, its
 // graph name and eleven parameter slots) whose operations record that they ran.
-class ProbeNode : public HVXProcessorNodeBase
+class ProbeNode : public FakeProcessorNode
 {
 public:
     explicit ProbeNode (HVXProcessorInterface* processor, int nodeId = 3, int numParameters = 11);
@@ -84,17 +84,6 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using HVXProcessorNodeBase::processBlock;
-
-    void beforeStateSaved() override {}
-    void afterStateLoaded (bool) override {}
-    void playbackStarted() override {}
-    void playbackStopped() override {}
-    void resyncToPlayPosition (bool) override {}
-    void resetParameterSmoothing() override {}
-    void advanceParameterValues (juce::AudioBuffer<float>&) override {}
-    void readParameterValues() override {}
-    void initialiseNodeProperties() override {}
-    void updateNodeSettings() override {}
 
     // The probe keeps any property as given (the base's own ones parsed), so that its tests see the
     // lock and removal rules of a state load alone.
