@@ -1,0 +1,20 @@
+#pragma once
+
+// A test signal that the toolkit's tests and benchmarks share.
+
+#include <random>
+#include <vector>
+
+namespace toolkit_test
+{
+// Uniform single-precision values in [-1, 1) from a fixed seed: the same signal on every run.
+inline std::vector<float> noise (int count, unsigned seed)
+{
+    std::mt19937 generator (seed);
+    std::uniform_real_distribution<float> distribution (-1.0f, 1.0f);
+    std::vector<float> values ((size_t) count);
+    for (auto& v : values)
+        v = distribution (generator);
+    return values;
+}
+} // namespace toolkit_test
