@@ -61,6 +61,9 @@ private:
     void createOpsForNode (Node& node, int position);
     int findSlotForAudioInput (Node& node, int channel, int position, int maxDelay, int numOutputs,
                                std::map<SlotOwner, int>& sharedCopies, bool& madeSharedCopy);
+    // A single source of a channel the processor only reads (one beyond its outputs): its slot, a
+    // copy shared by all such channels of the node when a later read needs the source as it is, or
+    // the silent slot for a source that has none yet.
     int findSlotToReadOnly (const Source& source, int channel, int position, int maxDelay,
                             std::map<SlotOwner, int>& sharedCopies, bool& madeSharedCopy);
     int findSlotForMidiInput (Node& node, int position, int maxDelay);
