@@ -6,6 +6,7 @@
 #include "params/HVXParameter.h"
 #include "params/HVXParameterManager.h"
 #include "plugin/HVXVarnelFilterNode.h"
+#include "support/FakeAudioProcessor.h"
 
 #include "BenchSupport.h"
 
@@ -41,35 +42,16 @@ float automatedMorph (int block) { return (float) (block % 64) / 64.0f; }
 using varnel::bench::BackgroundMessageThread;
 
 // The least of a plug-in processor that a filter node needs: its host parameters.
-class BenchProcessor : public juce::AudioProcessor,
+class BenchProcessor : public varnel::test::FakeAudioProcessor,
                        public HVXProcessorInterface
 {
 public:
     BenchProcessor()
-        : juce::AudioProcessor (BusesProperties()
-                                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+        : FakeAudioProcessor ("Bench")
     {
         parameterManager.createParameters();
         setRateAndBufferSizeDetails (benchSampleRate, benchBlockSize);
     }
-
-    const juce::String getName() const override { return "Bench"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessor& getAudioProcessor() override { return *this; }
     HVXProcessorSettings* getProcessorSettings() override { return nullptr; }
