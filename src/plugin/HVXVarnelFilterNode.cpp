@@ -36,14 +36,11 @@ HVXVarnelFilterNode::HVXVarnelFilterNode (HVXProcessorInterface* processor)
     for (const auto* name : { &MeterLevelIds::inputAmpLeft, &MeterLevelIds::inputAmpRight,
                               &MeterLevelIds::outputAmpLeft, &MeterLevelIds::outputAmpRight })
         registerLevel (*name);
-
-    analyzers = std::make_unique<AnalyzerPair>();
 }
 
 HVXVarnelFilterNode::~HVXVarnelFilterNode()
 {
     const juce::SpinLock::ScopedLockType lock (displayObjectsLock);
-    analyzers.reset();
     filter.reset();
 }
 
@@ -52,16 +49,7 @@ void HVXVarnelFilterNode::prepareToPlay (double sampleRate, int maximumBlockSize
 {
     HVXProcessorNodeBase::prepareToPlay (sampleRate, maximumBlockSize);
 
-    auto newInput = std::make_shared<HVXFrequencyAnalyzer> (processorInterface);
-    auto newOutput = std::make_shared<HVXFrequencyAnalyzer> (processorInterface);
-
-    for (auto* analyzer : { newInput.get(), newOutput.get() })
-    {
-        analyzer->minDecibels = AnalyzerPair::lowestLevel;
-        analyzer->maxDecibels = AnalyzerPair::highestLevel;
-        analyzer->setSampleRate (sampleRate);
-        analyzer->setFrequencyRange (AnalyzerPair::lowestFrequency, AnalyzerPair::highestFrequency);
-    }
+    analyzers.prepare (processorInterface, sampleRate);
 
     auto newFilter = std::make_shared<HVXVarnelFilter>();
     newFilter->prepare ((float) sampleRate, (float) maximumBlockSize);
@@ -70,8 +58,6 @@ void HVXVarnelFilterNode::prepareToPlay (double sampleRate, int maximumBlockSize
     {
         // The previous objects are freed after the lock, outside the display's way.
         const juce::SpinLock::ScopedLockType lock (displayObjectsLock);
-        std::swap (analyzers->input, newInput);
-        std::swap (analyzers->output, newOutput);
         std::swap (filter, newFilter);
     }
 
@@ -90,15 +76,13 @@ void HVXVarnelFilterNode::releaseResources()
     HVXProcessorNodeBase::releaseResources();
     setNodePrepared (false);
     strip.release();
+    analyzers.release();
 
     std::shared_ptr<HVXVarnelFilter> oldFilter;
-    std::shared_ptr<HVXFrequencyAnalyzer> oldInput, oldOutput;
 
     {
         const juce::SpinLock::ScopedLockType lock (displayObjectsLock);
         std::swap (oldFilter, filter);
-        std::swap (oldOutput, analyzers->output);
-        std::swap (oldInput, analyzers->input);
     }
 }
 
@@ -116,70 +100,17 @@ std::shared_ptr<const HVXMultiBandBank> HVXVarnelFilterNode::getCrossoverBankFor
 
 std::shared_ptr<HVXFrequencyAnalyzer> HVXVarnelFilterNode::getInputAnalyzer() const
 {
-    const juce::SpinLock::ScopedLockType lock (displayObjectsLock);
-    return analyzers->input;
+    return analyzers.getInput();
 }
 
 std::shared_ptr<HVXFrequencyAnalyzer> HVXVarnelFilterNode::getOutputAnalyzer() const
 {
-    const juce::SpinLock::ScopedLockType lock (displayObjectsLock);
-    return analyzers->output;
+    return analyzers.getOutput();
 }
 
 bool HVXVarnelFilterNode::readDisplaySnapshot (DisplaySnapshot& snapshot) const
 {
-    if (! published.valid.load (std::memory_order_acquire))
-        return false;
-
-    constexpr auto relaxed = std::memory_order_relaxed;
-
-    published.lock.read ([&]
-    {
-        snapshot.mode = published.mode.load (relaxed);
-        snapshot.engine = published.engine.load (relaxed);
-        snapshot.cutoff = published.cutoff.load (relaxed);
-        snapshot.resonance = published.resonance.load (relaxed);
-        snapshot.spread = published.spread.load (relaxed);
-        snapshot.morph = published.morph.load (relaxed);
-        snapshot.numActiveSections = published.numActiveSections.load (relaxed);
-
-        for (size_t i = 0; i < snapshot.sectionQ.size(); ++i)
-            snapshot.sectionQ[i] = published.sectionQ[i].load (relaxed);
-
-        snapshot.crossoverActive = published.crossoverActive.load (relaxed);
-        snapshot.crossoverFrequency = published.crossoverFrequency.load (relaxed);
-        snapshot.lastWet = published.lastWet.load (relaxed);
-        snapshot.dryWet = published.dryWet.load (relaxed);
-    });
-
-    return true;
-}
-
-void HVXVarnelFilterNode::publishDisplaySnapshot (const HVXChannelStrip::BlockValues& values) noexcept
-{
-    constexpr auto relaxed = std::memory_order_relaxed;
-    const auto& f = *filter;
-
-    published.lock.write ([&]
-    {
-        published.mode.store (f.mode.load (relaxed), relaxed);
-        published.engine.store (f.engine.load (relaxed), relaxed);
-        published.cutoff.store (f.cutoff.load (relaxed), relaxed);
-        published.resonance.store (f.resonance.load (relaxed), relaxed);
-        published.spread.store (f.spread.load (relaxed), relaxed);
-        published.morph.store (f.morph.load (relaxed), relaxed);
-        published.numActiveSections.store ((int) f.numActiveSections.load (relaxed), relaxed);
-
-        for (size_t i = 0; i < published.sectionQ.size(); ++i)
-            published.sectionQ[i].store (f.sectionQ[i].load (relaxed), relaxed);
-
-        published.crossoverActive.store (crossoverActive.load (relaxed), relaxed);
-        published.crossoverFrequency.store (values.crossoverFrequency, relaxed);
-        published.lastWet.store (strip.getLastWet(), relaxed);
-        published.dryWet.store (values.dryWet, relaxed);
-    });
-
-    published.valid.store (true, std::memory_order_release);
+    return published.read (snapshot);
 }
 
 //==============================================================================
@@ -464,7 +395,7 @@ void HVXVarnelFilterNode::processSubBlock (juce::AudioBuffer<float>& buffer)
     for (int i = 0; i < numParameters; ++i)
         plain[(size_t) i] = plainValues.get (i);
 
-    pushAnalyzer (true, buffer, n);
+    analyzers.push (true, buffer, n);
     carryOutViewRequests();
 
     blockFilterMode = sanitisedFilterMode (filterMode.get());
@@ -483,13 +414,14 @@ void HVXVarnelFilterNode::processSubBlock (juce::AudioBuffer<float>& buffer)
     if (strip.processAfterFilter (buffer, n, settings, values))
         filter->resetEngines();
 
-    pushAnalyzer (false, buffer, n);
+    analyzers.push (false, buffer, n);
     setMeters (MeterLevelIds::outputAmpLeft, MeterLevelIds::outputAmpRight, buffer, n);
 
     plainValues.set (cutoffIndex, values.cutoff);
     plainValues.set (morphIndex, values.morph);
     plainValues.set (morphFollowIndex, values.morphFollow);
-    publishDisplaySnapshot (values);
+    published.publish (*filter, crossoverActive.load (std::memory_order_relaxed), values.crossoverFrequency,
+                       strip.getLastWet(), values.dryWet);
 }
 
 HVXChannelStrip::Settings HVXVarnelFilterNode::readStripSettings() const noexcept
@@ -577,20 +509,6 @@ void HVXVarnelFilterNode::carryOutViewRequests()
     if (resetMorphPending.exchange (false, std::memory_order_acquire))
         if (auto* morph = nodeParameter (morphIndex))
             morph->setPlainValueNotifyingHostLater (0.0f);
-}
-
-void HVXVarnelFilterNode::pushAnalyzer (bool inputSide, const juce::AudioBuffer<float>& buffer, int numSamples) noexcept
-{
-    // The two sides take turns, whether or not a view is watching.
-    if (analyzers->pushInputNext != inputSide)
-        return;
-
-    auto* analyzer = inputSide ? analyzers->input.get() : analyzers->output.get();
-
-    if (analyzer != nullptr && analyzer->isActive())
-        analyzer->pushSamples (buffer.getReadPointer (0), buffer.getReadPointer (1), numSamples);
-
-    analyzers->pushInputNext = ! inputSide;
 }
 
 float HVXVarnelFilterNode::blockPeak (const juce::AudioBuffer<float>& buffer, int channel, int numSamples) noexcept

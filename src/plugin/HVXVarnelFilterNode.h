@@ -2,13 +2,14 @@
 
 #include "dsp/HVXChannelStrip.h"
 #include "dsp/HVXMultiBandBank.h"
-#include "dsp/HVXSeqLock.h"
 #include "dsp/HVXVarnelFilter.h"
 #include "dsp/analyser/HVXFrequencyAnalyzer.h"
 #include "foundation/HVXBlockFallback.h"
 #include "graph/HVXProcessorNodeBase.h"
 #include "params/HVXFilterNodeParameterDefinitions.h"
 #include "params/HVXFilterNodeParameterValues.h"
+#include "plugin/HVXAnalyzerPair.h"
+#include "plugin/HVXFilterDisplaySnapshot.h"
 #include "plugin/HVXReadOnlyCachedValue.h"
 
 #include <array>
@@ -52,36 +53,8 @@ public:
         morphFollowIndex
     };
 
-    // The spectrum analysers of the node input and output; they exist while the node is prepared.
-    struct AnalyzerPair
-    {
-        static constexpr float lowestFrequency = 6.0f;
-        static constexpr float highestFrequency = 22000.0f;
-        static constexpr float lowestLevel = -96.0f;
-        static constexpr float highestLevel = 6.0f;
-
-        // Input and output take turns: each block pushes into one of them.
-        bool pushInputNext = true;
-        std::shared_ptr<HVXFrequencyAnalyzer> input;
-        std::shared_ptr<HVXFrequencyAnalyzer> output;
-    };
-
     // What the response display draws from, published once per block without waiting.
-    struct DisplaySnapshot
-    {
-        int mode = -1;
-        int engine = 0;
-        float cutoff = 650.0f;
-        float resonance = 0.0f;
-        float spread = 0.0f;
-        float morph = 0.0f;
-        int numActiveSections = 0;
-        std::array<float, HVXVarnelFilter::maxSections> sectionQ {};
-        bool crossoverActive = false;
-        float crossoverFrequency = 0.0f;
-        float lastWet = 0.0f;
-        float dryWet = 0.0f;
-    };
+    using DisplaySnapshot = HVXFilterDisplaySnapshot::Values;
 
     // What the engine's set-up takes from the controls: the filter type, the four main values with
     // the cutoff in Hz, the mix, and the low band's split. The response display draws from these
@@ -246,38 +219,27 @@ private:
     void publishCrossoverState (bool active) noexcept;
     void setMeters (const juce::String& left, const juce::String& right, const juce::AudioBuffer<float>& buffer,
                     int numSamples) noexcept;
-    void pushAnalyzer (bool inputSide, const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
-    void publishDisplaySnapshot (const HVXChannelStrip::BlockValues& values) noexcept;
 
     static float blockPeak (const juce::AudioBuffer<float>& buffer, int channel, int numSamples) noexcept;
 
     // The audio chain around the engine, living as long as the node.
     HVXChannelStrip strip;
 
-    // The engine objects, made afresh by every prepare. Only prepare and release replace them,
-    // under displayObjectsLock; the audio thread reads the pointers without it (the graph never
-    // runs a block during a prepare or a release).
+    // The filter engine, made afresh by every prepare. Only prepare and release replace it, under
+    // displayObjectsLock; the audio thread reads the pointer without it (the graph never runs a
+    // block during a prepare or a release).
     std::shared_ptr<HVXVarnelFilter> filter;
-    std::unique_ptr<AnalyzerPair> analyzers;
     mutable juce::SpinLock displayObjectsLock;
+
+    // The spectrum analysers of the node's input and output, which exist while it is prepared.
+    HVXAnalyzerPair analyzers;
 
     double preparedSampleRate = 0.0;
     int preparedBlockSize = 0;
     int blockFilterMode = 0;
 
     // The display snapshot: written by the audio thread once per block, read whole by the display.
-    struct PublishedSnapshot
-    {
-        HVXSeqLock lock;
-        std::atomic<bool> valid { false };
-        std::atomic<int> mode { -1 }, engine { 0 }, numActiveSections { 0 };
-        std::atomic<float> cutoff { 650.0f }, resonance { 0.0f }, spread { 0.0f }, morph { 0.0f };
-        std::array<std::atomic<float>, HVXVarnelFilter::maxSections> sectionQ {};
-        std::atomic<bool> crossoverActive { false };
-        std::atomic<float> crossoverFrequency { 0.0f }, lastWet { 0.0f }, dryWet { 0.0f };
-    };
-
-    PublishedSnapshot published;
+    HVXFilterDisplaySnapshot published;
 
     // The node's output for a block it cannot run.
     HVXBlockFallback fallback;
