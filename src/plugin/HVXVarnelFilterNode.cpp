@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -411,6 +410,8 @@ void HVXVarnelFilterNode::processSubBlock (juce::AudioBuffer<float>& buffer)
     HVXFilterTypeSetup::process (*filter, blockFilterMode, values.cutoff, plain[resonanceIndex],
                                  plain[spreadIndex], values.morph, values.wetLeft, values.wetRight, n);
 
+    // A block that came out non-finite went out as silence; a memory of the engine that ran away
+    // would keep every later block non-finite, so the engine's are cleared with the strip's.
     if (strip.processAfterFilter (buffer, n, settings, values))
         filter->resetEngines();
 
