@@ -852,20 +852,21 @@ TEST (HVXVarnelFilterNode, PlayPositionSetsTheModulatorPhase)
     ScriptedPlayHead playHead;
     playHead.setPlaying (true, 150);
     rig.node->setPlayHead (&playHead);
+    auto& modulator = rig.node->getChannelStrip().getAmpModulator();
 
-    for (auto* oscillator : { &rig.node->ampModulator.leftOscillator, &rig.node->ampModulator.rightOscillator })
+    for (auto* oscillator : { &modulator.leftOscillator, &modulator.rightOscillator })
         oscillator->frequency = 441.0f;
 
     // 150 samples into a period of 100 samples is half a cycle.
     rig.node->syncToPlayPosition();
-    EXPECT_FLOAT_EQ (rig.node->ampModulator.leftOscillator.phase, 0.5f);
-    EXPECT_FLOAT_EQ (rig.node->ampModulator.rightOscillator.phase, 0.5f);
+    EXPECT_FLOAT_EQ (modulator.leftOscillator.phase, 0.5f);
+    EXPECT_FLOAT_EQ (modulator.rightOscillator.phase, 0.5f);
 
-    rig.node->ampModulator.leftOscillator.phase = 0.1f;
+    modulator.leftOscillator.phase = 0.1f;
     rig.node->resyncToPlayPosition (true);
-    EXPECT_EQ (rig.node->ampModulator.leftOscillator.phase, 0.1f);
+    EXPECT_EQ (modulator.leftOscillator.phase, 0.1f);
     rig.node->resyncToPlayPosition (false);
-    EXPECT_FLOAT_EQ (rig.node->ampModulator.leftOscillator.phase, 0.5f);
+    EXPECT_FLOAT_EQ (modulator.leftOscillator.phase, 0.5f);
 
     rig.node->setPlayHead (nullptr);
 }
@@ -958,7 +959,7 @@ TEST (HVXVarnelFilterNode, RestingAmpModKeepsTheOscillatorsInStep)
         referenceLevel.processSample (reference.leftOutput, reference.rightOutput);
     }
 
-    const auto& modulator = rig.node->ampModulator;
+    const auto& modulator = rig.node->getChannelStrip().getAmpModulator();
     EXPECT_EQ (modulator.leftOscillator.phase, reference.leftOscillator.phase);
     EXPECT_EQ (modulator.rightOscillator.phase, reference.rightOscillator.phase);
     EXPECT_EQ (modulator.leftOscillator.frequency, reference.leftOscillator.frequency);
@@ -967,7 +968,7 @@ TEST (HVXVarnelFilterNode, RestingAmpModKeepsTheOscillatorsInStep)
     for (size_t k = 0; k < 4; ++k)
         EXPECT_EQ (modulator.values[k].getCurrentValue(), reference.values[k].getCurrentValue()) << k;
 
-    EXPECT_EQ (rig.node->ampModLevelGain.values[0].getCurrentValue(), referenceLevel.values[0].getCurrentValue());
+    EXPECT_EQ (rig.node->getChannelStrip().getAmpModLevelGain().values[0].getCurrentValue(), referenceLevel.values[0].getCurrentValue());
 }
 
 TEST (HVXVarnelFilterNode, ABlockLongerThanPreparedRunsAsPreparedBlocks)
