@@ -8,8 +8,6 @@
 HVXBS_NeumorphicText::HVXBS_NeumorphicText (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    hvx::attachNeumorphicShadow (*this, 10);
-    font = HVXFonts::text10();
 }
 
 HVXBS_NeumorphicText::~HVXBS_NeumorphicText() = default;

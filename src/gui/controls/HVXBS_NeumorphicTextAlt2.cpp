@@ -8,7 +8,6 @@
 HVXBS_NeumorphicTextAlt2::HVXBS_NeumorphicTextAlt2 (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    hvx::attachNeumorphicShadow (*this, 12);
 }
 
 HVXBS_NeumorphicTextAlt2::~HVXBS_NeumorphicTextAlt2() = default;

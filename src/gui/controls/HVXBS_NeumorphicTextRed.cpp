@@ -8,7 +8,6 @@
 HVXBS_NeumorphicTextRed::HVXBS_NeumorphicTextRed (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    hvx::attachNeumorphicShadow (*this, 10);
 }
 
 HVXBS_NeumorphicTextRed::~HVXBS_NeumorphicTextRed() = default;
