@@ -10,8 +10,8 @@ class HVXNeumorphicDiscLook : public HVXButtonStyleBase
 public:
     enum class Content
     {
-        text,
-        icon
+        text, // light, in the look's text face or with its signs in the symbol face
+        icon  // made light while the button is on
     };
 
     HVXNeumorphicDiscLook (HVXButton& owner, Content content);
