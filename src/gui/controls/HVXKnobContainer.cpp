@@ -432,8 +432,16 @@ void HVXKnobContainer::refreshDisplayState()
 void HVXKnobContainer::finishAnimating()
 {
     auto* look = knob.getLook();
-    setBufferedToImage (look != nullptr && look->isBufferedToImage());
+    const auto buffered = look != nullptr && look->isBufferedToImage();
+    const auto wasBuffered = getCachedComponentImage() != nullptr;
+    setBufferedToImage (buffered);
     animating = false;
+
+    // A cached image blends the look's layers on a clear image, which rounds a little differently
+    // from drawing them on the panel: without a repaint the screen keeps the last frames drawn
+    // directly wherever nothing else happens to repaint, and the knob's pixels depend on that timing.
+    if (buffered && ! wasBuffered)
+        repaint();
 }
 
 //==============================================================================
