@@ -23,8 +23,6 @@
 #include "gui/controls/HVXBS_MiniRadioWithText.h"
 #include "gui/controls/HVXBS_NeumorphicSVG.h"
 #include "gui/controls/HVXBS_NeumorphicText.h"
-#include "gui/controls/HVXBS_NeumorphicTextAlt2.h"
-#include "gui/controls/HVXBS_NeumorphicTextRed.h"
 #include "gui/controls/HVXBS_NeumorphicV2.h"
 #include "gui/controls/HVXBS_PackBrowserRow.h"
 #include "gui/controls/HVXBS_PresetBrowserRow.h"
@@ -35,6 +33,7 @@
 #include "gui/controls/HVXDistortionTabLook.h"
 #include "gui/controls/HVXFlatIconLook.h"
 #include "gui/controls/HVXNeumorphicDiscLook.h"
+#include "gui/controls/HVXNeumorphicPillLook.h"
 #include "gui/foundation/HVXFonts.h"
 #include "gui/foundation/HVXPalette.h"
 
@@ -63,6 +62,16 @@ std::unique_ptr<HVXButtonStyleBase> flatIconHeldDown (HVXButton& owner) { return
 std::unique_ptr<HVXButtonStyleBase> flatIconDual (HVXButton& owner) { return flatIcon (owner, { true, true, false }); }
 std::unique_ptr<HVXButtonStyleBase> flatIconAccent (HVXButton& owner) { return flatIcon (owner, { true, false, true }); }
 
+std::unique_ptr<HVXButtonStyleBase> redPill (HVXButton& owner)
+{
+    return std::make_unique<HVXNeumorphicPillLook> (owner, HVXNeumorphicPillLook::red());
+}
+
+std::unique_ptr<HVXButtonStyleBase> flatPurplePill (HVXButton& owner)
+{
+    return std::make_unique<HVXNeumorphicPillLook> (owner, HVXNeumorphicPillLook::flatPurple());
+}
+
 std::unique_ptr<HVXButtonStyleBase> discWithText (HVXButton& owner)
 {
     return std::make_unique<HVXNeumorphicDiscLook> (owner, HVXNeumorphicDiscLook::Content::text);
@@ -88,12 +97,12 @@ const std::array<HVXButtonLookDescription, HVXButtonLookTable::numLooks>& looks(
     static const std::array<HVXButtonLookDescription, HVXButtonLookTable::numLooks> table {
         HVXButtonLookDescription { .name = "NeumorphicText", .painter = paintedBy<HVXBS_NeumorphicText>,
                                    .font = HVXFonts::text10, .shadow = Shadow::neumorphic, .shadowStyle = 10 },
-        HVXButtonLookDescription { .name = "NeumorphicTextRed", .painter = paintedBy<HVXBS_NeumorphicTextRed>,
-                                   .shadow = Shadow::neumorphic, .shadowStyle = 10 },
+        HVXButtonLookDescription { .name = "NeumorphicTextRed", .painter = redPill,
+                                   .font = HVXFonts::text10, .shadow = Shadow::neumorphic, .shadowStyle = 10 },
         HVXButtonLookDescription { .name = "NeumorphicTextAlt1", .painter = discWithText,
                                    .shadow = Shadow::neumorphic, .shadowStyle = 15 },
-        HVXButtonLookDescription { .name = "NeumorphicTextAlt2", .painter = paintedBy<HVXBS_NeumorphicTextAlt2>,
-                                   .shadow = Shadow::neumorphic, .shadowStyle = 12 },
+        HVXButtonLookDescription { .name = "NeumorphicTextAlt2", .painter = flatPurplePill,
+                                   .font = HVXFonts::text10, .shadow = Shadow::neumorphic, .shadowStyle = 12 },
         HVXButtonLookDescription { .name = "NeumorphicV2", .painter = paintedBy<HVXBS_NeumorphicV2>,
                                    .cornerRadius = 4.0f, .shadow = Shadow::neumorphic, .shadowStyle = 20 },
         HVXButtonLookDescription { .name = "FlatSVG", .painter = flatIconPlain,
