@@ -43,10 +43,9 @@ public:
     void paint (juce::Graphics& g, bool mouseOver, bool buttonDown) override;
     void buttonResized() override;
 
-    juce::Path outline;
-
 private:
     void paintBody (juce::Graphics& g, bool mouseOver, bool buttonDown) const;
 
     const Scheme scheme;
+    juce::Path outline;
 };
