@@ -1,5 +1,5 @@
-#include "dsp/HVXFilterMode.h"
 #include "foundation/HVXDataFolders.h"
+#include "foundation/HVXFilterMode.h"
 #include "foundation/HVXSharedVocabulary.h"
 #include "graph/HVXAudioGraphManager.h"
 #include "plugin/HVXOversamplingHolder.h"
@@ -65,7 +65,7 @@ static void BM_Processor (benchmark::State& state)
 {
     const auto mode = (int) state.range (0);
     const auto stages = (int) state.range (1);
-    state.SetLabel (HVXFilterMode::getName (mode));
+    state.SetLabel (HVXFilterModes::getName (HVXFilterMode (mode)));
 
     BackgroundMessageThread messageThread;
     auto processor = BenchProcessor::create (stages, benchSampleRate, benchBlockSize);
@@ -188,5 +188,5 @@ static void BM_Processor (benchmark::State& state)
 
 BENCHMARK (BM_Processor)
     ->ArgNames ({ "mode", "stages" })
-    ->ArgsProduct ({ benchmark::CreateDenseRange (0, HVXFilterMode::numModes - 1, 1), { 0, 1, 2 } })
+    ->ArgsProduct ({ benchmark::CreateDenseRange (0, HVXFilterModes::numModes - 1, 1), { 0, 1, 2 } })
     ->Iterations (300);

@@ -1,5 +1,5 @@
-#include "dsp/HVXFilterMode.h"
 #include "dsp/HVXFilterTypeSetup.h"
+#include "foundation/HVXFilterMode.h"
 #include "gui/editor/HVXResponseCurve.h"
 
 #include <benchmark/benchmark.h>
@@ -20,7 +20,7 @@ constexpr int height = 193;
 // Live objects as the node leaves them after a few blocks of one filter type.
 struct LiveObjects
 {
-    LiveObjects (int mode, bool lowBand)
+    LiveObjects (HVXFilterMode mode, bool lowBand)
     {
         filter.prepare (sampleRate, (float) blockSize);
         bank.resetCrossovers();
@@ -30,7 +30,10 @@ struct LiveObjects
         std::vector<float> left (blockSize), right (blockSize);
 
         for (int b = 0; b < 8; ++b)
-            HVXFilterTypeSetup::process (filter, mode, 1200.0f, 0.5f, 0.3f, 0.6f, left.data(), right.data(), blockSize);
+        {
+            filter.configure (mode, 1200.0f, 0.5f, 0.3f, 0.6f);
+            filter.processBlock (left.data(), right.data(), blockSize);
+        }
 
         for (auto* crossover : bank.crossovers)
             for (auto* section : { &crossover->lowPass, &crossover->highPass })
@@ -51,12 +54,14 @@ struct LiveObjects
 };
 } // namespace
 
+using HVXFilterModes::toStored;
+
 static void BM_ResponseCurveUpdate (benchmark::State& state)
 {
-    const int mode = (int) state.range (0);
+    const auto mode = HVXFilterMode (state.range (0));
     LiveObjects live (mode, state.range (1) != 0);
     HVXResponseCurve curve;
-    curve.rebuildCurvePoints (live.filter.engine.load(), width);
+    curve.rebuildCurvePoints (live.filter.getEngine(), width);
 
     for (auto _ : state)
     {
@@ -64,9 +69,10 @@ static void BM_ResponseCurveUpdate (benchmark::State& state)
         benchmark::DoNotOptimize (curve.leftCurvePath.getLength());
     }
 
-    state.SetLabel (HVXFilterMode::getName (mode));
+    state.SetLabel (HVXFilterModes::getName (mode));
 }
 BENCHMARK (BM_ResponseCurveUpdate)
-    ->ArgsProduct ({ { HVXFilterMode::LowPass48, HVXFilterMode::Morph24, HVXFilterMode::VowelFull24, HVXFilterMode::Barber,
-                       HVXFilterMode::CombShift, HVXFilterMode::LowPassAura, HVXFilterMode::Phaser8Minus }, { 0, 1 } })
+    ->ArgsProduct ({ { toStored (HVXFilterMode::LowPass48), toStored (HVXFilterMode::Morph24), toStored (HVXFilterMode::VowelFull24),
+                       toStored (HVXFilterMode::Barber), toStored (HVXFilterMode::CombShift), toStored (HVXFilterMode::LowPassAura),
+                       toStored (HVXFilterMode::Phaser8Minus) }, { 0, 1 } })
     ->Unit (benchmark::kMillisecond);

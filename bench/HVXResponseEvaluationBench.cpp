@@ -36,7 +36,10 @@ void settle (HVXVarnelFilter& filter, int mode)
     std::vector<float> left (blockSize), right (blockSize);
 
     for (int b = 0; b < 8; ++b)
-        HVXFilterTypeSetup::process (filter, mode, 1200.0f, 0.5f, 0.3f, 0.6f, left.data(), right.data(), blockSize);
+    {
+        filter.configure (HVXFilterMode (mode), 1200.0f, 0.5f, 0.3f, 0.6f);
+        filter.processBlock (left.data(), right.data(), blockSize);
+    }
 }
 
 template <typename Evaluate>
@@ -71,7 +74,7 @@ static void BM_MorphCurve (benchmark::State& state)
 
     runCurve (state, 535, [&filter] (float f, std::complex<float>& l, std::complex<float>& r)
     {
-        HVXMorphFilterResponse::getComplexResponse (filter.morphFilter, f, l, r);
+        HVXMorphFilterResponse::getComplexResponse (filter.getMorphFilter(), f, l, r);
     });
 }
 BENCHMARK (BM_MorphCurve)->DenseRange (17, 37)->Unit (benchmark::kMillisecond);
@@ -83,7 +86,7 @@ static void BM_PhaserCurve (benchmark::State& state)
 
     runCurve (state, 856, [&filter] (float f, std::complex<float>& l, std::complex<float>& r)
     {
-        HVXPhaserFilterResponse::getComplexResponse (filter.phaser, f, l, r);
+        HVXPhaserFilterResponse::getComplexResponse (filter.getPhaser(), f, l, r);
     });
 }
 BENCHMARK (BM_PhaserCurve)->DenseRange (51, 58)->Unit (benchmark::kMillisecond);

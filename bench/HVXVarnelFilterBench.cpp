@@ -74,18 +74,18 @@ std::unique_ptr<Floor> combFloorFor (int routing, bool dcBlock, bool moving)
 }
 
 // The floor of a type, from what its set-up puts in force on a filter of its own.
-std::unique_ptr<Floor> floorFor (int mode, bool moving)
+std::unique_ptr<Floor> floorFor (HVXFilterMode mode, bool moving)
 {
     using namespace varnel::bench::floors;
 
     auto probe = std::make_unique<HVXVarnelFilter>();
     probe->prepare (sampleRate, (float) subBlock);
-    HVXFilterTypeSetup::setUp (*probe, mode, 300.0f, 0.6f, 0.2f, 0.4f);
+    probe->configure (mode, 300.0f, 0.6f, 0.2f, 0.4f);
 
-    switch (HVXFilterEngine::forMode (mode))
+    switch (HVXFilterEngines::forMode (mode))
     {
         case HVXFilterEngine::Cascade:
-            switch (probe->numActiveSections.load())
+            switch (probe->getNumActiveSections())
             {
                 case 1:  return makeFloor<LowPassChain<1>> (moving);
                 case 2:  return makeFloor<LowPassChain<2>> (moving);
@@ -95,7 +95,7 @@ std::unique_ptr<Floor> floorFor (int mode, bool moving)
             }
 
         case HVXFilterEngine::Morph:  return makeFloor<LowPassChain<8>> (moving);
-        case HVXFilterEngine::Comb:   return combFloorFor (probe->combBank.routing.load(), probe->combBank.dcBlockEnabled.load(), moving);
+        case HVXFilterEngine::Comb:   return combFloorFor (probe->getCombBank().routing.load(), probe->getCombBank().dcBlockEnabled.load(), moving);
         case HVXFilterEngine::Phaser: return makeFloor<Phaser> (moving);
         default:                      return nullptr;
     }
@@ -106,9 +106,9 @@ float cutoffAt (int step) { return 300.0f * std::exp2 ((float) step / 12.0f); }
 
 static void BM_VarnelFilter (benchmark::State& state)
 {
-    const auto mode = (int32_t) state.range (0);
+    const auto mode = HVXFilterMode (state.range (0));
     const bool automated = state.range (1) != 0;
-    state.SetLabel (HVXFilterMode::getName (mode));
+    state.SetLabel (HVXFilterModes::getName (mode));
 
     auto filter = std::make_unique<HVXVarnelFilter>();
     filter->prepare (sampleRate, (float) subBlock);
@@ -130,8 +130,8 @@ static void BM_VarnelFilter (benchmark::State& state)
         {
             const float step = automated ? (float) (block++ % 64) : 0.0f;
             const float morph = automated ? step / 64.0f : 0.4f;
-            HVXFilterTypeSetup::process (*filter, mode, cutoffAt ((int) step), 0.6f, 0.2f, morph,
-                                         left.data() + start, right.data() + start, subBlock);
+            filter->configure (mode, cutoffAt ((int) step), 0.6f, 0.2f, morph);
+            filter->processBlock (left.data() + start, right.data() + start, subBlock);
         }
 
         benchmark::DoNotOptimize (left.data());
@@ -160,13 +160,13 @@ static void everyTypeMovingAndSomeStatic (benchmark::internal::Benchmark* benchm
 {
     benchmark->ArgNames ({ "mode", "automated" });
 
-    for (int32_t mode = 0; mode < HVXFilterMode::numModes; ++mode)
+    for (int32_t mode = 0; mode < HVXFilterModes::numModes; ++mode)
         benchmark->Args ({ mode, 1 });
 
-    for (const int32_t mode : { HVXFilterMode::LowPass48, HVXFilterMode::Morph24, HVXFilterMode::Crest,
-                                HVXFilterMode::VowelFull24, HVXFilterMode::Barber, HVXFilterMode::SeriesOdd,
-                                HVXFilterMode::CombPlus, HVXFilterMode::CombShift, HVXFilterMode::LowPassComb,
-                                HVXFilterMode::BandPassComb, HVXFilterMode::LowPassAura, HVXFilterMode::Phaser8Plus })
-        benchmark->Args ({ mode, 0 });
+    for (const auto mode : { HVXFilterMode::LowPass48, HVXFilterMode::Morph24, HVXFilterMode::Crest,
+                             HVXFilterMode::VowelFull24, HVXFilterMode::Barber, HVXFilterMode::SeriesOdd,
+                             HVXFilterMode::CombPlus, HVXFilterMode::CombShift, HVXFilterMode::LowPassComb,
+                             HVXFilterMode::BandPassComb, HVXFilterMode::LowPassAura, HVXFilterMode::Phaser8Plus })
+        benchmark->Args ({ HVXFilterModes::toStored (mode), 0 });
 }
 BENCHMARK (BM_VarnelFilter)->Apply (everyTypeMovingAndSomeStatic);

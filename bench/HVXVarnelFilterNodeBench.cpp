@@ -6,6 +6,7 @@
 #include "params/HVXParameter.h"
 #include "params/HVXParameterManager.h"
 #include "plugin/HVXVarnelFilterNode.h"
+#include "support/FakeAudioProcessor.h"
 
 #include "BenchSupport.h"
 
@@ -41,35 +42,16 @@ float automatedMorph (int block) { return (float) (block % 64) / 64.0f; }
 using varnel::bench::BackgroundMessageThread;
 
 // The least of a plug-in processor that a filter node needs: its host parameters.
-class BenchProcessor : public juce::AudioProcessor,
+class BenchProcessor : public varnel::test::FakeAudioProcessor,
                        public HVXProcessorInterface
 {
 public:
     BenchProcessor()
-        : juce::AudioProcessor (BusesProperties()
-                                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+        : FakeAudioProcessor ("Bench")
     {
         parameterManager.createParameters();
         setRateAndBufferSizeDetails (benchSampleRate, benchBlockSize);
     }
-
-    const juce::String getName() const override { return "Bench"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessor& getAudioProcessor() override { return *this; }
     HVXProcessorSettings* getProcessorSettings() override { return nullptr; }
@@ -127,7 +109,7 @@ static void BM_VarnelFilterNode (benchmark::State& state)
     const auto mode = (int) state.range (0);
     const bool automated = state.range (1) != 0;
     const bool working = state.range (2) != 0;
-    state.SetLabel (HVXFilterMode::getName (mode));
+    state.SetLabel (HVXFilterModes::getName (HVXFilterMode (mode)));
 
     BackgroundMessageThread messageThread;
     BenchProcessor processor;
@@ -203,8 +185,8 @@ static void BM_VarnelFilterNode (benchmark::State& state)
         for (const auto& values : handed)
         {
             buffer.makeCopyOf (input, true);
-            HVXFilterTypeSetup::process (*engine, mode, values.cutoff, values.resonance, values.spread, values.morph,
-                                         buffer.getWritePointer (0), buffer.getWritePointer (1), benchBlockSize);
+            engine->configure (HVXFilterMode (mode), values.cutoff, values.resonance, values.spread, values.morph);
+            engine->processBlock (buffer.getWritePointer (0), buffer.getWritePointer (1), benchBlockSize);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
         }
 
@@ -222,4 +204,4 @@ static void BM_VarnelFilterNode (benchmark::State& state)
 
 BENCHMARK (BM_VarnelFilterNode)
     ->ArgNames ({ "mode", "automated", "working" })
-    ->ArgsProduct ({ benchmark::CreateDenseRange (0, HVXFilterMode::numModes - 1, 1), { 0, 1 }, { 0, 1 } });
+    ->ArgsProduct ({ benchmark::CreateDenseRange (0, HVXFilterModes::numModes - 1, 1), { 0, 1 }, { 0, 1 } });

@@ -2,6 +2,7 @@
 
 #include "graph/HalvaneAudioGraphIOProcessor.h"
 #include "graph/HalvaneAudioProcessorGraph.h"
+#include "support/FakeAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,35 +15,19 @@ constexpr double sampleRate = 48000.0;
 
 // The trivial stand-in for the filter node: stereo in and out, takes and makes MIDI, passes
 // everything through.
-class PassThroughNode final : public juce::AudioProcessor
+class PassThroughNode final : public varnel::test::FakeAudioProcessor
 {
 public:
     PassThroughNode()
-        : juce::AudioProcessor (BusesProperties().withInput ("Inputs", juce::AudioChannelSet::stereo(), true)
-                                                 .withOutput ("Outputs", juce::AudioChannelSet::stereo(), true))
+        : FakeAudioProcessor ("Pass Through", stereoBuses ("Inputs", "Outputs"), true, true)
     {
     }
 
-    const juce::String getName() const override { return "Pass Through"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
         benchmark::DoNotOptimize (buffer.getWritePointer (0));
     }
     using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return true; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 // The plug-in's five-node graph (audio 1 > 3 > 4, both MIDI nodes unconnected) around the trivial

@@ -1,4 +1,4 @@
-#include "dsp/HVXFilterMode.h"
+#include "foundation/HVXFilterMode.h"
 #include "graph/HVXAudioGraphManager.h"
 #include "params/HVXParameterManager.h"
 #include "plugin/HVXOversamplingHolder.h"
@@ -31,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double soakSampleRate = 48000.0;
 constexpr int maxBlockSize = 512;
-constexpr int numFilterTypes = HVXFilterMode::numModes;
+constexpr int numFilterTypes = HVXFilterModes::numModes;
 constexpr int numFactors = HVXOversamplingHolder::maxStages + 1;
 constexpr int numParameters = 11;
 constexpr int noiseLength = 1 << 16;
@@ -111,7 +111,7 @@ void printSummary (const char* label, const std::vector<BlockRecord>& records)
     {
         const auto summary = summarise (records, time);
         std::printf ("    %-4s median %8.2f us  p99.9 %8.2f us  worst %9.2f us (%s)  worst/median %8.2f\n", name,
-                     summary.median, summary.nearWorst, summary.worst, HVXFilterMode::getName (summary.worstType),
+                     summary.median, summary.nearWorst, summary.worst, HVXFilterModes::getName (HVXFilterMode (summary.worstType)),
                      summary.median > 0.0 ? summary.worst / summary.median : 0.0);
     }
 }

@@ -1,4 +1,5 @@
 #include "toolkit/synth/synth.h"
+#include "ToolkitNoise.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,16 +17,6 @@ constexpr float sampleRate = 48000.0f;
 constexpr float lowestFreq = 20.0f;
 constexpr int blockLength = 1024;
 
-std::vector<float> noise (int count, unsigned seed)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> distribution (-0.5f, 0.5f);
-    std::vector<float> values ((size_t) count);
-    for (auto& v : values)
-        v = distribution (generator);
-    return values;
-}
-
 void reportRealtime (benchmark::State& state)
 {
     const double samples = (double) state.iterations() * blockLength;
@@ -37,7 +28,7 @@ void reportRealtime (benchmark::State& state)
 template <typename Process>
 void filterBlocks (benchmark::State& state, Process process)
 {
-    const auto input = noise (blockLength, 1);
+    const auto input = toolkit_test::noise (blockLength, 1, 0.5f); // half of full scale
     std::vector<float> work (input);
     for (auto _ : state)
     {

@@ -1,4 +1,5 @@
 #include "toolkit/vector/vector.h"
+#include "ToolkitNoise.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -15,15 +16,7 @@
 
 namespace
 {
-std::vector<float> noise (int count, unsigned seed)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> distribution (-1.0f, 1.0f);
-    std::vector<float> values ((size_t) count);
-    for (auto& v : values)
-        v = distribution (generator);
-    return values;
-}
+using toolkit_test::noise;
 
 void sizes (benchmark::internal::Benchmark* b)
 {

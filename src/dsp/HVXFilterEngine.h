@@ -1,24 +1,24 @@
 #pragma once
 
-#include "dsp/HVXFilterMode.h"
+#include "foundation/HVXFilterMode.h"
 
 // The engine of the top filter that serves a filter mode.
-struct HVXFilterEngine
+enum class HVXFilterEngine : int32_t
 {
-    enum : int32_t
-    {
-        Cascade = 0, // the Basic types, and any value outside 0..58
-        Morph = 1,   // Morphing, Creative and Formant types
-        Comb = 2,
-        Phaser = 3
-    };
-
-    static constexpr int32_t forMode (int32_t mode) noexcept
-    {
-        if (mode < HVXFilterMode::firstMorphing) return Cascade;
-        if (mode < HVXFilterMode::firstComb)     return Morph;
-        if (mode < HVXFilterMode::firstPhaser)   return Comb;
-        if (mode <= HVXFilterMode::lastMode)     return Phaser;
-        return Cascade;
-    }
+    Cascade = 0, // the Basic types, and any value outside 0..58
+    Morph = 1,   // Morphing, Creative and Formant types
+    Comb = 2,
+    Phaser = 3
 };
+
+namespace HVXFilterEngines
+{
+constexpr HVXFilterEngine forMode (HVXFilterMode mode) noexcept
+{
+    if (mode < HVXFilterModes::firstMorphing) return HVXFilterEngine::Cascade;
+    if (mode < HVXFilterModes::firstComb)     return HVXFilterEngine::Morph;
+    if (mode < HVXFilterModes::firstPhaser)   return HVXFilterEngine::Comb;
+    if (mode <= HVXFilterModes::lastMode)     return HVXFilterEngine::Phaser;
+    return HVXFilterEngine::Cascade;
+}
+} // namespace HVXFilterEngines

@@ -33,6 +33,12 @@ const Staging& stagingFor (int numSections) noexcept
     return stagings[(size_t) juce::jlimit (2, 4, numSections) - 2];
 }
 
+// How far `mode` lies after `first` in the list: the index of a type within its engine's own list.
+int32_t distanceFrom (HVXFilterMode first, HVXFilterMode mode) noexcept
+{
+    return HVXFilterModes::toStored (mode) - HVXFilterModes::toStored (first);
+}
+
 // The comb feedback of "Comb +" and "Comb -" stays a little below the set-up's feedback.
 constexpr float combFeedbackScale = 0.98f;
 constexpr float combCompensationDb = -15.0f;
@@ -47,7 +53,7 @@ struct CascadeShape
     Design type;
 };
 
-CascadeShape stagedShape (int32_t mode) noexcept
+CascadeShape stagedShape (HVXFilterMode mode) noexcept
 {
     switch (mode)
     {
@@ -132,7 +138,7 @@ float HVXFilterTypeSetup::peakGainDb (float q) noexcept
     return juce::jmax (0.0f, 20.0f * std::log10 (q) + 3.0103f);
 }
 
-int HVXFilterTypeSetup::morphInternalMode (int32_t mode) noexcept
+int HVXFilterTypeSetup::morphInternalMode (HVXFilterMode mode) noexcept
 {
     // The Formant group lists "Vowel Mid 24" before "Vowel LP 24", the engine the other way round.
     static constexpr int internalModes[] = {
@@ -145,13 +151,13 @@ int HVXFilterTypeSetup::morphInternalMode (int32_t mode) noexcept
         HVXMorphFilter::DualBandPass
     };
 
-    if (mode < Mode::firstMorphing || mode >= Mode::firstComb)
+    if (mode < HVXFilterModes::firstMorphing || mode >= HVXFilterModes::firstComb)
         return HVXMorphFilter::None;
 
-    return internalModes[mode - Mode::firstMorphing];
+    return internalModes[distanceFrom (HVXFilterModes::firstMorphing, mode)];
 }
 
-float HVXFilterTypeSetup::morphResonanceValue (int32_t mode, float q) noexcept
+float HVXFilterTypeSetup::morphResonanceValue (HVXFilterMode mode, float q) noexcept
 {
     // The Creative and Formant modes take a compressed value: the square root of a line through
     // 0.5 at q0, so their resonance rises more gently than the Q of the Morphing modes.
@@ -190,17 +196,10 @@ float HVXFilterTypeSetup::morphResonanceValue (int32_t mode, float q) noexcept
 }
 
 //==============================================================================
-void HVXFilterTypeSetup::setUp (HVXVarnelFilter& filter, int32_t mode, float cutoff, float resonance,
-                                float spread, float morph) noexcept
+void HVXFilterTypeSetup::setUpEngine (HVXVarnelFilter& filter, HVXFilterMode mode, float cutoff, float r, float spread,
+                                      float m) noexcept
 {
-    filter.setFilterMode (mode);
-    filter.setParameters (cutoff, resonance, spread, morph);
-
-    // The engines work with the values as the filter limited them for the type.
-    const float r = filter.resonance.load (std::memory_order_relaxed);
-    const float m = filter.morph.load (std::memory_order_relaxed);
-
-    switch (HVXFilterEngine::forMode (mode))
+    switch (HVXFilterEngines::forMode (mode))
     {
         case HVXFilterEngine::Cascade: setUpCascade (filter, mode, cutoff, r, spread); break;
         case HVXFilterEngine::Morph:   setUpMorph (filter, mode, cutoff, r, spread, m); break;
@@ -210,14 +209,7 @@ void HVXFilterTypeSetup::setUp (HVXVarnelFilter& filter, int32_t mode, float cut
     }
 }
 
-void HVXFilterTypeSetup::process (HVXVarnelFilter& filter, int32_t mode, float cutoff, float resonance, float spread,
-                                  float morph, float* left, float* right, int numSamples) noexcept
-{
-    setUp (filter, mode, cutoff, resonance, spread, morph);
-    filter.processBlock (left, right, numSamples);
-}
-
-void HVXFilterTypeSetup::setUpCascade (HVXVarnelFilter& filter, int32_t mode, float c, float r, float s) noexcept
+void HVXFilterTypeSetup::setUpCascade (HVXVarnelFilter& filter, HVXFilterMode mode, float c, float r, float s) noexcept
 {
     // A mode outside the Basic group (only from damaged saved state) sets nothing up.
     if (mode < Mode::LowPass6 || mode > Mode::Peak)
@@ -296,17 +288,17 @@ void HVXFilterTypeSetup::setUpCascade (HVXVarnelFilter& filter, int32_t mode, fl
     }
 }
 
-void HVXFilterTypeSetup::setUpMorph (HVXVarnelFilter& filter, int32_t mode, float c, float r, float s, float m) noexcept
+void HVXFilterTypeSetup::setUpMorph (HVXVarnelFilter& filter, HVXFilterMode mode, float c, float r, float s, float m) noexcept
 {
     // "Series Odd" and "Series Even" sit at the two ends of the series mode's morph range.
     const float position = mode == Mode::SeriesOdd ? 0.0f : (mode == Mode::SeriesEven ? 1.0f : m);
     filter.morphFilter.configure (morphInternalMode (mode), c, morphResonanceValue (mode, resonanceToQ (r)), s, position);
 }
 
-void HVXFilterTypeSetup::setUpComb (HVXVarnelFilter& filter, int32_t mode, float c, float r, float s, float m) noexcept
+void HVXFilterTypeSetup::setUpComb (HVXVarnelFilter& filter, HVXFilterMode mode, float c, float r, float s, float m) noexcept
 {
     auto& bank = filter.combBank;
-    const int32_t combType = mode - Mode::firstComb;
+    const int32_t combType = distanceFrom (HVXFilterModes::firstComb, mode);
 
     if (combType != bank.combType.load (std::memory_order_relaxed))
     {
@@ -402,10 +394,10 @@ void HVXFilterTypeSetup::setUpComb (HVXVarnelFilter& filter, int32_t mode, float
     }
 }
 
-void HVXFilterTypeSetup::setUpPhaser (HVXVarnelFilter& filter, int32_t mode, float c, float r, float s, float m) noexcept
+void HVXFilterTypeSetup::setUpPhaser (HVXVarnelFilter& filter, HVXFilterMode mode, float c, float r, float s, float m) noexcept
 {
     auto& phaser = filter.phaser;
-    phaser.setVariant (mode - Mode::firstPhaser);
+    phaser.setVariant (distanceFrom (HVXFilterModes::firstPhaser, mode));
     phaser.setFeedbackAmount (feedbackFromResonance (r));
 
     // Morph -1, 0 and 1 give stage Qs of 0.0707, 0.3536 and 1.7678.

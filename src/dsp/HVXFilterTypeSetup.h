@@ -2,6 +2,7 @@
 
 #include "dsp/HVXFilterConstants.h"
 #include "dsp/HVXVarnelFilter.h"
+#include "foundation/HVXFilterMode.h"
 
 #include <array>
 #include <cstdint>
@@ -10,8 +11,8 @@
 // Turns the four controls (cutoff, resonance, spread, morph) into the set-up of the engine that
 // serves a filter type: the cascade's section types, frequencies, Qs and gains for the Basic types,
 // the morph engine's internal mode and resonance value, the comb bank's combs and voicing, and the
-// phaser's variant, feedback and stages. The filter node runs it once per sub-block before the
-// block goes through the top filter; the tests and benchmarks drive the top filter through it too.
+// phaser's variant, feedback and stages. The top filter runs it from its configure, once per
+// sub-block, after it took the type and the parameters.
 //
 // All arithmetic is single precision, in the order the formulas are written: the voicing of the
 // types was tuned on exactly these numbers.
@@ -23,15 +24,6 @@ public:
     // Highest Q the resonance reaches, and the span above butterworthQ.
     static constexpr float maxQ = HVXFilterConstants::maximumQ;
     static constexpr float qSpan = HVXFilterConstants::qSpan;
-
-    // The whole set-up of one sub-block: the filter takes the type (a change clears every engine's
-    // memories) and the parameters (resonance and morph limited to the type's ranges), then the
-    // engine of the type is set up from the limited values.
-    static void setUp (HVXVarnelFilter& filter, int32_t mode, float cutoff, float resonance, float spread, float morph) noexcept;
-
-    // setUp, then the block through the engine in force, in place.
-    static void process (HVXVarnelFilter& filter, int32_t mode, float cutoff, float resonance, float spread, float morph,
-                         float* left, float* right, int numSamples) noexcept;
 
     // The Q of a resonance for the cascade and morph engines: butterworthQ at 0, maxQ from |r| = 1,
     // exponential in between.
@@ -57,14 +49,20 @@ public:
     static float peakGainDb (float q) noexcept;
 
     // The morph engine's internal mode and resonance value for a Morphing, Creative or Formant type.
-    static int morphInternalMode (int32_t mode) noexcept;
-    static float morphResonanceValue (int32_t mode, float q) noexcept;
+    static int morphInternalMode (HVXFilterMode mode) noexcept;
+    static float morphResonanceValue (HVXFilterMode mode, float q) noexcept;
 
 private:
-    static void setUpCascade (HVXVarnelFilter& filter, int32_t mode, float cutoff, float resonance, float spread) noexcept;
-    static void setUpMorph (HVXVarnelFilter& filter, int32_t mode, float cutoff, float resonance, float spread, float morph) noexcept;
-    static void setUpComb (HVXVarnelFilter& filter, int32_t mode, float cutoff, float resonance, float spread, float morph) noexcept;
-    static void setUpPhaser (HVXVarnelFilter& filter, int32_t mode, float cutoff, float resonance, float spread, float morph) noexcept;
+    friend class HVXVarnelFilter;
+
+    // Sets the engine that serves `mode` up from the filter's limited resonance and morph.
+    static void setUpEngine (HVXVarnelFilter& filter, HVXFilterMode mode, float cutoff, float resonance, float spread,
+                             float morph) noexcept;
+
+    static void setUpCascade (HVXVarnelFilter& filter, HVXFilterMode mode, float cutoff, float resonance, float spread) noexcept;
+    static void setUpMorph (HVXVarnelFilter& filter, HVXFilterMode mode, float cutoff, float resonance, float spread, float morph) noexcept;
+    static void setUpComb (HVXVarnelFilter& filter, HVXFilterMode mode, float cutoff, float resonance, float spread, float morph) noexcept;
+    static void setUpPhaser (HVXVarnelFilter& filter, HVXFilterMode mode, float cutoff, float resonance, float spread, float morph) noexcept;
 
     HVXFilterTypeSetup() = delete;
 };

@@ -1,8 +1,24 @@
 #include "dsp/HVXVarnelFilter.h"
 
 #include "dsp/HVXCopyRelaxed.h"
+#include "dsp/HVXFilterTypeSetup.h"
 
 using hvx::copyRelaxed;
+
+namespace
+{
+// The change flags are raised by the audio thread and cleared only by the display, which holds
+// the filter as const: these flags exist for exactly this exchange.
+bool takeFlag (const std::atomic<bool>& flag) noexcept
+{
+    return const_cast<std::atomic<bool>&> (flag).exchange (false, std::memory_order_acq_rel);
+}
+
+bool peekFlag (const std::atomic<bool>& flag) noexcept
+{
+    return flag.load (std::memory_order_acquire);
+}
+} // namespace
 
 void HVXVarnelFilter::prepare (float newSampleRate, float newBlockSize)
 {
@@ -16,10 +32,22 @@ void HVXVarnelFilter::prepare (float newSampleRate, float newBlockSize)
     phaser.prepare (newSampleRate, newBlockSize);
 }
 
-void HVXVarnelFilter::setFilterMode (int32_t newMode) noexcept
+void HVXVarnelFilter::configure (HVXFilterMode newMode, float newCutoff, float newResonance, float newSpread,
+                                 float newMorph) noexcept
+{
+    setFilterMode (newMode);
+    setParameters (newCutoff, newResonance, newSpread, newMorph);
+
+    // The engines work with the values as setParameters limited them for the type.
+    HVXFilterTypeSetup::setUpEngine (*this, newMode, newCutoff, getResonance(), newSpread, getMorph());
+}
+
+void HVXVarnelFilter::setFilterMode (HVXFilterMode newMode) noexcept
 {
     // The stored mode is brought into range first, so a first mode of 0 finds nothing to change.
-    const auto storedMode = juce::jlimit<int32_t> (0, HVXFilterMode::lastMode, mode.load (std::memory_order_relaxed));
+    const auto storedValue = juce::jlimit<int32_t> (0, HVXFilterModes::toStored (HVXFilterModes::lastMode),
+                                                    HVXFilterModes::toStored (mode.load (std::memory_order_relaxed)));
+    const auto storedMode = static_cast<HVXFilterMode> (storedValue);
     mode.store (storedMode, std::memory_order_relaxed);
 
     if (newMode == storedMode)
@@ -27,7 +55,7 @@ void HVXVarnelFilter::setFilterMode (int32_t newMode) noexcept
         // The engine can differ only after a mode above the range, which the cascade served and
         // which clamps to the last mode: that mode still needs its own engine. Its memories were
         // cleared when the out-of-range mode came in and it has not run since.
-        const auto engineOfMode = HVXFilterEngine::forMode (storedMode);
+        const auto engineOfMode = HVXFilterEngines::forMode (storedMode);
 
         if (engine.load (std::memory_order_relaxed) != engineOfMode)
         {
@@ -40,7 +68,7 @@ void HVXVarnelFilter::setFilterMode (int32_t newMode) noexcept
 
     mode.store (newMode, std::memory_order_relaxed);
     resetEngines();
-    engine.store (HVXFilterEngine::forMode (newMode), std::memory_order_relaxed);
+    engine.store (HVXFilterEngines::forMode (newMode), std::memory_order_relaxed);
     displayChanged.store (true, std::memory_order_release);
 }
 
@@ -60,14 +88,13 @@ void HVXVarnelFilter::resetEngines() noexcept
 void HVXVarnelFilter::setParameters (float newCutoff, float newResonance, float newSpread, float newMorph) noexcept
 {
     const auto modeInForce = mode.load (std::memory_order_relaxed);
-    const bool combOrPhaser = modeInForce >= HVXFilterMode::firstComb && modeInForce <= HVXFilterMode::lastMode;
-    const bool phaserType = modeInForce >= HVXFilterMode::firstPhaser && modeInForce <= HVXFilterMode::lastMode;
 
     const float targets[] = {
         newCutoff,
-        combOrPhaser ? juce::jlimit (-1.0f, 1.0f, newResonance) : juce::jlimit (0.0f, 1.0f, newResonance),
+        HVXFilterModes::hasBipolarResonance (modeInForce) ? juce::jlimit (-1.0f, 1.0f, newResonance)
+                                                         : juce::jlimit (0.0f, 1.0f, newResonance),
         newSpread,
-        phaserType ? juce::jlimit (-1.0f, 1.0f, newMorph) : juce::jlimit (0.0f, 1.0f, newMorph)
+        HVXFilterModes::hasBipolarMorph (modeInForce) ? juce::jlimit (-1.0f, 1.0f, newMorph) : juce::jlimit (0.0f, 1.0f, newMorph)
     };
 
     cutoff.store (targets[0], std::memory_order_relaxed);
@@ -157,4 +184,49 @@ void HVXVarnelFilter::copyFrom (const HVXVarnelFilter& source)
 
     combBank.copyFrom (source.combBank);
     phaser.copyFrom (source.phaser);
+}
+
+template <typename Visit>
+bool HVXVarnelFilter::visitDisplayFlags (Visit&& visit) const
+{
+    bool any = false;
+    const auto see = [&] (const std::atomic<bool>& flag) { any = visit (flag) || any; };
+
+    if (! morphFilter.sectionList.isEmpty())
+    {
+        see (morphFilter.morphChanged);
+
+        for (const auto& section : morphFilter.sections)
+            see (section.coefficientsChanged);
+    }
+
+    see (combBank.combA.displayChanged);
+    see (combBank.combB.displayChanged);
+
+    for (const auto& section : combBank.sections)
+        see (section.coefficientsChanged);
+
+    for (size_t i = 0; i < (size_t) HVXPhaserFilter::maxStages; ++i)
+    {
+        see (phaser.stagesLeft[i].displayChanged);
+        see (phaser.stagesRight[i].displayChanged);
+    }
+
+    see (phaser.displayChanged);
+
+    for (const auto& section : sections)
+        see (section.coefficientsChanged);
+
+    see (displayChanged);
+    return any;
+}
+
+bool HVXVarnelFilter::hasDisplayChange() const noexcept
+{
+    return visitDisplayFlags (peekFlag);
+}
+
+bool HVXVarnelFilter::consumeDisplayChange() const noexcept
+{
+    return visitDisplayFlags (takeFlag);
 }

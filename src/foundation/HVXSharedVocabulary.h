@@ -102,26 +102,8 @@ inline constexpr bool inputSendMode = false;
 inline constexpr int outputLimiterMode = 0;
 } // namespace NodePropertyDefaults
 
-// Which value mapping a parameter uses follows from the filter type: the Comb and Phaser groups
-// (types 38 to 58) read resonance bipolar, and the Phaser group (51 to 58) reads morph bipolar.
-// The view and the filter node apply these rules, so they live here once; the engine's list of
-// filter modes checks the group boundaries against its own.
-namespace CurrentMappingRules
-{
-inline constexpr int firstCombType = 38;
-inline constexpr int firstPhaserType = 51;
-inline constexpr int lastPhaserType = 58;
-
-constexpr int normResonanceMapping (int filterMode) noexcept
-{
-    return filterMode >= firstCombType && filterMode <= lastPhaserType ? 1 : 0;
-}
-
-constexpr int morphMapping (int filterMode) noexcept
-{
-    return filterMode >= firstPhaserType && filterMode <= lastPhaserType ? 1 : 0;
-}
-} // namespace CurrentMappingRules
+// Which value mapping a parameter uses follows from the filter type: the rules live with the list
+// of types (HVXFilterModes::normResonanceMapping and morphMapping).
 
 // The two properties every node of the program carries, read at their fixed positions:
 // 0 "Bypassed" (bool), 1 "SubPresetName" (string).

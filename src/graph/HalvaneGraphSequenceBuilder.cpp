@@ -131,79 +131,60 @@ void GraphRenderSequence::SequenceBuilder::createOpsForNode (Node& node, int pos
                            juce::jmax (numInputs, numOutputs), midiSlot);
 }
 
-int GraphRenderSequence::SequenceBuilder::findSlotForAudioInput (Node& node, int channel, int position, int maxDelay,
-                                                                int numOutputs, std::map<SlotOwner, int>& sharedCopies,
-                                                                bool& madeSharedCopy)
+// A delayed source of an audio mix is delayed in place unless a later read needs it undelayed; every
+// delayed source of a MIDI mix is delayed in a copy of its own.
+const GraphRenderSequence::SequenceBuilder::SlotKind GraphRenderSequence::SequenceBuilder::audioSlotKind {
+    &SequenceBuilder::audioSlots, &GraphRenderSequence::addClearChannelOp, &GraphRenderSequence::addCopyChannelOp,
+    &GraphRenderSequence::addAddChannelOp, &GraphRenderSequence::addDelayChannelOp, false
+};
+
+const GraphRenderSequence::SequenceBuilder::SlotKind GraphRenderSequence::SequenceBuilder::midiSlotKind {
+    &SequenceBuilder::midiSlots, &GraphRenderSequence::addClearMidiBufferOp, &GraphRenderSequence::addCopyMidiBufferOp,
+    &GraphRenderSequence::addAddMidiBufferOp, &GraphRenderSequence::addDelayMidiOp, true
+};
+
+int GraphRenderSequence::SequenceBuilder::getClearedSlot (const SlotKind& kind)
 {
-    const auto sources = getSources (node, channel);
-    const auto processorOnlyReads = channel >= numOutputs;
-
-    if (sources.empty())
-    {
-        if (processorOnlyReads)
-            return silentSlot;
-
-        const auto slot = getFreeSlot (audioSlots);
-        sequence.addClearChannelOp (slot);
-        return slot;
-    }
-
-    if (sources.size() > 1)
-        return findSlotForMultipleAudioSources (sources, channel, position, maxDelay);
-
-    const auto& source = sources.front();
-    auto slot = findSlot (source);
-
-    // No slot yet: a feedback loop, read as silence. A channel the processor writes gets a cleared
-    // slot of its own, so that the silent slot stays silent.
-    if (slot < 0)
-    {
-        if (processorOnlyReads)
-            return silentSlot;
-
-        slot = getFreeSlot (audioSlots);
-        sequence.addClearChannelOp (slot);
-        return slot;
-    }
-
-    if (isNeededLater (position, channel, source.owner()))
-    {
-        if (! processorOnlyReads)
-        {
-            const auto copy = getFreeSlot (audioSlots);
-            sequence.addCopyChannelOp (slot, copy);
-            slot = copy;
-        }
-        else
-        {
-            // One copy per source for all the channels of this node that only read it, delayed once.
-            const auto shared = sharedCopies.find (source.owner());
-
-            if (shared != sharedCopies.end())
-                return shared->second;
-
-            const auto copy = getFreeSlot (audioSlots);
-            sequence.addCopyChannelOp (slot, copy);
-            sharedCopies[source.owner()] = copy;
-            madeSharedCopy = true;
-            slot = copy;
-        }
-    }
-
-    const auto sourceDelay = getNodeDelay (*source.node);
-
-    if (sourceDelay < maxDelay)
-        sequence.addDelayChannelOp (slot, maxDelay - sourceDelay);
-
+    const auto slot = getFreeSlot (this->*kind.slots);
+    (sequence.*kind.clear) (slot);
     return slot;
 }
 
-int GraphRenderSequence::SequenceBuilder::findSlotForMultipleAudioSources (const std::vector<Source>& sources, int channel,
-                                                                          int position, int maxDelay)
+void GraphRenderSequence::SequenceBuilder::delayToLatestInput (const SlotKind& kind, int slot, const Source& source, int maxDelay)
 {
+    const auto sourceDelay = getNodeDelay (*source.node);
+
+    if (sourceDelay < maxDelay)
+        (sequence.*kind.delay) (slot, maxDelay - sourceDelay);
+}
+
+int GraphRenderSequence::SequenceBuilder::takeSource (const SlotKind& kind, const Source& source, int channel, int position, int maxDelay)
+{
+    auto slot = findSlot (source);
+
+    // No slot yet: a feedback loop, read as silence in a cleared slot of its own, so that the silent
+    // slot stays silent and a MIDI buffer holds no earlier node's events.
+    if (slot < 0)
+        return getClearedSlot (kind);
+
+    if (isNeededLater (position, channel, source.owner()))
+    {
+        const auto copy = getFreeSlot (this->*kind.slots);
+        (sequence.*kind.copy) (slot, copy);
+        slot = copy;
+    }
+
+    delayToLatestInput (kind, slot, source, maxDelay);
+    return slot;
+}
+
+int GraphRenderSequence::SequenceBuilder::mixSources (const SlotKind& kind, const std::vector<Source>& sources, int channel, int position, int maxDelay)
+{
+    auto& slots = this->*kind.slots;
     auto mixSlot = -1;
     size_t reusedSource = 0;
 
+    // A source that nothing reads after this input is mixed into where it stands.
     for (size_t i = 0; i < sources.size(); ++i)
     {
         const auto slot = findSlot (sources[i]);
@@ -212,20 +193,16 @@ int GraphRenderSequence::SequenceBuilder::findSlotForMultipleAudioSources (const
         {
             mixSlot = slot;
             reusedSource = i;
-
-            const auto sourceDelay = getNodeDelay (*sources[i].node);
-
-            if (sourceDelay < maxDelay)
-                sequence.addDelayChannelOp (mixSlot, maxDelay - sourceDelay);
-
+            delayToLatestInput (kind, mixSlot, sources[i], maxDelay);
             break;
         }
     }
 
     if (mixSlot < 0)
     {
-        mixSlot = getFreeSlot (audioSlots);
-        audioSlots[(size_t) mixSlot] = { SlotOwner::Kind::mix, 0, 0 };
+        // Marked as a mix, so that the copies below never land in the slot they are mixed into.
+        mixSlot = getFreeSlot (slots);
+        slots[(size_t) mixSlot] = { SlotOwner::Kind::mix, 0, 0 };
         reusedSource = 0;
 
         const auto& first = sources.front();
@@ -233,15 +210,12 @@ int GraphRenderSequence::SequenceBuilder::findSlotForMultipleAudioSources (const
 
         if (firstSlot < 0)
         {
-            sequence.addClearChannelOp (mixSlot);
+            (sequence.*kind.clear) (mixSlot);
         }
         else
         {
-            sequence.addCopyChannelOp (firstSlot, mixSlot);
-            const auto firstDelay = getNodeDelay (*first.node);
-
-            if (firstDelay < maxDelay)
-                sequence.addDelayChannelOp (mixSlot, maxDelay - firstDelay);
+            (sequence.*kind.copy) (firstSlot, mixSlot);
+            delayToLatestInput (kind, mixSlot, first, maxDelay);
         }
     }
 
@@ -259,20 +233,67 @@ int GraphRenderSequence::SequenceBuilder::findSlotForMultipleAudioSources (const
 
         if (sourceDelay < maxDelay)
         {
-            if (isNeededLater (position, channel, sources[i].owner()))
+            if (kind.copiesEveryDelayedSource || isNeededLater (position, channel, sources[i].owner()))
             {
-                const auto copy = getFreeSlot (audioSlots);
-                sequence.addCopyChannelOp (slot, copy);
+                const auto copy = getFreeSlot (slots);
+                (sequence.*kind.copy) (slot, copy);
                 slot = copy;
             }
 
-            sequence.addDelayChannelOp (slot, maxDelay - sourceDelay);
+            (sequence.*kind.delay) (slot, maxDelay - sourceDelay);
         }
 
-        sequence.addAddChannelOp (slot, mixSlot);
+        (sequence.*kind.add) (slot, mixSlot);
     }
 
     return mixSlot;
+}
+
+int GraphRenderSequence::SequenceBuilder::findSlotForAudioInput (Node& node, int channel, int position, int maxDelay,
+                                                                int numOutputs, std::map<SlotOwner, int>& sharedCopies,
+                                                                bool& madeSharedCopy)
+{
+    const auto sources = getSources (node, channel);
+    const auto processorOnlyReads = channel >= numOutputs;
+
+    if (sources.empty())
+        return processorOnlyReads ? silentSlot : getClearedSlot (audioSlotKind);
+
+    if (sources.size() > 1)
+        return mixSources (audioSlotKind, sources, channel, position, maxDelay);
+
+    if (processorOnlyReads)
+        return findSlotToReadOnly (sources.front(), channel, position, maxDelay, sharedCopies, madeSharedCopy);
+
+    return takeSource (audioSlotKind, sources.front(), channel, position, maxDelay);
+}
+
+int GraphRenderSequence::SequenceBuilder::findSlotToReadOnly (const Source& source, int channel, int position, int maxDelay,
+                                                             std::map<SlotOwner, int>& sharedCopies, bool& madeSharedCopy)
+{
+    auto slot = findSlot (source);
+
+    // No slot yet: a feedback loop, read as silence.
+    if (slot < 0)
+        return silentSlot;
+
+    if (isNeededLater (position, channel, source.owner()))
+    {
+        // One copy per source for all the channels of this node that only read it, delayed once.
+        const auto shared = sharedCopies.find (source.owner());
+
+        if (shared != sharedCopies.end())
+            return shared->second;
+
+        const auto copy = getFreeSlot (audioSlots);
+        sequence.addCopyChannelOp (slot, copy);
+        sharedCopies[source.owner()] = copy;
+        madeSharedCopy = true;
+        slot = copy;
+    }
+
+    delayToLatestInput (audioSlotKind, slot, source, maxDelay);
+    return slot;
 }
 
 int GraphRenderSequence::SequenceBuilder::findSlotForMidiInput (Node& node, int position, int maxDelay)
@@ -291,102 +312,9 @@ int GraphRenderSequence::SequenceBuilder::findSlotForMidiInput (Node& node, int 
     }
 
     if (sources.size() == 1)
-    {
-        const auto& source = sources.front();
-        auto slot = findSlot (source);
+        return takeSource (midiSlotKind, sources.front(), midiChannel, position, maxDelay);
 
-        // No slot yet (a feedback loop): an empty buffer, not one holding an earlier node's events.
-        if (slot < 0)
-        {
-            slot = getFreeSlot (midiSlots);
-            sequence.addClearMidiBufferOp (slot);
-            return slot;
-        }
-
-        if (isNeededLater (position, midiChannel, source.owner()))
-        {
-            const auto copy = getFreeSlot (midiSlots);
-            sequence.addCopyMidiBufferOp (slot, copy);
-            slot = copy;
-        }
-
-        const auto sourceDelay = getNodeDelay (*source.node);
-
-        if (sourceDelay < maxDelay)
-            sequence.addDelayMidiOp (slot, maxDelay - sourceDelay);
-
-        return slot;
-    }
-
-    auto mixSlot = -1;
-    size_t reusedSource = 0;
-
-    for (size_t i = 0; i < sources.size(); ++i)
-    {
-        const auto slot = findSlot (sources[i]);
-
-        if (slot >= 0 && ! isNeededLater (position, midiChannel, sources[i].owner()))
-        {
-            mixSlot = slot;
-            reusedSource = i;
-
-            const auto sourceDelay = getNodeDelay (*sources[i].node);
-
-            if (sourceDelay < maxDelay)
-                sequence.addDelayMidiOp (mixSlot, maxDelay - sourceDelay);
-
-            break;
-        }
-    }
-
-    if (mixSlot < 0)
-    {
-        // Marked as a mix, so that the copies below never land in the slot they are mixed into.
-        mixSlot = getFreeSlot (midiSlots);
-        midiSlots[(size_t) mixSlot] = { SlotOwner::Kind::mix, 0, 0 };
-        reusedSource = 0;
-
-        const auto& first = sources.front();
-        const auto firstSlot = findSlot (first);
-
-        if (firstSlot < 0)
-        {
-            sequence.addClearMidiBufferOp (mixSlot);
-        }
-        else
-        {
-            sequence.addCopyMidiBufferOp (firstSlot, mixSlot);
-            const auto firstDelay = getNodeDelay (*first.node);
-
-            if (firstDelay < maxDelay)
-                sequence.addDelayMidiOp (mixSlot, maxDelay - firstDelay);
-        }
-    }
-
-    for (size_t i = 0; i < sources.size(); ++i)
-    {
-        if (i == reusedSource)
-            continue;
-
-        auto slot = findSlot (sources[i]);
-
-        if (slot < 0)
-            continue;
-
-        const auto sourceDelay = getNodeDelay (*sources[i].node);
-
-        if (sourceDelay < maxDelay)
-        {
-            const auto copy = getFreeSlot (midiSlots);
-            sequence.addCopyMidiBufferOp (slot, copy);
-            sequence.addDelayMidiOp (copy, maxDelay - sourceDelay);
-            slot = copy;
-        }
-
-        sequence.addAddMidiBufferOp (slot, mixSlot);
-    }
-
-    return mixSlot;
+    return mixSources (midiSlotKind, sources, midiChannel, position, maxDelay);
 }
 
 //==============================================================================

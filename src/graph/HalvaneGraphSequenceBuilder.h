@@ -61,8 +61,35 @@ private:
     void createOpsForNode (Node& node, int position);
     int findSlotForAudioInput (Node& node, int channel, int position, int maxDelay, int numOutputs,
                                std::map<SlotOwner, int>& sharedCopies, bool& madeSharedCopy);
-    int findSlotForMultipleAudioSources (const std::vector<Source>& sources, int channel, int position, int maxDelay);
+    // A single source of a channel the processor only reads (one beyond its outputs): its slot, a
+    // copy shared by all such channels of the node when a later read needs the source as it is, or
+    // the silent slot for a source that has none yet.
+    int findSlotToReadOnly (const Source& source, int channel, int position, int maxDelay,
+                            std::map<SlotOwner, int>& sharedCopies, bool& madeSharedCopy);
     int findSlotForMidiInput (Node& node, int position, int maxDelay);
+
+    // The two kinds of slot, audio channels and MIDI buffers: the table and the operations that the
+    // searches below use, so that one search serves both.
+    struct SlotKind
+    {
+        std::vector<SlotOwner> SequenceBuilder::*slots;
+        void (GraphRenderSequence::*clear) (int);
+        void (GraphRenderSequence::*copy) (int, int);
+        void (GraphRenderSequence::*add) (int, int);
+        void (GraphRenderSequence::*delay) (int, int);
+        bool copiesEveryDelayedSource;
+    };
+
+    static const SlotKind audioSlotKind;
+    static const SlotKind midiSlotKind;
+
+    int getClearedSlot (const SlotKind& kind);
+    void delayToLatestInput (const SlotKind& kind, int slot, const Source& source, int maxDelay);
+    // A single source of an input the node writes into: its slot, or a copy of it when a later read
+    // needs the source as it is.
+    int takeSource (const SlotKind& kind, const Source& source, int channel, int position, int maxDelay);
+    // Several sources mixed into one slot: one of them that nothing reads later, or a new slot.
+    int mixSources (const SlotKind& kind, const std::vector<Source>& sources, int channel, int position, int maxDelay);
     void freeUnneededSlots (std::vector<SlotOwner>& table, int position);
 
     static int getFreeSlot (std::vector<SlotOwner>& table);

@@ -4,7 +4,7 @@
 #include "plugin/HVXMp3HeaderGuard.h"
 
 HVXGuardedMP3Format::HVXGuardedMP3Format()
-    : juce::AudioFormat ("MP3 file", ".mp3")
+    : HVXReadOnlyAudioFormat ("MP3 file", { ".mp3" })
 {
 }
 
@@ -39,16 +39,4 @@ juce::AudioFormatReader* HVXGuardedMP3Format::createReaderFor (juce::InputStream
         delete sourceStream;
 
     return reader.release();
-}
-
-juce::AudioFormatWriter* HVXGuardedMP3Format::createWriterFor (juce::OutputStream*, double, unsigned int, int,
-                                                               const juce::StringPairArray&, int)
-{
-    return nullptr;
-}
-
-juce::AudioFormatWriter* HVXGuardedMP3Format::createWriterFor (juce::OutputStream*, double, const juce::AudioChannelSet&, int,
-                                                               const juce::StringPairArray&, int)
-{
-    return nullptr;
 }

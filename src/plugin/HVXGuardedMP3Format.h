@@ -1,11 +1,11 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "plugin/HVXReadOnlyAudioFormat.h"
 
 // JUCE's MP3 decoder behind HVXMp3HeaderGuard, which keeps malformed frames from driving it out of
 // bounds. The processor registers it in place of JUCE's own MP3 format, and the scrambled MP3
 // format decodes through it. Read-only, like JUCE's.
-class HVXGuardedMP3Format : public juce::AudioFormat
+class HVXGuardedMP3Format : public HVXReadOnlyAudioFormat
 {
 public:
     HVXGuardedMP3Format();
@@ -13,8 +13,6 @@ public:
 
     juce::Array<int> getPossibleSampleRates() override;
     juce::Array<int> getPossibleBitDepths() override;
-    bool canDoStereo() override { return true; }
-    bool canDoMono() override { return true; }
     bool isCompressed() override { return true; }
     juce::StringArray getQualityOptions() override;
 
@@ -22,11 +20,6 @@ public:
     // that copy. As JUCE's formats do, a reader that is made takes the source (it is deleted
     // at once, being read already); when none is made the source is deleted only when asked to.
     juce::AudioFormatReader* createReaderFor (juce::InputStream* sourceStream, bool deleteStreamIfOpeningFails) override;
-
-    juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int,
-                                              const juce::StringPairArray&, int) override;
-    juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, const juce::AudioChannelSet&, int,
-                                              const juce::StringPairArray&, int) override;
 
 private:
     juce::MP3AudioFormat mp3Format;

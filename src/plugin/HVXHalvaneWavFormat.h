@@ -1,9 +1,9 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "plugin/HVXScrambledAudioFormat.h"
 
 // The product's scrambled WAV files: JUCE's WAV reader over an unscrambling stream. Read-only.
-class HVXHalvaneWavFormat : public juce::AudioFormat
+class HVXHalvaneWavFormat : public HVXScrambledAudioFormat
 {
 public:
     static constexpr const char* formatName = "Halvane Audio Wav";
@@ -12,23 +12,6 @@ public:
     HVXHalvaneWavFormat();
     ~HVXHalvaneWavFormat() override;
 
-    juce::Array<int> getPossibleSampleRates() override;
-    juce::Array<int> getPossibleBitDepths() override;
-    bool canDoStereo() override { return true; }
-    bool canDoMono() override { return true; }
-    bool isCompressed() override { return false; }
-
-    // The reader owns the stream it reads (see HVXCipherStreamInput::createReaderFor).
-    juce::AudioFormatReader* createReaderFor (juce::InputStream* sourceStream, bool deleteStreamIfOpeningFails) override;
-
-    // No writer: the product only reads these files.
-    juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int,
-                                              const juce::StringPairArray&, int) override;
-    juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, const juce::AudioChannelSet&, int,
-                                              const juce::StringPairArray&, int) override;
-
 private:
-    juce::WavAudioFormat wavFormat;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HVXHalvaneWavFormat)
 };

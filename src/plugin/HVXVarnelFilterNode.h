@@ -1,18 +1,15 @@
 #pragma once
 
-#include "dsp/HVXAmpModulator.h"
-#include "dsp/HVXBlockEnvelopeFollower.h"
-#include "dsp/HVXDryWet.h"
-#include "dsp/HVXGain.h"
+#include "dsp/HVXChannelStrip.h"
 #include "dsp/HVXMultiBandBank.h"
-#include "dsp/HVXSeqLock.h"
-#include "dsp/HVXSoftClipLimiter.h"
 #include "dsp/HVXVarnelFilter.h"
 #include "dsp/analyser/HVXFrequencyAnalyzer.h"
 #include "foundation/HVXBlockFallback.h"
 #include "graph/HVXProcessorNodeBase.h"
 #include "params/HVXFilterNodeParameterDefinitions.h"
 #include "params/HVXFilterNodeParameterValues.h"
+#include "plugin/HVXAnalyzerPair.h"
+#include "plugin/HVXFilterDisplaySnapshot.h"
 #include "plugin/HVXReadOnlyCachedValue.h"
 
 #include <array>
@@ -22,11 +19,11 @@
 class HVXParameter;
 
 // The node of the internal graph that makes the product's sound ("HVXVarnelFilterNode_Main",
-// node 3, between the audio input and output nodes). It owns every signal block of the effect,
-// keeps the node's settings as cached values of its state tree, and runs the chain once per
-// internal sub-block: input gain and dry copy, low-band split, envelope follower, amplitude
-// modulator, the filter type's set-up and engine, recombination, dry/wet, output gain, limiter,
-// meters and analysers.
+// node 3, between the audio input and output nodes). It keeps the node's settings as cached values
+// of its state tree, reads its parameters, follows the transport, and runs each internal sub-block:
+// the channel strip's steps (HVXChannelStrip: gains, dry copy, low band, follower, modulator,
+// dry/wet, limiter) around the filter type's set-up and engine, with the meters and analysers, and
+// hands the result over to the display.
 //
 // Threads: processBlock runs on the audio thread and only tries the node's render lock (held by a
 // suspension); a block that cannot run is rendered by the audio path's rule (HVXBlockFallback).
@@ -56,43 +53,15 @@ public:
         morphFollowIndex
     };
 
-    // The spectrum analysers of the node input and output; they exist while the node is prepared.
-    struct AnalyzerPair
-    {
-        static constexpr float lowestFrequency = 6.0f;
-        static constexpr float highestFrequency = 22000.0f;
-        static constexpr float lowestLevel = -96.0f;
-        static constexpr float highestLevel = 6.0f;
-
-        // Input and output take turns: each block pushes into one of them.
-        bool pushInputNext = true;
-        std::shared_ptr<HVXFrequencyAnalyzer> input;
-        std::shared_ptr<HVXFrequencyAnalyzer> output;
-    };
-
     // What the response display draws from, published once per block without waiting.
-    struct DisplaySnapshot
-    {
-        int mode = -1;
-        int engine = 0;
-        float cutoff = 650.0f;
-        float resonance = 0.0f;
-        float spread = 0.0f;
-        float morph = 0.0f;
-        int numActiveSections = 0;
-        std::array<float, HVXVarnelFilter::maxSections> sectionQ {};
-        bool crossoverActive = false;
-        float crossoverFrequency = 0.0f;
-        float lastWet = 0.0f;
-        float dryWet = 0.0f;
-    };
+    using DisplaySnapshot = HVXFilterDisplaySnapshot::Values;
 
     // What the engine's set-up takes from the controls: the filter type, the four main values with
     // the cutoff in Hz, the mix, and the low band's split. The response display draws from these
     // when no block shows it the engine as the audio thread set it up.
     struct ControlSettings
     {
-        int mode = 0;
+        HVXFilterMode mode = HVXFilterMode::LowPass6;
         float cutoff = 0.0f;
         float resonance = 0.0f;
         float spread = 0.0f;
@@ -156,7 +125,7 @@ public:
     //==============================================================================
     // The filter type a "FilterMode" value stands for: values outside 0..58, which only a damaged
     // state can hold, count as the default.
-    static int sanitisedFilterMode (int mode) noexcept;
+    static HVXFilterMode sanitisedFilterMode (int mode) noexcept;
 
     // The Cutoff parameter's plain value as a frequency: a MIDI note number under the note mapping
     // (note 69 is 440 Hz), else already in Hz.
@@ -224,13 +193,9 @@ public:
     HVXReadOnlyCachedValue<bool> inputSendMode;
     HVXReadOnlyCachedValue<int> outputLimiterMode;
 
-    // The signal blocks that live as long as the node.
-    HVXDryWet dryWet;
-    HVXGain inputGain;
-    HVXGain outputGain;
-    HVXSoftClipLimiter limiter;
-    HVXAmpModulator ampModulator;
-    HVXGain ampModLevelGain;
+    // The audio chain around the filter engine; the node's tests look at its modulator.
+    HVXChannelStrip& getChannelStrip() noexcept { return strip; }
+    const HVXChannelStrip& getChannelStrip() const noexcept { return strip; }
 
     // The ranges of the control that sets each follower time, in seconds.
     static constexpr int highestLimiterMode = 2; // off, and the two limiter modes
@@ -240,29 +205,7 @@ public:
     static constexpr float longestFollowRelease = 1.0f;
 
 private:
-    // The AmpMod amount's ramp: a straight line over 10 ms.
-    struct LinearRamp
-    {
-        float value = 0.0f;
-        float target = 0.0f;
-        float step = 0.0f;
-        int countdown = 0;
-        int length = 0;
-
-        void reset (int newLength) noexcept;
-        void setTarget (float newTarget) noexcept;
-        float getNextValue() noexcept;
-        bool isRunning() const noexcept { return countdown > 0; }
-    };
-
-    // The per-block values the steps pass on.
-    struct BlockValues
-    {
-        std::array<float, numParameters> plain {};
-        float cutoff = 0.0f;
-        float* wetLeft = nullptr;
-        float* wetRight = nullptr;
-    };
+    using PlainValues = std::array<float, numParameters>;
 
     HVXParameter* nodeParameter (int index) noexcept;
     juce::int64 getPlayPositionForBlock();
@@ -271,51 +214,32 @@ private:
     void processSubBlock (juce::AudioBuffer<float>& buffer);
     void runTransportSteps (juce::AudioBuffer<float>& buffer);
     void carryOutViewRequests();
-    void applyInputGainAndDryCopy (juce::AudioBuffer<float>& buffer, int numSamples);
-    void splitLowBand (juce::AudioBuffer<float>& buffer, int numSamples, BlockValues& values);
-    static void setUpCrossovers (HVXMultiBandBank& bank, juce::Array<float>& frequencies, float frequency) noexcept;
-    void followEnvelope (const juce::AudioBuffer<float>& buffer, BlockValues& values);
-    void modulateAmplitude (int numSamples, const BlockValues& values) noexcept;
-    void advanceModulator (int numSamples) noexcept;
-    void recombineLowBand() noexcept;
-    void applyLimiter (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
-    void recoverFromNonFiniteOutput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
-    void pushAnalyzer (bool inputSide, const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
-    void publishDisplaySnapshot (const BlockValues& values) noexcept;
+    HVXChannelStrip::Settings readStripSettings() const noexcept;
+    HVXChannelStrip::BlockValues stripValuesFor (const PlainValues& plain) const noexcept;
+    void publishCrossoverState (bool active) noexcept;
+    void setMeters (const juce::String& left, const juce::String& right, const juce::AudioBuffer<float>& buffer,
+                    int numSamples) noexcept;
 
     static float blockPeak (const juce::AudioBuffer<float>& buffer, int channel, int numSamples) noexcept;
 
-    // The engine objects, made afresh by every prepare. Only prepare and release replace them,
-    // under displayObjectsLock; the audio thread reads the pointers without it (the graph never
-    // runs a block during a prepare or a release).
+    // The audio chain around the engine, living as long as the node.
+    HVXChannelStrip strip;
+
+    // The filter engine, made afresh by every prepare. Only prepare and release replace it, under
+    // displayObjectsLock; the audio thread reads the pointer without it (the graph never runs a
+    // block during a prepare or a release).
     std::shared_ptr<HVXVarnelFilter> filter;
-    std::unique_ptr<HVXBlockEnvelopeFollower> follower;
-    std::shared_ptr<HVXMultiBandBank> crossoverBank;
-    std::unique_ptr<AnalyzerPair> analyzers;
     mutable juce::SpinLock displayObjectsLock;
+
+    // The spectrum analysers of the node's input and output, which exist while it is prepared.
+    HVXAnalyzerPair analyzers;
 
     double preparedSampleRate = 0.0;
     int preparedBlockSize = 0;
-    int blockFilterMode = 0;
-    LinearRamp ampModRamp;
-
-    // The modulator's amounts and left and right modulation of one block, sized by prepare.
-    juce::AudioBuffer<float> modulationScratch;
-    juce::Array<float> crossoverFrequencies;
+    HVXFilterMode blockFilterMode = HVXFilterMode::LowPass6;
 
     // The display snapshot: written by the audio thread once per block, read whole by the display.
-    struct PublishedSnapshot
-    {
-        HVXSeqLock lock;
-        std::atomic<bool> valid { false };
-        std::atomic<int> mode { -1 }, engine { 0 }, numActiveSections { 0 };
-        std::atomic<float> cutoff { 650.0f }, resonance { 0.0f }, spread { 0.0f }, morph { 0.0f };
-        std::array<std::atomic<float>, HVXVarnelFilter::maxSections> sectionQ {};
-        std::atomic<bool> crossoverActive { false };
-        std::atomic<float> crossoverFrequency { 0.0f }, lastWet { 0.0f }, dryWet { 0.0f };
-    };
-
-    PublishedSnapshot published;
+    HVXFilterDisplaySnapshot published;
 
     // The node's output for a block it cannot run.
     HVXBlockFallback fallback;

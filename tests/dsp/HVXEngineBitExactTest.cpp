@@ -1,8 +1,8 @@
 #include "dsp/HVXCombFilterBank.h"
-#include "dsp/HVXFilterMode.h"
 #include "dsp/HVXFilterTypeSetup.h"
 #include "dsp/HVXMorphFilter.h"
 #include "dsp/HVXVarnelFilter.h"
+#include "foundation/HVXFilterMode.h"
 
 #include "support/AudioTestHelpers.h"
 #include "support/ScopedLaneWidth.h"
@@ -137,8 +137,9 @@ std::uint64_t fingerprintOf (Render&& render)
 
 std::uint64_t fingerprintOfType (int32_t mode)
 {
-    const bool phaser = mode >= HVXFilterMode::firstPhaser;
-    const bool signedResonance = mode >= HVXFilterMode::firstComb;
+    const auto type = static_cast<HVXFilterMode> (mode);
+    const bool phaser = type >= HVXFilterModes::firstPhaser;
+    const bool signedResonance = type >= HVXFilterModes::firstComb;
 
     return fingerprintOf ([&] (const RenderSetting& setting, float* left, float* right)
     {
@@ -149,9 +150,9 @@ std::uint64_t fingerprintOfType (int32_t mode)
         {
             const auto c = controlsAt (start, setting);
             const int n = std::min (setting.subBlock, setting.numFrames - start);
-            HVXFilterTypeSetup::process (*filter, mode, c.cutoff, signedResonance ? 2.0f * c.amount - 1.0f : c.amount,
-                                         c.spread, phaser ? 2.0f * c.position - 1.0f : c.position, left + start,
-                                         right + start, n);
+            filter->configure (type, c.cutoff, signedResonance ? 2.0f * c.amount - 1.0f : c.amount, c.spread,
+                               phaser ? 2.0f * c.position - 1.0f : c.position);
+            filter->processBlock (left + start, right + start, n);
         }
     });
 }
@@ -204,7 +205,7 @@ std::string hex (std::uint64_t value)
 }
 
 // Taken from the engines before their processing was reworked for speed.
-constexpr std::uint64_t typeFingerprints[HVXFilterMode::numModes] = {
+constexpr std::uint64_t typeFingerprints[HVXFilterModes::numModes] = {
     0xa5aab77a5f995e59ull, 0xe9892dbfcbb7bebaull, 0xcfe17791defbe014ull, 0x93c87944d5a36317ull,
     0x56d33b801c6776f1ull, 0x7456b571a2d9e9f3ull, 0x6e0206e246573544ull, 0x9c684821b6b28905ull,
     0x26b812eda829d5f8ull, 0xbb8223e30200947dull, 0xf0598cd2483dd6d7ull, 0x456854532307a777ull,
@@ -263,11 +264,11 @@ TEST (HVXEngineBitExact, EveryFilterTypeUnderAutomationRendersAsBefore)
     {
         varnel::test::ScopedLaneWidth width (wide);
 
-        for (int32_t mode = 0; mode < HVXFilterMode::numModes; ++mode)
+        for (int32_t mode = 0; mode < HVXFilterModes::numModes; ++mode)
         {
             const auto fingerprint = fingerprintOfType (mode);
             EXPECT_EQ (hex (fingerprint), hex (typeFingerprints[mode]))
-                << "type " << mode << " (" << HVXFilterMode::getName (mode) << "), " << (wide ? "wide" : "baseline") << " lanes";
+                << "type " << mode << " (" << HVXFilterModes::getName (HVXFilterMode (mode)) << "), " << (wide ? "wide" : "baseline") << " lanes";
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "dsp/HVXMorphSetup.h"
 
 #include "support/AudioTestHelpers.h"
+#include "support/HVXVarnelFilterTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +138,7 @@ TEST (HVXFilterTypeSetup, BasicTypesSetTheirSections)
         const double s2 = staged (2), s3 = staged (3), s4 = staged (4);
         const double onePolePeakQ = (q - 0.70710677) * 0.70710677 / 13.435029 + 0.70710677;
 
-        const struct { int32_t mode; std::vector<SectionExpectation> sections; } cases[] = {
+        const struct { HVXFilterMode mode; std::vector<SectionExpectation> sections; } cases[] = {
             { HVXFilterMode::LowPass6, { { Design::LowPass1, 1.0f, q0, 0.0 }, { Design::Peak, 1.0f, onePolePeakQ, peakGain (q) } } },
             { HVXFilterMode::LowPass12, { { Design::LowPass2, 1.0f, q, 0.0 } } },
             { HVXFilterMode::LowPass24, { { Design::LowPass2, 1.0f, s2 * 0.7653669, 0.0 }, { Design::LowPass2, 1.0f, s2 * 1.8477591, 0.0 } } },
@@ -165,16 +166,16 @@ TEST (HVXFilterTypeSetup, BasicTypesSetTheirSections)
         for (const auto& testCase : cases)
         {
             auto filter = makeFilter();
-            Setup::setUp (*filter, testCase.mode, c, r, spread, 0.0f);
-            const auto context = std::string (HVXFilterMode::getName (testCase.mode)) + " r=" + std::to_string (r);
+            filter->configure (testCase.mode, c, r, spread, 0.0f);
+            const auto context = std::string (HVXFilterModes::getName (testCase.mode)) + " r=" + std::to_string (r);
 
-            ASSERT_EQ (filter->numActiveSections.load(), testCase.sections.size()) << context;
-            EXPECT_EQ (filter->engine.load(), HVXFilterEngine::Cascade);
+            ASSERT_EQ (filter->getNumActiveSections(), testCase.sections.size()) << context;
+            EXPECT_EQ (filter->getEngine(), HVXFilterEngine::Cascade);
 
             for (size_t k = 0; k < testCase.sections.size(); ++k)
             {
-                expectSection (filter->sections[k], c, spread, testCase.sections[k], context + " section " + std::to_string (k));
-                EXPECT_EQ (filter->sectionQ[k].load(), filter->sections[k].smoothedValue (HVXVarnelFilter::Section::ValueIndex::q).getTargetValue()) << context;
+                expectSection (filter->getSection (k), c, spread, testCase.sections[k], context + " section " + std::to_string (k));
+                EXPECT_EQ (filter->getSectionQ (k), filter->getSection (k).smoothedValue (HVXVarnelFilter::Section::ValueIndex::q).getTargetValue()) << context;
             }
         }
     }
@@ -183,21 +184,21 @@ TEST (HVXFilterTypeSetup, BasicTypesSetTheirSections)
 TEST (HVXFilterTypeSetup, OnePoleResonancePeakIsFlatAtZeroResonance)
 {
     auto filter = makeFilter();
-    Setup::setUp (*filter, HVXFilterMode::LowPass6, 800.0f, 0.0f, 0.0f, 0.0f);
+    filter->configure (HVXFilterMode::LowPass6, 800.0f, 0.0f, 0.0f, 0.0f);
 
     using S = HVXVarnelFilter::Section;
-    EXPECT_EQ (filter->sections[1].smoothedValue (S::ValueIndex::q).getTargetValue(), q0);
-    EXPECT_EQ (filter->sections[1].smoothedValue (S::ValueIndex::gain).getTargetValue(), 1.0f);
+    EXPECT_EQ (filter->getSection (1).smoothedValue (S::ValueIndex::q).getTargetValue(), q0);
+    EXPECT_EQ (filter->getSection (1).smoothedValue (S::ValueIndex::gain).getTargetValue(), 1.0f);
 }
 
 TEST (HVXFilterTypeSetup, NegativeResonanceCountsAsZeroOutsideCombAndPhaser)
 {
-    for (int32_t mode : { (int32_t) HVXFilterMode::LowPass24, (int32_t) HVXFilterMode::Crest })
+    for (const auto mode : { HVXFilterMode::LowPass24, HVXFilterMode::Crest })
     {
         auto negative = makeFilter();
         auto zero = makeFilter();
-        Setup::setUp (*negative, mode, 700.0f, -0.7f, 0.0f, 0.2f);
-        Setup::setUp (*zero, mode, 700.0f, 0.0f, 0.0f, 0.2f);
+        negative->configure (mode, 700.0f, -0.7f, 0.0f, 0.2f);
+        zero->configure (mode, 700.0f, 0.0f, 0.0f, 0.2f);
 
         std::vector<float> l1 (blockSize), r1 (blockSize);
         fillNoise (l1.data(), blockSize, 1);
@@ -206,9 +207,9 @@ TEST (HVXFilterTypeSetup, NegativeResonanceCountsAsZeroOutsideCombAndPhaser)
         negative->processBlock (l1.data(), r1.data(), blockSize);
         zero->processBlock (l2.data(), r2.data(), blockSize);
 
-        EXPECT_EQ (negative->resonance.load(), 0.0f);
-        EXPECT_EQ (l1, l2) << mode;
-        EXPECT_EQ (r1, r2) << mode;
+        EXPECT_EQ (negative->getResonance(), 0.0f);
+        EXPECT_EQ (l1, l2) << HVXFilterModes::getName (mode);
+        EXPECT_EQ (r1, r2) << HVXFilterModes::getName (mode);
     }
 }
 
@@ -224,7 +225,7 @@ TEST (HVXFilterTypeSetup, MorphTypesConfigureTheirInternalModes)
     for (float r : { 0.0f, 0.5f, 1.0f })
     {
         const double q = expectedQ (r);
-        const struct { int32_t mode; int internalMode; double value; float position; } cases[] = {
+        const struct { HVXFilterMode mode; int internalMode; double value; float position; } cases[] = {
             { HVXFilterMode::Morph12, 0, q, morph },         { HVXFilterMode::Morph24, 2, q, morph },
             { HVXFilterMode::Crest, 4, q, morph },           { HVXFilterMode::BassMorph, 6, q, morph },
             { HVXFilterMode::Shifty, 8, q, morph },          { HVXFilterMode::Transfer, 10, q, morph },
@@ -247,15 +248,15 @@ TEST (HVXFilterTypeSetup, MorphTypesConfigureTheirInternalModes)
 
         for (const auto& testCase : cases)
         {
-            const auto context = std::string (HVXFilterMode::getName (testCase.mode)) + " r=" + std::to_string (r);
+            const auto context = std::string (HVXFilterModes::getName (testCase.mode)) + " r=" + std::to_string (r);
             EXPECT_EQ (Setup::morphInternalMode (testCase.mode), testCase.internalMode) << context;
             EXPECT_NEAR (Setup::morphResonanceValue (testCase.mode, Setup::resonanceToQ (r)), testCase.value, 2e-5 * testCase.value) << context;
 
             auto filter = makeFilter();
-            Setup::setUp (*filter, testCase.mode, c, r, spread, morph);
-            EXPECT_EQ (filter->engine.load(), HVXFilterEngine::Morph) << context;
-            EXPECT_EQ (filter->morphFilter.mode.load(), testCase.internalMode) << context;
-            EXPECT_EQ (filter->morphFilter.values[HVXMorphFilter::morph].getTargetValue(), testCase.position) << context;
+            filter->configure (testCase.mode, c, r, spread, morph);
+            EXPECT_EQ (filter->getEngine(), HVXFilterEngine::Morph) << context;
+            EXPECT_EQ (filter->getMorphFilter().mode.load(), testCase.internalMode) << context;
+            EXPECT_EQ (filter->getMorphFilter().values[HVXMorphFilter::morph].getTargetValue(), testCase.position) << context;
 
             // The sections are those of the engine's own set-up for that mode and value.
             const auto reference = HVXMorphSetup::compute (testCase.internalMode, c,
@@ -264,7 +265,7 @@ TEST (HVXFilterTypeSetup, MorphTypesConfigureTheirInternalModes)
 
             for (size_t k = 0; k < (size_t) reference.numSections; ++k)
             {
-                const auto& section = filter->morphFilter.sections[k];
+                const auto& section = filter->getMorphFilter().sections[k];
                 EXPECT_EQ (section.responseType, reference.sections[k].type) << context;
                 EXPECT_EQ (section.values[0].getTargetValue(), juce::jlimit (1.0f, sampleRate * 0.5f, reference.sections[k].frequency)) << context;
                 EXPECT_EQ (section.values[1].getTargetValue(), reference.sections[k].q) << context;
@@ -276,7 +277,7 @@ TEST (HVXFilterTypeSetup, MorphTypesConfigureTheirInternalModes)
 
 TEST (HVXFilterTypeSetup, SeriesTypesIgnoreTheMorphControl)
 {
-    for (int32_t mode : { (int32_t) HVXFilterMode::SeriesOdd, (int32_t) HVXFilterMode::SeriesEven })
+    for (const auto mode : { HVXFilterMode::SeriesOdd, HVXFilterMode::SeriesEven })
     {
         std::vector<std::vector<float>> outputs;
 
@@ -288,13 +289,16 @@ TEST (HVXFilterTypeSetup, SeriesTypesIgnoreTheMorphControl)
             fillNoise (right.data(), (int) right.size(), 12);
 
             for (size_t start = 0; start < left.size(); start += blockSize)
-                Setup::process (*filter, mode, 1500.0f, 0.4f, 0.0f, morph, left.data() + start, right.data() + start, blockSize);
+            {
+                filter->configure (mode, 1500.0f, 0.4f, 0.0f, morph);
+                filter->processBlock (left.data() + start, right.data() + start, blockSize);
+            }
 
             outputs.push_back (left);
         }
 
-        EXPECT_EQ (outputs[0], outputs[1]) << mode;
-        EXPECT_EQ (outputs[0], outputs[2]) << mode;
+        EXPECT_EQ (outputs[0], outputs[1]) << HVXFilterModes::getName (mode);
+        EXPECT_EQ (outputs[0], outputs[2]) << HVXFilterModes::getName (mode);
     }
 }
 
@@ -310,7 +314,7 @@ TEST (HVXFilterTypeSetup, CombTypesSetTheirCombs)
         const float f = Setup::feedbackFromResonance (r);
         const float flangeLevel = f >= 0.0f ? -6.0f : 6.0f;
 
-        const struct { int32_t mode; float scale; bool feedforwardA; float feedbackA, levelA, feedbackB, levelB, outputLevel; bool dcBlock; int routing; } cases[] = {
+        const struct { HVXFilterMode mode; float scale; bool feedforwardA; float feedbackA, levelA, feedbackB, levelB, outputLevel; bool dcBlock; int routing; } cases[] = {
             { HVXFilterMode::CombPlus, 1.0f, false, 0.98f * f, -15.0f, 0.98f * f, -15.0f, 1.0f, true, 0 },
             { HVXFilterMode::CombMinus, 2.0f, false, -0.98f * f, -15.0f, -0.98f * f, -15.0f, 1.0f, true, 0 },
             { HVXFilterMode::FlangePlus, 1.0f, true, 1.0f, 0.0f, f, flangeLevel, 0.5f, true, 0 },
@@ -328,13 +332,13 @@ TEST (HVXFilterTypeSetup, CombTypesSetTheirCombs)
 
         for (const auto& e : cases)
         {
-            const auto context = std::string (HVXFilterMode::getName (e.mode)) + " r=" + std::to_string (r);
+            const auto context = std::string (HVXFilterModes::getName (e.mode)) + " r=" + std::to_string (r);
             auto filter = makeFilter();
-            Setup::setUp (*filter, e.mode, c, r, spread, 0.0f);
-            const auto& bank = filter->combBank;
+            filter->configure (e.mode, c, r, spread, 0.0f);
+            const auto& bank = filter->getCombBank();
 
-            EXPECT_EQ (filter->engine.load(), HVXFilterEngine::Comb) << context;
-            EXPECT_EQ (bank.combType.load(), e.mode - 38) << context;
+            EXPECT_EQ (filter->getEngine(), HVXFilterEngine::Comb) << context;
+            EXPECT_EQ (bank.combType.load(), HVXFilterModes::toStored (e.mode) - 38) << context;
             EXPECT_FLOAT_EQ (bank.frequencyLeft.load(), spreadLeft * e.scale) << context;
             EXPECT_FLOAT_EQ (bank.frequencyRight.load(), spreadRight * e.scale) << context;
             EXPECT_EQ (bank.routing.load(), e.routing) << context;
@@ -368,8 +372,8 @@ TEST (HVXFilterTypeSetup, LowPassAuraVoicesItsLoopAndShiftsWithMorph)
     for (float morph : { 0.0f, 1.0f, 0.5f })
     {
         auto filter = makeFilter();
-        Setup::setUp (*filter, HVXFilterMode::LowPassAura, c, r, spread, morph);
-        const auto& bank = filter->combBank;
+        filter->configure (HVXFilterMode::LowPassAura, c, r, spread, morph);
+        const auto& bank = filter->getCombBank();
         const auto [left, right] = Setup::spreadLaw (c, spread);
         const double shift = std::pow (6.0, -morph);
 
@@ -397,19 +401,23 @@ TEST (HVXFilterTypeSetup, LowPassAuraVoicesItsLoopAndShiftsWithMorph)
 TEST (HVXFilterTypeSetup, CombDelaysFollowTheCutoff)
 {
     // 441 Hz at 44.1 kHz is a delay of 100 samples; "Comb -" runs at twice the frequency.
-    for (const auto& [mode, delay] : { std::pair { (int32_t) HVXFilterMode::CombPlus, 100.0f },
-                                       std::pair { (int32_t) HVXFilterMode::CombMinus, 50.0f } })
+    for (const auto& [mode, delay] : { std::pair { HVXFilterMode::CombPlus, 100.0f },
+                                       std::pair { HVXFilterMode::CombMinus, 50.0f } })
     {
         auto filter = makeFilter();
         std::vector<float> left (blockSize), right (blockSize);
-        Setup::process (*filter, mode, 441.0f, 0.5f, 0.0f, 0.0f, left.data(), right.data(), blockSize);
+        filter->configure (mode, 441.0f, 0.5f, 0.0f, 0.0f);
+        filter->processBlock (left.data(), right.data(), blockSize);
 
         // After a ramp's length the delays rest at their targets.
         for (int block = 0; block < 10; ++block)
-            Setup::process (*filter, mode, 441.0f, 0.5f, 0.0f, 0.0f, left.data(), right.data(), blockSize);
+        {
+            filter->configure (mode, 441.0f, 0.5f, 0.0f, 0.0f);
+            filter->processBlock (left.data(), right.data(), blockSize);
+        }
 
-        EXPECT_FLOAT_EQ (filter->combBank.combA.delayLeft.load(), delay) << mode;
-        EXPECT_FLOAT_EQ (filter->combBank.combB.delayRight.load(), delay) << mode;
+        EXPECT_FLOAT_EQ (filter->getCombBank().combA.delayLeft.load(), delay) << HVXFilterModes::getName (mode);
+        EXPECT_FLOAT_EQ (filter->getCombBank().combB.delayRight.load(), delay) << HVXFilterModes::getName (mode);
     }
 }
 
@@ -420,14 +428,14 @@ TEST (HVXFilterTypeSetup, PhaserTypesSetVariantFeedbackAndStages)
 
     const struct { float morph, q; } morphs[] = { { -1.0f, 0.0707107f }, { 0.0f, 0.3535534f }, { 1.0f, 1.767767f } };
 
-    for (int32_t mode = HVXFilterMode::firstPhaser; mode <= HVXFilterMode::lastMode; ++mode)
+    for (int32_t value = HVXFilterModes::toStored (HVXFilterModes::firstPhaser); value < HVXFilterModes::numModes; ++value)
     {
         for (const auto& m : morphs)
         {
             auto filter = makeFilter (48000.0f);
-            Setup::setUp (*filter, mode, c, -0.49f, spread, m.morph);
-            const auto& phaser = filter->phaser;
-            const int variant = mode - 51;
+            filter->configure (HVXFilterMode (value), c, -0.49f, spread, m.morph);
+            const auto& phaser = filter->getPhaser();
+            const int variant = value - 51;
             const size_t stages = (size_t) (2 * (variant % 4 + 1));
             const auto [left, right] = Setup::spreadLaw (c, spread);
 
@@ -449,12 +457,12 @@ TEST (HVXFilterTypeSetup, PhaserTypesSetVariantFeedbackAndStages)
 TEST (HVXFilterTypeSetup, PhaserStagesStopBelowNyquist)
 {
     auto filter = makeFilter (48000.0f);
-    Setup::setUp (*filter, HVXFilterMode::Phaser4Plus, 30000.0f, 0.0f, 0.0f, 0.0f);
-    EXPECT_EQ (filter->phaser.stagesLeft[0].values[HVXMonoTPTFilter::cutoff].getTargetValue(), 0.99f * 24000.0f);
+    filter->configure (HVXFilterMode::Phaser4Plus, 30000.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ (filter->getPhaser().stagesLeft[0].values[HVXMonoTPTFilter::cutoff].getTargetValue(), 0.99f * 24000.0f);
 
     // The limit applies before the spread, which may then carry a channel further up.
-    Setup::setUp (*filter, HVXFilterMode::Phaser4Plus, 30000.0f, 0.0f, -1.0f, 0.0f);
-    EXPECT_EQ (filter->phaser.stagesRight[0].values[HVXMonoTPTFilter::cutoff].getTargetValue(), 0.5f * 0.99f * 24000.0f);
+    filter->configure (HVXFilterMode::Phaser4Plus, 30000.0f, 0.0f, -1.0f, 0.0f);
+    EXPECT_EQ (filter->getPhaser().stagesRight[0].values[HVXMonoTPTFilter::cutoff].getTargetValue(), 0.5f * 0.99f * 24000.0f);
 }
 
 TEST (HVXFilterTypeSetup, ATypeChangeResetsTheEnginesOnce)
@@ -464,21 +472,24 @@ TEST (HVXFilterTypeSetup, ATypeChangeResetsTheEnginesOnce)
     fillNoise (left.data(), blockSize, 3);
     fillNoise (right.data(), blockSize, 4);
 
-    Setup::process (*filter, HVXFilterMode::LowPass12, 500.0f, 0.3f, 0.0f, 0.0f, left.data(), right.data(), blockSize);
-    filter->displayChanged = false;
+    filter->configure (HVXFilterMode::LowPass12, 500.0f, 0.3f, 0.0f, 0.0f);
+    filter->processBlock (left.data(), right.data(), blockSize);
+    HVXVarnelFilterTestAccess::displayChanged (*filter) = false;
 
-    Setup::process (*filter, HVXFilterMode::Morph24, 500.0f, 0.3f, 0.0f, 0.0f, left.data(), right.data(), blockSize);
-    EXPECT_TRUE (filter->displayChanged.exchange (false));
-    EXPECT_EQ (filter->engine.load(), HVXFilterEngine::Morph);
+    filter->configure (HVXFilterMode::Morph24, 500.0f, 0.3f, 0.0f, 0.0f);
+    filter->processBlock (left.data(), right.data(), blockSize);
+    EXPECT_TRUE (HVXVarnelFilterTestAccess::displayChanged (*filter).exchange (false));
+    EXPECT_EQ (filter->getEngine(), HVXFilterEngine::Morph);
 
-    Setup::process (*filter, HVXFilterMode::Morph24, 500.0f, 0.3f, 0.0f, 0.0f, left.data(), right.data(), blockSize);
-    EXPECT_FALSE (filter->displayChanged.load());
+    filter->configure (HVXFilterMode::Morph24, 500.0f, 0.3f, 0.0f, 0.0f);
+    filter->processBlock (left.data(), right.data(), blockSize);
+    EXPECT_FALSE (HVXVarnelFilterTestAccess::displayChanged (*filter).load());
 }
 
 TEST (HVXFilterTypeSetup, OutOfRangeTypesSetNothingUp)
 {
     auto filter = makeFilter();
-    Setup::setUp (*filter, 77, 500.0f, 0.3f, 0.0f, 0.0f);
-    EXPECT_EQ (filter->numActiveSections.load(), 0u);
-    EXPECT_EQ (filter->engine.load(), HVXFilterEngine::Cascade);
+    filter->configure (HVXFilterMode (77), 500.0f, 0.3f, 0.0f, 0.0f);
+    EXPECT_EQ (filter->getNumActiveSections(), 0u);
+    EXPECT_EQ (filter->getEngine(), HVXFilterEngine::Cascade);
 }

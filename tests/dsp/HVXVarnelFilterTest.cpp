@@ -1,8 +1,8 @@
 #include "dsp/HVXVarnelFilter.h"
 
-#include "dsp/HVXFilterTypeSetup.h"
 #include "support/AllocationCounter.h"
 #include "support/AudioTestHelpers.h"
+#include "support/HVXVarnelFilterTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 using namespace varnel::test;
+using Access = HVXVarnelFilterTestAccess;
 
 namespace
 {
@@ -28,7 +29,7 @@ std::unique_ptr<HVXVarnelFilter> makeFilter()
 
 bool combLinesAreSilent (const HVXVarnelFilter& filter)
 {
-    for (const auto* comb : { &filter.combBank.combA, &filter.combBank.combB })
+    for (const auto* comb : { &filter.getCombBank().combA, &filter.getCombBank().combB })
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < comb->delayLength; ++i)
                 if (comb->delayLine.getSample (channel, i) != 0.0f)
@@ -47,7 +48,7 @@ bool sectionIsSilent (const HVXVarnelFilter::Section& section)
 }
 
 // Runs a few blocks of noise through the type in force so that every engine memory holds signal.
-void fillWithNoise (HVXVarnelFilter& filter, int32_t mode, float resonance = 0.5f)
+void fillWithNoise (HVXVarnelFilter& filter, HVXFilterMode mode, float resonance = 0.5f)
 {
     std::vector<float> left (blockSize), right (blockSize);
 
@@ -55,7 +56,8 @@ void fillWithNoise (HVXVarnelFilter& filter, int32_t mode, float resonance = 0.5
     {
         fillNoise (left.data(), blockSize, block, 0.5f);
         fillNoise (right.data(), blockSize, block + 1000, 0.5f);
-        HVXFilterTypeSetup::process (filter, mode, 800.0f, resonance, 0.2f, 0.4f, left.data(), right.data(), blockSize);
+        filter.configure (mode, 800.0f, resonance, 0.2f, 0.4f);
+        filter.processBlock (left.data(), right.data(), blockSize);
     }
 }
 } // namespace
@@ -63,65 +65,51 @@ void fillWithNoise (HVXVarnelFilter& filter, int32_t mode, float resonance = 0.5
 TEST (HVXVarnelFilter, ConstructionDefaults)
 {
     HVXVarnelFilter filter;
-    EXPECT_EQ (filter.mode, -1);
-    EXPECT_EQ (filter.engine, HVXFilterEngine::Cascade);
-    EXPECT_EQ (filter.cutoff, 650.0f);
-    EXPECT_EQ (filter.resonance, 0.0f);
-    EXPECT_EQ (filter.spread, 0.0f);
-    EXPECT_EQ (filter.morph, 0.0f);
-    EXPECT_EQ (filter.numActiveSections, 0u);
+    EXPECT_EQ (HVXFilterModes::toStored (filter.getMode()), -1);
+    EXPECT_EQ (filter.getEngine(), HVXFilterEngine::Cascade);
+    EXPECT_EQ (filter.getCutoff(), 650.0f);
+    EXPECT_EQ (filter.getResonance(), 0.0f);
+    EXPECT_EQ (filter.getSpread(), 0.0f);
+    EXPECT_EQ (filter.getMorph(), 0.0f);
+    EXPECT_EQ (filter.getNumActiveSections(), 0u);
     EXPECT_TRUE (filter.smoothingEnabled);
-    EXPECT_FALSE (filter.displayChanged.load());
+    EXPECT_FALSE (Access::displayChanged (filter).load());
 
-    for (float q : filter.sectionQ)
-        EXPECT_EQ (q, 0.70710677f);
-}
-
-TEST (HVXVarnelFilter, FilterModeNamesFollowTheMenu)
-{
-    EXPECT_STREQ (HVXFilterMode::getName (HVXFilterMode::LowPass6), "LP 6");
-    EXPECT_STREQ (HVXFilterMode::getName (HVXFilterMode::Peak), "Peak");
-    EXPECT_STREQ (HVXFilterMode::getName (HVXFilterMode::Morph12), "Morph 12");
-    EXPECT_STREQ (HVXFilterMode::getName (HVXFilterMode::SeriesEven), "Series Even");
-    EXPECT_STREQ (HVXFilterMode::getName (HVXFilterMode::DualBandPass), "Dual BP");
-    EXPECT_STREQ (HVXFilterMode::getName (HVXFilterMode::CombMinus), "Comb -");
-    EXPECT_STREQ (HVXFilterMode::getName (HVXFilterMode::BandPassFlange), "BP Flange");
-    EXPECT_STREQ (HVXFilterMode::getName (HVXFilterMode::Phaser8Minus), "Phaser 8 -");
-    EXPECT_STREQ (HVXFilterMode::getName (-1), "");
-    EXPECT_STREQ (HVXFilterMode::getName (59), "");
+    for (size_t i = 0; i < HVXVarnelFilter::maxSections; ++i)
+        EXPECT_EQ (filter.getSectionQ (i), 0.70710677f);
 }
 
 TEST (HVXVarnelFilter, EngineMappingOverTheWholeRange)
 {
     for (int32_t requested = -1; requested <= 60; ++requested)
     {
-        const int32_t expected = requested < 17 ? HVXFilterEngine::Cascade
-                               : requested <= 37 ? HVXFilterEngine::Morph
-                               : requested <= 50 ? HVXFilterEngine::Comb
-                               : requested <= 58 ? HVXFilterEngine::Phaser
-                                                 : HVXFilterEngine::Cascade;
-        EXPECT_EQ (HVXFilterEngine::forMode (requested), expected) << requested;
+        const auto expected = requested < 17 ? HVXFilterEngine::Cascade
+                            : requested <= 37 ? HVXFilterEngine::Morph
+                            : requested <= 50 ? HVXFilterEngine::Comb
+                            : requested <= 58 ? HVXFilterEngine::Phaser
+                                              : HVXFilterEngine::Cascade;
+        EXPECT_EQ (HVXFilterEngines::forMode (HVXFilterMode (requested)), expected) << requested;
 
         auto filter = makeFilter();
-        filter->setFilterMode (requested);
-        EXPECT_EQ (filter->engine, expected) << requested;
-        EXPECT_EQ (filter->mode, requested) << requested;
+        Access::setFilterMode (*filter, HVXFilterMode (requested));
+        EXPECT_EQ (filter->getEngine(), expected) << requested;
+        EXPECT_EQ (HVXFilterModes::toStored (filter->getMode()), requested) << requested;
 
         // The stored mode is clamped before the comparison, so only a first mode of 0 is no change.
-        EXPECT_EQ (filter->displayChanged.load(), requested != 0) << requested;
+        EXPECT_EQ (Access::displayChanged (*filter).load(), requested != 0) << requested;
     }
 }
 
 TEST (HVXVarnelFilter, OutOfRangeModesCompareAgainstTheClampedStoredMode)
 {
     auto filter = makeFilter();
-    filter->setFilterMode (60);
-    EXPECT_TRUE (filter->displayChanged.exchange (false));
+    Access::setFilterMode (*filter, HVXFilterMode (60));
+    EXPECT_TRUE (Access::displayChanged (*filter).exchange (false));
 
     // 60 is stored as it is but clamped to 58 before the next comparison: a change every time.
-    filter->setFilterMode (60);
-    EXPECT_TRUE (filter->displayChanged.exchange (false));
-    EXPECT_EQ (filter->engine, HVXFilterEngine::Cascade);
+    Access::setFilterMode (*filter, HVXFilterMode (60));
+    EXPECT_TRUE (Access::displayChanged (*filter).exchange (false));
+    EXPECT_EQ (filter->getEngine(), HVXFilterEngine::Cascade);
 }
 
 TEST (HVXVarnelFilter, AValidModeAfterAnOutOfRangeOneGetsItsEngine)
@@ -129,31 +117,31 @@ TEST (HVXVarnelFilter, AValidModeAfterAnOutOfRangeOneGetsItsEngine)
     // After 60 the stored mode clamps to 58, so asking for 58 finds no change; the phaser must
     // still take over from the cascade that served 60.
     auto filter = makeFilter();
-    fillWithNoise (*filter, 60);
-    filter->displayChanged = false;
+    fillWithNoise (*filter, HVXFilterMode (60));
+    Access::displayChanged (*filter) = false;
 
-    filter->setFilterMode (HVXFilterMode::Phaser8Minus);
-    EXPECT_EQ (filter->mode, HVXFilterMode::Phaser8Minus);
-    EXPECT_EQ (filter->engine, HVXFilterEngine::Phaser);
-    EXPECT_TRUE (filter->displayChanged.exchange (false));
+    Access::setFilterMode (*filter, HVXFilterMode::Phaser8Minus);
+    EXPECT_EQ (filter->getMode(), HVXFilterMode::Phaser8Minus);
+    EXPECT_EQ (filter->getEngine(), HVXFilterEngine::Phaser);
+    EXPECT_TRUE (Access::displayChanged (*filter).exchange (false));
 
     // The same holds below the range: -1 then 0 stays with the cascade and changes nothing.
-    filter->setFilterMode (-1);
-    filter->displayChanged = false;
-    filter->setFilterMode (0);
-    EXPECT_EQ (filter->engine, HVXFilterEngine::Cascade);
-    EXPECT_FALSE (filter->displayChanged.load());
+    Access::setFilterMode (*filter, HVXFilterMode (-1));
+    Access::displayChanged (*filter) = false;
+    Access::setFilterMode (*filter, HVXFilterMode::LowPass6);
+    EXPECT_EQ (filter->getEngine(), HVXFilterEngine::Cascade);
+    EXPECT_FALSE (Access::displayChanged (*filter).load());
 }
 
 TEST (HVXVarnelFilter, SameModeDoesNothingEvenAfterTheDisplayClearedTheFlag)
 {
     auto filter = makeFilter();
     fillWithNoise (*filter, HVXFilterMode::CombPlus);
-    EXPECT_TRUE (filter->displayChanged.exchange (false));
+    EXPECT_TRUE (Access::displayChanged (*filter).exchange (false));
     ASSERT_FALSE (combLinesAreSilent (*filter));
 
-    filter->setFilterMode (HVXFilterMode::CombPlus);
-    EXPECT_FALSE (filter->displayChanged.load());
+    Access::setFilterMode (*filter, HVXFilterMode::CombPlus);
+    EXPECT_FALSE (Access::displayChanged (*filter).load());
     EXPECT_FALSE (combLinesAreSilent (*filter));
 }
 
@@ -171,46 +159,47 @@ TEST (HVXVarnelFilter, AModeChangeClearsEveryEnginesMemories)
     fillNoise (left.data(), blockSize, 7);
     fillNoise (right.data(), blockSize, 8);
 
-    for (auto& section : filter->sections)
-        section.processBlock (left.data(), right.data(), blockSize);
+    for (size_t i = 0; i < HVXVarnelFilter::maxSections; ++i)
+        Access::section (*filter, i).processBlock (left.data(), right.data(), blockSize);
 
     for (int i = 0; i < blockSize; ++i)
     {
-        filter->morphFilter.processSample (left[(size_t) i], right[(size_t) i]);
-        filter->phaser.processSample (left[(size_t) i], right[(size_t) i]);
+        Access::morphFilter (*filter).processSample (left[(size_t) i], right[(size_t) i]);
+        Access::phaser (*filter).processSample (left[(size_t) i], right[(size_t) i]);
     }
 
+    const auto& phaser = filter->getPhaser();
     ASSERT_FALSE (combLinesAreSilent (*filter));
-    ASSERT_FALSE (sectionIsSilent (filter->sections[3]));
-    ASSERT_FALSE (sectionIsSilent (filter->morphFilter.sections[0]));
-    ASSERT_NE (filter->phaser.stagesLeft[0].state1, 0.0f);
+    ASSERT_FALSE (sectionIsSilent (filter->getSection (3)));
+    ASSERT_FALSE (sectionIsSilent (filter->getMorphFilter().sections[0]));
+    ASSERT_NE (phaser.stagesLeft[0].state1, 0.0f);
 
     // Switching to "LP 6" clears the comb lines although the bank is left, and every other memory.
-    filter->setFilterMode (HVXFilterMode::LowPass6);
+    Access::setFilterMode (*filter, HVXFilterMode::LowPass6);
     EXPECT_TRUE (combLinesAreSilent (*filter));
 
-    for (const auto& section : filter->sections)
+    for (size_t i = 0; i < HVXVarnelFilter::maxSections; ++i)
+        EXPECT_TRUE (sectionIsSilent (filter->getSection (i)));
+
+    for (const auto& section : filter->getMorphFilter().sections)
         EXPECT_TRUE (sectionIsSilent (section));
 
-    for (const auto& section : filter->morphFilter.sections)
-        EXPECT_TRUE (sectionIsSilent (section));
-
-    for (const auto& section : filter->combBank.sections)
+    for (const auto& section : filter->getCombBank().sections)
         EXPECT_TRUE (sectionIsSilent (section));
 
     for (size_t i = 0; i < 8; ++i)
     {
-        EXPECT_EQ (filter->phaser.stagesLeft[i].state1, 0.0f);
-        EXPECT_EQ (filter->phaser.stagesLeft[i].state2, 0.0f);
-        EXPECT_EQ (filter->phaser.stagesRight[i].state1, 0.0f);
-        EXPECT_EQ (filter->phaser.stagesRight[i].state2, 0.0f);
+        EXPECT_EQ (phaser.stagesLeft[i].state1, 0.0f);
+        EXPECT_EQ (phaser.stagesLeft[i].state2, 0.0f);
+        EXPECT_EQ (phaser.stagesRight[i].state1, 0.0f);
+        EXPECT_EQ (phaser.stagesRight[i].state2, 0.0f);
     }
 
-    EXPECT_TRUE (sectionIsSilent (filter->phaser.dcBlocker));
+    EXPECT_TRUE (sectionIsSilent (phaser.dcBlocker));
 
     // Parameters are kept: the comb engine comes back with the set-up of its last block.
-    EXPECT_EQ (filter->combBank.routing, 4);
-    EXPECT_EQ (filter->engine, HVXFilterEngine::Cascade);
+    EXPECT_EQ (filter->getCombBank().routing, 4);
+    EXPECT_EQ (filter->getEngine(), HVXFilterEngine::Cascade);
 }
 
 TEST (HVXVarnelFilter, SwitchingFromLowPass6ToCombPlusClearsTheCombLines)
@@ -221,37 +210,38 @@ TEST (HVXVarnelFilter, SwitchingFromLowPass6ToCombPlusClearsTheCombLines)
 
     // Signal written into the idle bank behind the filter's back stays until the next change.
     float l = 1.0f, r = 1.0f;
-    filter->combBank.processSample (l, r);
+    Access::combBank (*filter).processSample (l, r);
     ASSERT_FALSE (combLinesAreSilent (*filter));
 
-    filter->setFilterMode (HVXFilterMode::CombPlus);
+    Access::setFilterMode (*filter, HVXFilterMode::CombPlus);
     EXPECT_TRUE (combLinesAreSilent (*filter));
-    EXPECT_EQ (filter->engine, HVXFilterEngine::Comb);
+    EXPECT_EQ (filter->getEngine(), HVXFilterEngine::Comb);
 }
 
 TEST (HVXVarnelFilter, ResonanceAndMorphAreClampedPerTypeRange)
 {
-    const struct { int32_t mode; float resonance, morph, expectedResonance, expectedMorph; } cases[] = {
+    const struct { HVXFilterMode mode; float resonance, morph, expectedResonance, expectedMorph; } cases[] = {
         { HVXFilterMode::BandPass12, -0.5f, 0.5f, 0.0f, 0.5f },
         { HVXFilterMode::FlangePlus, -0.5f, -0.3f, -0.5f, 0.0f },
         { HVXFilterMode::Phaser4Plus, -2.0f, -0.3f, -1.0f, -0.3f },
         { HVXFilterMode::BassMorph, 2.0f, -0.3f, 1.0f, 0.0f },
         { HVXFilterMode::Phaser8Minus, 0.7f, -5.0f, 0.7f, -1.0f },
         { HVXFilterMode::CombPlus, 1.5f, 1.5f, 1.0f, 1.0f },
-        { 60, -0.5f, -0.5f, 0.0f, 0.0f },
-        { -1, 1.5f, 1.5f, 1.0f, 1.0f },
+        { HVXFilterMode (60), -0.5f, -0.5f, 0.0f, 0.0f },
+        { HVXFilterMode (-1), 1.5f, 1.5f, 1.0f, 1.0f },
     };
 
     for (const auto& c : cases)
     {
         auto filter = makeFilter();
-        filter->setFilterMode (c.mode);
-        filter->setParameters (30000.0f, c.resonance, -3.0f, c.morph);
+        Access::setFilterMode (*filter, c.mode);
+        Access::setParameters (*filter, 30000.0f, c.resonance, -3.0f, c.morph);
 
-        EXPECT_EQ (filter->resonance, c.expectedResonance) << c.mode;
-        EXPECT_EQ (filter->morph, c.expectedMorph) << c.mode;
-        EXPECT_EQ (filter->cutoff, 30000.0f);
-        EXPECT_EQ (filter->spread, -3.0f); // stored unclamped
+        const auto mode = HVXFilterModes::toStored (c.mode);
+        EXPECT_EQ (filter->getResonance(), c.expectedResonance) << mode;
+        EXPECT_EQ (filter->getMorph(), c.expectedMorph) << mode;
+        EXPECT_EQ (filter->getCutoff(), 30000.0f);
+        EXPECT_EQ (filter->getSpread(), -3.0f); // stored unclamped
 
         EXPECT_EQ (filter->values[0].getTargetValue(), 30000.0f);
         EXPECT_EQ (filter->values[1].getTargetValue(), c.expectedResonance);
@@ -263,14 +253,14 @@ TEST (HVXVarnelFilter, ResonanceAndMorphAreClampedPerTypeRange)
 TEST (HVXVarnelFilter, ParametersRampUnlessSmoothingIsOff)
 {
     auto filter = makeFilter();
-    filter->setFilterMode (HVXFilterMode::Morph12);
-    filter->setParameters (1000.0f, 0.5f, 0.1f, 0.3f);
+    Access::setFilterMode (*filter, HVXFilterMode::Morph12);
+    Access::setParameters (*filter, 1000.0f, 0.5f, 0.1f, 0.3f);
 
     for (auto& value : filter->values)
         EXPECT_TRUE (value.isSmoothing());
 
     filter->smoothingEnabled = false;
-    filter->setParameters (2000.0f, 0.25f, 0.2f, 0.4f);
+    Access::setParameters (*filter, 2000.0f, 0.25f, 0.2f, 0.4f);
     EXPECT_FALSE (filter->values[0].isSmoothing());
     EXPECT_EQ (filter->values[0].getCurrentValue(), 2000.0f);
     EXPECT_EQ (filter->values[3].getCurrentValue(), 0.4f);
@@ -287,7 +277,7 @@ TEST (HVXVarnelFilter, CascadeWithoutSectionsPassesTheBlockUnchanged)
 
     for (int32_t mode : { 0, 60, -1 })
     {
-        filter->setFilterMode (mode);
+        Access::setFilterMode (*filter, HVXFilterMode (mode));
         filter->processBlock (left.data(), right.data(), blockSize);
         EXPECT_EQ (left, originalLeft) << mode;
         EXPECT_EQ (right, originalRight) << mode;
@@ -302,10 +292,10 @@ TEST (HVXVarnelFilter, CascadeRunsTheActiveSectionsOneAfterAnother)
     first.prepare (sampleRate, (float) blockSize);
     second.prepare (sampleRate, (float) blockSize);
 
-    filter->setFilterMode (HVXFilterMode::LowPass24);
-    filter->numActiveSections = 2;
-    filter->sections[0].setParameters (HVXIIRFilter::ResponseType::LowPass2, 500.0f, 0.54f, 0.3f, 0.0f, false);
-    filter->sections[1].setParameters (HVXIIRFilter::ResponseType::LowPass2, 500.0f, 1.3f, 0.3f, 0.0f, false);
+    Access::setFilterMode (*filter, HVXFilterMode::LowPass24);
+    Access::numActiveSections (*filter) = 2;
+    Access::section (*filter, 0).setParameters (HVXIIRFilter::ResponseType::LowPass2, 500.0f, 0.54f, 0.3f, 0.0f, false);
+    Access::section (*filter, 1).setParameters (HVXIIRFilter::ResponseType::LowPass2, 500.0f, 1.3f, 0.3f, 0.0f, false);
     first.setParameters (HVXIIRFilter::ResponseType::LowPass2, 500.0f, 0.54f, 0.3f, 0.0f, false);
     second.setParameters (HVXIIRFilter::ResponseType::LowPass2, 500.0f, 1.3f, 0.3f, 0.0f, false);
 
@@ -328,9 +318,9 @@ TEST (HVXVarnelFilter, CombEngineRunsTheBankFrameByFrame)
     HVXCombFilterBank reference;
     reference.prepare (sampleRate, (float) blockSize);
 
-    filter->setFilterMode (HVXFilterMode::LowPassComb);
+    Access::setFilterMode (*filter, HVXFilterMode::LowPassComb);
 
-    for (auto* bank : { &filter->combBank, &reference })
+    for (auto* bank : { &Access::combBank (*filter), &reference })
     {
         bank->combType = 6;
         bank->frequencyLeft = bank->frequencyRight = 300.0f;
@@ -368,8 +358,9 @@ TEST (HVXVarnelFilter, SweepOverAllModesWithExtremeParametersAllocatesNothingAnd
     auto filter = makeFilter();
     std::vector<float> left (blockSize), right (blockSize);
 
-    for (int32_t mode = 0; mode < HVXFilterMode::numModes; ++mode)
+    for (int32_t value = 0; value < HVXFilterModes::numModes; ++value)
     {
+        const auto mode = HVXFilterMode (value);
         size_t allocations = 0;
         bool finite = true;
 
@@ -388,7 +379,8 @@ TEST (HVXVarnelFilter, SweepOverAllModesWithExtremeParametersAllocatesNothingAnd
                     right[(size_t) i] = -dc + 2.0f * (float) std::cos (0.011 * (block * blockSize + i));
                 }
 
-                HVXFilterTypeSetup::process (*filter, mode, s.cutoff, s.resonance, s.spread, s.morph, left.data(), right.data(), blockSize);
+                filter->configure (mode, s.cutoff, s.resonance, s.spread, s.morph);
+                filter->processBlock (left.data(), right.data(), blockSize);
 
                 for (int i = 0; i < blockSize; ++i)
                     finite = finite && std::isfinite (left[(size_t) i]) && std::isfinite (right[(size_t) i]);
@@ -397,8 +389,8 @@ TEST (HVXVarnelFilter, SweepOverAllModesWithExtremeParametersAllocatesNothingAnd
             allocations = counter.getCount();
         }
 
-        EXPECT_EQ (allocations, 0u) << HVXFilterMode::getName (mode);
-        EXPECT_TRUE (finite) << HVXFilterMode::getName (mode);
+        EXPECT_EQ (allocations, 0u) << HVXFilterModes::getName (mode);
+        EXPECT_TRUE (finite) << HVXFilterModes::getName (mode);
     }
 }
 
@@ -407,43 +399,44 @@ TEST (HVXVarnelFilter, DisplayCopyTakesTheSourcesStateAndResponses)
     auto source = makeFilter();
     std::vector<float> left (blockSize), right (blockSize);
 
-    for (int32_t mode : { (int32_t) HVXFilterMode::LowPass36, (int32_t) HVXFilterMode::HighPassComb })
+    for (const auto mode : { HVXFilterMode::LowPass36, HVXFilterMode::HighPassComb })
     {
         for (int block = 0; block < 20; ++block)
         {
             fillNoise (left.data(), blockSize, block);
             fillNoise (right.data(), blockSize, block + 50);
-            HVXFilterTypeSetup::process (*source, mode, 700.0f, 0.4f, -0.3f, 0.6f, left.data(), right.data(), blockSize);
+            source->configure (mode, 700.0f, 0.4f, -0.3f, 0.6f);
+            source->processBlock (left.data(), right.data(), blockSize);
         }
 
         auto copy = std::make_unique<HVXVarnelFilter>();
         copy->copyFrom (*source);
 
-        EXPECT_EQ (copy->mode.load(), mode);
-        EXPECT_EQ (copy->engine.load(), source->engine.load());
-        EXPECT_EQ (copy->cutoff.load(), 700.0f);
-        EXPECT_EQ (copy->resonance.load(), 0.4f);
-        EXPECT_EQ (copy->spread.load(), -0.3f);
-        EXPECT_EQ (copy->morph.load(), 0.6f);
+        EXPECT_EQ (copy->getMode(), mode);
+        EXPECT_EQ (copy->getEngine(), source->getEngine());
+        EXPECT_EQ (copy->getCutoff(), 700.0f);
+        EXPECT_EQ (copy->getResonance(), 0.4f);
+        EXPECT_EQ (copy->getSpread(), -0.3f);
+        EXPECT_EQ (copy->getMorph(), 0.6f);
         EXPECT_EQ (copy->values[0].getCurrentValue(), 700.0f);
-        EXPECT_EQ (copy->numActiveSections.load(), source->numActiveSections.load());
+        EXPECT_EQ (copy->getNumActiveSections(), source->getNumActiveSections());
         EXPECT_EQ (copy->sampleRate, sampleRate);
-        EXPECT_FALSE (copy->displayChanged.load());
+        EXPECT_FALSE (Access::displayChanged (*copy).load());
 
         for (size_t i = 0; i < HVXVarnelFilter::maxSections; ++i)
         {
-            EXPECT_EQ (copy->sectionQ[i].load(), source->sectionQ[i].load());
+            EXPECT_EQ (copy->getSectionQ (i), source->getSectionQ (i));
 
             std::complex<float> expectedLeft, expectedRight, l, r;
-            source->sections[i].getComplexResponse (1000.0f, expectedLeft, expectedRight);
-            copy->sections[i].getComplexResponse (1000.0f, l, r);
+            source->getSection (i).getComplexResponse (1000.0f, expectedLeft, expectedRight);
+            copy->getSection (i).getComplexResponse (1000.0f, l, r);
             EXPECT_EQ (l, expectedLeft);
             EXPECT_EQ (r, expectedRight);
         }
 
         std::complex<float> expectedLeft, expectedRight, l, r;
-        source->combBank.getResponse (1234.0f, expectedLeft, expectedRight);
-        copy->combBank.getResponse (1234.0f, l, r);
+        source->getCombBank().getResponse (1234.0f, expectedLeft, expectedRight);
+        copy->getCombBank().getResponse (1234.0f, l, r);
         EXPECT_EQ (l, expectedLeft);
         EXPECT_EQ (r, expectedRight);
     }
@@ -466,24 +459,13 @@ TEST (HVXVarnelFilter, DisplayFlagsAndCopiesAreRaceFreeAgainstTheAudioThread)
 
         while (running.load())
         {
-            int count = 0;
-            count += filter->displayChanged.exchange (false) ? 1 : 0;
-            count += filter->phaser.displayChanged.exchange (false) ? 1 : 0;
-            count += filter->combBank.combA.displayChanged.exchange (false) ? 1 : 0;
-            count += filter->combBank.combB.displayChanged.exchange (false) ? 1 : 0;
-            count += filter->morphFilter.morphChanged.exchange (false) ? 1 : 0;
-
-            for (auto& section : filter->sections)
-                count += section.coefficientsChanged.exchange (false) ? 1 : 0;
-
-            for (auto& section : filter->combBank.sections)
-                count += section.coefficientsChanged.exchange (false) ? 1 : 0;
+            const int count = filter->consumeDisplayChange() ? 1 : 0;
 
             if (count > 0)
             {
                 copy->copyFrom (*filter);
                 std::complex<float> l, r;
-                copy->combBank.getResponse (440.0f, l, r);
+                copy->getCombBank().getResponse (440.0f, l, r);
             }
 
             seen += count;
@@ -492,8 +474,8 @@ TEST (HVXVarnelFilter, DisplayFlagsAndCopiesAreRaceFreeAgainstTheAudioThread)
     });
 
     std::vector<float> left (blockSize), right (blockSize);
-    const int32_t modes[] = { HVXFilterMode::LowPassAura, HVXFilterMode::Phaser6Minus,
-                              HVXFilterMode::LowPass48, HVXFilterMode::VowelMid24 };
+    const HVXFilterMode modes[] = { HVXFilterMode::LowPassAura, HVXFilterMode::Phaser6Minus,
+                                    HVXFilterMode::LowPass48, HVXFilterMode::VowelMid24 };
 
     // The display thread may be scheduled late (under Wine it can miss a whole short run): the
     // blocks start once it runs and go on past their number until it has seen a change.
@@ -507,8 +489,9 @@ TEST (HVXVarnelFilter, DisplayFlagsAndCopiesAreRaceFreeAgainstTheAudioThread)
     {
         fillNoise (left.data(), blockSize, block);
         fillNoise (right.data(), blockSize, block + 1);
-        const int32_t mode = modes[(block / 50) % 4];
-        HVXFilterTypeSetup::process (*filter, mode, 300.0f + (float) (block % 50) * 40.0f, 0.6f, 0.2f, 0.5f, left.data(), right.data(), blockSize);
+        const auto mode = modes[(block / 50) % 4];
+        filter->configure (mode, 300.0f + (float) (block % 50) * 40.0f, 0.6f, 0.2f, 0.5f);
+        filter->processBlock (left.data(), right.data(), blockSize);
     }
 
     running = false;

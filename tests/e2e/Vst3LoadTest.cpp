@@ -721,8 +721,22 @@ juce::Rectangle<int> standaloneDisplayArea (const juce::Image& picture)
     return displayArea.translated (0, picture.getHeight() - 431);
 }
 
+// Two pictures of one window, pixel for pixel.
+bool haveTheSamePixels (const juce::Image& first, const juce::Image& second)
+{
+    if (first.getBounds() != second.getBounds())
+        return false;
+
+    for (int y = 0; y < first.getHeight(); ++y)
+        for (int x = 0; x < first.getWidth(); ++x)
+            if (first.getPixelAt (x, y) != second.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
 // Starts the standalone application and takes pictures of its window until `shows` is satisfied
-// (a busy machine paints late), a bounded number of times; answers the last picture, which the
+// (a busy machine paints late) and the picture holds still, a bounded number of times; answers the last picture, which the
 // render folder keeps as `pictureName`.
 juce::Image pictureOfStandalone (const std::function<bool (const juce::Image&)>& shows, const juce::String& pictureName)
 {
@@ -742,12 +756,15 @@ juce::Image pictureOfStandalone (const std::function<bool (const juce::Image&)>&
         shot = grabLargestWindow();
     }
 
+    // The knobs finish their first frames' animation a little after the face shows, and their
+    // pixels change by a few steps then: the picture is taken once two in a row agree.
     for (int attempt = 0; shot.isValid() && attempt < 60; ++attempt)
     {
         juce::Thread::sleep (250);
+        const auto previous = shot;
         shot = grabLargestWindow();
 
-        if (shot.isValid() && shows (shot))
+        if (shot.isValid() && shows (shot) && haveTheSamePixels (shot, previous))
             break;
     }
 

@@ -71,26 +71,8 @@ TEST (SharedVocabulary, IndexTablesReadEmptyOutsideTheirRange)
     EXPECT_EQ (CommonNodePropertyIds[1].toString(), "SubPresetName");
 }
 
-TEST (SharedVocabulary, CurrentMappingRulesAtTheGroupBorders)
+TEST (SharedVocabulary, DefaultFilterModeIsMorph24)
 {
-    const struct { int filterMode, normResonance, morph; } cases[] = {
-        { 0, 0, 0 },
-        { 18, 0, 0 },
-        { 37, 0, 0 },
-        { 38, 1, 0 },
-        { 50, 1, 0 },
-        { 51, 1, 1 },
-        { 58, 1, 1 },
-        { 59, 0, 0 },
-        { -1, 0, 0 },
-    };
-
-    for (const auto& c : cases)
-    {
-        EXPECT_EQ (CurrentMappingRules::normResonanceMapping (c.filterMode), c.normResonance) << c.filterMode;
-        EXPECT_EQ (CurrentMappingRules::morphMapping (c.filterMode), c.morph) << c.filterMode;
-    }
-
     EXPECT_EQ (NodePropertyDefaults::filterMode, 18);
 }
 

@@ -21,9 +21,7 @@ juce::AudioProcessor::BusesProperties ProbeProcessor::makeBuses (int numInputs, 
 
 //==============================================================================
 ProbeProcessor::ProbeProcessor (int numInputs, int numOutputs, bool acceptsMidiIn, bool producesMidiOut)
-    : juce::AudioProcessor (makeBuses (numInputs, numOutputs)),
-      midiIn (acceptsMidiIn),
-      midiOut (producesMidiOut)
+    : FakeAudioProcessor ("Probe", makeBuses (numInputs, numOutputs), acceptsMidiIn, producesMidiOut)
 {
 }
 
@@ -101,7 +99,7 @@ void makeOffset (ProbeProcessor& probe, float value)
 
 //==============================================================================
 ProbeNode::ProbeNode (HVXProcessorInterface* processor, int nodeId, int numParameters)
-    : HVXProcessorNodeBase (processor, ProbeProcessor::makeBuses (2, 2), nodeId, HVXFilterNodeParameterDefinitions::nodeGraphName, numParameters)
+    : FakeProcessorNode (processor, ProbeProcessor::makeBuses (2, 2), nodeId, HVXFilterNodeParameterDefinitions::nodeGraphName, numParameters)
 {
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "graph/HVXProcessorNodeBase.h"
 #include "params/HVXParameterManager.h"
+#include "support/FakeAudioProcessor.h"
+#include "support/FakeProcessorNode.h"
 #include "support/TestProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -29,7 +30,7 @@ public:
 // A processor for graph tests: any channel counts, latency and MIDI flags, an optional bypass
 // parameter, counts of what the graph called, and an audio path a test sets (pass-through when
 // empty).
-class ProbeProcessor : public juce::AudioProcessor
+class ProbeProcessor : public FakeAudioProcessor
 {
 public:
     ProbeProcessor (int numInputs, int numOutputs, bool midiIn = false, bool midiOut = false);
@@ -40,25 +41,12 @@ public:
     // Adds a host parameter that getBypassParameter answers.
     juce::AudioParameterFloat& addBypassParameter();
 
-    const juce::String getName() const override { return "Probe"; }
     void prepareToPlay (double sampleRate, int blockSize) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     using juce::AudioProcessor::processBlockBypassed;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return midiIn; }
-    bool producesMidi() const override { return midiOut; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
 
     std::function<void (juce::AudioBuffer<float>&, juce::MidiBuffer&)> process;
@@ -72,8 +60,6 @@ public:
     int lastBlockSize = 0;
 
 private:
-    const bool midiIn;
-    const bool midiOut;
     juce::AudioParameterFloat* bypassParameter = nullptr;
 };
 
@@ -86,7 +72,7 @@ void makeOffset (ProbeProcessor& probe, float value);
 
 // A node of the plug-in's own kind with the filter node's shape (stereo in and out, node 3, its
 // graph name and eleven parameter slots) whose operations record that they ran.
-class ProbeNode : public HVXProcessorNodeBase
+class ProbeNode : public FakeProcessorNode
 {
 public:
     explicit ProbeNode (HVXProcessorInterface* processor, int nodeId = 3, int numParameters = 11);
@@ -98,17 +84,6 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using HVXProcessorNodeBase::processBlock;
-
-    void beforeStateSaved() override {}
-    void afterStateLoaded (bool) override {}
-    void playbackStarted() override {}
-    void playbackStopped() override {}
-    void resyncToPlayPosition (bool) override {}
-    void resetParameterSmoothing() override {}
-    void advanceParameterValues (juce::AudioBuffer<float>&) override {}
-    void readParameterValues() override {}
-    void initialiseNodeProperties() override {}
-    void updateNodeSettings() override {}
 
     // The probe keeps any property as given (the base's own ones parsed), so that its tests see the
     // lock and removal rules of a state load alone.

@@ -1,8 +1,8 @@
 #include "foundation/HVXGlobalInfo.h"
-#include "graph/HVXProcessorNodeBase.h"
 #include "gui/foundation/HVXComponent.h"
 #include "gui/foundation/HVXMeterLevels.h"
 #include "support/FakeProcessorInterface.h"
+#include "support/FakeProcessorNode.h"
 #include "support/TempDataRoot.h"
 
 #include <gtest/gtest.h>
@@ -12,30 +12,17 @@ using namespace varnel::test;
 namespace
 {
 // A node that only publishes levels, as the filter node does for its meters.
-class LevelNode final : public HVXProcessorNodeBase
+class LevelNode final : public FakeProcessorNode
 {
 public:
     explicit LevelNode (HVXProcessorInterface* processor)
-        : HVXProcessorNodeBase (processor, BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
+        : FakeProcessorNode (processor, BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
                                                             .withOutput ("Output", juce::AudioChannelSet::stereo()),
                                 3, "HVXVarnelFilterNode_Main", 0)
     {
         for (const auto* name : { "OUTPUT_AMP_LEFT", "OUTPUT_AMP_RIGHT" })
             registerLevel (name);
     }
-
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using HVXProcessorNodeBase::processBlock;
-    void beforeStateSaved() override {}
-    void afterStateLoaded (bool) override {}
-    void playbackStarted() override {}
-    void playbackStopped() override {}
-    void resyncToPlayPosition (bool) override {}
-    void resetParameterSmoothing() override {}
-    void advanceParameterValues (juce::AudioBuffer<float>&) override {}
-    void readParameterValues() override {}
-    void initialiseNodeProperties() override {}
-    void updateNodeSettings() override {}
 };
 
 struct MeterFixture : TempDataRootTest

@@ -1,5 +1,5 @@
-#include "dsp/HVXFilterMode.h"
 #include "foundation/HVXDataFolders.h"
+#include "foundation/HVXFilterMode.h"
 #include "graph/HVXAudioGraphManager.h"
 #include "params/HVXParameter.h"
 #include "params/HVXParameterManager.h"
@@ -35,9 +35,11 @@ constexpr int filterNodeId = HVXProcessorBase::filterNodeId;
 constexpr float limiterCeiling = 0.9440609f;
 
 // Every group of types, its first and last type among them, visited in this order.
-constexpr std::array<int, 14> typeVisits { 0, 12, 18, 30, HVXFilterMode::firstCreative, 35, HVXFilterMode::firstFormant,
-                                           37, HVXFilterMode::firstComb, 47, HVXFilterMode::firstPhaser, 55,
-                                           HVXFilterMode::lastMode, 5 };
+using HVXFilterModes::toStored;
+
+constexpr std::array<int, 14> typeVisits { 0, 12, 18, 30, toStored (HVXFilterModes::firstCreative), 35,
+                                           toStored (HVXFilterModes::firstFormant), 37, toStored (HVXFilterModes::firstComb), 47,
+                                           toStored (HVXFilterModes::firstPhaser), 55, toStored (HVXFilterModes::lastMode), 5 };
 
 // Host block sizes from 1 to the prepared size, in an order that mixes short and long ones.
 constexpr std::array<int, 16> blockSizes { 1, 512, 2, 64, 3, 333, 7, 128, 16, 511, 31, 256, 100, 5, 200, 47 };
@@ -49,7 +51,7 @@ void changeTypeAsTheViewDoes (HVXVarnelFilterNode& node, int type)
     auto state = node.getNodeState();
     state.setProperty ("FilterMode", type, nullptr);
 
-    const int morphMapping = type >= HVXFilterMode::firstPhaser ? 1 : 0;
+    const int morphMapping = type >= toStored (HVXFilterModes::firstPhaser) ? 1 : 0;
 
     if ((int) state["MorphCurrentMapping"] != morphMapping)
     {
@@ -57,7 +59,7 @@ void changeTypeAsTheViewDoes (HVXVarnelFilterNode& node, int type)
         node.resetMorphPending.store (true, std::memory_order_release);
     }
 
-    const int resonanceMapping = type >= HVXFilterMode::firstComb ? 1 : 0;
+    const int resonanceMapping = type >= toStored (HVXFilterModes::firstComb) ? 1 : 0;
 
     if ((int) state["NormResonanceCurrentMapping"] != resonanceMapping)
     {

@@ -123,7 +123,7 @@ TEST (AudioThreadGuard, TheWholeProcessorMakesNoGuardedCallAcrossTypesFactorsAnd
             EXPECT_EQ (guard.getTotal(), 0u) << stages << " stages, type " << type << ": " << guard.describe();
             EXPECT_TRUE (finite) << stages << " stages, type " << type;
             // The blocks really ran the type, its first block included.
-            EXPECT_EQ (node.getFilterForDisplay()->mode.load(), type) << stages << " stages";
+            EXPECT_EQ (HVXFilterModes::toStored (node.getFilterForDisplay()->getMode()), type) << stages << " stages";
         }
 
         for (const auto& analyzer : { node.getInputAnalyzer(), node.getOutputAnalyzer() })

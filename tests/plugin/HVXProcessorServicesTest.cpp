@@ -4,6 +4,7 @@
 #include "plugin/HVXProcessorServices.h"
 #include "support/AllocationCounter.h"
 #include "support/AudioThreadGuard.h"
+#include "support/FakeAudioProcessor.h"
 #include "support/FakeProcessorInterface.h"
 #include "support/JuceTestEnvironment.h"
 #include "support/TempDataRoot.h"
@@ -28,13 +29,11 @@ constexpr int blockSize = 512;
 // plug-in's callback around `processAudio` (a pass-through when empty): start of block (tempo,
 // profiling), fade-in delay = the reported latency, play-position jump, the clamp with
 // `oversamplingFactor`, the output fade with its suspension, end of block.
-class ServicesHarness : public juce::AudioProcessor
+class ServicesHarness : public FakeAudioProcessor
 {
 public:
     ServicesHarness()
-        : juce::AudioProcessor (BusesProperties()
-                                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+        : FakeAudioProcessor ("Services Harness")
     {
         processorInterface.audioProcessor = this;
         processorInterface.threadPoolManager = &pools;
@@ -93,9 +92,7 @@ public:
     FakeProcessorInterface processorInterface;
 
     //==============================================================================
-    const juce::String getName() const override { return "Services Harness"; }
     void prepareToPlay (double rate, int size) override { services.prepare (rate, size); }
-    void releaseResources() override {}
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
     {
@@ -119,19 +116,6 @@ public:
         services.applyOutputFade (buffer, numSamples);
         services.endBlock();
     }
-
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
 private:
     HVXThreadPoolManager pools { &processorInterface };

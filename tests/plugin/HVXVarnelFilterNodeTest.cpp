@@ -103,6 +103,12 @@ struct NodeRig
         node->getNodeState().setProperty (property, value, nullptr);
     }
 
+    // A filter type goes into the state as the integer a saved state holds.
+    void setProperty (const juce::Identifier& property, HVXFilterMode mode)
+    {
+        setProperty (property, HVXFilterModes::toStored (mode));
+    }
+
     // Runs two channels through the node in blocks of at most maxBlock samples, in place.
     void run (std::vector<float>& left, std::vector<float>& right, int blockSize = 0)
     {
@@ -195,13 +201,13 @@ TEST (HVXVarnelFilterNode, SettingsChangedInTheStateReachTheNextBlock)
 
     Node::DisplaySnapshot snapshot;
     ASSERT_TRUE (rig.node->readDisplaySnapshot (snapshot));
-    EXPECT_EQ (snapshot.mode, 45);
+    EXPECT_EQ (HVXFilterModes::toStored (snapshot.mode), 45);
     EXPECT_EQ (snapshot.engine, HVXFilterEngine::Comb);
 
     rig.node->getNodeState().removeProperty ("FilterMode", nullptr);
     rig.silence (64);
     ASSERT_TRUE (rig.node->readDisplaySnapshot (snapshot));
-    EXPECT_EQ (snapshot.mode, 18);
+    EXPECT_EQ (HVXFilterModes::toStored (snapshot.mode), 18);
 }
 
 //==============================================================================
@@ -216,7 +222,7 @@ TEST (HVXVarnelFilterNode, BasicTypesMatchTheirWorkedMagnitudes)
     const auto highPass = [] (int order) { return [order] (double ratio) { return butterworthLowPassDb (order, 1.0 / ratio); }; };
     const auto constant = [] (double db) { return [db] (double) { return db; }; };
 
-    const struct { int mode; float resonance; std::vector<Point> points; } cases[] = {
+    const struct { HVXFilterMode mode; float resonance; std::vector<Point> points; } cases[] = {
         { HVXFilterMode::LowPass6, 0.0f, { { 1.0, lowPass (1), 0.05 }, { 4.0, lowPass (1), 0.1 } } },
         { HVXFilterMode::LowPass12, 0.0f, { { 1.0, lowPass (2), 0.05 }, { 2.0, lowPass (2), 0.1 }, { 0.25, lowPass (2), 0.05 } } },
         { HVXFilterMode::LowPass24, 0.0f, { { 1.0, lowPass (4), 0.05 }, { 2.0, lowPass (4), 0.1 } } },
@@ -250,14 +256,14 @@ TEST (HVXVarnelFilterNode, BasicTypesMatchTheirWorkedMagnitudes)
             const double cutoff = rig.plain (Node::cutoffIndex);
             const double frequency = cutoff * point.frequencyFactor;
             EXPECT_NEAR (rig.responseDb (frequency), point.expectedDb (warpedRatio (frequency, cutoff, rate)), point.tolerance)
-                << HVXFilterMode::getName (testCase.mode) << " at " << frequency << " Hz";
+                << HVXFilterModes::getName (testCase.mode) << " at " << frequency << " Hz";
         }
     }
 }
 
 TEST (HVXVarnelFilterNode, NotchesAreDeepWhereTheTypesPutThem)
 {
-    const struct { int mode; double frequencyFactor; float morph; } cases[] = {
+    const struct { HVXFilterMode mode; double frequencyFactor; float morph; } cases[] = {
         { HVXFilterMode::Notch1, 1.0, 0.0f },
         { HVXFilterMode::Notch2, 2.0, 0.0f },
         { HVXFilterMode::Notch2, 0.5, 0.0f },
@@ -273,14 +279,14 @@ TEST (HVXVarnelFilterNode, NotchesAreDeepWhereTheTypesPutThem)
         rig.silence (512);
 
         const double frequency = rig.plain (Node::cutoffIndex) * testCase.frequencyFactor;
-        EXPECT_LT (rig.responseDb (frequency), -40.0) << HVXFilterMode::getName (testCase.mode) << " at " << frequency;
+        EXPECT_LT (rig.responseDb (frequency), -40.0) << HVXFilterModes::getName (testCase.mode) << " at " << frequency;
     }
 }
 
 TEST (HVXVarnelFilterNode, MorphTypesStartFromButterworthLowPasses)
 {
     // Morph 12 at morph 0 is its low-pass section alone, Morph 24 the two-stage Butterworth pair.
-    for (const auto& [mode, order] : { std::pair { (int) HVXFilterMode::Morph12, 2 }, std::pair { (int) HVXFilterMode::Morph24, 4 } })
+    for (const auto& [mode, order] : { std::pair { HVXFilterMode::Morph12, 2 }, std::pair { HVXFilterMode::Morph24, 4 } })
     {
         for (double factor : { 1.0, 2.0 })
         {
@@ -293,7 +299,7 @@ TEST (HVXVarnelFilterNode, MorphTypesStartFromButterworthLowPasses)
             const double cutoff = rig.plain (Node::cutoffIndex);
             EXPECT_NEAR (rig.responseDb (cutoff * factor),
                          butterworthLowPassDb (order, warpedRatio (cutoff * factor, cutoff, rig.sampleRate)), 0.1)
-                << HVXFilterMode::getName (mode) << " x" << factor;
+                << HVXFilterModes::getName (mode) << " x" << factor;
         }
     }
 }
@@ -302,7 +308,7 @@ TEST (HVXVarnelFilterNode, MorphTypesStartFromButterworthLowPasses)
 // the echo turned over.
 TEST (HVXVarnelFilterNode, CombImpulseResponsesEchoAtTheirDelays)
 {
-    const struct { int mode; int delay; bool inverted; } cases[] = {
+    const struct { HVXFilterMode mode; int delay; bool inverted; } cases[] = {
         { HVXFilterMode::CombPlus, 100, false },
         { HVXFilterMode::CombMinus, 50, true },
     };
@@ -326,13 +332,13 @@ TEST (HVXVarnelFilterNode, CombImpulseResponsesEchoAtTheirDelays)
 
         const float direct = left[0];
         const float echo = left[(size_t) testCase.delay];
-        EXPECT_GT (direct, 0.0f) << testCase.mode;
-        EXPECT_GT (std::abs (echo), 0.3f * direct) << testCase.mode;
-        EXPECT_EQ (echo < 0.0f, testCase.inverted) << testCase.mode;
+        EXPECT_GT (direct, 0.0f) << HVXFilterModes::getName (testCase.mode);
+        EXPECT_GT (std::abs (echo), 0.3f * direct) << HVXFilterModes::getName (testCase.mode);
+        EXPECT_EQ (echo < 0.0f, testCase.inverted) << HVXFilterModes::getName (testCase.mode);
 
         // Between the direct sound and the first echo the combs add nothing but the DC blocker's tail.
         for (int i = 2; i < testCase.delay - 1; ++i)
-            ASSERT_LT (std::abs (left[(size_t) i]), 0.01f * direct) << testCase.mode << " " << i;
+            ASSERT_LT (std::abs (left[(size_t) i]), 0.01f * direct) << HVXFilterModes::getName (testCase.mode) << " " << i;
 
         EXPECT_EQ (left, right);
     }
@@ -348,7 +354,7 @@ TEST (HVXVarnelFilterNode, PhaserPolarityAndQPlaceTheNotches)
         return std::sqrt (1.0 + b * b) + (above ? b : -b);
     };
 
-    const struct { int mode; float morph; double frequencyFactor; bool notch; } cases[] = {
+    const struct { HVXFilterMode mode; float morph; double frequencyFactor; bool notch; } cases[] = {
         { HVXFilterMode::Phaser2Minus, 0.0f, 1.0, true },
         { HVXFilterMode::Phaser2Plus, 0.0f, 1.0, false },
         { HVXFilterMode::Phaser2Plus, 0.0f, quarterTurn (0.3535534, false), true },
@@ -373,9 +379,9 @@ TEST (HVXVarnelFilterNode, PhaserPolarityAndQPlaceTheNotches)
         const double level = rig.responseDb (frequency);
 
         if (testCase.notch)
-            EXPECT_LT (level, -25.0) << HVXFilterMode::getName (testCase.mode) << " morph " << testCase.morph << " at " << frequency;
+            EXPECT_LT (level, -25.0) << HVXFilterModes::getName (testCase.mode) << " morph " << testCase.morph << " at " << frequency;
         else
-            EXPECT_NEAR (level, 0.0, 0.1) << HVXFilterMode::getName (testCase.mode) << " morph " << testCase.morph << " at " << frequency;
+            EXPECT_NEAR (level, 0.0, 0.1) << HVXFilterModes::getName (testCase.mode) << " morph " << testCase.morph << " at " << frequency;
     }
 }
 
@@ -605,7 +611,7 @@ TEST (HVXVarnelFilterNode, EveryTypeRunsWithoutAllocatingAndStaysFiniteAtExtreme
     juce::MidiBuffer midi;
     juce::ScopedNoDenormals noDenormals;
 
-    for (int mode = 0; mode < HVXFilterMode::numModes; ++mode)
+    for (int mode = 0; mode < HVXFilterModes::numModes; ++mode)
     {
         rig.setProperty ("FilterMode", mode);
         size_t allocations = 0;
@@ -648,8 +654,8 @@ TEST (HVXVarnelFilterNode, EveryTypeRunsWithoutAllocatingAndStaysFiniteAtExtreme
             allocations = counter.getCount();
         }
 
-        EXPECT_EQ (allocations, 0u) << HVXFilterMode::getName (mode);
-        EXPECT_TRUE (finite) << HVXFilterMode::getName (mode);
+        EXPECT_EQ (allocations, 0u) << HVXFilterModes::getName (HVXFilterMode (mode));
+        EXPECT_TRUE (finite) << HVXFilterModes::getName (HVXFilterMode (mode));
     }
 }
 
@@ -717,7 +723,7 @@ TEST (HVXVarnelFilterNode, AReleasedNodeFadesToSilenceWithoutPreparingItselfAndK
     // The display's reference still reads the released filter.
     HVXVarnelFilter copy;
     copy.copyFrom (*heldFilter);
-    EXPECT_EQ (copy.mode.load(), 18);
+    EXPECT_EQ (HVXFilterModes::toStored (copy.getMode()), 18);
 
     // Preparing allocates: the block neither prepares the node nor asks the graph to, and it does
     // not let the input through either.
@@ -846,20 +852,21 @@ TEST (HVXVarnelFilterNode, PlayPositionSetsTheModulatorPhase)
     ScriptedPlayHead playHead;
     playHead.setPlaying (true, 150);
     rig.node->setPlayHead (&playHead);
+    auto& modulator = rig.node->getChannelStrip().getAmpModulator();
 
-    for (auto* oscillator : { &rig.node->ampModulator.leftOscillator, &rig.node->ampModulator.rightOscillator })
+    for (auto* oscillator : { &modulator.leftOscillator, &modulator.rightOscillator })
         oscillator->frequency = 441.0f;
 
     // 150 samples into a period of 100 samples is half a cycle.
     rig.node->syncToPlayPosition();
-    EXPECT_FLOAT_EQ (rig.node->ampModulator.leftOscillator.phase, 0.5f);
-    EXPECT_FLOAT_EQ (rig.node->ampModulator.rightOscillator.phase, 0.5f);
+    EXPECT_FLOAT_EQ (modulator.leftOscillator.phase, 0.5f);
+    EXPECT_FLOAT_EQ (modulator.rightOscillator.phase, 0.5f);
 
-    rig.node->ampModulator.leftOscillator.phase = 0.1f;
+    modulator.leftOscillator.phase = 0.1f;
     rig.node->resyncToPlayPosition (true);
-    EXPECT_EQ (rig.node->ampModulator.leftOscillator.phase, 0.1f);
+    EXPECT_EQ (modulator.leftOscillator.phase, 0.1f);
     rig.node->resyncToPlayPosition (false);
-    EXPECT_FLOAT_EQ (rig.node->ampModulator.leftOscillator.phase, 0.5f);
+    EXPECT_FLOAT_EQ (modulator.leftOscillator.phase, 0.5f);
 
     rig.node->setPlayHead (nullptr);
 }
@@ -952,7 +959,7 @@ TEST (HVXVarnelFilterNode, RestingAmpModKeepsTheOscillatorsInStep)
         referenceLevel.processSample (reference.leftOutput, reference.rightOutput);
     }
 
-    const auto& modulator = rig.node->ampModulator;
+    const auto& modulator = rig.node->getChannelStrip().getAmpModulator();
     EXPECT_EQ (modulator.leftOscillator.phase, reference.leftOscillator.phase);
     EXPECT_EQ (modulator.rightOscillator.phase, reference.rightOscillator.phase);
     EXPECT_EQ (modulator.leftOscillator.frequency, reference.leftOscillator.frequency);
@@ -961,7 +968,7 @@ TEST (HVXVarnelFilterNode, RestingAmpModKeepsTheOscillatorsInStep)
     for (size_t k = 0; k < 4; ++k)
         EXPECT_EQ (modulator.values[k].getCurrentValue(), reference.values[k].getCurrentValue()) << k;
 
-    EXPECT_EQ (rig.node->ampModLevelGain.values[0].getCurrentValue(), referenceLevel.values[0].getCurrentValue());
+    EXPECT_EQ (rig.node->getChannelStrip().getAmpModLevelGain().values[0].getCurrentValue(), referenceLevel.values[0].getCurrentValue());
 }
 
 TEST (HVXVarnelFilterNode, ABlockLongerThanPreparedRunsAsPreparedBlocks)

@@ -9,7 +9,7 @@ namespace varnel::test
 // A processor interface for tests of code that reaches its managers through the processor. Each
 // getter returns the pointer a test put into the matching field (null by default); the services
 // record their calls and answer the values a test set. getAudioProcessor answers `audioProcessor`
-// when set, else a stereo processor that does nothing, owned by the fake.
+// when set, else a FakeAudioProcessor owned by the fake.
 class FakeProcessorInterface : public HVXProcessorInterface
 {
 public:

@@ -1,4 +1,5 @@
 #include "toolkit/spectral/spectral.h"
+#include "ToolkitNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -37,15 +38,7 @@ std::vector<double> predictorOf (const std::vector<float>& lsf)
     return a;
 }
 
-std::vector<float> noise (int count, unsigned seed)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> distribution (-1.0f, 1.0f);
-    std::vector<float> values ((size_t) count);
-    for (auto& v : values)
-        v = distribution (generator);
-    return values;
-}
+using toolkit_test::noise;
 
 const std::vector<float> formants { 0.03f, 0.045f, 0.09f, 0.11f, 0.18f, 0.2f, 0.27f, 0.3f, 0.36f, 0.41f };
 } // namespace

@@ -1,4 +1,5 @@
 #include "toolkit/spectral/spectral.h"
+#include "ToolkitNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,7 @@
 
 namespace
 {
-std::vector<float> noise (int count, unsigned seed)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> distribution (-1.0f, 1.0f);
-    std::vector<float> values ((size_t) count);
-    for (auto& v : values)
-        v = distribution (generator);
-    return values;
-}
+using toolkit_test::noise;
 
 // d[t] = sum_j taps[j] x[t - L + j] (taps oldest first), with x zero before the start.
 std::vector<float> filtered (const std::vector<float>& x, const std::vector<float>& taps)

@@ -1,4 +1,5 @@
 #include "toolkit/vector/vector.h"
+#include "ToolkitNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,7 @@
 
 namespace
 {
-std::vector<float> noise (int count, unsigned seed)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> distribution (-1.0f, 1.0f);
-    std::vector<float> values ((size_t) count);
-    for (auto& v : values)
-        v = distribution (generator);
-    return values;
-}
+using toolkit_test::noise;
 
 // Ranks 1 .. n of distinct values.
 std::vector<double> ranks (const std::vector<float>& x)

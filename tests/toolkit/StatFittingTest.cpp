@@ -1,4 +1,5 @@
 #include "toolkit/vector/vector.h"
+#include "ToolkitNoise.h"
 
 #include <gsl/gsl_cdf.h>
 #include <gtest/gtest.h>
@@ -10,15 +11,7 @@
 
 namespace
 {
-std::vector<float> noise (int count, unsigned seed, float scale = 1.0f)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> distribution (-scale, scale);
-    std::vector<float> values ((size_t) count);
-    for (auto& v : values)
-        v = distribution (generator);
-    return values;
-}
+using toolkit_test::noise;
 
 // Least squares by the normal equations in long double: coefficients and (X'X)^-1.
 struct Reference

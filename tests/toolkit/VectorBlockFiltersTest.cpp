@@ -1,4 +1,5 @@
 #include "toolkit/vector/vector.h"
+#include "ToolkitNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +9,7 @@
 
 namespace
 {
-std::vector<float> noise (int count, unsigned seed)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> distribution (-1.0f, 1.0f);
-    std::vector<float> values ((size_t) count);
-    for (auto& v : values)
-        v = distribution (generator);
-    return values;
-}
+using toolkit_test::noise;
 
 // Block sizes that wrap the line, match it, exceed it and are 0.
 const int blockSizes[] = { 2, 3, 0, 7, 1, 4, 11, 5, 6, 0, 9 };

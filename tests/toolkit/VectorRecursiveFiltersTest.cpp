@@ -1,5 +1,6 @@
 #include "toolkit/vector/vec_filter_noise_state.h"
 #include "toolkit/vector/vector.h"
+#include "ToolkitNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,7 @@ float generatorValue (uint32_t state)
     return std::bit_cast<float> ((state >> 9) | 0x40000000u);
 }
 
-std::vector<float> noise (int count, unsigned seed)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> distribution (-1.0f, 1.0f);
-    std::vector<float> values ((size_t) count);
-    for (auto& v : values)
-        v = distribution (generator);
-    return values;
-}
+using toolkit_test::noise;
 
 uint32_t power (uint32_t base, int exponent)
 {

@@ -1,4 +1,5 @@
 #include "toolkit/vector/vector.h"
+#include "ToolkitNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,7 @@ namespace
 {
 constexpr float qnan = std::numeric_limits<float>::quiet_NaN();
 
-std::vector<float> noise (int count, unsigned seed, float scale = 1.0f)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> distribution (-scale, scale);
-    std::vector<float> values ((size_t) count);
-    for (auto& v : values)
-        v = distribution (generator);
-    return values;
-}
+using toolkit_test::noise;
 
 // The stated order: a float partial over the first n mod B terms, a fresh float partial per block of
 // B terms, every partial added in double, the total rounded to float.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 
@@ -23,6 +24,40 @@
 
 namespace hvx::platform
 {
+namespace
+{
+// The stack trace is written in a crash, where nothing may allocate: these build its lines in the
+// caller's buffer, never past its capacity.
+
+// Copies text without its final zero; answers the new write position.
+size_t appendText (char* dest, size_t position, size_t capacity, const char* text) noexcept
+{
+    while (text != nullptr && *text != 0 && position < capacity)
+        dest[position++] = *text++;
+
+    return position;
+}
+
+// Writes the digits of value in base 10 or 16; answers the new write position.
+size_t appendNumber (char* dest, size_t position, size_t capacity, std::uint64_t value, unsigned base) noexcept
+{
+    char digits[sizeof (value) * 8];
+    size_t count = 0;
+
+    do
+    {
+        digits[count++] = "0123456789abcdef"[value % base];
+        value /= base;
+    }
+    while (value != 0);
+
+    while (count > 0 && position < capacity)
+        dest[position++] = digits[--count];
+
+    return position;
+}
+} // namespace
+
 #if JUCE_WINDOWS
 namespace
 {
@@ -45,32 +80,6 @@ LONG WINAPI handleUnhandledException (EXCEPTION_POINTERS* exception)
 
     // Let the process end, as it would without a filter, but without Windows' error dialog.
     return EXCEPTION_EXECUTE_HANDLER;
-}
-
-size_t appendText (char* dest, size_t position, size_t capacity, const char* text) noexcept
-{
-    while (text != nullptr && *text != 0 && position < capacity)
-        dest[position++] = *text++;
-
-    return position;
-}
-
-size_t appendNumber (char* dest, size_t position, size_t capacity, DWORD64 value, unsigned base) noexcept
-{
-    char digits[sizeof (DWORD64) * 8];
-    size_t count = 0;
-
-    do
-    {
-        digits[count++] = "0123456789abcdef"[value % base];
-        value /= base;
-    }
-    while (value != 0);
-
-    while (count > 0 && position < capacity)
-        dest[position++] = digits[--count];
-
-    return position;
 }
 
 // The file name of the module that holds the address, in UTF-8; false when no module holds it.
@@ -310,33 +319,6 @@ void handleCrashSignal (int signal, siginfo_t*, void*)
     // The signal stays blocked until the handler returns; then it is delivered with its default
     // action and ends the process as if no handler had been there.
     raise (signal);
-}
-
-// Copies text without its final zero; answers the new write position.
-size_t appendText (char* dest, size_t position, size_t capacity, const char* text) noexcept
-{
-    while (text != nullptr && *text != 0 && position < capacity)
-        dest[position++] = *text++;
-
-    return position;
-}
-
-size_t appendNumber (char* dest, size_t position, size_t capacity, uintptr_t value, unsigned base) noexcept
-{
-    char digits[sizeof (uintptr_t) * 8];
-    size_t count = 0;
-
-    do
-    {
-        digits[count++] = "0123456789abcdef"[value % base];
-        value /= base;
-    }
-    while (value != 0);
-
-    while (count > 0 && position < capacity)
-        dest[position++] = digits[--count];
-
-    return position;
 }
 
 const char* baseName (const char* path) noexcept

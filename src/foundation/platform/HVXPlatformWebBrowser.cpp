@@ -1,15 +1,13 @@
 #include "foundation/platform/HVXPlatformWebBrowser.h"
 
+#include "foundation/platform/HVXPlatformOpenerProcess.h"
+
 #if JUCE_WINDOWS
  #ifndef NOMINMAX
   #define NOMINMAX
  #endif
  #include <windows.h>
  #include <shellapi.h>
-#else
- #include <memory>
- #include <mutex>
- #include <vector>
 #endif
 
 namespace hvx::platform
@@ -54,23 +52,7 @@ bool openWebLink (const juce::URL& link)
     if (! isOpenableWebLink (link))
         return false;
 
-    // Openers started earlier are kept until they end; isRunning collects the exit status of an
-    // ended one, which is what lets the system release it.
-    static std::mutex openersLock;
-    static std::vector<std::unique_ptr<juce::ChildProcess>> openers;
-
-    const std::lock_guard<std::mutex> guard (openersLock);
-
-    std::erase_if (openers, [] (const auto& opener) { return ! opener->isRunning(); });
-
-    auto opener = std::make_unique<juce::ChildProcess>();
-
-    // No stream flags: the opener's output goes to /dev/null instead of the host's terminal.
-    if (! opener->start (juce::StringArray { "xdg-open", link.toString (true) }, 0))
-        return false;
-
-    openers.push_back (std::move (opener));
-    return true;
+    return startOpenerProcess ({ "xdg-open", link.toString (true) });
 }
 #endif
 } // namespace hvx::platform

@@ -9,12 +9,6 @@
 HVXBSDrevin_ContentPopupRow::HVXBSDrevin_ContentPopupRow (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    offColour = HVXPalette::grey8.withAlpha ((juce::uint8) 0);
-    offHoverColour = HVXPalette::grey9;
-    onColour = HVXPalette::grey8;
-    onHoverColour = HVXPalette::grey8;
-    font = HVXFonts::text10();
-    hvx::attachShadowSwitchedOff (*this);
 }
 
 HVXBSDrevin_ContentPopupRow::~HVXBSDrevin_ContentPopupRow() = default;

@@ -10,9 +10,6 @@
 HVXBSDrevin_CurveCursorModeButton::HVXBSDrevin_CurveCursorModeButton (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    offColour = HVXPalette::grey8;
-    offHoverColour = HVXPalette::purple2;
-    hvx::attachNeumorphicShadow (*this, 19);
 }
 
 HVXBSDrevin_CurveCursorModeButton::~HVXBSDrevin_CurveCursorModeButton() = default;

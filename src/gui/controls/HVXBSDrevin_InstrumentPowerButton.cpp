@@ -8,10 +8,6 @@
 HVXBSDrevin_InstrumentPowerButton::HVXBSDrevin_InstrumentPowerButton (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    offColour = HVXPalette::grey5;
-    offHoverColour = HVXPalette::grey5;
-    onColour = HVXPalette::purple2;
-    onHoverColour = HVXPalette::purple1;
 }
 
 HVXBSDrevin_InstrumentPowerButton::~HVXBSDrevin_InstrumentPowerButton() = default;

@@ -8,11 +8,6 @@
 HVXBSDrevin_InstrumentTabButton::HVXBSDrevin_InstrumentTabButton (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    offColour = HVXPalette::grey4;
-    offHoverColour = HVXPalette::grey2;
-    onColour = HVXPalette::grey2;
-    onHoverColour = HVXPalette::grey4;
-    font = HVXFonts::text10();
 }
 
 HVXBSDrevin_InstrumentTabButton::~HVXBSDrevin_InstrumentTabButton() = default;

@@ -9,7 +9,6 @@
 HVXBSDrevin_LeftBarNavButton::HVXBSDrevin_LeftBarNavButton (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    font = HVXFonts::text10();
     togglePlainStyle(); // starts plain
     // Painted whenever its area is: the marker and the shadow follow the state at once.
     owner->setBufferedToImage (false);

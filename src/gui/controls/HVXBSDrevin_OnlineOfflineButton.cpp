@@ -10,8 +10,6 @@
 HVXBSDrevin_OnlineOfflineButton::HVXBSDrevin_OnlineOfflineButton (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    font = HVXFonts::text10();
-    hvx::attachShadowSwitchedOff (*this);
     localSegment.setSvgData (HVXAssets::onlineOfflineIcon1_svg, (size_t) HVXAssets::onlineOfflineIcon1_svgSize);
     cloudSegment.setSvgData (HVXAssets::onlineOfflineIcon2_svg, (size_t) HVXAssets::onlineOfflineIcon2_svgSize);
     localIcon.setSvgData (HVXAssets::onlineOfflineIcon3_svg, (size_t) HVXAssets::onlineOfflineIcon3_svgSize);

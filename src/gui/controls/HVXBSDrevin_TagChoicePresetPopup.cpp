@@ -10,12 +10,6 @@
 HVXBSDrevin_TagChoicePresetPopup::HVXBSDrevin_TagChoicePresetPopup (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    offColour = HVXPalette::grey4;
-    offHoverColour = HVXPalette::grey2;
-    onColour = HVXPalette::grey2;
-    onHoverColour = HVXPalette::grey4;
-    font = HVXFonts::text10();
-    hvx::attachShadowSwitchedOff (*this);
     chevronIcon.setSvgData (HVXAssets::dropdownChevron_svg, (size_t) HVXAssets::dropdownChevron_svgSize);
 }
 

@@ -11,8 +11,6 @@
 HVXBSDrevin_TextAndSVGCentered::HVXBSDrevin_TextAndSVGCentered (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    font = HVXFonts::text10();
-    hvx::attachShadowSwitchedOff (*this);
 }
 
 HVXBSDrevin_TextAndSVGCentered::~HVXBSDrevin_TextAndSVGCentered() = default;

@@ -12,9 +12,6 @@ constexpr float bottomCorner = 7.0f;
 HVXBS_ActionableIssuePanelButton::HVXBS_ActionableIssuePanelButton (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    offColour = HVXPalette::grey10;
-    offHoverColour = HVXPalette::purple2;
-    owner->setClickingTogglesState (false);
 }
 
 HVXBS_ActionableIssuePanelButton::~HVXBS_ActionableIssuePanelButton() = default;

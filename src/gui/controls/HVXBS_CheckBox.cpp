@@ -9,12 +9,6 @@
 HVXBS_CheckBox::HVXBS_CheckBox (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    offColour = HVXPalette::grey2;
-    offHoverColour = HVXPalette::grey4;
-    onColour = HVXPalette::purple2;
-    onHoverColour = HVXPalette::purple1;
-    font = HVXFonts::text10();
-    icon.setSvgData (HVXAssets::checkBoxTick_svg, (size_t) HVXAssets::checkBoxTick_svgSize);
 }
 
 HVXBS_CheckBox::~HVXBS_CheckBox() = default;

@@ -8,7 +8,6 @@
 HVXBS_EngineTabs::HVXBS_EngineTabs (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    font = HVXFonts::text12();
 }
 
 HVXBS_EngineTabs::~HVXBS_EngineTabs() = default;

@@ -12,10 +12,6 @@ constexpr float backplateCorner = 4.0f;
 HVXBS_FlatSVGBackplate::HVXBS_FlatSVGBackplate (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    offColour = HVXPalette::grey6.withAlpha ((juce::uint8) 0);
-    offHoverColour = HVXPalette::grey9;
-    onColour = HVXPalette::grey6;
-    onHoverColour = HVXPalette::grey7;
 }
 
 HVXBS_FlatSVGBackplate::~HVXBS_FlatSVGBackplate() = default;

@@ -7,10 +7,6 @@
 HVXBS_FlatSVGFill::HVXBS_FlatSVGFill (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    offColour = HVXPalette::grey2;
-    offHoverColour = HVXPalette::grey4;
-    onColour = HVXPalette::purple2;
-    onHoverColour = HVXPalette::purple1;
     backplateColour = HVXPalette::grey9;
     onBackplateColour = HVXPalette::grey10;
 }

@@ -9,10 +9,6 @@
 HVXBS_FlatSVGText::HVXBS_FlatSVGText (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    offColour = HVXPalette::grey1;
-    offHoverColour = HVXPalette::grey3;
-    onColour = HVXPalette::grey5;
-    onHoverColour = HVXPalette::purple2;
     textFont = HVXFonts::text12();
 }
 

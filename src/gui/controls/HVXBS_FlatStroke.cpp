@@ -8,13 +8,7 @@
 HVXBS_FlatStroke::HVXBS_FlatStroke (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    offColour = HVXPalette::grey8;
-    offHoverColour = HVXPalette::purple2;
-    onColour = HVXPalette::purple2;
-    onHoverColour = HVXPalette::purple1;
     contentColour = HVXPalette::grey2;
-    cornerRadius = 7.0f;
-    font = HVXFonts::text12();
 }
 
 HVXBS_FlatStroke::~HVXBS_FlatStroke() = default;

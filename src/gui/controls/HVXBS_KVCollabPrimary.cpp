@@ -9,8 +9,6 @@
 HVXBS_KVCollabPrimary::HVXBS_KVCollabPrimary (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    font = HVXFonts::mono12();
-    cornerRadius = 5.0f;
 }
 
 HVXBS_KVCollabPrimary::~HVXBS_KVCollabPrimary() = default;

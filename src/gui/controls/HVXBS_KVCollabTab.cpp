@@ -8,8 +8,6 @@
 HVXBS_KVCollabTab::HVXBS_KVCollabTab (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    font = HVXFonts::mono12();
-    cornerRadius = 5.0f;
 }
 
 HVXBS_KVCollabTab::~HVXBS_KVCollabTab() = default;

@@ -7,7 +7,6 @@
 HVXBS_KVCollabText::HVXBS_KVCollabText (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    font = HVXFonts::mono12();
 }
 
 HVXBS_KVCollabText::~HVXBS_KVCollabText() = default;

@@ -7,11 +7,6 @@
 HVXBS_MiniRadioWithText::HVXBS_MiniRadioWithText (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    offColour = HVXPalette::grey1;
-    offHoverColour = HVXPalette::grey3;
-    onColour = HVXPalette::purple2;
-    onHoverColour = HVXPalette::purple1;
-    font = HVXFonts::text10();
 }
 
 HVXBS_MiniRadioWithText::~HVXBS_MiniRadioWithText() = default;

@@ -9,8 +9,6 @@
 HVXBS_NeumorphicSVG::HVXBS_NeumorphicSVG (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    hvx::attachNeumorphicShadow (*this, 10);
-    offColour = offHoverColour = onColour = onHoverColour = HVXPalette::grey1;
 }
 
 HVXBS_NeumorphicSVG::~HVXBS_NeumorphicSVG() = default;

@@ -1,17 +1,12 @@
 #pragma once
 
-#include "gui/controls/HVXButtonStyleBase.h"
+#include "gui/controls/HVXNeumorphicPillLook.h"
 
-// The default look: a raised pill with the button text, purple when on, with a colouring of its
-// own while held down.
-class HVXBS_NeumorphicText : public HVXButtonStyleBase
+// The default look: the raised pill with the button text, purple when on, with a colouring of its
+// own while held down. A type of its own, so that code can tell the default look from the others.
+class HVXBS_NeumorphicText : public HVXNeumorphicPillLook
 {
 public:
     explicit HVXBS_NeumorphicText (HVXButton& owner);
     ~HVXBS_NeumorphicText() override;
-
-    void paint (juce::Graphics& g, bool mouseOver, bool buttonDown) override;
-    void buttonResized() override;
-
-    juce::Path outline;
 };

@@ -10,8 +10,6 @@
 HVXBS_NeumorphicV2::HVXBS_NeumorphicV2 (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    hvx::attachNeumorphicShadow (*this, 20);
-    cornerRadius = 4.0f;
 
     const auto right = (float) (juce::jmax (owner->getWidth() - 2, 0) + 1);
     const auto bottom = (float) (juce::jmax (owner->getHeight() - 2, 0) + 1);

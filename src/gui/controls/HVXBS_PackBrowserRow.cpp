@@ -15,12 +15,6 @@ constexpr float cardCorner = 12.0f;
 HVXBS_PackBrowserRow::HVXBS_PackBrowserRow (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    offColour = HVXPalette::grey5;
-    offHoverColour = HVXPalette::grey3;
-    onColour = HVXPalette::blue3;
-    onHoverColour = HVXPalette::purple2;
-    font = HVXFonts::text12();
-    hvx::attachNeumorphicShadow (*this, 19);
 }
 
 HVXBS_PackBrowserRow::~HVXBS_PackBrowserRow() = default;

@@ -8,7 +8,6 @@
 HVXBS_PresetBrowserRow::HVXBS_PresetBrowserRow (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    font = HVXFonts::text12();
 }
 
 HVXBS_PresetBrowserRow::~HVXBS_PresetBrowserRow() = default;

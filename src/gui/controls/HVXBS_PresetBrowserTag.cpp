@@ -8,11 +8,6 @@
 HVXBS_PresetBrowserTag::HVXBS_PresetBrowserTag (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    offColour = HVXPalette::grey3;
-    offHoverColour = HVXPalette::grey5;
-    onColour = HVXPalette::blue3;
-    onHoverColour = HVXPalette::purple2;
-    font = HVXFonts::text10();
 }
 
 HVXBS_PresetBrowserTag::~HVXBS_PresetBrowserTag() = default;

@@ -13,11 +13,6 @@ constexpr int disabledBackgroundAlpha = 0xbf;
 HVXBS_TextOne::HVXBS_TextOne (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    offColour = HVXPalette::grey2;
-    offHoverColour = HVXPalette::grey4;
-    onColour = HVXPalette::purple2;
-    onHoverColour = HVXPalette::purple1;
-    font = HVXFonts::text10();
 }
 
 HVXBS_TextOne::~HVXBS_TextOne() = default;

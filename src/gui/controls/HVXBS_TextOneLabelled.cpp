@@ -7,10 +7,6 @@
 HVXBS_TextOneLabelled::HVXBS_TextOneLabelled (HVXButton& button)
     : HVXBS_TextOne (button)
 {
-    offColour = HVXPalette::grey2;
-    offHoverColour = HVXPalette::grey4;
-    onColour = HVXPalette::purple2;
-    onHoverColour = HVXPalette::purple1;
     labelColour = HVXPalette::grey2;
 }
 

@@ -7,10 +7,6 @@
 HVXBS_VerticalPill::HVXBS_VerticalPill (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-    offColour = HVXPalette::grey6;
-    offHoverColour = HVXPalette::grey8;
-    onColour = HVXPalette::purple2;
-    onHoverColour = HVXPalette::purple1;
 }
 
 HVXBS_VerticalPill::~HVXBS_VerticalPill() = default;

@@ -5,17 +5,13 @@
 #include "foundation/HVXSharedVocabulary.h"
 #include "gui/controls/HVXKnobType.h"
 #include "gui/controls/HVXKnobTypeFactory.h"
-#include "gui/controls/HVXParameterContextMenu.h"
 #include "gui/help/HVXHelpTexts.h"
-#include "online/HVXAnalyticsManagerInterface.h"
 #include "params/HVXModulationManager.h"
 #include "params/HVXModulationRouting.h"
 #include "params/HVXParameterManagerInterface.h"
 
 namespace
 {
-constexpr int modulatorSelectedAction = 1;
-
 // Label placement: the default row at the bottom, or a fixed row where the look names one.
 constexpr int defaultLabelRowFromBottom = 20;
 constexpr int defaultLabelHeight = 16;
@@ -31,11 +27,6 @@ const juce::String dryWetName { "Wet" };
 constexpr float haloGrowth = 4.0f;
 constexpr float assignmentHaloStroke = 8.0f;
 constexpr int modulationSourceChannel = 0;
-
-bool isModulationSource (const juce::var& description)
-{
-    return description.isArray() && description.size() >= 2 && description[0].toString() == "modulation source";
-}
 } // namespace
 
 HVXKnobContainer::HVXKnobContainer (HVXProcessorInterface* processorToUse)
@@ -44,7 +35,7 @@ HVXKnobContainer::HVXKnobContainer (HVXProcessorInterface* processorToUse)
       HVXModulationHighlightState::Listener (processorToUse),
       knob (processorToUse, this)
 {
-    addMouseListener (&childMouseEvents, true);
+    addMouseListener (&mouseHandler, true);
 
     for (const auto& name : { MessageNames::presetLoadFinished, MessageNames::beginCustomModChanges,
                               MessageNames::customModChanged, MessageNames::endCustomModChanges })
@@ -90,7 +81,7 @@ HVXKnobContainer::HVXKnobContainer (HVXProcessorInterface* processorToUse)
 
 HVXKnobContainer::~HVXKnobContainer()
 {
-    removeMouseListener (&childMouseEvents);
+    removeMouseListener (&mouseHandler);
     onMouseEnter = nullptr;
     onMouseExit = nullptr;
     modulationSlider->removeListener (this);
@@ -299,225 +290,42 @@ void HVXKnobContainer::sliderDragEnded (juce::Slider* slider)
 }
 
 //==============================================================================
-bool HVXKnobContainer::isDisabledWithAncestors() const
-{
-    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
-        if (! c->isEnabled())
-            return true;
-
-    return false;
-}
-
-bool HVXKnobContainer::isKnobPart (const juce::Component* component) const
-{
-    return dynamic_cast<const HVXParameterKnob*> (component) != nullptr
-           || dynamic_cast<const HVXParameterLabel*> (component) != nullptr
-           || dynamic_cast<const HVXPropertyLabel*> (component) != nullptr;
-}
-
-bool HVXKnobContainer::isInsideLinkedControl (const juce::Component* component) const
-{
-    auto* linked = dynamic_cast<juce::Component*> (linkedControl);
-    return linked != nullptr && component != nullptr && (component == linked || linked->isParentOf (component));
-}
-
 bool HVXKnobContainer::isPressedOn (juce::Component& component) const
 {
     return component.isMouseButtonDown (true);
 }
 
-void HVXKnobContainer::mouseEnter (const juce::MouseEvent& event) { handleMouseEnter (event); }
-void HVXKnobContainer::mouseExit (const juce::MouseEvent& event) { handleMouseExit (event); }
-void HVXKnobContainer::mouseDown (const juce::MouseEvent& event) { handleMouseDown (event); }
-void HVXKnobContainer::mouseDoubleClick (const juce::MouseEvent& event) { handleMouseDoubleClick (event); }
-
-void HVXKnobContainer::ChildMouseEvents::mouseEnter (const juce::MouseEvent& event)
-{
-    if (isFromChild (event))
-        container.handleMouseEnter (event);
-}
-
-void HVXKnobContainer::ChildMouseEvents::mouseExit (const juce::MouseEvent& event)
-{
-    if (isFromChild (event))
-        container.handleMouseExit (event);
-}
-
-void HVXKnobContainer::ChildMouseEvents::mouseDown (const juce::MouseEvent& event)
-{
-    if (isFromChild (event))
-        container.handleMouseDown (event);
-}
-
-void HVXKnobContainer::ChildMouseEvents::mouseDoubleClick (const juce::MouseEvent& event)
-{
-    if (isFromChild (event))
-        container.handleMouseDoubleClick (event);
-}
-
-void HVXKnobContainer::handleMouseEnter (const juce::MouseEvent& event)
-{
-    if (isDisabledWithAncestors())
-        return;
-
-    auto* origin = event.originalComponent;
-
-    if (isInsideLinkedControl (origin))
-    {
-        parameterLabel->setDisplayMode (randomMode);
-    }
-    else if (origin == modulationSlider.get())
-    {
-        hoveredModulationSlider = modulationSlider.get();
-        parameterLabel->setDisplayMode (modulationMode, modulationSlider->modulatorIndex);
-    }
-    else if (isMouseOver (true) && ! parameterLabel->isBeingEdited())
-    {
-        parameterLabel->setDisplayMode (valueMode);
-    }
-
-    if (customModulationIndex >= 0 && isKnobPart (origin))
-        if (auto* bus = processor != nullptr ? processor->getMessageManager() : nullptr)
-            bus->postMessage (MessageNames::beginCustomModChanges, customModulationIndex, knob.getValue());
-
-    if (onMouseEnter != nullptr)
-        onMouseEnter();
-}
-
-void HVXKnobContainer::handleMouseExit (const juce::MouseEvent& event)
-{
-    if (isDisabledWithAncestors())
-        return;
-
-    auto* origin = event.originalComponent;
-
-    if (isInsideLinkedControl (origin) || origin == modulationSlider.get())
-    {
-        if (origin == modulationSlider.get())
-            hoveredModulationSlider = nullptr;
-
-        parameterLabel->setDisplayMode (nameMode);
-    }
-    else if (! (isMouseOver (true) || parameterLabel->isBeingEdited() || isPressedOn (knob)))
-    {
-        parameterLabel->setDisplayMode (nameMode);
-    }
-
-    if (customModulationIndex >= 0 && isKnobPart (origin))
-    {
-        if (auto* manager = processor != nullptr ? processor->getModulationManager() : nullptr)
-            manager->getHighlightState().unhighlightModulator (customModulationIndex);
-
-        if (auto* bus = processor != nullptr ? processor->getMessageManager() : nullptr)
-            bus->postMessage (MessageNames::endCustomModChanges);
-    }
-
-    if (onMouseExit != nullptr)
-        onMouseExit();
-}
-
-void HVXKnobContainer::handleMouseDown (const juce::MouseEvent& event)
-{
-    auto* origin = event.originalComponent;
-    auto* manager = processor != nullptr ? processor->getModulationManager() : nullptr;
-    auto* bus = processor != nullptr ? processor->getMessageManager() : nullptr;
-
-    if (customModulationIndex >= 0 && isKnobPart (origin) && manager != nullptr)
-    {
-        manager->getHighlightState().setSelectedModulator (customModulationIndex);
-
-        if (auto* analytics = processor->getAnalyticsManager())
-            analytics->countUserAction (modulatorSelectedAction);
-    }
-
-    if (isInsideLinkedControl (origin) || isDisabledWithAncestors())
-        return;
-
-    const auto& mods = event.mods;
-
-    if (mods.isRightButtonDown() && ! mods.isAltDown())
-    {
-        if (event.eventComponent == nullptr || event.eventComponent->getName() != "ModSlider")
-        {
-            juce::Component::SafePointer<HVXKnobContainer> self (this);
-            HVXParameterContextMenu (*this, true).showForEvent (*this, event, [self]
-            {
-                if (self != nullptr)
-                    self->repaint();
-            });
-        }
-
-        return;
-    }
-
-    if (manager == nullptr || ! manager->matrixViewAvailable)
-        return;
-
-    auto& matrix = manager->getMatrixState();
-
-    if (mods.isCtrlDown())
-    {
-        if (customModulationIndex >= 0 && isKnobPart (origin))
-        {
-            if (matrix.getSelectedModulator() == customModulationIndex)
-            {
-                if (bus != nullptr)
-                    bus->postMessage (MessageNames::closeModMatrix);
-            }
-            else
-            {
-                selectCustomModulatorInMatrix();
-
-                if (bus != nullptr)
-                    bus->postMessage (MessageNames::openModMatrix);
-            }
-        }
-        else if (parameter != nullptr && parameter->getDefinition().modulatable)
-        {
-            if (matrix.getSelectedParameter() == parameterIndex)
-            {
-                if (bus != nullptr)
-                    bus->postMessage (MessageNames::closeModMatrix);
-            }
-            else
-            {
-                showInModulationMatrix();
-
-                if (bus != nullptr)
-                    bus->postMessage (MessageNames::openModMatrix);
-            }
-        }
-
-        return;
-    }
-
-    if (customModulationIndex >= 0 && isKnobPart (origin) && matrix.getSelectedModulator() >= 0)
-        selectCustomModulatorInMatrix();
-}
-
-void HVXKnobContainer::handleMouseDoubleClick (const juce::MouseEvent& event)
-{
-    const auto& mods = event.mods;
-
-    if (! registered || parameter == nullptr || event.originalComponent != &knob)
-        return;
-
-    if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isRightButtonDown())
-        return;
-
-    // Without a gesture, as the knob's own reset beside it lands on the same value.
-    parameter->setPlainValueNotifyingHost (parameter->getCurrentMapping().defaultValue);
-}
+void HVXKnobContainer::mouseEnter (const juce::MouseEvent& event) { mouseHandler.handleMouseEnter (event); }
+void HVXKnobContainer::mouseExit (const juce::MouseEvent& event) { mouseHandler.handleMouseExit (event); }
+void HVXKnobContainer::mouseDown (const juce::MouseEvent& event) { mouseHandler.handleMouseDown (event); }
+void HVXKnobContainer::mouseDoubleClick (const juce::MouseEvent& event) { mouseHandler.handleMouseDoubleClick (event); }
 
 void HVXKnobContainer::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
-    auto* origin = event.originalComponent;
-
-    if ((origin == &knob || knob.isParentOf (origin)) && knob.isScrollWheelEnabled())
-        return;
-
-    juce::Component::mouseWheelMove (event, wheel);
+    if (! mouseHandler.knobTakesWheel (event))
+        juce::Component::mouseWheelMove (event, wheel);
 }
+
+bool HVXKnobContainer::isInterestedInDragSource (const SourceDetails& details)
+{
+    return mouseHandler.isInterestedInDragSource (details);
+}
+
+void HVXKnobContainer::itemDropped (const SourceDetails& details)
+{
+    mouseHandler.itemDropped (details);
+}
+
+void HVXKnobContainer::showInModulationMatrix()
+{
+    mouseHandler.showInModulationMatrix();
+}
+
+void HVXKnobContainer::selectCustomModulatorInMatrix()
+{
+    mouseHandler.selectCustomModulatorInMatrix();
+}
+
 
 //==============================================================================
 void HVXKnobContainer::paint (juce::Graphics& g)
@@ -548,7 +356,7 @@ float HVXKnobContainer::managerModulatedValue (int index) const
 
 void HVXKnobContainer::vBlankCallback()
 {
-    if (! isShowing() || isDisabledWithAncestors())
+    if (! isShowing() || HVXKnobContainerMouseHandler::isDisabledWithAncestors (*this))
         return;
 
     if (! registered || parameter == nullptr)
@@ -624,8 +432,16 @@ void HVXKnobContainer::refreshDisplayState()
 void HVXKnobContainer::finishAnimating()
 {
     auto* look = knob.getLook();
-    setBufferedToImage (look != nullptr && look->isBufferedToImage());
+    const auto buffered = look != nullptr && look->isBufferedToImage();
+    const auto wasBuffered = getCachedComponentImage() != nullptr;
+    setBufferedToImage (buffered);
     animating = false;
+
+    // A cached image blends the look's layers on a clear image, which rounds a little differently
+    // from drawing them on the panel: without a repaint the screen keeps the last frames drawn
+    // directly wherever nothing else happens to repaint, and the knob's pixels depend on that timing.
+    if (buffered && ! wasBuffered)
+        repaint();
 }
 
 //==============================================================================
@@ -659,94 +475,4 @@ void HVXKnobContainer::messageReceived (const HVXMessage* message)
         customDisplayShown = false;
         parameterLabel->setDisplayMode (nameMode);
     }
-}
-
-//==============================================================================
-bool HVXKnobContainer::isInterestedInDragSource (const SourceDetails& details)
-{
-    auto* manager = processor != nullptr ? processor->getModulationManager() : nullptr;
-    return registered && manager != nullptr && isModulationSource (details.description)
-           && manager->canConnect (parameterIndex, (int) details.description[1]);
-}
-
-void HVXKnobContainer::itemDropped (const SourceDetails& details)
-{
-    auto* manager = processor != nullptr ? processor->getModulationManager() : nullptr;
-
-    if (manager == nullptr || ! isModulationSource (details.description))
-        return;
-
-    const auto modulator = (int) details.description[1];
-    manager->addConnection (parameterIndex, modulator);
-    manager->getQuickView().showModulatorQuickView (parameterIndex, modulator);
-
-    const auto mods = juce::ModifierKeys::getCurrentModifiers();
-
-    if (mods.isShiftDown() && mods.isAltDown() && ! mods.isRightButtonDown())
-        manager->setModulationBiPolar (parameterIndex, modulator, true);
-}
-
-//==============================================================================
-juce::Rectangle<float> HVXKnobContainer::editorRelativeArea (const juce::Component& component) const
-{
-    return getEditorRelativeArea (component);
-}
-
-void HVXKnobContainer::showInModulationMatrix()
-{
-    auto* manager = processor != nullptr ? processor->getModulationManager() : nullptr;
-
-    if (manager == nullptr)
-        return;
-
-    auto area = editorRelativeArea (*this);
-    const auto type = HVXKnobType::sanitised (knobType);
-
-    // Slider looks draw their matrix outline a little taller than the look.
-    const auto grow = [&area] (float up)
-    {
-        area = area.withY (area.getY() - up).withHeight (juce::jmax (0.0f, area.getHeight() + 2.0f * up));
-    };
-
-    if (type == HVXKnobType::SliderHorizontalLarge)
-        grow (2.0f);
-    else if (type == HVXKnobType::SliderHorizontalTiny)
-        grow (4.0f);
-    else if (type == HVXKnobType::SliderHorizontalDryWet)
-        grow (5.0f);
-
-    auto knobArea = knob.getBounds().toFloat().withPosition (area.getPosition());
-    const auto narrow = [&knobArea] (float side)
-    {
-        knobArea = knobArea.withX (knobArea.getX() + side).withWidth (juce::jmax (0.0f, knobArea.getWidth() - 2.0f * side));
-    };
-
-    if (type == HVXKnobType::RotaryMacroSmall)
-        narrow (10.0f);
-    else if (type == HVXKnobType::RotaryGear)
-        narrow (24.0f);
-    else if (type == HVXKnobType::SliderHorizontalLarge)
-        narrow (6.0f);
-    else if (type == HVXKnobType::SliderHorizontalDryWet)
-        narrow (22.0f);
-
-    manager->getMatrixState().setSelectedParameter (parameterIndex, area, knobArea);
-}
-
-void HVXKnobContainer::selectCustomModulatorInMatrix()
-{
-    auto* manager = processor != nullptr ? processor->getModulationManager() : nullptr;
-
-    if (manager == nullptr)
-        return;
-
-    juce::Path outline;
-
-    if (customModulationSource != nullptr)
-        outline.addRectangle (editorRelativeArea (*customModulationSource));
-
-    // The matrix state unselects a selected parameter itself and keeps the geometry of a selection
-    // it already holds.
-    if (customModulationIndex >= 0)
-        manager->getMatrixState().setSelectedModulator (customModulationIndex, editorRelativeArea (*this), outline);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/controls/HVXKnobContainerMouseHandler.h"
 #include "gui/controls/HVXModulationAssignmentDropdown.h"
 #include "gui/controls/HVXModulationSlider.h"
 #include "gui/controls/HVXParameterControlBase.h"
@@ -16,12 +17,9 @@
 // a parameter. It owns the knob, the labels, the modulation-depth slider and the modulation
 // assignment drop-down, keeps them bound to one parameter, lays them out from the knob's look,
 // refreshes the knob's display state once per frame (drawing from a cached image while nothing
-// changes), resets the parameter on double-click, opens the parameter menu on right-click, and
-// follows the modulation framework (idle in this product, which has no modulator).
-//
-// Every mouse event over the container or any of its children reaches the handlers below exactly
-// once: events on the children come through a listener on the container, events on the container
-// itself through its own handlers. Message thread only.
+// changes), and follows the modulation framework (idle in this product, which has no modulator).
+// What the mouse does on it (the double-click reset, the right-click menu, hover texts, the matrix)
+// is its mouse handler's. Message thread only.
 class HVXKnobContainer : public HVXComponent,
                          public HVXParameterControlBase,
                          public juce::DragAndDropTarget,
@@ -94,38 +92,11 @@ public:
     static constexpr int defaultKnobType = 3;
 
 private:
-    // Hands the events of the children to the container's handlers; the container's own events
-    // reach them directly.
-    class ChildMouseEvents : public juce::MouseListener
-    {
-    public:
-        explicit ChildMouseEvents (HVXKnobContainer& owner) : container (owner) {}
-
-        void mouseEnter (const juce::MouseEvent& event) override;
-        void mouseExit (const juce::MouseEvent& event) override;
-        void mouseDown (const juce::MouseEvent& event) override;
-        void mouseDoubleClick (const juce::MouseEvent& event) override;
-
-    private:
-        bool isFromChild (const juce::MouseEvent& event) const { return event.eventComponent != &container; }
-
-        HVXKnobContainer& container;
-    };
-
-    void handleMouseEnter (const juce::MouseEvent& event);
-    void handleMouseExit (const juce::MouseEvent& event);
-    void handleMouseDown (const juce::MouseEvent& event);
-    void handleMouseDoubleClick (const juce::MouseEvent& event);
-
-    bool isDisabledWithAncestors() const;
-    bool isKnobPart (const juce::Component* component) const;
-    bool isInsideLinkedControl (const juce::Component* component) const;
     bool isPressedOn (juce::Component& component) const;
     float managerModulatedValue (int index) const;
     void refreshDisplayState();
     void finishAnimating();
     void layOutLabels();
-    juce::Rectangle<float> editorRelativeArea (const juce::Component& component) const;
 
     bool animating = false;
     HVXParameterKnob knob;
@@ -134,7 +105,7 @@ private:
     std::unique_ptr<HVXParameterLabel> parameterLabel;
     std::unique_ptr<HVXModulationSlider> modulationSlider;
     std::unique_ptr<HVXModulationAssignmentDropdown> assignmentDropdown;
-    ChildMouseEvents childMouseEvents { *this };
+    HVXKnobContainerMouseHandler mouseHandler { *this };
 
     JUCE_DECLARE_NON_COPYABLE (HVXKnobContainer)
 };

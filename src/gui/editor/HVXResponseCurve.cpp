@@ -30,8 +30,9 @@ constexpr float axisBase = 1000.0f;
 constexpr float lowestFrequency = 6.0f;
 constexpr float frequencySpan = 21994.0f;
 
-// The change flags are raised by the audio thread and cleared only by the display. The engine
-// objects are shared with the display as const, but these flags exist for exactly this exchange.
+// The crossover bank's change flags are raised by the audio thread and cleared only by the
+// display. The bank is shared with the display as const, but these flags exist for exactly this
+// exchange.
 bool takeFlag (const std::atomic<bool>& flag) noexcept
 {
     return const_cast<std::atomic<bool>&> (flag).exchange (false, std::memory_order_acq_rel);
@@ -40,42 +41,6 @@ bool takeFlag (const std::atomic<bool>& flag) noexcept
 bool peekFlag (const std::atomic<bool>& flag) noexcept
 {
     return flag.load (std::memory_order_acquire);
-}
-
-// Every change flag of the live filter, in the order the recompute decision tests them.
-template <typename Visit>
-bool anyFilterFlag (const HVXVarnelFilter& filter, Visit&& visit)
-{
-    bool any = false;
-    const auto see = [&] (const std::atomic<bool>& flag) { any = visit (flag) || any; };
-
-    if (! filter.morphFilter.sectionList.isEmpty())
-    {
-        see (filter.morphFilter.morphChanged);
-
-        for (const auto& section : filter.morphFilter.sections)
-            see (section.coefficientsChanged);
-    }
-
-    see (filter.combBank.combA.displayChanged);
-    see (filter.combBank.combB.displayChanged);
-
-    for (const auto& section : filter.combBank.sections)
-        see (section.coefficientsChanged);
-
-    for (size_t i = 0; i < (size_t) HVXPhaserFilter::maxStages; ++i)
-    {
-        see (filter.phaser.stagesLeft[i].displayChanged);
-        see (filter.phaser.stagesRight[i].displayChanged);
-    }
-
-    see (filter.phaser.displayChanged);
-
-    for (const auto& section : filter.sections)
-        see (section.coefficientsChanged);
-
-    see (filter.displayChanged);
-    return any;
 }
 
 template <typename Visit>
@@ -98,7 +63,7 @@ float hypotOf (Complex value) noexcept
 } // namespace
 
 //==============================================================================
-HVXResponseCurve::Density HVXResponseCurve::densityForEngine (int engine) noexcept
+HVXResponseCurve::Density HVXResponseCurve::densityForEngine (HVXFilterEngine engine) noexcept
 {
     switch (engine)
     {
@@ -156,7 +121,7 @@ bool HVXResponseCurve::refreshFromLiveObjects (HVXVarnelFilterNode& node, int wi
     if (liveFilter == nullptr || liveBank == nullptr || ! node.readDisplaySnapshot (snapshot))
         return false;
 
-    rebuildCurvePoints (liveFilter->engine.load (std::memory_order_relaxed), width);
+    rebuildCurvePoints (liveFilter->getEngine(), width);
 
     // A curve from the controls is replaced as soon as the live objects can be read.
     if (! drawnFromControls && ! curveNeedsUpdate (node, snapshot, *liveFilter, *liveBank))
@@ -178,7 +143,7 @@ void HVXResponseCurve::updateCurveFromControls (HVXVarnelFilterNode& node, int w
     // What a block would publish for these controls.
     HVXVarnelFilterNode::DisplaySnapshot snapshot;
     snapshot.mode = controls.mode;
-    snapshot.engine = controlsFilter.engine.load (std::memory_order_relaxed);
+    snapshot.engine = controlsFilter.getEngine();
     snapshot.crossoverActive = controls.lowBandActive;
     snapshot.crossoverFrequency = controls.crossoverFrequency;
     snapshot.lastWet = controls.dryWet;
@@ -190,7 +155,7 @@ void HVXResponseCurve::updateCurveFromControls (HVXVarnelFilterNode& node, int w
     drawnFromControls = true;
 }
 
-void HVXResponseCurve::rebuildCurvePoints (int engine, int width)
+void HVXResponseCurve::rebuildCurvePoints (HVXFilterEngine engine, int width)
 {
     const auto density = densityForEngine (engine);
 
@@ -231,7 +196,7 @@ bool HVXResponseCurve::curveNeedsUpdate (HVXVarnelFilterNode& node, const HVXVar
     if (peekFlag (node.crossoverChanged) || snapshot.crossoverActive != displayedLowBandActive)
         return true;
 
-    if (anyFilterFlag (liveFilter, peekFlag) || anyBankFlag (liveBank, peekFlag))
+    if (liveFilter.hasDisplayChange() || anyBankFlag (liveBank, peekFlag))
         return true;
 
     // A path with only its start point has never been computed.
@@ -269,7 +234,7 @@ void HVXResponseCurve::updateCurve (const HVXVarnelFilterNode::DisplaySnapshot& 
 
 void HVXResponseCurve::takeChangeFlags (const HVXVarnelFilter& liveFilter, const HVXMultiBandBank& liveBank)
 {
-    anyFilterFlag (liveFilter, takeFlag);
+    liveFilter.consumeDisplayChange();
     anyBankFlag (liveBank, takeFlag);
 }
 
@@ -315,19 +280,18 @@ void HVXResponseCurve::evaluateEngine (float frequency, Complex& left, Complex& 
     left = {};
     right = {};
 
-    switch (filterCopy.engine.load (std::memory_order_relaxed))
+    switch (filterCopy.getEngine())
     {
         case HVXFilterEngine::Cascade:
         {
             left = { 1.0f, 0.0f };
             right = { 1.0f, 0.0f };
-            const auto count = (size_t) std::min<uint64_t> (filterCopy.numActiveSections.load (std::memory_order_relaxed),
-                                                            HVXVarnelFilter::maxSections);
+            const auto count = (size_t) std::min<uint64_t> (filterCopy.getNumActiveSections(), HVXVarnelFilter::maxSections);
 
             for (size_t i = 0; i < count; ++i)
             {
                 Complex l, r;
-                filterCopy.sections[i].getComplexResponse (frequency, l, r);
+                filterCopy.getSection (i).getComplexResponse (frequency, l, r);
                 left *= l;
                 right *= r;
             }
@@ -336,15 +300,15 @@ void HVXResponseCurve::evaluateEngine (float frequency, Complex& left, Complex& 
         }
 
         case HVXFilterEngine::Morph:
-            HVXMorphFilterResponse::getComplexResponse (filterCopy.morphFilter, frequency, left, right);
+            HVXMorphFilterResponse::getComplexResponse (filterCopy.getMorphFilter(), frequency, left, right);
             break;
 
         case HVXFilterEngine::Comb:
-            filterCopy.combBank.getResponse (frequency, left, right);
+            filterCopy.getCombBank().getResponse (frequency, left, right);
             break;
 
         case HVXFilterEngine::Phaser:
-            HVXPhaserFilterResponse::getComplexResponse (filterCopy.phaser, frequency, left, right);
+            HVXPhaserFilterResponse::getComplexResponse (filterCopy.getPhaser(), frequency, left, right);
             break;
 
         default:

@@ -43,7 +43,7 @@ public:
 
     // The densities by engine: more points where a response has more detail (the comb's teeth, the
     // phaser's notches).
-    static Density densityForEngine (int engine) noexcept;
+    static Density densityForEngine (HVXFilterEngine engine) noexcept;
 
     HVXResponseCurve();
     ~HVXResponseCurve();
@@ -60,7 +60,7 @@ public:
 
     // Keeps the point list consistent with the density of `engine` for a display `width` pixels
     // wide: rebuilt only when the density differs from the list's or the list is empty.
-    void rebuildCurvePoints (int engine, int width);
+    void rebuildCurvePoints (HVXFilterEngine engine, int width);
 
     // Whether this frame must recompute, tested in order: the mix value, the low band, the live
     // filter's change flags, the crossover bank's change flags, an empty curve. Reads the flags

@@ -1,7 +1,7 @@
 #include "gui/editor/HVXVarnelFilterView.h"
 
 #include "HVXAssets.h"
-#include "dsp/HVXFilterMode.h"
+#include "foundation/HVXFilterMode.h"
 #include "foundation/HVXMessage.h"
 #include "foundation/HVXProcessorInterface.h"
 #include "foundation/HVXSharedVocabulary.h"
@@ -24,14 +24,6 @@ constexpr int lightSteelKnobType = 4;
 constexpr int flatIconLook = 5;
 constexpr int buttonShadowStyle = 19;
 constexpr float lowCrossoverOnAngle = juce::MathConstants<float>::halfPi;
-
-// The first and last filter types of the groups that decide the mappings and the Morph control.
-constexpr int firstMorphingType = HVXFilterMode::Morph12;
-constexpr int lastMorphUsingCreativeType = HVXFilterMode::Howl;
-constexpr int firstFormantType = HVXFilterMode::VowelMid12;
-constexpr int lastFormantType = HVXFilterMode::DualBandPass;
-constexpr int firstShiftingCombType = HVXFilterMode::CombShift;
-constexpr int lastPhaserType = HVXFilterMode::Phaser8Minus;
 
 // The fixed layout at native size.
 const juce::Rectangle<int> dropdownBounds { 286, 35, 174, 22 };
@@ -316,27 +308,35 @@ void HVXVarnelFilterView::paintOverChildren (juce::Graphics& g)
 }
 
 //==============================================================================
-bool HVXVarnelFilterView::usesMorph (int filterType) noexcept
+bool HVXVarnelFilterView::usesMorph (std::optional<HVXFilterMode> filterType) noexcept
 {
-    return (filterType >= firstMorphingType && filterType <= lastMorphUsingCreativeType)
-        || (filterType >= firstFormantType && filterType <= lastFormantType)
-        || (filterType >= firstShiftingCombType && filterType <= lastPhaserType);
+    // The Creative types from "Barber" to "Howl" shape with morph, the two "Series" types sit at
+    // fixed ends of it, and the first four Comb types have no morph.
+    using HVXFilterModes::isBetween;
+    return filterType.has_value()
+        && (isBetween (*filterType, HVXFilterModes::firstMorphing, HVXFilterMode::Howl)
+            || isBetween (*filterType, HVXFilterModes::firstFormant, HVXFilterMode::DualBandPass)
+            || isBetween (*filterType, HVXFilterMode::CombShift, HVXFilterModes::lastMode));
 }
 
-int HVXVarnelFilterView::morphMappingFor (int filterType) noexcept
+int HVXVarnelFilterView::morphMappingFor (std::optional<HVXFilterMode> filterType) noexcept
 {
-    return CurrentMappingRules::morphMapping (filterType);
+    return filterType.has_value() ? HVXFilterModes::morphMapping (*filterType) : 0;
 }
 
-int HVXVarnelFilterView::resonanceMappingFor (int filterType) noexcept
+int HVXVarnelFilterView::resonanceMappingFor (std::optional<HVXFilterMode> filterType) noexcept
 {
-    return CurrentMappingRules::normResonanceMapping (filterType);
+    return filterType.has_value() ? HVXFilterModes::normResonanceMapping (*filterType) : 0;
 }
 
-int HVXVarnelFilterView::currentFilterType() const
+std::optional<HVXFilterMode> HVXVarnelFilterView::currentFilterType() const
 {
     const auto value = filterTypeDropdown->comboBox->getPropertyValue();
-    return value.isVoid() ? -1 : (int) value;
+
+    if (value.isVoid())
+        return std::nullopt;
+
+    return HVXFilterModes::fromStored ((int) value);
 }
 
 void HVXVarnelFilterView::updateEnablement()
@@ -356,7 +356,7 @@ void HVXVarnelFilterView::updateEnablement()
 
 void HVXVarnelFilterView::onFilterTypeChanged()
 {
-    const int type = currentFilterType();
+    const auto type = currentFilterType();
     auto* node = findNode();
 
     if (node != nullptr)

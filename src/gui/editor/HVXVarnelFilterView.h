@@ -1,11 +1,13 @@
 #pragma once
 
+#include "foundation/HVXFilterMode.h"
 #include "gui/controls/HVXDropdown.h"
 #include "gui/controls/HVXValueReadoutSlider.h"
 #include "gui/editor/HVXEffectPanelBase.h"
 #include "gui/editor/HVXVarnelFilterResponse.h"
 
 #include <memory>
+#include <optional>
 
 class HVXVarnelFilterNode;
 
@@ -39,13 +41,13 @@ public:
     void onFilterTypeChanged();
     void onLowCrossoverClicked();
 
-    // Whether Morph shapes the sound of a filter type.
-    static bool usesMorph (int filterType) noexcept;
+    // Whether Morph shapes the sound of a filter type; a type outside the list (nothing) has no Morph.
+    static bool usesMorph (std::optional<HVXFilterMode> filterType) noexcept;
 
     // The mappings a filter type needs: the bipolar Morph range for the Phaser types, the bipolar
     // resonance for the Comb and Phaser types.
-    static int morphMappingFor (int filterType) noexcept;
-    static int resonanceMappingFor (int filterType) noexcept;
+    static int morphMappingFor (std::optional<HVXFilterMode> filterType) noexcept;
+    static int resonanceMappingFor (std::optional<HVXFilterMode> filterType) noexcept;
 
     std::unique_ptr<HVXVarnelFilterResponse> responseDisplay;
     std::unique_ptr<HVXDropdown> filterTypeDropdown;
@@ -65,7 +67,9 @@ public:
 
 private:
     HVXVarnelFilterNode* findNode() const;
-    int currentFilterType() const;
+    // The type the drop-down's "FilterMode" property holds; nothing while it holds none or a value
+    // outside the list.
+    std::optional<HVXFilterMode> currentFilterType() const;
     void bindResponseDisplay (HVXVarnelFilterNode* node, const juce::Array<HVXParameter*>& parameters);
     void showLowCrossoverIconState();
 

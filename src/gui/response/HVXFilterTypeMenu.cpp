@@ -1,26 +1,31 @@
 #include "gui/response/HVXFilterTypeMenu.h"
 
-#include "dsp/HVXFilterMode.h"
-
 #include <algorithm>
 
 namespace
 {
 using Group = HVXFilterTypeMenu::Group;
 
+using namespace HVXFilterModes;
+
+constexpr int countFrom (HVXFilterMode first, int32_t end) noexcept
+{
+    return end - toStored (first);
+}
+
 constexpr std::array<Group, HVXFilterTypeMenu::numGroups> groups { {
-    { "Basic", 0, HVXFilterMode::firstMorphing },
-    { "Morphing", HVXFilterMode::firstMorphing, HVXFilterMode::firstCreative - HVXFilterMode::firstMorphing },
-    { "Creative", HVXFilterMode::firstCreative, HVXFilterMode::firstFormant - HVXFilterMode::firstCreative },
-    { "Formant", HVXFilterMode::firstFormant, HVXFilterMode::firstComb - HVXFilterMode::firstFormant },
-    { "Comb", HVXFilterMode::firstComb, HVXFilterMode::firstPhaser - HVXFilterMode::firstComb },
-    { "Phaser", HVXFilterMode::firstPhaser, HVXFilterMode::numModes - HVXFilterMode::firstPhaser },
+    { "Basic", HVXFilterMode::LowPass6, countFrom (HVXFilterMode::LowPass6, toStored (firstMorphing)) },
+    { "Morphing", firstMorphing, countFrom (firstMorphing, toStored (firstCreative)) },
+    { "Creative", firstCreative, countFrom (firstCreative, toStored (firstFormant)) },
+    { "Formant", firstFormant, countFrom (firstFormant, toStored (firstComb)) },
+    { "Comb", firstComb, countFrom (firstComb, toStored (firstPhaser)) },
+    { "Phaser", firstPhaser, countFrom (firstPhaser, numModes) },
 } };
 
 // The first type of each slope family after the first one of its group: high-pass, band-pass and
 // notch in Basic; the notch and dual band-pass formant types; the comb variants with a shift, a low-pass, a
 // high-pass and a band-pass voicing; and the negative-polarity phasers.
-constexpr std::array<int, 9> modesAfterSeparator {
+constexpr std::array<HVXFilterMode, 9> modesAfterSeparator {
     HVXFilterMode::HighPass6, HVXFilterMode::BandPass12, HVXFilterMode::Notch1,
     HVXFilterMode::VariNotch,
     HVXFilterMode::CombShift, HVXFilterMode::LowPassComb, HVXFilterMode::HighPassComb, HVXFilterMode::BandPassComb,
@@ -33,7 +38,7 @@ const std::array<Group, HVXFilterTypeMenu::numGroups>& HVXFilterTypeMenu::getGro
     return groups;
 }
 
-bool HVXFilterTypeMenu::hasSeparatorBefore (int filterMode) noexcept
+bool HVXFilterTypeMenu::hasSeparatorBefore (HVXFilterMode filterMode) noexcept
 {
     return std::find (modesAfterSeparator.begin(), modesAfterSeparator.end(), filterMode) != modesAfterSeparator.end();
 }
@@ -46,12 +51,17 @@ void populateFilterTypeMenu (juce::ComboBox& comboBox)
     {
         juce::PopupMenu submenu;
 
-        for (int mode = group.firstMode; mode < group.firstMode + group.numModes; ++mode)
+        const auto first = HVXFilterModes::toStored (group.firstMode);
+
+        for (int32_t value = first; value < first + group.numModes; ++value)
         {
+            const auto mode = static_cast<HVXFilterMode> (value);
+
             if (mode != group.firstMode && HVXFilterTypeMenu::hasSeparatorBefore (mode))
                 submenu.addSeparator();
 
-            submenu.addItem (mode + 1, HVXFilterMode::getName (mode), true, false);
+            // The item identifier is the stored value plus 1, as the drop-down's property binding expects.
+            submenu.addItem (value + 1, HVXFilterModes::getName (mode), true, false);
         }
 
         root->addSubMenu (group.name, submenu, true);

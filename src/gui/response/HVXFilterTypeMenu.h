@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/HVXFilterMode.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -17,7 +19,7 @@ public:
     struct Group
     {
         const char* name;
-        int firstMode;  // the HVXFilterMode of the group's first item
+        HVXFilterMode firstMode;  // the group's first item
         int numModes;
     };
 
@@ -25,7 +27,7 @@ public:
     static const std::array<Group, numGroups>& getGroups() noexcept;
 
     // Whether the menu puts a separator just before the item of `filterMode` in its submenu.
-    static bool hasSeparatorBefore (int filterMode) noexcept;
+    static bool hasSeparatorBefore (HVXFilterMode filterMode) noexcept;
 
 private:
     HVXFilterTypeMenu() = delete;

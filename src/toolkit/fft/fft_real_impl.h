@@ -64,6 +64,31 @@ void realSplit (int n, T* a)
     update (1, first);
 }
 
+// The real DFT's core on n >= 4 points, either way, without the unfolding of the DC and Nyquist
+// values in a[0] and a[1]: forwards the complex DFT of n/2 points and then the split pass,
+// backwards the split pass first.
+template <typename T, bool backward>
+void packedRealTransform (int n, T* a)
+{
+    if (n > 4)
+    {
+        if constexpr (backward)
+        {
+            realSplit<T, true> (n, a);
+            complexTransform<T, true> (n, a);
+        }
+        else
+        {
+            complexTransform<T, false> (n, a);
+            realSplit<T, false> (n, a);
+        }
+    }
+    else if (n == 4)
+    {
+        kernel2 (a);
+    }
+}
+
 template <typename T>
 void realTransform (int n, int dir, T* a)
 {
@@ -72,15 +97,7 @@ void realTransform (int n, int dir, T* a)
 
     if (dir >= 0)
     {
-        if (n > 4)
-        {
-            complexTransform<T, false> (n, a);
-            realSplit<T, false> (n, a);
-        }
-        else if (n == 4)
-        {
-            kernel2 (a);
-        }
+        packedRealTransform<T, false> (n, a);
 
         const T x = a[0] - a[1];
         a[0] = a[0] + a[1];
@@ -91,15 +108,7 @@ void realTransform (int n, int dir, T* a)
         a[1] = T (0.5) * (a[0] - a[1]);
         a[0] = a[0] - a[1];
 
-        if (n > 4)
-        {
-            realSplit<T, true> (n, a);
-            complexTransform<T, true> (n, a);
-        }
-        else if (n == 4)
-        {
-            kernel2 (a);
-        }
+        packedRealTransform<T, true> (n, a);
     }
 }
 
@@ -226,15 +235,7 @@ void cosineTransform (int n, int dir, T* a)
             a[0] = a[0] + x;
         }
 
-        if (n > 4)
-        {
-            realSplit<T, true> (n, a);
-            complexTransform<T, true> (n, a);
-        }
-        else if (n == 4)
-        {
-            kernel2 (a);
-        }
+        packedRealTransform<T, true> (n, a);
 
         cosineTwiddleAny<T, sine> (n, a);
     }
@@ -243,15 +244,7 @@ void cosineTransform (int n, int dir, T* a)
         // Type III: twiddle, run the real DFT forwards, then unfold.
         cosineTwiddleAny<T, sine> (n, a);
 
-        if (n > 4)
-        {
-            complexTransform<T, false> (n, a);
-            realSplit<T, false> (n, a);
-        }
-        else if (n == 4)
-        {
-            kernel2 (a);
-        }
+        packedRealTransform<T, false> (n, a);
 
         const T x = a[0] - a[1];
         a[0] = a[0] + a[1];

@@ -58,6 +58,25 @@ void zeroTail (float* x, int from, int size)
     for (int i = from; i < size; ++i)
         x[i] = 0.0f;
 }
+
+// Both inputs zero-padded to a power of two that holds na + nb values, transformed, multiplied
+// (by the conjugate of b's spectrum for a correlation) and the product transformed back into a.
+// Nothing is written when that length would exceed 2^30.
+template <bool conjugate>
+void multiplyThroughSpectra (float* a, float* b, int na, int nb)
+{
+    const int64_t total = (int64_t) na + nb;
+    if (na < 1 || nb < 1 || total > largestPowerOfTwo)
+        return;
+
+    const int size = powerOfTwoFor (total);
+    zeroTail (a, na, size);
+    zeroTail (b, nb, size);
+    forwardSpectrum (a, size);
+    forwardSpectrum (b, size);
+    multiplySpectra<conjugate> (a, b, size);
+    inverseSpectrum (a, size);
+}
 } // namespace
 
 void vec_convolve_inplace_f (float* x, const float* h, int nx, int nh)
@@ -111,33 +130,13 @@ int vec_next_pow2 (int n)
 // The FFT forms refuse inputs whose transform length would exceed 2^30.
 void vec_convolve_fft_f (float* a, float* b, int na, int nb)
 {
-    const int64_t total = (int64_t) na + nb;
-    if (na < 1 || nb < 1 || total > largestPowerOfTwo)
-        return;
-
-    const int size = powerOfTwoFor (total);
-    zeroTail (a, na, size);
-    zeroTail (b, nb, size);
-    forwardSpectrum (a, size);
-    forwardSpectrum (b, size);
-    multiplySpectra<false> (a, b, size);
-    inverseSpectrum (a, size);
+    multiplyThroughSpectra<false> (a, b, na, nb);
 }
 
 // The spectrum A conj(B): a[k] = sum of a[j + k] b[j]; negative lags -m land at size - m.
 void vec_correlate_fft_f (float* a, float* b, int na, int nb)
 {
-    const int64_t total = (int64_t) na + nb;
-    if (na < 1 || nb < 1 || total > largestPowerOfTwo)
-        return;
-
-    const int size = powerOfTwoFor (total);
-    zeroTail (a, na, size);
-    zeroTail (b, nb, size);
-    forwardSpectrum (a, size);
-    forwardSpectrum (b, size);
-    multiplySpectra<true> (a, b, size);
-    inverseSpectrum (a, size);
+    multiplyThroughSpectra<true> (a, b, na, nb);
 }
 
 void vec_autocorr_fft_f (float* x, int n)

@@ -1,7 +1,7 @@
 #include "gui/editor/HVXResponseCurve.h"
 
 #include "dsp/HVXFilterEngine.h"
-#include "dsp/HVXFilterMode.h"
+#include "foundation/HVXFilterMode.h"
 #include "graph/HVXAudioGraphManagerInterface.h"
 #include "params/HVXParameter.h"
 #include "params/HVXParameterManager.h"
@@ -90,16 +90,16 @@ struct NodeRig
         node->setMark (HVXProcessorNodeBase::Mark::playbackStopped, true);
     }
 
-    void setUp (int mode, float cutoff, float resonance, float spread, float morph, float wet, bool lowBand = false)
+    void setUp (HVXFilterMode mode, float cutoff, float resonance, float spread, float morph, float wet, bool lowBand = false)
     {
         setControls (mode, cutoff, resonance, spread, morph, wet, lowBand);
         silence (16384);
     }
 
     // The controls alone, with no block run.
-    void setControls (int mode, float cutoff, float resonance, float spread, float morph, float wet, bool lowBand = false)
+    void setControls (HVXFilterMode mode, float cutoff, float resonance, float spread, float morph, float wet, bool lowBand = false)
     {
-        node->getNodeState().setProperty ("FilterMode", mode, nullptr);
+        node->getNodeState().setProperty ("FilterMode", HVXFilterModes::toStored (mode), nullptr);
         node->getNodeState().setProperty ("LowBandBypass", ! lowBand, nullptr);
         set (Node::cutoffIndex, cutoff);
         set (Node::resonanceIndex, resonance);
@@ -153,14 +153,14 @@ struct NodeRig
 //==============================================================================
 struct EngineCase
 {
-    int mode;
+    HVXFilterMode mode;
     float cutoff, resonance, spread, morph, wet;
     bool lowBand;
 };
 
 void PrintTo (const EngineCase& c, std::ostream* os)
 {
-    *os << HVXFilterMode::getName (c.mode) << (c.lowBand ? " with the low band split off" : "") << ", wet " << c.wet;
+    *os << HVXFilterModes::getName (c.mode) << (c.lowBand ? " with the low band split off" : "") << ", wet " << c.wet;
 }
 
 class CurveAgainstTheNode : public ::testing::TestWithParam<EngineCase>
@@ -279,11 +279,11 @@ TEST (ResponseCurve, FollowsTheControlsWithoutBlocks)
     EXPECT_GT (magnitudeAt (4000.0f), 0.9f);
 
     // A high-pass at the same cutoff takes 4 kHz down again, and lets 16 kHz through.
-    rig.node->getNodeState().setProperty ("FilterMode", HVXFilterMode::HighPass24, nullptr);
+    rig.node->getNodeState().setProperty ("FilterMode", HVXFilterModes::toStored (HVXFilterMode::HighPass24), nullptr);
     EXPECT_TRUE (curve.refresh (*rig.node, displayWidth, displayHeight));
     EXPECT_LT (magnitudeAt (4000.0f), 0.1f);
     EXPECT_GT (magnitudeAt (16000.0f), 0.9f);
-    EXPECT_EQ (curve.getFilterCopy().mode.load(), HVXFilterMode::HighPass24);
+    EXPECT_EQ (curve.getFilterCopy().getMode(), HVXFilterMode::HighPass24);
 
     // The Tune mapping shows the cutoff as a note; the frequency the curve uses is the same.
     const auto beforeTune = magnitudeAt (4000.0f);
@@ -321,15 +321,14 @@ TEST (ResponseCurve, ANodeNeverPreparedDrawsAt44100Hertz)
     ASSERT_TRUE (curve.refresh (node, displayWidth, displayHeight));
     EXPECT_TRUE (curve.isDrawnFromControls());
     EXPECT_EQ (curve.getFilterCopy().sampleRate, 44100.0f);
-    EXPECT_EQ (curve.getFilterCopy().mode.load(), 18);
+    EXPECT_EQ (HVXFilterModes::toStored (curve.getFilterCopy().getMode()), 18);
     EXPECT_FALSE (curve.leftCurvePath.isEmpty());
 }
 
 //==============================================================================
 TEST (ResponseCurve, FlatAtZeroDBWithADryMixForEveryEngine)
 {
-    for (const int mode : { (int) HVXFilterMode::Peak, (int) HVXFilterMode::Scatter, (int) HVXFilterMode::LowPassAura,
-                            (int) HVXFilterMode::Phaser8Plus })
+    for (const auto mode : { HVXFilterMode::Peak, HVXFilterMode::Scatter, HVXFilterMode::LowPassAura, HVXFilterMode::Phaser8Plus })
     {
         for (const bool lowBand : { false, true })
         {
@@ -341,7 +340,7 @@ TEST (ResponseCurve, FlatAtZeroDBWithADryMixForEveryEngine)
 
             for (size_t i = 0; i < curve.curvePoints.size(); ++i)
             {
-                ASSERT_NEAR (curve.leftMagnitudes[i], 1.0f, 1.0e-5f) << HVXFilterMode::getName (mode) << " " << lowBand;
+                ASSERT_NEAR (curve.leftMagnitudes[i], 1.0f, 1.0e-5f) << HVXFilterModes::getName (mode) << " " << lowBand;
                 ASSERT_NEAR (curve.rightMagnitudes[i], 1.0f, 1.0e-5f);
             }
 
@@ -399,14 +398,14 @@ TEST (ResponseCurve, PointListFollowsTheEnginesDensity)
 {
     HVXResponseCurve curve;
 
-    const struct { int engine; size_t points; } cases[] = {
+    const struct { HVXFilterEngine engine; size_t points; } cases[] = {
         { HVXFilterEngine::Cascade, 535 }, { HVXFilterEngine::Morph, 535 }, { HVXFilterEngine::Phaser, 856 }, { HVXFilterEngine::Comb, 1711 },
     };
 
     for (const auto& c : cases)
     {
         curve.rebuildCurvePoints (c.engine, displayWidth);
-        EXPECT_EQ (curve.curvePoints.size(), c.points) << c.engine;
+        EXPECT_EQ (curve.curvePoints.size(), c.points) << (int) c.engine;
         EXPECT_EQ (curve.leftMagnitudes.size(), c.points);
         EXPECT_EQ (curve.curvePoints.front().first, 1.0f / HVXResponseCurve::densityForEngine (c.engine).low);
         EXPECT_EQ (curve.curvePoints.front().second, 6.0f);

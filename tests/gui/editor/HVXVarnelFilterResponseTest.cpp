@@ -1,7 +1,7 @@
 #include "gui/editor/HVXVarnelFilterResponse.h"
 #include "gui/editor/HVXVarnelFilterResponse_XYPad.h"
 
-#include "dsp/HVXFilterMode.h"
+#include "foundation/HVXFilterMode.h"
 #include "graph/HVXAudioGraphManager.h"
 #include "gui/foundation/HVXPalette.h"
 #include "gui/response/HVXDisplayFrequencyScale.h"
@@ -54,9 +54,9 @@ struct DisplayRig
         p.setValueNotifyingHost (p.getCurrentMapping().convertTo0to1 (plainValue));
     }
 
-    void setUp (int mode, bool lowBand)
+    void setUp (HVXFilterMode mode, bool lowBand)
     {
-        node->getNodeState().setProperty ("FilterMode", mode, nullptr);
+        node->getNodeState().setProperty ("FilterMode", HVXFilterModes::toStored (mode), nullptr);
         node->getNodeState().setProperty ("LowBandBypass", ! lowBand, nullptr);
     }
 

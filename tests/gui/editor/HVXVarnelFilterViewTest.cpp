@@ -1,6 +1,6 @@
 #include "gui/editor/HVXVarnelFilterView.h"
 
-#include "dsp/HVXFilterMode.h"
+#include "foundation/HVXFilterMode.h"
 #include "foundation/HVXMessageManager.h"
 #include "graph/HVXAudioGraphManager.h"
 #include "gui/editor/HVXVarnelFilterResponse_XYPad.h"
@@ -40,7 +40,10 @@ struct ViewRig
     HVXParameter& parameter (int index) { return *processor.getParameterManagerObject().getParameter (index); }
 
     // A choice in the drop-down, as the user makes it.
-    void chooseType (int type) { view.filterTypeDropdown->comboBox->setSelectedId (type + 1, juce::sendNotificationSync); }
+    void chooseType (HVXFilterMode type)
+    {
+        view.filterTypeDropdown->comboBox->setSelectedId (HVXFilterModes::toStored (type) + 1, juce::sendNotificationSync);
+    }
 
     void runBlock()
     {
@@ -102,7 +105,7 @@ TEST (VarnelFilterView, EnablesMorphOnlyForTypesItShapesAndTheCrossoverOnlyWhile
 {
     ViewRig rig;
 
-    const struct { int type; bool morph; } cases[] = {
+    const struct { HVXFilterMode type; bool morph; } cases[] = {
         { HVXFilterMode::LowPass24, false }, { HVXFilterMode::Peak, false }, { HVXFilterMode::Morph12, true },
         { HVXFilterMode::Howl, true }, { HVXFilterMode::SeriesOdd, false }, { HVXFilterMode::SeriesEven, false },
         { HVXFilterMode::VowelMid12, true }, { HVXFilterMode::DualBandPass, true }, { HVXFilterMode::CombPlus, false },
@@ -112,9 +115,9 @@ TEST (VarnelFilterView, EnablesMorphOnlyForTypesItShapesAndTheCrossoverOnlyWhile
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.type);
+        SCOPED_TRACE (HVXFilterModes::getName (c.type));
         rig.chooseType (c.type);
-        EXPECT_EQ ((int) rig.state().getProperty ("FilterMode"), c.type);
+        EXPECT_EQ ((int) rig.state().getProperty ("FilterMode"), HVXFilterModes::toStored (c.type));
         EXPECT_EQ (rig.view.morphKnob->isEnabled(), c.morph);
         EXPECT_EQ (rig.view.morphFollowKnob->isEnabled(), c.morph);
         EXPECT_TRUE (rig.view.cutoffKnob->isEnabled());

@@ -1,6 +1,6 @@
-#include "dsp/HVXFilterMode.h"
 #include "dsp/HVXFilterTypeSetup.h"
 #include "dsp/HVXVarnelFilter.h"
+#include "foundation/HVXFilterMode.h"
 #include "gui/response/HVXPhaserFilterResponse.h"
 #include "gui/response/ImpulseSpectrum.h"
 
@@ -23,13 +23,13 @@ constexpr int settleBlocks = 16;
 
 struct PhaserCase
 {
-    int mode;
+    HVXFilterMode mode;
     float resonance;  // the feedback's sign and size
 };
 
 void PrintTo (const PhaserCase& c, std::ostream* os)
 {
-    *os << HVXFilterMode::getName (c.mode) << " at resonance " << c.resonance;
+    *os << HVXFilterModes::getName (c.mode) << " at resonance " << c.resonance;
 }
 
 // The top filter set up for a phaser type exactly as the filter node sets it up every block.
@@ -46,7 +46,8 @@ struct PhaserRun
 
     void process (float* left, float* right, int numSamples)
     {
-        HVXFilterTypeSetup::process (filter, setting.mode, 900.0f, setting.resonance, 0.4f, 0.3f, left, right, numSamples);
+        filter.configure (setting.mode, 900.0f, setting.resonance, 0.4f, 0.3f);
+        filter.processBlock (left, right, numSamples);
     }
 
     // The impulse responses of both channels, block by block as the node runs them.
@@ -80,7 +81,7 @@ TEST_P (PhaserResponseAgainstEngine, EqualsTheTransformOfTheEnginesImpulseRespon
     ASSERT_LT (tailEnergy (irLeft, 2048), 1.0e-12);
     ASSERT_LT (tailEnergy (irRight, 2048), 1.0e-12);
 
-    const auto& phaser = run.filter.phaser;
+    const auto& phaser = run.filter.getPhaser();
     bool channelsDiffer = false;
 
     for (const int bin : logSpacedBins (20.0, 20000.0, 64, impulseLength, sampleRate))
@@ -95,9 +96,9 @@ TEST_P (PhaserResponseAgainstEngine, EqualsTheTransformOfTheEnginesImpulseRespon
         const auto tolerance = [] (std::complex<double> h) { return 5.0e-5 * std::max (1.0, std::abs (h)); };
 
         EXPECT_LT (std::abs (std::complex<double> (left * blockerLeft) - expectedLeft), tolerance (expectedLeft))
-            << HVXFilterMode::getName (GetParam().mode) << " at " << frequency << " Hz, left";
+            << HVXFilterModes::getName (GetParam().mode) << " at " << frequency << " Hz, left";
         EXPECT_LT (std::abs (std::complex<double> (right * blockerRight) - expectedRight), tolerance (expectedRight))
-            << HVXFilterMode::getName (GetParam().mode) << " at " << frequency << " Hz, right";
+            << HVXFilterModes::getName (GetParam().mode) << " at " << frequency << " Hz, right";
 
         channelsDiffer = channelsDiffer || std::abs (left - right) > 1.0e-3f;
     }
@@ -109,9 +110,9 @@ std::vector<PhaserCase> allPhaserCases()
 {
     std::vector<PhaserCase> cases;
 
-    for (int mode = HVXFilterMode::firstPhaser; mode <= HVXFilterMode::lastMode; ++mode)
+    for (int32_t value = HVXFilterModes::toStored (HVXFilterModes::firstPhaser); value < HVXFilterModes::numModes; ++value)
         for (const float resonance : { 0.6f, -0.45f })
-            cases.push_back ({ mode, resonance });
+            cases.push_back ({ HVXFilterMode (value), resonance });
 
     return cases;
 }

@@ -1,15 +1,8 @@
-#include "dsp/HVXFilterMode.h"
-
-#include "foundation/HVXSharedVocabulary.h"
-
-// The value mappings follow the groups of this list: the shared rules must name its boundaries.
-static_assert (CurrentMappingRules::firstCombType == HVXFilterMode::firstComb);
-static_assert (CurrentMappingRules::firstPhaserType == HVXFilterMode::firstPhaser);
-static_assert (CurrentMappingRules::lastPhaserType == HVXFilterMode::Phaser8Minus);
+#include "foundation/HVXFilterMode.h"
 
 namespace
 {
-constexpr const char* modeNames[HVXFilterMode::numModes] = {
+constexpr const char* modeNames[HVXFilterModes::numModes] = {
     "LP 6", "LP 12", "LP 24", "LP 36", "LP 48",
     "HP 6", "HP 12", "HP 24", "HP 36", "HP 48",
     "BP 12", "BP 24", "BP 36", "BP 48",
@@ -24,7 +17,11 @@ constexpr const char* modeNames[HVXFilterMode::numModes] = {
 };
 } // namespace
 
-const char* HVXFilterMode::getName (int32_t mode) noexcept
+namespace HVXFilterModes
 {
-    return mode >= 0 && mode < numModes ? modeNames[mode] : "";
+const char* getName (HVXFilterMode mode) noexcept
+{
+    const auto known = fromStored (toStored (mode));
+    return known.has_value() ? modeNames[toStored (*known)] : "";
 }
+} // namespace HVXFilterModes

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+// The filter types in menu order; the filter-type menu's item identifier is the value plus 1.
+// The underlying values are the plain 32-bit integers stored in the filter node's "FilterMode"
+// property, so stored states and presets read the same types as before.
+enum class HVXFilterMode : int32_t
+{
+    // Basic
+    LowPass6 = 0, LowPass12, LowPass24, LowPass36, LowPass48,
+    HighPass6, HighPass12, HighPass24, HighPass36, HighPass48,
+    BandPass12, BandPass24, BandPass36, BandPass48,
+    Notch1, Notch2, Peak,
+
+    // Morphing
+    Morph12, Morph24, Crest, BassMorph, Shifty, Transfer, Scatter,
+
+    // Creative
+    Barber, LowPassBarber, Flutter, Snarl, Howl, SeriesOdd, SeriesEven,
+
+    // Formant
+    VowelMid12, VowelLowPass12, VowelMid24, VowelLowPass24, VowelFull24, VariNotch, DualBandPass,
+
+    // Comb
+    CombPlus, CombMinus, FlangePlus, FlangeMinus, CombShift, FlangeShift,
+    LowPassComb, LowPassFlange, LowPassAura, HighPassComb, HighPassFlange, BandPassComb, BandPassFlange,
+
+    // Phaser
+    Phaser2Plus, Phaser4Plus, Phaser6Plus, Phaser8Plus,
+    Phaser2Minus, Phaser4Minus, Phaser6Minus, Phaser8Minus
+};
+
+// The shape of the list (its groups, names and size) and the rules that follow from the groups.
+// The engine, the filter node and the editor all decide by these, so each rule is written once.
+namespace HVXFilterModes
+{
+inline constexpr HVXFilterMode firstMorphing = HVXFilterMode::Morph12;
+inline constexpr HVXFilterMode firstCreative = HVXFilterMode::Barber;
+inline constexpr HVXFilterMode firstFormant = HVXFilterMode::VowelMid12;
+inline constexpr HVXFilterMode firstComb = HVXFilterMode::CombPlus;
+inline constexpr HVXFilterMode firstPhaser = HVXFilterMode::Phaser2Plus;
+inline constexpr HVXFilterMode lastMode = HVXFilterMode::Phaser8Minus;
+inline constexpr int32_t numModes = static_cast<int32_t> (lastMode) + 1;
+
+// What a holder of a mode keeps before it was given one: outside the list, so it equals no type.
+inline constexpr HVXFilterMode none = static_cast<HVXFilterMode> (-1);
+
+// The integer a mode is stored as.
+constexpr int32_t toStored (HVXFilterMode mode) noexcept
+{
+    return static_cast<int32_t> (mode);
+}
+
+// The mode a stored integer stands for, or nothing for a value outside 0..58 (only a damaged
+// state or preset holds one).
+constexpr std::optional<HVXFilterMode> fromStored (int32_t value) noexcept
+{
+    if (value < 0 || value >= numModes)
+        return std::nullopt;
+
+    return static_cast<HVXFilterMode> (value);
+}
+
+constexpr bool isBetween (HVXFilterMode mode, HVXFilterMode first, HVXFilterMode last) noexcept
+{
+    return mode >= first && mode <= last;
+}
+
+// The Comb and Phaser types read resonance from -1 to 1, every other type from 0 to 1.
+constexpr bool hasBipolarResonance (HVXFilterMode mode) noexcept
+{
+    return isBetween (mode, firstComb, lastMode);
+}
+
+// The Phaser types read morph from -1 to 1, every other type from 0 to 1.
+constexpr bool hasBipolarMorph (HVXFilterMode mode) noexcept
+{
+    return isBetween (mode, firstPhaser, lastMode);
+}
+
+// The value mapping the NormResonance and Morph parameters use under a type: 1 bipolar, 0 not.
+constexpr int normResonanceMapping (HVXFilterMode mode) noexcept
+{
+    return hasBipolarResonance (mode) ? 1 : 0;
+}
+
+constexpr int morphMapping (HVXFilterMode mode) noexcept
+{
+    return hasBipolarMorph (mode) ? 1 : 0;
+}
+
+// The text the filter-type menu shows for a mode; "" for a value outside the list.
+const char* getName (HVXFilterMode mode) noexcept;
+} // namespace HVXFilterModes
+
+static_assert (HVXFilterModes::toStored (HVXFilterModes::firstComb) == 38
+               && HVXFilterModes::toStored (HVXFilterModes::firstPhaser) == 51 && HVXFilterModes::numModes == 59);

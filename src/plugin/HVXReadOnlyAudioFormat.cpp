@@ -1,0 +1,20 @@
+#include "plugin/HVXReadOnlyAudioFormat.h"
+
+HVXReadOnlyAudioFormat::HVXReadOnlyAudioFormat (const juce::String& formatName, const juce::StringArray& fileExtensions)
+    : juce::AudioFormat (formatName, fileExtensions)
+{
+}
+
+HVXReadOnlyAudioFormat::~HVXReadOnlyAudioFormat() = default;
+
+juce::AudioFormatWriter* HVXReadOnlyAudioFormat::createWriterFor (juce::OutputStream*, double, unsigned int, int,
+                                                                  const juce::StringPairArray&, int)
+{
+    return nullptr;
+}
+
+juce::AudioFormatWriter* HVXReadOnlyAudioFormat::createWriterFor (juce::OutputStream*, double, const juce::AudioChannelSet&, int,
+                                                                  const juce::StringPairArray&, int)
+{
+    return nullptr;
+}

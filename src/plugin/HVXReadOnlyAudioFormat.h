@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+// A format the product only reads, in mono or stereo: it makes no writer. The sample formats derive
+// from it, so that each says only how it reads.
+class HVXReadOnlyAudioFormat : public juce::AudioFormat
+{
+public:
+    ~HVXReadOnlyAudioFormat() override;
+
+    bool canDoStereo() override { return true; }
+    bool canDoMono() override { return true; }
+
+    juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int,
+                                              const juce::StringPairArray&, int) override;
+    juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, const juce::AudioChannelSet&, int,
+                                              const juce::StringPairArray&, int) override;
+
+protected:
+    HVXReadOnlyAudioFormat (const juce::String& formatName, const juce::StringArray& fileExtensions);
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HVXReadOnlyAudioFormat)
+};

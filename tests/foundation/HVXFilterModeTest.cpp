@@ -1,0 +1,54 @@
+#include "foundation/HVXFilterMode.h"
+
+#include <gtest/gtest.h>
+
+TEST (HVXFilterMode, NamesFollowTheMenu)
+{
+    using HVXFilterModes::getName;
+    EXPECT_STREQ (getName (HVXFilterMode::LowPass6), "LP 6");
+    EXPECT_STREQ (getName (HVXFilterMode::Peak), "Peak");
+    EXPECT_STREQ (getName (HVXFilterMode::Morph12), "Morph 12");
+    EXPECT_STREQ (getName (HVXFilterMode::SeriesEven), "Series Even");
+    EXPECT_STREQ (getName (HVXFilterMode::DualBandPass), "Dual BP");
+    EXPECT_STREQ (getName (HVXFilterMode::CombMinus), "Comb -");
+    EXPECT_STREQ (getName (HVXFilterMode::BandPassFlange), "BP Flange");
+    EXPECT_STREQ (getName (HVXFilterMode::Phaser8Minus), "Phaser 8 -");
+    EXPECT_STREQ (getName (HVXFilterMode (-1)), "");
+    EXPECT_STREQ (getName (HVXFilterMode (59)), "");
+}
+
+TEST (HVXFilterMode, StoredValuesConvertOnlyInsideTheList)
+{
+    for (int32_t value = -2; value <= 60; ++value)
+    {
+        const auto mode = HVXFilterModes::fromStored (value);
+        ASSERT_EQ (mode.has_value(), value >= 0 && value <= 58) << value;
+
+        if (mode.has_value())
+            EXPECT_EQ (HVXFilterModes::toStored (*mode), value);
+    }
+
+    EXPECT_EQ (HVXFilterModes::fromStored (18), HVXFilterMode::Morph24);
+    EXPECT_EQ (HVXFilterModes::fromStored (58), HVXFilterMode::Phaser8Minus);
+}
+
+TEST (HVXFilterMode, MappingRulesAtTheGroupBorders)
+{
+    const struct { int filterMode, normResonance, morph; } cases[] = {
+        { 0, 0, 0 },
+        { 18, 0, 0 },
+        { 37, 0, 0 },
+        { 38, 1, 0 },
+        { 50, 1, 0 },
+        { 51, 1, 1 },
+        { 58, 1, 1 },
+        { 59, 0, 0 },
+        { -1, 0, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (HVXFilterModes::normResonanceMapping (HVXFilterMode (c.filterMode)), c.normResonance) << c.filterMode;
+        EXPECT_EQ (HVXFilterModes::morphMapping (HVXFilterMode (c.filterMode)), c.morph) << c.filterMode;
+    }
+}
