@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <typeinfo>
 
 using namespace varnel::test;
@@ -37,6 +38,11 @@ bool isNearlyWhite (juce::Colour colour)
 // border, whose colours run from grey5 at the top to grey7 at the bottom.
 TEST (PopupMenuWindow, ARealMenuWindowShowsNoWhiteCorners)
 {
+    // Run on the suite's shared screen, another test's window could take the focus and close the
+    // menu: the suite runs this test once more on a screen of its own (tests/CMakeLists.txt).
+    if (std::getenv ("VARNEL_SCREEN_OF_ITS_OWN") == nullptr)
+        GTEST_SKIP() << "needs a screen of its own";
+
     HVXLookAndFeel lnf;
 
     // JUCE closes a menu at once while no window of the process has the focus: a window of the
