@@ -205,6 +205,7 @@ std::string hex (std::uint64_t value)
 }
 
 // Taken from the engines before their processing was reworked for speed.
+// clang-format off
 constexpr std::uint64_t typeFingerprints[HVXFilterModes::numModes] = {
     0xa5aab77a5f995e59ull, 0xe9892dbfcbb7bebaull, 0xcfe17791defbe014ull, 0x93c87944d5a36317ull,
     0x56d33b801c6776f1ull, 0x7456b571a2d9e9f3ull, 0x6e0206e246573544ull, 0x9c684821b6b28905ull,
@@ -222,7 +223,9 @@ constexpr std::uint64_t typeFingerprints[HVXFilterModes::numModes] = {
     0x19063b5c02d3114cull, 0x243afe06814b9c26ull, 0x7460e49d8361d5dfull, 0xc7174df87cfb6f3cull,
     0xfc0d0b916c2ff33bull, 0xa4b010466f47a2efull, 0xfa1de8c8acccf80eull,
 };
+// clang-format on
 
+// clang-format off
 constexpr std::uint64_t internalModeFingerprints[HVXMorphFilter::numModes] = {
     0x11fcff9e64aa0ec3ull, 0x3ca53470f218e6ebull, 0xd27a433813163d9eull, 0xb0d5248ddb19fbc1ull,
     0x62904ad240f78e5aull, 0x72098b95ae132c3dull, 0x6bb13004adce96faull, 0x4a28eedef472f219ull,
@@ -233,6 +236,7 @@ constexpr std::uint64_t internalModeFingerprints[HVXMorphFilter::numModes] = {
     0x71c30a9fcaff1febull, 0x23ce9c9ad763418bull, 0x64964ce43c013aaeull, 0xebca30bcdeee8de6ull,
     0x284a42ce9bb07bf5ull, 0x3224c90f31701f6aull,
 };
+// clang-format on
 
 constexpr std::uint64_t combLoopFiltersFingerprint = 0xc7715a1bc9ecf071ull;
 

@@ -28,6 +28,7 @@ struct Anchor
 // types receive, plus anchors where a formula changes branch. The expected settings were worked
 // out from the mode tables and formulas with their single-precision constants (in double
 // precision), so the engine's single-precision results agree to a few units in the last place.
+// clang-format off
 const std::vector<Anchor> anchors {
     { 0, 1000.0f, 0.707106769f, 0.0f, {
         { T::LowPass2, 1000.0f, 0.707106769f, 0.0f }, { T::BandPass, 1000.0f, 0.707106769f, 0.0f },
@@ -1143,6 +1144,7 @@ const std::vector<Anchor> anchors {
         { T::HighPass2, 4475.00002f, 2.35268376f, 0.0f }, { T::HighPass2, 4475.00002f, 5.67988089f, 0.0f }
     } },
 };
+// clang-format on
 
 bool closeTo (float actual, float expected, float absoluteTolerance)
 {

@@ -9,21 +9,25 @@ namespace
 {
 const std::string& numberReplacement (std::size_t which)
 {
+    // clang-format off
     static const std::vector<std::string> numbers {
         "nan", "-nan", "inf", "-inf", "1e308", "-1e308", "1e-320", "-1", "0", "99999999999", "-2147483649",
         "0x7fffffff", "1.5", std::string (5000, '9'),
     };
+    // clang-format on
     return numbers[which % numbers.size()];
 }
 
 const std::string& markup (std::size_t which)
 {
+    // clang-format off
     static const std::vector<std::string> pieces {
         R"(<!DOCTYPE x [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]>)",
         "&b;", "&unknown;", "&#x110000;", "&#0;", "&#65;", "&", "\"", "'", "<", ">", "/>", "</a>",
         "<![CDATA[", "]]>", "<!--", "-->", "<?", "?>", "<a b=\"c\">", "=", "\xff\xfe", std::string (1, '\0'),
         R"( base64:FilterMode="AAAA")", R"( FilterMode="5000")", R"( mapped_value="nan")",
     };
+    // clang-format on
     return pieces[which % pieces.size()];
 }
 

@@ -11,10 +11,13 @@ struct Named
     juce::uint32 argb;
 };
 
+// clang-format off
 #define HVX_COLOUR(name, argb) { #name, HVXPalette::name, argb }
+// clang-format on
 
 TEST (Palette, ColoursHoldTheirValues)
 {
+    // clang-format off
     const Named colours[] = {
         HVX_COLOUR (grey1, 0xfff2f2f5), HVX_COLOUR (grey2, 0xffe4e4eb), HVX_COLOUR (grey3, 0xffc9c9d2),
         HVX_COLOUR (grey4, 0xffa6aec0), HVX_COLOUR (grey5, 0xff6f788a), HVX_COLOUR (grey6, 0xff4e5765),
@@ -35,6 +38,7 @@ TEST (Palette, ColoursHoldTheirValues)
         HVX_COLOUR (green1, 0xff22d47e), HVX_COLOUR (green2, 0xff359566),
         HVX_COLOUR (black, 0xff000000), HVX_COLOUR (white, 0xffffffff),
     };
+    // clang-format on
 
     EXPECT_EQ (std::size (colours), 39u);
 

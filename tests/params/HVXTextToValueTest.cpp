@@ -57,6 +57,7 @@ TEST (TextToValuePercent, WritesWholePercentagesAndReadsTheLeadingNumber)
 {
     const HVXTextToValue_Percent converter (Range (-1.0, 1.0));
 
+    // clang-format off
     expectTexts (converter, {
         { 0.25f, "25%", "25" },
         { 1.0f, "100%", "100" },
@@ -67,7 +68,9 @@ TEST (TextToValuePercent, WritesWholePercentagesAndReadsTheLeadingNumber)
         { 0.0f, "0%", "0" },
         { 2.0f, "200%", "200" },      // outside the range still written
     });
+    // clang-format on
 
+    // clang-format off
     expectReads (converter, {
         { "50", 0.5f },
         { "50%", 0.5f },
@@ -81,6 +84,7 @@ TEST (TextToValuePercent, WritesWholePercentagesAndReadsTheLeadingNumber)
         { "-inf", -1.0f },
         { "nan", -1.0f },             // never outside the range: the start
     });
+    // clang-format on
 
     EXPECT_EQ (converter.unitName (0.5f), "Percent");
 
@@ -93,6 +97,7 @@ TEST (TextToValueHz, ChoosesTheRowByMagnitudeBeforeRounding)
 {
     const HVXTextToValue_Hz converter (Range (20.0, 20000.0));
 
+    // clang-format off
     expectTexts (converter, {
         { 9.999f, "10.00 Hz", "10.00" },
         { 5.0f, "5.00 Hz", "5.00" },
@@ -107,7 +112,9 @@ TEST (TextToValueHz, ChoosesTheRowByMagnitudeBeforeRounding)
         { std::numeric_limits<float>::denorm_min(), "0.00 Hz", "0.00" },
         { -50.0f, "-50.0 Hz", "-50.0" },
     });
+    // clang-format on
 
+    // clang-format off
     expectReads (converter, {
         { "2500", 2500.0f },
         { "2.5k", 2500.0f },
@@ -120,6 +127,7 @@ TEST (TextToValueHz, ChoosesTheRowByMagnitudeBeforeRounding)
         { "Hz", 20.0f },
         { "nan", 20.0f },
     });
+    // clang-format on
 
     EXPECT_EQ (converter.unitName (999.0f), "Hertz");
     EXPECT_EQ (converter.unitName (1000.0f), "KiloHertz");
@@ -152,6 +160,7 @@ TEST (TextToValueNoteName, WritesNamesWithSharpSignsAndReadsThemBack)
         EXPECT_EQ (converter.valueToText (c.value, false), c.text) << c.value;   // never a unit
     }
 
+    // clang-format off
     expectReads (converter, {
         { "C3", 60.0f },
         { "D#3", 63.0f },
@@ -170,6 +179,7 @@ TEST (TextToValueNoteName, WritesNamesWithSharpSignsAndReadsThemBack)
         { "60", 0.0f },
         { "", 0.0f },
     });
+    // clang-format on
 
     // The shown names read back to their notes: the sharp and flat signs are accidentals too.
     for (int note = 0; note <= 127; ++note)
@@ -192,6 +202,7 @@ TEST (TextToValueDecibel, ShowsTheFloorAsMinusInfinityAndNeverMinusZero)
     const auto floorDb = (minusInfinity + " dB").toStdString();
     const auto floorBare = minusInfinity.toStdString();
 
+    // clang-format off
     expectTexts (converter, {
         { -60.0f, floorDb.c_str(), floorBare.c_str() },
         { -75.0f, floorDb.c_str(), floorBare.c_str() },
@@ -203,7 +214,9 @@ TEST (TextToValueDecibel, ShowsTheFloorAsMinusInfinityAndNeverMinusZero)
         { 12.0f, "12.0 dB", "12.0" },
         { -6.06f, "-6.1 dB", "-6.1" },
     });
+    // clang-format on
 
+    // clang-format off
     expectReads (converter, {
         { "-6 dB", -6.0f },
         { "-6.5", -6.5f },
@@ -214,6 +227,7 @@ TEST (TextToValueDecibel, ShowsTheFloorAsMinusInfinityAndNeverMinusZero)
         { "-inf", -60.0f },
         { "nan", -60.0f },
     });
+    // clang-format on
 
     // The shown floor reads back as the floor, not as 0 dB.
     EXPECT_FLOAT_EQ (converter.textToValue (converter.valueToText (-60.0f, true)), -60.0f);
@@ -241,6 +255,7 @@ TEST (TextToValueTime, ShowsMillisecondsBelowOneSecond)
 {
     const HVXTextToValue_Time converter (Range (0.0, 1000.0));
 
+    // clang-format off
     expectTexts (converter, {
         { 0.005f, "5.00 ms", "5.00" },
         { 0.0099f, "9.90 ms", "9.90" },
@@ -255,12 +270,14 @@ TEST (TextToValueTime, ShowsMillisecondsBelowOneSecond)
         { 250.0f, "250 sec", "250.00" },
         { 0.0f, "0.00 ms", "0.00" },
     });
+    // clang-format on
 }
 
 TEST (TextToValueTime, ReadsMillisecondsUnlessASecondsUnitFollows)
 {
     const HVXTextToValue_Time converter (Range (0.001, 10.0));
 
+    // clang-format off
     expectReads (converter, {
         { "250", 0.25f },
         { "250 ms", 0.25f },
@@ -276,6 +293,7 @@ TEST (TextToValueTime, ReadsMillisecondsUnlessASecondsUnitFollows)
         { "nan", 0.001f },
         { "soon", 0.001f },
     });
+    // clang-format on
 
     // Every shown time reads back to itself (within the text's precision).
     for (const auto seconds : { 0.005f, 0.025f, 0.25f, 2.5f, 7.25f })

@@ -51,7 +51,8 @@ juce::MemoryBlock makeWavBytes (bool rf64, juce::uint64 claimedDataBytes, int nu
     out.writeShort (1);
     out.writeShort ((short) numChannels);
     out.writeInt (rate);
-    out.writeInt (rate * blockAlign);
+    // Bytes per second in 32 bits: a hostile channel count wraps it, as it would in such a file.
+    out.writeInt ((int) ((juce::uint32) rate * (juce::uint32) blockAlign));
     out.writeShort ((short) blockAlign);
     out.writeShort ((short) bits);
 

@@ -1,6 +1,7 @@
 #include "support/AllocationCounter.h"
 
 #include "support/AudioThreadGuard.h"
+#include "support/SanitizerBuild.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -11,7 +12,7 @@
 #endif
 
 // The C allocator is counted only where it can be replaced and the original still reached (glibc).
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(_WIN32)
+#if defined(VARNEL_ADDRESS_SANITIZER) || defined(VARNEL_THREAD_SANITIZER) || defined(_WIN32)
  #define VARNEL_COUNT_MALLOC 0
 #else
  #define VARNEL_COUNT_MALLOC 1

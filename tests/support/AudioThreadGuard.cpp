@@ -1,6 +1,7 @@
 #include "support/AudioThreadGuard.h"
 
 #include "foundation/HVXAudioThreadScope.h"
+#include "support/SanitizerBuild.h"
 
 #include <atomic>
 #include <ctime>
@@ -87,7 +88,7 @@ std::string ScopedAudioThreadGuard::describe() const
 
 bool ScopedAudioThreadGuard::countsCAllocation() noexcept
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(_WIN32)
+#if defined(VARNEL_ADDRESS_SANITIZER) || defined(VARNEL_THREAD_SANITIZER) || defined(_WIN32)
     return false;
 #else
     return true;
@@ -130,7 +131,7 @@ Function* nextDefinition (std::atomic<Function*>& cache, const char* name, const
 // ThreadSanitizer the unversioned look-up finds the sanitizer's own functions, which call the right
 // version themselves; a versioned one would skip them, and the sanitizer would never see a wait
 // give its mutex up and take it back.
-#if defined(__SANITIZE_THREAD__)
+#if defined(VARNEL_THREAD_SANITIZER)
 constexpr const char* conditionVersion = nullptr;
 #else
 constexpr const char* conditionVersion = "GLIBC_2.3.2";

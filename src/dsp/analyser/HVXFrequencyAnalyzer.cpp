@@ -258,7 +258,9 @@ void HVXFrequencyAnalyzer::run()
 
 int HVXFrequencyAnalyzer::getFrameIntervalMs() const noexcept
 {
-    const auto hopSeconds = (double) (windowLength / overlapFactor) / sampleRate;
+    // Frames start a whole number of samples apart.
+    const int hopSamples = windowLength / overlapFactor;
+    const auto hopSeconds = (double) hopSamples / sampleRate;
     return juce::jmax (1, (int) (hopSeconds * 1000.0));
 }
 

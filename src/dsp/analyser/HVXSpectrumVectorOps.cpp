@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #if JUCE_USE_SSE_INTRINSICS
@@ -69,8 +70,8 @@ void HVXSpectrumVectorOps::complexToMagnitudes (float* data, int numBins) noexce
     // every later read lies beyond, so working in place is safe.
     for (; k + 4 <= numBins; k += 4)
     {
-        const auto firstPair = _mm_loadu_ps (data + 2 * k);
-        const auto secondPair = _mm_loadu_ps (data + 2 * k + 4);
+        const auto firstPair = _mm_loadu_ps (data + 2 * (std::ptrdiff_t) k);
+        const auto secondPair = _mm_loadu_ps (data + 2 * (std::ptrdiff_t) k + 4);
         const auto re = _mm_shuffle_ps (firstPair, secondPair, _MM_SHUFFLE (2, 0, 2, 0));
         const auto im = _mm_shuffle_ps (firstPair, secondPair, _MM_SHUFFLE (3, 1, 3, 1));
         _mm_storeu_ps (data + k, _mm_sqrt_ps (_mm_add_ps (_mm_mul_ps (re, re), _mm_mul_ps (im, im))));
@@ -79,8 +80,8 @@ void HVXSpectrumVectorOps::complexToMagnitudes (float* data, int numBins) noexce
 
     for (; k < numBins; ++k)
     {
-        const auto re = data[2 * k];
-        const auto im = data[2 * k + 1];
+        const auto re = data[2 * (std::ptrdiff_t) k];
+        const auto im = data[2 * (std::ptrdiff_t) k + 1];
         data[k] = std::sqrt (re * re + im * im);
     }
 }

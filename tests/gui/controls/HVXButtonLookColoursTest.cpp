@@ -104,6 +104,7 @@ std::function<void (HVXButtonStyleBase&)> setUpAs (std::function<void (Look&)> c
 
 // The colours the looks' descriptions give for each state, sampled where nothing else is drawn:
 // bodies away from texts and icons, outlines on the top edge, texts and icons somewhere in their area.
+// clang-format off
 std::vector<LookCase> lookCases()
 {
     using P = juce::Point<float>;
@@ -384,6 +385,7 @@ std::vector<LookCase> lookCases()
             { onState, { pixel (140.5f, 14.5f, juce::Colour (0xff494949)) } } } },
     };
 }
+// clang-format on
 
 juce::Image paintLook (HVXButton& button, const Shown& shown)
 {

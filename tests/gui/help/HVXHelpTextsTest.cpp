@@ -14,6 +14,7 @@ struct Transcribed
 };
 
 // The texts as the table gives them, in its own notation.
+// clang-format off
 const Transcribed table[] = {
         { "filterType", HVXHelpTexts::filterType,
           "Filter Type\n\nChoose from a variety of filter types,\nincluding morphing, comb, formant, and more." },
@@ -97,6 +98,7 @@ const Transcribed table[] = {
         { "viewModulationConnections", HVXHelpTexts::viewModulationConnections,
           "View Modulation Connections" },
 };
+// clang-format on
 
 std::string bytesOf (const juce::String& text)
 {

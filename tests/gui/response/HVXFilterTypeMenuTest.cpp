@@ -42,6 +42,7 @@ TEST (FilterTypeMenu, SixGroupsOfTypesNumberedInFilterModeOrder)
     EXPECT_EQ (groups, expectedGroups);
 
     // Every type, by position and by identifier: identifier = position + 1 = "FilterMode" + 1.
+    // clang-format off
     const char* const texts[] = {
         "LP 6", "LP 12", "LP 24", "LP 36", "LP 48", "HP 6", "HP 12", "HP 24", "HP 36", "HP 48",
         "BP 12", "BP 24", "BP 36", "BP 48", "Notch 1", "Notch 2", "Peak",
@@ -52,6 +53,7 @@ TEST (FilterTypeMenu, SixGroupsOfTypesNumberedInFilterModeOrder)
         "LP Comb", "LP Flange", "LP Aura", "HP Comb", "HP Flange", "BP Comb", "BP Flange",
         "Phaser 2 +", "Phaser 4 +", "Phaser 6 +", "Phaser 8 +", "Phaser 2 -", "Phaser 4 -", "Phaser 6 -", "Phaser 8 -",
     };
+    // clang-format on
 
     ASSERT_EQ (comboBox.getNumItems(), 59);
 
