@@ -66,8 +66,7 @@ void compareWithFloor (benchmark::State& state, int framesPerRound, Ours&& ours,
     constexpr double targetSeconds = 50.0e-6;
     const double overhead = timerOverheadSeconds();
 
-    const auto timeRounds = [overhead] (auto& run, int rounds)
-    {
+    const auto timeRounds = [overhead] (auto& run, int rounds) {
         const double start = threadSeconds();
 
         for (int i = 0; i < rounds; ++i)
@@ -76,8 +75,7 @@ void compareWithFloor (benchmark::State& state, int framesPerRound, Ours&& ours,
         return std::max (0.0, threadSeconds() - start - overhead);
     };
 
-    const auto roundsFor = [&] (auto& run)
-    {
+    const auto roundsFor = [&] (auto& run) {
         const double once = std::max (1.0e-9, timeRounds (run, 1));
         return std::max (1, (int) std::ceil (targetSeconds / once));
     };

@@ -87,11 +87,11 @@ std::unique_ptr<CombFloor> combFloorFor (int routing, bool moving)
 {
     switch (routing)
     {
-        case 0:  return std::make_unique<CombFloorOf<0, 1>> (moving);
-        case 1:  return std::make_unique<CombFloorOf<1, 0>> (moving);
-        case 2:  return std::make_unique<CombFloorOf<2, 0>> (moving);
-        case 3:  return std::make_unique<CombFloorOf<3, 0>> (moving);
-        case 4:  return std::make_unique<CombFloorOf<4, 1>> (moving);
+        case 0: return std::make_unique<CombFloorOf<0, 1>> (moving);
+        case 1: return std::make_unique<CombFloorOf<1, 0>> (moving);
+        case 2: return std::make_unique<CombFloorOf<2, 0>> (moving);
+        case 3: return std::make_unique<CombFloorOf<3, 0>> (moving);
+        case 4: return std::make_unique<CombFloorOf<4, 1>> (moving);
         default: return nullptr;
     }
 }
@@ -117,8 +117,7 @@ static void BM_CombFilterBank (benchmark::State& state)
     int block = 0, floorBlock = 0;
     const auto cutoffAt = [] (int index) { return 300.0f * std::exp2 ((float) (index % 64) / 12.0f); };
 
-    const auto ours = [&]
-    {
+    const auto ours = [&] {
         left = inputLeft;
         right = inputRight;
 
@@ -133,8 +132,7 @@ static void BM_CombFilterBank (benchmark::State& state)
         benchmark::DoNotOptimize (right.data());
     };
 
-    const auto reference = [&]
-    {
+    const auto reference = [&] {
         floorLeft = inputLeft;
         floorRight = inputRight;
         floor->setCutoff (cutoffAt (floorBlock++));

@@ -59,6 +59,6 @@ static void BM_IdleComponentTreeRefresh (benchmark::State& state)
 }
 BENCHMARK (BM_IdleComponentTreeRefresh)
     ->ArgNames ({ "widgets", "refresh_us" })
-    ->Args ({ 100, 1 })       // no frame due: skipped refreshes
-    ->Args ({ 100, 16667 })   // a frame due at every refresh, with empty per-frame work
+    ->Args ({ 100, 1 })     // no frame due: skipped refreshes
+    ->Args ({ 100, 16667 }) // a frame due at every refresh, with empty per-frame work
     ->Unit (benchmark::kNanosecond);

@@ -57,7 +57,9 @@ static void BM_AnalyzerPushSamples (benchmark::State& state)
         if (fifo.getNumWaiting() + blockSize >= fifo.getCapacity())
         {
             state.PauseTiming();
-            while (fifo.readNextFrame()) {}
+            while (fifo.readNextFrame())
+            {
+            }
             state.ResumeTiming();
         }
 

@@ -41,8 +41,7 @@ void runStage (benchmark::State& state, bool automated)
         target = 100.0f * std::pow (100.0f, random.nextFloat());
     size_t nextTarget = 0, nextFloorTarget = 0;
 
-    const auto ours = [&]
-    {
+    const auto ours = [&] {
         samples = source;
 
         for (int start = 0; start < blockSize; start += setUpInterval)
@@ -60,8 +59,7 @@ void runStage (benchmark::State& state, bool automated)
         benchmark::DoNotOptimize (samples.data());
     };
 
-    const auto reference = [&]
-    {
+    const auto reference = [&] {
         floorSamples = source;
 
         for (int start = 0; start < blockSize; start += setUpInterval)
@@ -77,8 +75,8 @@ void runStage (benchmark::State& state, bool automated)
     varnel::bench::compareWithFloor (state, blockSize, ours, reference);
 }
 
-void BM_TPTStageStatic (benchmark::State& state)     { runStage (state, false); }
-void BM_TPTStageAutomated (benchmark::State& state)  { runStage (state, true); }
+void BM_TPTStageStatic (benchmark::State& state) { runStage (state, false); }
+void BM_TPTStageAutomated (benchmark::State& state) { runStage (state, true); }
 } // namespace
 
 BENCHMARK (BM_TPTStageStatic)->Arg (48000)->Arg (192000);

@@ -60,16 +60,14 @@ static void runMorph (benchmark::State& state, bool automated)
 
     // Automated: a slow sweep of cutoff and morph that never settles, new targets every sub-block.
     int subBlock = 0, floorSubBlock = 0;
-    const auto sweepAt = [] (int index)
-    {
+    const auto sweepAt = [] (int index) {
         const float phase = (float) (index % 1024) / 1024.0f;
         return phase < 0.5f ? 2.0f * phase : 2.0f - 2.0f * phase;
     };
 
     juce::ScopedNoDenormals noDenormals;
 
-    const auto ours = [&]
-    {
+    const auto ours = [&] {
         std::copy (inputLeft.begin(), inputLeft.end(), left.begin());
         std::copy (inputRight.begin(), inputRight.end(), right.begin());
 
@@ -92,8 +90,7 @@ static void runMorph (benchmark::State& state, bool automated)
         benchmark::DoNotOptimize (right.data());
     };
 
-    const auto reference = [&]
-    {
+    const auto reference = [&] {
         std::copy (inputLeft.begin(), inputLeft.end(), floorLeft.begin());
         std::copy (inputRight.begin(), inputRight.end(), floorRight.begin());
 
@@ -110,8 +107,8 @@ static void runMorph (benchmark::State& state, bool automated)
     varnel::bench::compareWithFloor (state, blockSize, ours, reference);
 }
 
-static void BM_MorphStatic (benchmark::State& state)     { runMorph (state, false); }
-static void BM_MorphAutomated (benchmark::State& state)  { runMorph (state, true); }
+static void BM_MorphStatic (benchmark::State& state) { runMorph (state, false); }
+static void BM_MorphAutomated (benchmark::State& state) { runMorph (state, true); }
 
 BENCHMARK (BM_MorphStatic)->ArgName ("mode")->Arg (2)->Arg (4)->Arg (12)->Arg (20)->Arg (21)->Arg (26);
 // Every internal mode moving, then the heaviest ones with spread.

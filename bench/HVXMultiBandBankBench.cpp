@@ -29,8 +29,7 @@ static void BM_CrossoverSplitAndSum (benchmark::State& state)
 
     juce::ScopedNoDenormals noDenormals;
 
-    const auto ours = [&]
-    {
+    const auto ours = [&] {
         block.makeCopyOf (input, true);
         dry.makeCopyOf (input, true);
 
@@ -48,8 +47,7 @@ static void BM_CrossoverSplitAndSum (benchmark::State& state)
         benchmark::DoNotOptimize (dry.getReadPointer (0));
     };
 
-    const auto reference = [&]
-    {
+    const auto reference = [&] {
         floorBlock.makeCopyOf (input, true);
         floorDry.makeCopyOf (input, true);
         floor.setFrequency ((++floorCounter & 1) != 0 ? 250.0f : 260.0f);
@@ -64,4 +62,8 @@ static void BM_CrossoverSplitAndSum (benchmark::State& state)
 }
 BENCHMARK (BM_CrossoverSplitAndSum)
     ->ArgNames ({ "block", "dry", "automated" })
-    ->Args ({ 64, 0, 0 })->Args ({ 512, 0, 0 })->Args ({ 64, 1, 0 })->Args ({ 512, 1, 0 })->Args ({ 64, 1, 1 });
+    ->Args ({ 64, 0, 0 })
+    ->Args ({ 512, 0, 0 })
+    ->Args ({ 64, 1, 0 })
+    ->Args ({ 512, 1, 0 })
+    ->Args ({ 64, 1, 1 });

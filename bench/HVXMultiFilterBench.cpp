@@ -73,8 +73,7 @@ void runSection (benchmark::State& state, bool automated)
     noise.refill();
     section.processBlock (noise.left.data(), noise.right.data(), blockSize);
 
-    const auto ours = [&]
-    {
+    const auto ours = [&] {
         noise.refill();
 
         if (! automated)
@@ -95,8 +94,7 @@ void runSection (benchmark::State& state, bool automated)
         benchmark::DoNotOptimize (noise.right.data());
     };
 
-    const auto reference = [&]
-    {
+    const auto reference = [&] {
         floorNoise.refill();
 
         for (int start = 0; start < blockSize; start += automationInterval)
@@ -114,10 +112,10 @@ void runSection (benchmark::State& state, bool automated)
 }
 
 template <int Cascade>
-void BM_MultiFilterStatic (benchmark::State& state)     { runSection<Cascade> (state, false); }
+void BM_MultiFilterStatic (benchmark::State& state) { runSection<Cascade> (state, false); }
 
 template <int Cascade>
-void BM_MultiFilterAutomated (benchmark::State& state)  { runSection<Cascade> (state, true); }
+void BM_MultiFilterAutomated (benchmark::State& state) { runSection<Cascade> (state, true); }
 
 void rateAndSpread (benchmark::internal::Benchmark* b)
 {

@@ -112,7 +112,7 @@ static void BM_ParameterBlockRead (benchmark::State& state)
     for (int i = 0; i < 11; ++i)
     {
         parameters.push_back (std::make_unique<HVXParameter> (nullptr, i % 3 == 0 ? frequencySpec() : percentSpec(), i));
-        parameters.back()->getRamp().reset (44100.0, 40000.0);   // a ramp that outlasts the run
+        parameters.back()->getRamp().reset (44100.0, 40000.0); // a ramp that outlasts the run
         parameters.back()->getRamp().setTargetValue (0.9f);
     }
 

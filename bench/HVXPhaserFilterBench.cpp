@@ -58,8 +58,7 @@ void runPhaser (benchmark::State& state, bool automated)
         target = 100.0f * std::pow (100.0f, random.nextFloat());
     size_t nextTarget = 0, nextFloorTarget = 0;
 
-    const auto ours = [&]
-    {
+    const auto ours = [&] {
         left = sourceLeft;
         right = sourceRight;
 
@@ -78,8 +77,7 @@ void runPhaser (benchmark::State& state, bool automated)
         benchmark::DoNotOptimize (right.data());
     };
 
-    const auto reference = [&]
-    {
+    const auto reference = [&] {
         floorLeft = sourceLeft;
         floorRight = sourceRight;
 
@@ -97,8 +95,8 @@ void runPhaser (benchmark::State& state, bool automated)
     varnel::bench::compareWithFloor (state, blockSize, ours, reference);
 }
 
-void BM_Phaser8Static (benchmark::State& state)     { runPhaser (state, false); }
-void BM_Phaser8Automated (benchmark::State& state)  { runPhaser (state, true); }
+void BM_Phaser8Static (benchmark::State& state) { runPhaser (state, false); }
+void BM_Phaser8Automated (benchmark::State& state) { runPhaser (state, true); }
 } // namespace
 
 BENCHMARK (BM_Phaser8Static)->Arg (48000)->Arg (192000);

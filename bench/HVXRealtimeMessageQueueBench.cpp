@@ -43,7 +43,9 @@ static void BM_RealtimeMessagePushBurst (benchmark::State& state)
         }
 
         state.PauseTiming();
-        while (queue.pop (received, skip)) {}
+        while (queue.pop (received, skip))
+        {
+        }
         state.ResumeTiming();
     }
 

@@ -74,5 +74,6 @@ static void BM_ResponseCurveUpdate (benchmark::State& state)
 BENCHMARK (BM_ResponseCurveUpdate)
     ->ArgsProduct ({ { toStored (HVXFilterMode::LowPass48), toStored (HVXFilterMode::Morph24), toStored (HVXFilterMode::VowelFull24),
                        toStored (HVXFilterMode::Barber), toStored (HVXFilterMode::CombShift), toStored (HVXFilterMode::LowPassAura),
-                       toStored (HVXFilterMode::Phaser8Minus) }, { 0, 1 } })
+                       toStored (HVXFilterMode::Phaser8Minus) },
+                     { 0, 1 } })
     ->Unit (benchmark::kMillisecond);

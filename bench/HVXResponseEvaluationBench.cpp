@@ -72,8 +72,7 @@ static void BM_MorphCurve (benchmark::State& state)
     HVXVarnelFilter filter;
     settle (filter, (int) state.range (0));
 
-    runCurve (state, 535, [&filter] (float f, std::complex<float>& l, std::complex<float>& r)
-    {
+    runCurve (state, 535, [&filter] (float f, std::complex<float>& l, std::complex<float>& r) {
         HVXMorphFilterResponse::getComplexResponse (filter.getMorphFilter(), f, l, r);
     });
 }
@@ -84,8 +83,7 @@ static void BM_PhaserCurve (benchmark::State& state)
     HVXVarnelFilter filter;
     settle (filter, (int) state.range (0));
 
-    runCurve (state, 856, [&filter] (float f, std::complex<float>& l, std::complex<float>& r)
-    {
+    runCurve (state, 856, [&filter] (float f, std::complex<float>& l, std::complex<float>& r) {
         HVXPhaserFilterResponse::getComplexResponse (filter.getPhaser(), f, l, r);
     });
 }

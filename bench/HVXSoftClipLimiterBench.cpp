@@ -32,4 +32,7 @@ static void BM_SoftClipLimiter (benchmark::State& state)
 }
 BENCHMARK (BM_SoftClipLimiter)
     ->ArgNames ({ "mode", "block", "amplitude%" })
-    ->Args ({ 1, 512, 800 })->Args ({ 2, 512, 800 })->Args ({ 1, 512, 50 })->Args ({ 2, 512, 50 });
+    ->Args ({ 1, 512, 800 })
+    ->Args ({ 2, 512, 800 })
+    ->Args ({ 1, 512, 50 })
+    ->Args ({ 2, 512, 50 });

@@ -32,8 +32,13 @@ static void BM_StackBlur (benchmark::State& state)
 }
 BENCHMARK (BM_StackBlur)
     ->ArgNames ({ "w", "h", "r" })
-    ->Args ({ 1492, 862, 2 })->Args ({ 1492, 862, 11 })->Args ({ 1492, 862, 32 })->Args ({ 1492, 862, 254 })
-    ->Args ({ 64, 64, 11 })->Args ({ 256, 256, 11 })->Args ({ 1024, 256, 32 })
+    ->Args ({ 1492, 862, 2 })
+    ->Args ({ 1492, 862, 11 })
+    ->Args ({ 1492, 862, 32 })
+    ->Args ({ 1492, 862, 254 })
+    ->Args ({ 64, 64, 11 })
+    ->Args ({ 256, 256, 11 })
+    ->Args ({ 1024, 256, 32 })
     ->Unit (benchmark::kMicrosecond);
 
 // A shadow of a 140 by 80 rounded rectangle: drawing the cached picture against rebuilding it.
@@ -63,5 +68,8 @@ static void BM_ShadowRender (benchmark::State& state)
 }
 BENCHMARK (BM_ShadowRender)
     ->ArgNames ({ "style", "rebuild" })
-    ->Args ({ 10, 0 })->Args ({ 10, 1 })->Args ({ 8, 1 })->Args ({ 23, 1 })
+    ->Args ({ 10, 0 })
+    ->Args ({ 10, 1 })
+    ->Args ({ 8, 1 })
+    ->Args ({ 23, 1 })
     ->Unit (benchmark::kMicrosecond);

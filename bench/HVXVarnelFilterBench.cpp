@@ -65,10 +65,10 @@ std::unique_ptr<Floor> combFloorFor (int routing, bool dcBlock, bool moving)
 
     switch (routing)
     {
-        case 1:  return makeFloor<CombBank<1, 0>> (moving);
-        case 2:  return makeFloor<CombBank<2, 0>> (moving);
-        case 3:  return makeFloor<CombBank<3, 0>> (moving);
-        case 4:  return makeFloor<CombBank<4, 1>> (moving);
+        case 1: return makeFloor<CombBank<1, 0>> (moving);
+        case 2: return makeFloor<CombBank<2, 0>> (moving);
+        case 3: return makeFloor<CombBank<3, 0>> (moving);
+        case 4: return makeFloor<CombBank<4, 1>> (moving);
         default: return dcBlock ? makeFloor<CombBank<0, 1>> (moving) : makeFloor<CombBank<0, 0>> (moving);
     }
 }
@@ -87,17 +87,17 @@ std::unique_ptr<Floor> floorFor (HVXFilterMode mode, bool moving)
         case HVXFilterEngine::Cascade:
             switch (probe->getNumActiveSections())
             {
-                case 1:  return makeFloor<LowPassChain<1>> (moving);
-                case 2:  return makeFloor<LowPassChain<2>> (moving);
-                case 3:  return makeFloor<LowPassChain<3>> (moving);
-                case 4:  return makeFloor<LowPassChain<4>> (moving);
+                case 1: return makeFloor<LowPassChain<1>> (moving);
+                case 2: return makeFloor<LowPassChain<2>> (moving);
+                case 3: return makeFloor<LowPassChain<3>> (moving);
+                case 4: return makeFloor<LowPassChain<4>> (moving);
                 default: return nullptr;
             }
 
-        case HVXFilterEngine::Morph:  return makeFloor<LowPassChain<8>> (moving);
-        case HVXFilterEngine::Comb:   return combFloorFor (probe->getCombBank().routing.load(), probe->getCombBank().dcBlockEnabled.load(), moving);
+        case HVXFilterEngine::Morph: return makeFloor<LowPassChain<8>> (moving);
+        case HVXFilterEngine::Comb: return combFloorFor (probe->getCombBank().routing.load(), probe->getCombBank().dcBlockEnabled.load(), moving);
         case HVXFilterEngine::Phaser: return makeFloor<Phaser> (moving);
-        default:                      return nullptr;
+        default: return nullptr;
     }
 }
 
@@ -121,8 +121,7 @@ static void BM_VarnelFilter (benchmark::State& state)
     juce::ScopedNoDenormals noDenormals;
     int block = 0, floorBlock = 0;
 
-    const auto ours = [&]
-    {
+    const auto ours = [&] {
         left = inputLeft;
         right = inputRight;
 
@@ -138,8 +137,7 @@ static void BM_VarnelFilter (benchmark::State& state)
         benchmark::DoNotOptimize (right.data());
     };
 
-    const auto reference = [&]
-    {
+    const auto reference = [&] {
         floorLeft = inputLeft;
         floorRight = inputRight;
 

@@ -152,7 +152,10 @@ static void BM_VarnelFilterNode (benchmark::State& state)
     juce::ScopedNoDenormals noDenormals;
 
     constexpr int blocksPerRound = 8;
-    struct Handed { float cutoff, resonance, spread, morph; };
+    struct Handed
+    {
+        float cutoff, resonance, spread, morph;
+    };
     std::array<Handed, blocksPerRound> handed {};
     std::vector<double> nodeTimes, engineTimes, overheads;
     int block = 0;

@@ -118,8 +118,11 @@ struct LowPassChain
         for (int s = 1; s < StagesPerSection; ++s)
         {
             auto& stage = stages[(size_t) s];
-            stage.b0 = stages[0].b0; stage.b1 = stages[0].b1; stage.b2 = stages[0].b2;
-            stage.a1 = stages[0].a1; stage.a2 = stages[0].a2;
+            stage.b0 = stages[0].b0;
+            stage.b1 = stages[0].b1;
+            stage.b2 = stages[0].b2;
+            stage.a1 = stages[0].a1;
+            stage.a2 = stages[0].a2;
         }
     }
 
@@ -175,10 +178,16 @@ struct CrossoverWithDryPath
         lowPass1.designLowPass (frequency, butterworthQ, sampleRate);
         highPass1.designHighPass (frequency, butterworthQ, sampleRate);
         dryAllPass.designAllPass (frequency, butterworthQ, sampleRate);
-        lowPass2.b0 = lowPass1.b0; lowPass2.b1 = lowPass1.b1; lowPass2.b2 = lowPass1.b2;
-        lowPass2.a1 = lowPass1.a1; lowPass2.a2 = lowPass1.a2;
-        highPass2.b0 = highPass1.b0; highPass2.b1 = highPass1.b1; highPass2.b2 = highPass1.b2;
-        highPass2.a1 = highPass1.a1; highPass2.a2 = highPass1.a2;
+        lowPass2.b0 = lowPass1.b0;
+        lowPass2.b1 = lowPass1.b1;
+        lowPass2.b2 = lowPass1.b2;
+        lowPass2.a1 = lowPass1.a1;
+        lowPass2.a2 = lowPass1.a2;
+        highPass2.b0 = highPass1.b0;
+        highPass2.b1 = highPass1.b1;
+        highPass2.b2 = highPass1.b2;
+        highPass2.a1 = highPass1.a1;
+        highPass2.a2 = highPass1.a2;
     }
 
     void prepare (float rate, float frequency, bool isMoving)
@@ -298,8 +307,12 @@ struct Phaser
         {
             auto& l = left[(size_t) j];
             auto& r = right[(size_t) j];
-            l.g = left[0].g; l.k = left[0].k; l.h = left[0].h;
-            r.g = right[0].g; r.k = right[0].k; r.h = right[0].h;
+            l.g = left[0].g;
+            l.k = left[0].k;
+            l.h = left[0].h;
+            r.g = right[0].g;
+            r.k = right[0].k;
+            r.h = right[0].h;
         }
     }
 
@@ -395,8 +408,7 @@ struct Comb
         const int index = (int) position;
         const int next = index + 1 == length ? 0 : index + 1;
         const float fraction = position - (float) index;
-        const auto read = [&] (const std::vector<float>& line)
-        {
+        const auto read = [&] (const std::vector<float>& line) {
             return (1.0f - fraction) * line[(size_t) index] + fraction * line[(size_t) next];
         };
 
@@ -496,8 +508,7 @@ struct CombBank
             if constexpr (hasPreFilter)
                 preFilter.process (l, r);
 
-            combA.process (l, r, [this] (float& a, float& b)
-            {
+            combA.process (l, r, [this] (float& a, float& b) {
                 if constexpr (hasLoopFilters)
                     loopA.process (a, b);
 
@@ -508,8 +519,7 @@ struct CombBank
             if constexpr (hasMiddleFilter)
                 middleFilter.process (l, r);
 
-            combB.process (l, r, [this] (float& a, float& b)
-            {
+            combB.process (l, r, [this] (float& a, float& b) {
                 if constexpr (hasLoopFilters)
                     loopB.process (a, b);
 

@@ -15,8 +15,7 @@ namespace
 {
 // VARNEL_BASELINE_LANES=1 runs every benchmark with the engine's baseline lane kernels (SSE2 on
 // x86-64), as on a processor without AVX2.
-const bool baselineLanesChosen = []
-{
+const bool baselineLanesChosen = [] {
     const auto* choice = std::getenv ("VARNEL_BASELINE_LANES");
     const bool baseline = choice != nullptr && choice[0] == '1';
 
@@ -67,14 +66,14 @@ void runFloor (benchmark::State& state, bool moving)
     varnel::bench::reportTimePerFrame (state, blockSize, timingStart);
 }
 
-void BM_FloorBiquadStatic (benchmark::State& state)         { runFloor<varnel::bench::floors::LowPassChain<1>> (state, false); }
-void BM_FloorBiquadMoving (benchmark::State& state)         { runFloor<varnel::bench::floors::LowPassChain<1>> (state, true); }
-void BM_FloorEightSectionsStatic (benchmark::State& state)  { runFloor<varnel::bench::floors::LowPassChain<8>> (state, false); }
-void BM_FloorEightSectionsMoving (benchmark::State& state)  { runFloor<varnel::bench::floors::LowPassChain<8>> (state, true); }
-void BM_FloorCombBankStatic (benchmark::State& state)      { runFloor<varnel::bench::floors::CombBank<4, 1>> (state, false); }
-void BM_FloorCombBankMoving (benchmark::State& state)      { runFloor<varnel::bench::floors::CombBank<4, 1>> (state, true); }
-void BM_FloorPhaserStatic (benchmark::State& state)         { runFloor<varnel::bench::floors::Phaser> (state, false); }
-void BM_FloorPhaserMoving (benchmark::State& state)         { runFloor<varnel::bench::floors::Phaser> (state, true); }
+void BM_FloorBiquadStatic (benchmark::State& state) { runFloor<varnel::bench::floors::LowPassChain<1>> (state, false); }
+void BM_FloorBiquadMoving (benchmark::State& state) { runFloor<varnel::bench::floors::LowPassChain<1>> (state, true); }
+void BM_FloorEightSectionsStatic (benchmark::State& state) { runFloor<varnel::bench::floors::LowPassChain<8>> (state, false); }
+void BM_FloorEightSectionsMoving (benchmark::State& state) { runFloor<varnel::bench::floors::LowPassChain<8>> (state, true); }
+void BM_FloorCombBankStatic (benchmark::State& state) { runFloor<varnel::bench::floors::CombBank<4, 1>> (state, false); }
+void BM_FloorCombBankMoving (benchmark::State& state) { runFloor<varnel::bench::floors::CombBank<4, 1>> (state, true); }
+void BM_FloorPhaserStatic (benchmark::State& state) { runFloor<varnel::bench::floors::Phaser> (state, false); }
+void BM_FloorPhaserMoving (benchmark::State& state) { runFloor<varnel::bench::floors::Phaser> (state, true); }
 
 void BM_FloorOversampling4x (benchmark::State& state)
 {

@@ -80,7 +80,7 @@ struct Summary
     int worstType = 0;
 };
 
-Summary summarise (std::vector<BlockRecord> records, float BlockRecord::* time)
+Summary summarise (std::vector<BlockRecord> records, float BlockRecord::*time)
 {
     Summary summary;
 
@@ -155,8 +155,7 @@ void setFilterType (HVXVarnelFilterNode& node, int type)
     // Node properties belong to the message thread, as the editor and state loads set them there.
     std::pair<HVXVarnelFilterNode*, int> change { &node, type };
     juce::MessageManager::getInstance()->callFunctionOnMessageThread (
-        [] (void* context) -> void*
-        {
+        [] (void* context) -> void* {
             const auto& [filterNode, mode] = *static_cast<std::pair<HVXVarnelFilterNode*, int>*> (context);
             filterNode->getNodeState().setProperty ("FilterMode", mode, nullptr);
             return nullptr;

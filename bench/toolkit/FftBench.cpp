@@ -87,7 +87,11 @@ void reportPoints (benchmark::State& state, int points)
     state.SetItemsProcessed ((int64_t) state.iterations() * points);
 }
 
-enum class Library { toolkit, fftw };
+enum class Library
+{
+    toolkit,
+    fftw
+};
 
 template <typename T, Library library>
 void complexTransform (benchmark::State& state)

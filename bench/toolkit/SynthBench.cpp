@@ -42,8 +42,7 @@ void BM_PlainSinfOscillator (benchmark::State& state)
 {
     float phase = 0.0f;
     const float step = 2.0f * (float) M_PI * 440.0f / fs;
-    runBlocks (state, [&] (float* out)
-    {
+    runBlocks (state, [&] (float* out) {
         for (int i = 0; i < blockSize; ++i)
         {
             out[i] = std::sin (phase);
@@ -65,8 +64,7 @@ void BM_Wavetable (benchmark::State& state)
         synth_wavetable_set_frame (&osc, spectrum.data(), frame);
     const std::vector<int32_t> phaseMod (blockSize, 0);
     float morph = 0.0f;
-    runBlocks (state, [&] (float* out)
-    {
+    runBlocks (state, [&] (float* out) {
         morph = morph > 1.0f ? 0.0f : morph + 0.01f;
         synth_wavetable_render (&osc, out, blockSize, 1.0f / blockSize, 0.5f, 0.0f, morph, phaseMod.data());
     });
@@ -78,8 +76,7 @@ void BM_FmOperator (benchmark::State& state)
     FmOperator fm;
     synth_fm_init (&fm, 20.0f, 20000.0f, fs);
     const std::vector<int32_t> phaseMod (blockSize, 0);
-    runBlocks (state, [&] (float* out)
-    {
+    runBlocks (state, [&] (float* out) {
         synth_fm_render (&fm, out, blockSize, 1.0f / blockSize, 0.5f, 0.8f, 0.3f, phaseMod.data(), false);
     });
     synth_fm_release();
@@ -92,8 +89,7 @@ void BM_FmPair (benchmark::State& state)
     synth_fm_init (&modulator, 20.0f, 20000.0f, fs);
     synth_fm_init (&carrier, 20.0f, 20000.0f, fs);
     std::vector<int32_t> bus (blockSize);
-    runBlocks (state, [&] (float* out)
-    {
+    runBlocks (state, [&] (float* out) {
         synth_fm_render_phase (&modulator, bus.data(), blockSize, 1.0f / blockSize, 0.4f, 0.2f, 0.0f, nullptr, false);
         synth_fm_render (&carrier, out, blockSize, 1.0f / blockSize, 0.5f, 0.8f, 0.0f, bus.data(), false);
     });
@@ -107,8 +103,7 @@ void BM_BlepOscillator (benchmark::State& state)
     synth_blep_osc_init (&osc, 20.0f, 20000.0f, fs);
     synth_blep_osc_set_pulse (&osc, (int) state.range (0));
     const std::vector<int32_t> phaseMod (blockSize, 0);
-    runBlocks (state, [&] (float* out)
-    {
+    runBlocks (state, [&] (float* out) {
         synth_blep_osc_render (&osc, out, blockSize, 1.0f / blockSize, 0.6f, 0.3f, phaseMod.data());
     });
     synth_blep_osc_release();
@@ -139,8 +134,7 @@ void BM_SamplePlayer (benchmark::State& state)
     synth_sampler_prepare (&player, buf.data(), length, length / 2, fs);
     std::vector<float> out (blockSize);
     synth_sampler_render (&player, out.data(), buf.data(), 0, 0.0f, 0.87f, length, 0, (float) (length / 2));
-    runBlocks (state, [&] (float* o)
-    {
+    runBlocks (state, [&] (float* o) {
         synth_sampler_render (&player, o, buf.data(), blockSize, 0.0f, 0.87f, length, -1, (float) (length / 2));
     });
     synth_sampler_release();
@@ -169,8 +163,7 @@ void BM_StateVariableFilter (benchmark::State& state)
     synth_svf_init (&svf, fs, 20.0f);
     synth_svf_set_mode (&svf, 1);
     const bool driven = state.range (0) != 0;
-    runInPlace (state, [&] (float* buf)
-    {
+    runInPlace (state, [&] (float* buf) {
         if (driven)
             synth_svf_process_driven (&svf, buf, blockSize, 1.0f / blockSize, 0.6f, 0.7f);
         else
@@ -217,8 +210,7 @@ void BM_FractionalDelay (benchmark::State& state)
     synth_fracdelay_init (&fd, 1000.0f);
     const auto in = noise (blockSize, 5);
     float delay = 10.0f;
-    runBlocks (state, [&] (float* out)
-    {
+    runBlocks (state, [&] (float* out) {
         delay = delay > 900.0f ? 10.0f : delay + 3.7f;
         synth_fracdelay_process (&fd, in.data(), out, blockSize, 1.0f / blockSize, delay);
     });
@@ -232,8 +224,7 @@ void BM_Envelope (benchmark::State& state)
     synth_env_preset (&env, 0);
     synth_env_set_param (&env, 2, 0.5f, 1);
     int calls = 0;
-    runBlocks (state, [&] (float* out)
-    {
+    runBlocks (state, [&] (float* out) {
         if (++calls % 64 == 0)
             synth_env_trigger (&env, (calls / 64) % 2);
         synth_env_render (&env, out, blockSize, 0.0f, 1.0f);

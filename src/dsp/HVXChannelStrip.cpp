@@ -37,7 +37,7 @@ bool differsByMoreThanRounding (float a, float b) noexcept
 {
     const float difference = std::abs (a - b);
     return difference > std::numeric_limits<float>::min()
-        && difference > juce::jmax (std::abs (a), std::abs (b)) * std::numeric_limits<float>::epsilon();
+           && difference > juce::jmax (std::abs (a), std::abs (b)) * std::numeric_limits<float>::epsilon();
 }
 } // namespace
 
@@ -257,9 +257,9 @@ void HVXChannelStrip::modulateAmplitude (int numSamples, const BlockValues& valu
     ampModulator.bipolar = false;
 
     const float level = c < modulatorFadeLowHz
-                          ? 0.0f
-                          : (juce::jmin (c, modulatorFadeHighHz) - modulatorFadeLowHz) * modulatorSilenceDb
-                                / (modulatorFadeHighHz - modulatorFadeLowHz);
+                            ? 0.0f
+                            : (juce::jmin (c, modulatorFadeHighHz) - modulatorFadeLowHz) * modulatorSilenceDb
+                                  / (modulatorFadeHighHz - modulatorFadeLowHz);
     ampModLevelGain.setGainDecibels (level);
 
     // An amount resting at 0 multiplies the modulation away: only the oscillators move on.

@@ -58,10 +58,16 @@ float HVXCombFilterBank::compensationLevelDb (int32_t type, float feedbackAmount
 {
     switch (type)
     {
-        case 0: case 1: case 4:  return -15.0f;
-        case 2: case 3: case 5:  return feedbackAmount < 0.0f ? 6.0f : -6.0f;
-        case 6: case 9: case 11: return -6.0f;
-        default:                 return 0.0f;
+        case 0:
+        case 1:
+        case 4: return -15.0f;
+        case 2:
+        case 3:
+        case 5: return feedbackAmount < 0.0f ? 6.0f : -6.0f;
+        case 6:
+        case 9:
+        case 11: return -6.0f;
+        default: return 0.0f;
     }
 }
 
@@ -87,8 +93,7 @@ std::pair<float, float> HVXCombFilterBank::bandLimits (float cutoff, float posit
     const float top = u >= 0.0f ? juce::jmax (0.875f, x) : x - 0.25f;
     const float highPassPosition = lo + (top - lo) * std::abs (u);
 
-    const auto toHz = [] (float p)
-    {
+    const auto toHz = [] (float p) {
         p = juce::jlimit (0.0f, 1.0f, p);
         return (std::pow (1000.0f, p) - 1.0f) / 999.0f * 19980.0f + 20.0f;
     };
@@ -143,11 +148,13 @@ void HVXCombFilterBank::applyVoicing (const Voicing& voicing, float cutoff, floa
 void HVXCombFilterBank::configureLowpassVoicing (float cutoff, float feedbackAmount, float shift, float spread, bool flange)
 {
     static constexpr Voicing voicing {
+        // clang-format off
         false, 1.0f, preFilterLoopFilters,
         { { { loopA, HVXIIRFilter::ResponseType::BandPass0dB, butterworthQ },
             { loopB, HVXIIRFilter::ResponseType::BandPass0dB, butterworthQ },
             { preFilter, HVXIIRFilter::ResponseType::LowPass2, butterworthQ } } },
         3
+        // clang-format on
     };
 
     applyVoicing (voicing, cutoff, feedbackAmount, shift, spread, flange);
@@ -156,11 +163,13 @@ void HVXCombFilterBank::configureLowpassVoicing (float cutoff, float feedbackAmo
 void HVXCombFilterBank::configureHighpassVoicing (float cutoff, float feedbackAmount, float shift, float spread, bool flange)
 {
     static constexpr Voicing voicing {
+        // clang-format off
         true, -1.0f, preFilterLoopFilters,
         { { { loopA, HVXIIRFilter::ResponseType::BandPass0dB, 0.27059805f },
             { loopB, HVXIIRFilter::ResponseType::BandPass0dB, 0.65328151f },
             { preFilter, HVXIIRFilter::ResponseType::HighPass2, butterworthQ } } },
         3
+        // clang-format on
     };
 
     applyVoicing (voicing, cutoff, feedbackAmount, shift, spread, flange);
@@ -169,12 +178,14 @@ void HVXCombFilterBank::configureHighpassVoicing (float cutoff, float feedbackAm
 void HVXCombFilterBank::configureBandpassVoicing (float cutoff, float feedbackAmount, float shift, float spread, bool flange)
 {
     static constexpr Voicing voicing {
+        // clang-format off
         true, -1.0f, preAndMiddleFilters,
         { { { preFilter, HVXIIRFilter::ResponseType::BandPass0dB, 0.5411961f },
             { middleFilter, HVXIIRFilter::ResponseType::BandPass0dB, 1.306563f },
             { loopA, HVXIIRFilter::ResponseType::BandPass0dB, 0.27059805f },
             { loopB, HVXIIRFilter::ResponseType::BandPass0dB, 0.65328151f } } },
         4
+        // clang-format on
     };
 
     applyVoicing (voicing, cutoff, feedbackAmount, shift, spread, flange);
@@ -278,8 +289,8 @@ void HVXCombFilterBank::runComb (HVXSimpleCombFilter& comb, const RunsInUse& inU
 
     // The loop filters work on what circulates in the loop: the pair the comb leaves at its write
     // position, filtered before it is stored.
-    std::array<Section::RunCursor, sizeof... (LoopFilters)> cursors { Section::RunCursor (sections[loopFilters],
-                                                                                        *inUse.runFor[loopFilters])... };
+    std::array<Section::RunCursor, sizeof...(LoopFilters)> cursors { Section::RunCursor (sections[loopFilters],
+                                                                                         *inUse.runFor[loopFilters])... };
 
     for (int i = 0; i < numFrames; ++i)
     {
@@ -300,16 +311,14 @@ void HVXCombFilterBank::runComb (HVXSimpleCombFilter& comb, const RunsInUse& inU
 
 void HVXCombFilterBank::designRuns (RunsInUse& inUse, int32_t routingInForce, bool dcBlock, int numFrames) noexcept
 {
-    const auto designAhead = [&] (SectionIndex index)
-    {
+    const auto designAhead = [&] (SectionIndex index) {
         sections[index].designAhead (runs[index], numFrames);
         inUse.runFor[index] = &runs[index];
         inUse.used[index] = true;
     };
 
     // Comb B's loop filters take comb A's runs where they step alike, as processInLoopLike does.
-    const auto designAheadLike = [&] (SectionIndex index, SectionIndex twin)
-    {
+    const auto designAheadLike = [&] (SectionIndex index, SectionIndex twin) {
         inUse.runFor[index] = &sections[index].designAheadLike (runs[index], sections[twin], *inUse.runFor[twin], numFrames);
         inUse.used[index] = true;
     };
@@ -389,8 +398,7 @@ void HVXCombFilterBank::getResponse (float frequency, std::complex<float>& left,
     const int32_t activeRouting = routingInForce >= plainCombs && routingInForce <= preAndMiddleFilters ? routingInForce : plainCombs;
 
     // The delays the combs really use: their frequencies are clamped like the combs clamp them.
-    const auto delayFor = [this] (float f)
-    {
+    const auto delayFor = [this] (float f) {
         if (! (f >= HVXSimpleCombFilter::lowestFrequency))
             f = HVXSimpleCombFilter::lowestFrequency;
 
@@ -406,8 +414,7 @@ void HVXCombFilterBank::getResponse (float frequency, std::complex<float>& left,
     std::complex<float> sectionLeft[numSections], sectionRight[numSections];
     std::array<bool, numSections> evaluated {};
 
-    const auto response = [&] (size_t index, bool leftChannel)
-    {
+    const auto response = [&] (size_t index, bool leftChannel) {
         if (! evaluated[index])
         {
             sections[index].getComplexResponse (frequency, sectionLeft[index], sectionRight[index]);
@@ -442,7 +449,7 @@ void HVXCombFilterBank::getResponse (float frequency, std::complex<float>& left,
             const auto t = multiply (c * f, leftChannel ? zLeft : zRight);
             const auto gp = g * p;
             const auto combResponse = comb.feedforward.load (std::memory_order_relaxed) ? multiply (gp, std::complex<float> { 1.0f, 0.0f } + t)
-                                                       : divide (gp, std::complex<float> { 1.0f, 0.0f } - t);
+                                                                                        : divide (gp, std::complex<float> { 1.0f, 0.0f } - t);
 
             auto& out = leftChannel ? left : right;
             out = multiply (out, combResponse);

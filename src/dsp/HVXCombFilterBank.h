@@ -36,11 +36,11 @@ public:
     // How the sections are wired per frame; any other value runs as plainCombs.
     enum Routing : int32_t
     {
-        plainCombs = 0,          // A, B
-        loopFilters = 1,         // A with loopA inside, B with loopB inside
-        doubleLoopFilters = 2,   // A with loopA and secondLoopA inside, B with loopB and secondLoopB
+        plainCombs = 0,           // A, B
+        loopFilters = 1,          // A with loopA inside, B with loopB inside
+        doubleLoopFilters = 2,    // A with loopA and secondLoopA inside, B with loopB and secondLoopB
         preFilterLoopFilters = 3, // preFilter on the input, then as loopFilters
-        preAndMiddleFilters = 4  // preFilter, A with loopA, middleFilter, B with loopB
+        preAndMiddleFilters = 4   // preFilter, A with loopA, middleFilter, B with loopB
     };
 
     HVXCombFilterBank() = default;

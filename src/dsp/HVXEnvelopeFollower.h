@@ -17,10 +17,10 @@ struct HVXEnvelopeFollower
 {
     enum DetectorType
     {
-        Branching = 0,        // one pole, attack coefficient while the input rises, release while it falls
-        BranchingSummed = 1,  // as Branching, with the attack time added to the release time
-        Decoupled = 2,        // release-held peak, then attack smoothing of that peak
-        SmoothDecoupled = 3   // as Decoupled, with a smoothed (not instant) peak release
+        Branching = 0,       // one pole, attack coefficient while the input rises, release while it falls
+        BranchingSummed = 1, // as Branching, with the attack time added to the release time
+        Decoupled = 2,       // release-held peak, then attack smoothing of that peak
+        SmoothDecoupled = 3  // as Decoupled, with a smoothed (not instant) peak release
     };
 
     explicit HVXEnvelopeFollower (float timeConstantNumeratorToUse = -1.0f) noexcept
@@ -118,4 +118,3 @@ inline float HVXEnvelopeFollower::guardDenormal (float value) noexcept
 
     return value;
 }
-

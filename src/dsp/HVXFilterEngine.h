@@ -15,10 +15,14 @@ namespace HVXFilterEngines
 {
 constexpr HVXFilterEngine forMode (HVXFilterMode mode) noexcept
 {
-    if (mode < HVXFilterModes::firstMorphing) return HVXFilterEngine::Cascade;
-    if (mode < HVXFilterModes::firstComb)     return HVXFilterEngine::Morph;
-    if (mode < HVXFilterModes::firstPhaser)   return HVXFilterEngine::Comb;
-    if (mode <= HVXFilterModes::lastMode)     return HVXFilterEngine::Phaser;
+    if (mode < HVXFilterModes::firstMorphing)
+        return HVXFilterEngine::Cascade;
+    if (mode < HVXFilterModes::firstComb)
+        return HVXFilterEngine::Morph;
+    if (mode < HVXFilterModes::firstPhaser)
+        return HVXFilterEngine::Comb;
+    if (mode <= HVXFilterModes::lastMode)
+        return HVXFilterEngine::Phaser;
     return HVXFilterEngine::Cascade;
 }
 } // namespace HVXFilterEngines

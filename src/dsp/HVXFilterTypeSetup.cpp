@@ -57,16 +57,16 @@ CascadeShape stagedShape (HVXFilterMode mode) noexcept
 {
     switch (mode)
     {
-        case Mode::LowPass24:  return { 2, Design::LowPass2 };
-        case Mode::LowPass36:  return { 3, Design::LowPass2 };
-        case Mode::LowPass48:  return { 4, Design::LowPass2 };
+        case Mode::LowPass24: return { 2, Design::LowPass2 };
+        case Mode::LowPass36: return { 3, Design::LowPass2 };
+        case Mode::LowPass48: return { 4, Design::LowPass2 };
         case Mode::HighPass24: return { 2, Design::HighPass2 };
         case Mode::HighPass36: return { 3, Design::HighPass2 };
         case Mode::HighPass48: return { 4, Design::HighPass2 };
         case Mode::BandPass24: return { 2, Design::BandPass };
         case Mode::BandPass36: return { 3, Design::BandPass };
         case Mode::BandPass48: return { 4, Design::BandPass };
-        default:               return { 0, Design::LowPass2 };
+        default: return { 0, Design::LowPass2 };
     }
 }
 
@@ -161,8 +161,7 @@ float HVXFilterTypeSetup::morphResonanceValue (HVXFilterMode mode, float q) noex
 {
     // The Creative and Formant modes take a compressed value: the square root of a line through
     // 0.5 at q0, so their resonance rises more gently than the Q of the Morphing modes.
-    const auto compressed = [q] (float span, float denominator)
-    {
+    const auto compressed = [q] (float span, float denominator) {
         return std::sqrt ((q - q0) * span / denominator + 0.49999997f);
     };
 
@@ -202,9 +201,9 @@ void HVXFilterTypeSetup::setUpEngine (HVXVarnelFilter& filter, HVXFilterMode mod
     switch (HVXFilterEngines::forMode (mode))
     {
         case HVXFilterEngine::Cascade: setUpCascade (filter, mode, cutoff, r, spread); break;
-        case HVXFilterEngine::Morph:   setUpMorph (filter, mode, cutoff, r, spread, m); break;
-        case HVXFilterEngine::Comb:    setUpComb (filter, mode, cutoff, r, spread, m); break;
-        case HVXFilterEngine::Phaser:  setUpPhaser (filter, mode, cutoff, r, spread, m); break;
+        case HVXFilterEngine::Morph: setUpMorph (filter, mode, cutoff, r, spread, m); break;
+        case HVXFilterEngine::Comb: setUpComb (filter, mode, cutoff, r, spread, m); break;
+        case HVXFilterEngine::Phaser: setUpPhaser (filter, mode, cutoff, r, spread, m); break;
         default: break;
     }
 }
@@ -217,13 +216,11 @@ void HVXFilterTypeSetup::setUpCascade (HVXVarnelFilter& filter, HVXFilterMode mo
 
     const float q = resonanceToQ (r);
 
-    const auto setCount = [&filter] (int count)
-    {
+    const auto setCount = [&filter] (int count) {
         filter.numActiveSections.store ((uint64_t) count, std::memory_order_relaxed);
     };
 
-    const auto setSection = [&filter, s] (size_t index, Design type, float frequency, float sectionQ, float gainDb)
-    {
+    const auto setSection = [&filter, s] (size_t index, Design type, float frequency, float sectionQ, float gainDb) {
         filter.sectionQ[index].store (sectionQ, std::memory_order_relaxed);
         filter.sections[index].setParameters (type, frequency, sectionQ, s, gainDb, false);
     };
@@ -319,8 +316,7 @@ void HVXFilterTypeSetup::setUpComb (HVXVarnelFilter& filter, HVXFilterMode mode,
     // (Captured by copy under their own names: clang 14, which builds the fuzzers, cannot capture
     // structured bindings.)
     const auto setCombs = [&bank, left = left, right = right] (float scale, bool feedforwardA, float coefficientA, float levelA,
-                                                float coefficientB, float levelB, float outputLevel, bool dcBlock)
-    {
+                                                               float coefficientB, float levelB, float outputLevel, bool dcBlock) {
         const float scaledLeft = left * scale;
         const float scaledRight = right * scale;
         bank.frequencyLeft.store (scaledLeft, std::memory_order_relaxed);

@@ -39,7 +39,9 @@ public:
     // their table values exactly.
     static float interpolate (const VowelRow& row, float position) noexcept
     {
-        const int segment = position < 0.25f ? 0 : position < 0.5f ? 1 : position < 0.75f ? 2 : 3;
+        const int segment = position < 0.25f ? 0 : position < 0.5f ? 1
+                                               : position < 0.75f  ? 2
+                                                                   : 3;
         const float t = (position - 0.25f * (float) segment) * 4.0f;
 
         return row[(std::size_t) segment] * (1.0f - t) + row[(std::size_t) segment + 1] * t;

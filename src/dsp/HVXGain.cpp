@@ -13,7 +13,6 @@ void HVXGain::setRange (float newSilenceDecibels, float newTopDecibels, float ne
     linearGain = gainFactorFor (lastDecibels);
 }
 
-
 void HVXGain::setGainDecibels (float decibels) noexcept
 {
     setSmoothedValue (0, decibels);

@@ -30,7 +30,7 @@ forcedinline T tangent (T x) noexcept
 {
     const auto x2 = x * x;
     return x * (135135.0 + x2 * (-17325.0 + x2 * (378.0 - x2)))
-         / (135135.0 + x2 * (-62370.0 + x2 * (3150.0 - 28.0 * x2)));
+           / (135135.0 + x2 * (-62370.0 + x2 * (3150.0 - 28.0 * x2)));
 }
 
 template <typename T>
@@ -38,7 +38,7 @@ forcedinline T cosine (T w) noexcept
 {
     const auto w2 = w * w;
     return (39251520.0 + w2 * (-18471600.0 + w2 * (1075032.0 - 14615.0 * w2)))
-         / (39251520.0 + w2 * (1154160.0 + w2 * (16632.0 + 127.0 * w2)));
+           / (39251520.0 + w2 * (1154160.0 + w2 * (16632.0 + 127.0 * w2)));
 }
 
 template <typename T>
@@ -46,7 +46,7 @@ forcedinline T sine (T w) noexcept
 {
     const auto w2 = w * w;
     return w * (11511339840.0 + w2 * (-1640635920.0 + w2 * (52785432.0 - 479249.0 * w2)))
-         / (11511339840.0 + w2 * (277920720.0 + w2 * (3177720.0 + 18361.0 * w2)));
+           / (11511339840.0 + w2 * (277920720.0 + w2 * (3177720.0 + 18361.0 * w2)));
 }
 
 // Low-pass, band-passes, notch and second-order all-pass share one denominator, computed from the
@@ -213,7 +213,7 @@ forcedinline Design<T> design (ResponseType type, double sampleRate, T frequency
             const auto x2 = x * x;
             // The tangent's rational form upside down.
             const auto c = (135135.0 + x2 * (-62370.0 + x2 * (3150.0 - 28.0 * x2)))
-                         / (x * (135135.0 + x2 * (-17325.0 + x2 * (378.0 - x2))));
+                           / (x * (135135.0 + x2 * (-17325.0 + x2 * (378.0 - x2))));
             designFromReciprocal (r, type, c, q);
             break;
         }
@@ -320,18 +320,18 @@ forcedinline void designRunWith (HVXIIRFilter::CoefficientRun& run, ResponseType
 
     switch (type)
     {
-        case F::LowPass2:    designRunOf<Lanes, F::LowPass2>    (run, sampleRate, frequency, q, linearGain, numFrames); break;
-        case F::BandPass:    designRunOf<Lanes, F::BandPass>    (run, sampleRate, frequency, q, linearGain, numFrames); break;
-        case F::HighPass2:   designRunOf<Lanes, F::HighPass2>   (run, sampleRate, frequency, q, linearGain, numFrames); break;
-        case F::Notch:       designRunOf<Lanes, F::Notch>       (run, sampleRate, frequency, q, linearGain, numFrames); break;
-        case F::Peak:        designRunOf<Lanes, F::Peak>        (run, sampleRate, frequency, q, linearGain, numFrames); break;
-        case F::LowShelf:    designRunOf<Lanes, F::LowShelf>    (run, sampleRate, frequency, q, linearGain, numFrames); break;
-        case F::HighShelf:   designRunOf<Lanes, F::HighShelf>   (run, sampleRate, frequency, q, linearGain, numFrames); break;
+        case F::LowPass2: designRunOf<Lanes, F::LowPass2> (run, sampleRate, frequency, q, linearGain, numFrames); break;
+        case F::BandPass: designRunOf<Lanes, F::BandPass> (run, sampleRate, frequency, q, linearGain, numFrames); break;
+        case F::HighPass2: designRunOf<Lanes, F::HighPass2> (run, sampleRate, frequency, q, linearGain, numFrames); break;
+        case F::Notch: designRunOf<Lanes, F::Notch> (run, sampleRate, frequency, q, linearGain, numFrames); break;
+        case F::Peak: designRunOf<Lanes, F::Peak> (run, sampleRate, frequency, q, linearGain, numFrames); break;
+        case F::LowShelf: designRunOf<Lanes, F::LowShelf> (run, sampleRate, frequency, q, linearGain, numFrames); break;
+        case F::HighShelf: designRunOf<Lanes, F::HighShelf> (run, sampleRate, frequency, q, linearGain, numFrames); break;
         case F::BandPass0dB: designRunOf<Lanes, F::BandPass0dB> (run, sampleRate, frequency, q, linearGain, numFrames); break;
-        case F::AllPass2:    designRunOf<Lanes, F::AllPass2>    (run, sampleRate, frequency, q, linearGain, numFrames); break;
-        case F::LowPass1:    designRunOf<Lanes, F::LowPass1>    (run, sampleRate, frequency, q, linearGain, numFrames); break;
-        case F::HighPass1:   designRunOf<Lanes, F::HighPass1>   (run, sampleRate, frequency, q, linearGain, numFrames); break;
-        case F::AllPass1:    designRunOf<Lanes, F::AllPass1>    (run, sampleRate, frequency, q, linearGain, numFrames); break;
+        case F::AllPass2: designRunOf<Lanes, F::AllPass2> (run, sampleRate, frequency, q, linearGain, numFrames); break;
+        case F::LowPass1: designRunOf<Lanes, F::LowPass1> (run, sampleRate, frequency, q, linearGain, numFrames); break;
+        case F::HighPass1: designRunOf<Lanes, F::HighPass1> (run, sampleRate, frequency, q, linearGain, numFrames); break;
+        case F::AllPass1: designRunOf<Lanes, F::AllPass1> (run, sampleRate, frequency, q, linearGain, numFrames); break;
         default: break;
     }
 }
@@ -352,9 +352,9 @@ void designRunWide (HVXIIRFilter::CoefficientRun& run, ResponseType type, double
 #endif
 } // namespace
 
-double HVXIIRFilter::tanApproximation (double x) noexcept  { return tangent (x); }
-double HVXIIRFilter::cosApproximation (double w) noexcept  { return cosine (w); }
-double HVXIIRFilter::sinApproximation (double w) noexcept  { return sine (w); }
+double HVXIIRFilter::tanApproximation (double x) noexcept { return tangent (x); }
+double HVXIIRFilter::cosApproximation (double w) noexcept { return cosine (w); }
+double HVXIIRFilter::sinApproximation (double w) noexcept { return sine (w); }
 
 void HVXIIRFilter::designCoefficients (Coefficients& record, ResponseType type, double sampleRate,
                                        double frequency, double q, double linearGain) noexcept

@@ -14,13 +14,13 @@ public:
     enum class ResponseType : int
     {
         LowPass2 = 0,
-        BandPass = 1,       // peak gain equal to Q (constant skirt)
+        BandPass = 1, // peak gain equal to Q (constant skirt)
         HighPass2 = 2,
         Notch = 3,
         Peak = 4,
         LowShelf = 5,
         HighShelf = 6,
-        BandPass0dB = 7,    // 0 dB peak gain
+        BandPass0dB = 7, // 0 dB peak gain
         AllPass2 = 8,
         LowPass1 = 9,
         HighPass1 = 10,
@@ -38,7 +38,7 @@ public:
         double b1 = 0.0;
         double b2 = 0.0;
         double b0 = 1.0;
-        juce::int64 order = 0;  // 2 for second-order designs, 1 for first-order designs
+        juce::int64 order = 0; // 2 for second-order designs, 1 for first-order designs
 
         bool operator== (const Coefficients&) const = default;
     };

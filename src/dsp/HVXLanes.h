@@ -8,7 +8,7 @@
 
 // SSE2 is the baseline of every x86-64 build (Linux and MinGW alike): its square-root instructions
 // serve the lanes' square root.
-#if (defined (__GNUC__) || defined (__clang__)) && defined (__SSE2__)
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__SSE2__)
  #include <emmintrin.h>
  #define HVX_LANES_HAVE_SSE2_SQRT 1
 #else
@@ -29,7 +29,7 @@ struct HVXLanes
 {
     static constexpr int size = N;
 
-#if defined (__GNUC__) || defined (__clang__)
+#if defined(__GNUC__) || defined(__clang__)
     typedef T Vector __attribute__ ((vector_size (sizeof (T) * N)));
     Vector v;
 
@@ -50,14 +50,14 @@ struct HVXLanes
         return r;
     }
 
-    void store (T* destination) const noexcept      { std::memcpy (destination, &v, sizeof (Vector)); }
-    T operator[] (int lane) const noexcept          { return v[lane]; }
+    void store (T* destination) const noexcept { std::memcpy (destination, &v, sizeof (Vector)); }
+    T operator[] (int lane) const noexcept { return v[lane]; }
 
     friend HVXLanes operator+ (HVXLanes a, HVXLanes b) noexcept { return from (a.v + b.v); }
     friend HVXLanes operator- (HVXLanes a, HVXLanes b) noexcept { return from (a.v - b.v); }
     friend HVXLanes operator* (HVXLanes a, HVXLanes b) noexcept { return from (a.v * b.v); }
     friend HVXLanes operator/ (HVXLanes a, HVXLanes b) noexcept { return from (a.v / b.v); }
-    friend HVXLanes operator- (HVXLanes a) noexcept             { return from (-a.v); }
+    friend HVXLanes operator- (HVXLanes a) noexcept { return from (-a.v); }
 
     // Lane by lane: x where x > limit, else limit (so a NaN lane ends at the limit).
     friend HVXLanes atLeast (HVXLanes x, HVXLanes limit) noexcept { return from (x.v > limit.v ? x.v : limit.v); }
@@ -78,7 +78,7 @@ struct HVXLanes
     HVXLanes<U, N> convertTo() const noexcept
     {
         HVXLanes<U, N> r;
-        r.v = __builtin_convertvector (v, typename HVXLanes<U, N>::Vector);
+        r.v = __builtin_convertvector(v, typename HVXLanes<U, N>::Vector);
         return r;
     }
 
@@ -95,7 +95,11 @@ public:
     T v[N];
 
     HVXLanes() noexcept = default;
-    HVXLanes (T x) noexcept { for (auto& lane : v) lane = x; }
+    HVXLanes (T x) noexcept
+    {
+        for (auto& lane : v)
+            lane = x;
+    }
 
     static HVXLanes of (T first, T second) noexcept
     {
@@ -113,8 +117,8 @@ public:
         return r;
     }
 
-    void store (T* destination) const noexcept      { std::memcpy (destination, v, sizeof (v)); }
-    T operator[] (int lane) const noexcept          { return v[lane]; }
+    void store (T* destination) const noexcept { std::memcpy (destination, v, sizeof (v)); }
+    T operator[] (int lane) const noexcept { return v[lane]; }
 
     template <typename Op>
     static HVXLanes map (HVXLanes a, HVXLanes b, Op op) noexcept
@@ -125,12 +129,30 @@ public:
         return r;
     }
 
-    friend HVXLanes operator+ (HVXLanes a, HVXLanes b) noexcept { return map (a, b, [] (T x, T y) { return x + y; }); }
-    friend HVXLanes operator- (HVXLanes a, HVXLanes b) noexcept { return map (a, b, [] (T x, T y) { return x - y; }); }
-    friend HVXLanes operator* (HVXLanes a, HVXLanes b) noexcept { return map (a, b, [] (T x, T y) { return x * y; }); }
-    friend HVXLanes operator/ (HVXLanes a, HVXLanes b) noexcept { return map (a, b, [] (T x, T y) { return x / y; }); }
-    friend HVXLanes operator- (HVXLanes a) noexcept             { return map (a, a, [] (T x, T) { return -x; }); }
-    friend HVXLanes atLeast (HVXLanes x, HVXLanes limit) noexcept { return map (x, limit, [] (T a, T b) { return a > b ? a : b; }); }
+    friend HVXLanes operator+ (HVXLanes a, HVXLanes b) noexcept
+    {
+        return map (a, b, [] (T x, T y) { return x + y; });
+    }
+    friend HVXLanes operator- (HVXLanes a, HVXLanes b) noexcept
+    {
+        return map (a, b, [] (T x, T y) { return x - y; });
+    }
+    friend HVXLanes operator* (HVXLanes a, HVXLanes b) noexcept
+    {
+        return map (a, b, [] (T x, T y) { return x * y; });
+    }
+    friend HVXLanes operator/ (HVXLanes a, HVXLanes b) noexcept
+    {
+        return map (a, b, [] (T x, T y) { return x / y; });
+    }
+    friend HVXLanes operator- (HVXLanes a) noexcept
+    {
+        return map (a, a, [] (T x, T) { return -x; });
+    }
+    friend HVXLanes atLeast (HVXLanes x, HVXLanes limit) noexcept
+    {
+        return map (x, limit, [] (T a, T b) { return a > b ? a : b; });
+    }
 
     friend HVXLanes ifGreater (HVXLanes a, HVXLanes b, HVXLanes whenTrue, HVXLanes whenFalse) noexcept
     {
@@ -165,7 +187,7 @@ public:
     friend HVXLanes sqrt (HVXLanes x) noexcept
     {
 #if HVX_LANES_HAVE_SSE2_SQRT
-        if constexpr ((std::is_same_v<T, double> || std::is_same_v<T, float>) && sizeof (x.v) % sseBytes == 0)
+        if constexpr ((std::is_same_v<T, double> || std::is_same_v<T, float>) &&sizeof (x.v) % sseBytes == 0)
         {
             // 16 bytes at a time: the baseline's instruction, also inside a wide kernel.
             HVXLanes r;
@@ -219,14 +241,13 @@ private:
 // (16-byte lanes, SSE2 on x86-64) and once with HVX_LANES_WIDE_TARGET (32-byte lanes, AVX2), picks
 // the wide one when hvxWideLanesAvailable() says the processor runs it. Both give the same numbers:
 // AVX2 has the same IEEE operations, and without FMA in the target nothing can be fused.
-#if (defined (__GNUC__) || defined (__clang__)) && (defined (__x86_64__) || defined (__i386__))
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
  #define HVX_LANES_HAVE_WIDE_TARGET 1
  #define HVX_LANES_WIDE_TARGET __attribute__ ((target ("avx2")))
 
 // Asked once while the library loads, so the audio thread only reads a flag. Tests switch the wide
 // lanes off to run the baseline kernels on a processor that has both.
-inline std::atomic<bool> hvxWideLanesEnabled { []
-{
+inline std::atomic<bool> hvxWideLanesEnabled { [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports ("avx2") != 0;
 }() };

@@ -214,8 +214,7 @@ void HVXMonoTPTFilter::copyFrom (const HVXMonoTPTFilter& source) noexcept
     float sourceRate = 44100.0f, sourceBlockSize = 0.0f, sourceCutoff = preparedCutoff, sourceQ = preparedQ;
     Coefficients sourceCoefficients;
 
-    source.published.lock.read ([&]
-    {
+    source.published.lock.read ([&] {
         const auto& p = source.published;
         sourceRate = p.sampleRate.load (std::memory_order_relaxed);
         sourceBlockSize = p.blockSize.load (std::memory_order_relaxed);
@@ -243,8 +242,7 @@ void HVXMonoTPTFilter::copyFrom (const HVXMonoTPTFilter& source) noexcept
 
 void HVXMonoTPTFilter::publish() noexcept
 {
-    published.lock.write ([this]
-    {
+    published.lock.write ([this] {
         auto& p = published;
         p.sampleRate.store (sampleRate, std::memory_order_relaxed);
         p.blockSize.store (blockSize, std::memory_order_relaxed);
@@ -300,8 +298,7 @@ void HVXMonoTPTFilter::designStepped (DesignRun& run) noexcept
 bool HVXMonoTPTFilter::takeRunOf (const HVXMonoTPTFilter& twin, const DesignRun& twinRun, const DesignRun& run) noexcept
 {
     const auto numDesigned = run.numDesigned;
-    const auto sameValues = [numDesigned] (const float* a, const float* b)
-    {
+    const auto sameValues = [numDesigned] (const float* a, const float* b) {
         return std::memcmp (a, b, sizeof (float) * (size_t) numDesigned) == 0;
     };
 

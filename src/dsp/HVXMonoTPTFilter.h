@@ -28,13 +28,17 @@ public:
 
     using enum OutputType;
 
-    enum ValueIndex { cutoff = 0, q = 1 };
+    enum ValueIndex
+    {
+        cutoff = 0,
+        q = 1
+    };
 
     struct Coefficients
     {
-        float g = 0.0f;     // integrator gain, the prewarped tangent of the cutoff
-        float h = 0.0f;     // 1 / (g^2 + k g + 1)
-        float k = 0.0f;     // damping, 1 / Q
+        float g = 0.0f; // integrator gain, the prewarped tangent of the cutoff
+        float h = 0.0f; // 1 / (g^2 + k g + 1)
+        float k = 0.0f; // damping, 1 / Q
         OutputType outputType = AllPass;
     };
 
@@ -75,7 +79,7 @@ public:
         alignas (32) float g[maxLength];
         alignas (32) float h[maxLength];
         alignas (32) float k[maxLength];
-        int numDesigned = 0;   // frames 0 .. numDesigned - 1 take these; the rest the set in force
+        int numDesigned = 0; // frames 0 .. numDesigned - 1 take these; the rest the set in force
         OutputType outputType = AllPass;
 
         // The stepped values each frame was designed from, for a stage that may take the run.
@@ -160,12 +164,12 @@ private:
 
         switch (type)
         {
-            case LowPass:   return lp;
-            case BandPass:  return bp;
-            case HighPass:  return hp;
-            case Notch:     return x - k * bp;
-            case AllPass:   return x - 2.0f * k * bp;
-            default:        return 0.0f;
+            case LowPass: return lp;
+            case BandPass: return bp;
+            case HighPass: return hp;
+            case Notch: return x - k * bp;
+            case AllPass: return x - 2.0f * k * bp;
+            default: return 0.0f;
         }
     }
 };

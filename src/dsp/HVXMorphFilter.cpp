@@ -75,8 +75,7 @@ const float* HVXMorphFilter::formantAmplitudesAt (int vowelMode, float smoothedM
         amplitudeCache.amplitudes[0] = 1.0f;
 
         for (int k = 1; k < HVXFormantTables::getNumFormants (vowelMode); ++k)
-            amplitudeCache.amplitudes[(std::size_t) k]
-                = HVXFormantTables::interpolate (HVXFormantTables::getAmplitudeRow (vowelMode, k), smoothedMorph);
+            amplitudeCache.amplitudes[(std::size_t) k] = HVXFormantTables::interpolate (HVXFormantTables::getAmplitudeRow (vowelMode, k), smoothedMorph);
     }
 
     return amplitudeCache.amplitudes.data();
@@ -275,10 +274,9 @@ void HVXMorphFilter::processRun (float* left, float* right, int numFrames) noexc
 
     // The display reads the position of the last frame; a change within the run is noted once.
     if (numFrames > 0)
-        noteMorph (smoothedMorph[numFrames - 1], std::any_of (smoothedMorph, smoothedMorph + numFrames, [this] (float g)
-        {
-            return g != lastMorph.load (std::memory_order_relaxed);
-        }));
+        noteMorph (smoothedMorph[numFrames - 1], std::any_of (smoothedMorph, smoothedMorph + numFrames, [this] (float g) {
+                       return g != lastMorph.load (std::memory_order_relaxed);
+                   }));
 
     const int currentMode = mode.load (std::memory_order_relaxed);
 

@@ -64,7 +64,11 @@ public:
     static constexpr int numSections = 8;
 
     // The smoothed values of the base, both with the linear ramp.
-    enum ValueIndex { morph = 0, resonance = 1 };
+    enum ValueIndex
+    {
+        morph = 0,
+        resonance = 1
+    };
 
     using Section = HVXMultiFilter<0>;
 

@@ -77,7 +77,6 @@ struct StaticPath
         sections[index].processFrameWithRecords (x.left, x.right);
         return x;
     }
-
 };
 
 template <typename Path>
@@ -137,8 +136,8 @@ forcedinline Frame morphBlend (Frame a, Frame b, Frame c, Frame d, Segment segme
 {
     switch (segment.index)
     {
-        case 0:  return quad (a, b, segment.t);
-        case 1:  return quad (b, c, segment.t);
+        case 0: return quad (a, b, segment.t);
+        case 1: return quad (b, c, segment.t);
         default: return lin (c, d, segment.t);
     }
 }
@@ -168,8 +167,8 @@ Frame processPairs (Path& s, int mode, Frame x, Segment segment) noexcept
 
         switch (segment.index)
         {
-            case 0:  return lin (p0, p0 + p1, t);
-            case 1:  return lin (p0 + p1, p0 + p2, t);
+            case 0: return lin (p0, p0 + p1, t);
+            case 1: return lin (p0 + p1, p0 + p2, t);
             default: return lin (p0 + p2, n, t);
         }
     }
@@ -178,8 +177,8 @@ Frame processPairs (Path& s, int mode, Frame x, Segment segment) noexcept
     {
         switch (segment.index)
         {
-            case 0:  return lin (p0, p1, t);
-            case 1:  return lin (p1, p2, t);
+            case 0: return lin (p0, p1, t);
+            case 1: return lin (p1, p2, t);
             default: return lin (p2, p0, t);
         }
     }
@@ -190,8 +189,8 @@ Frame processPairs (Path& s, int mode, Frame x, Segment segment) noexcept
     {
         switch (segment.index)
         {
-            case 0:  return quad (p0, p1, t);
-            case 1:  return quad (p1, p2, t);
+            case 0: return quad (p0, p1, t);
+            case 1: return quad (p1, p2, t);
             default: return quad (p2, p3, t);
         }
     }
@@ -200,16 +199,16 @@ Frame processPairs (Path& s, int mode, Frame x, Segment segment) noexcept
     {
         switch (segment.index)
         {
-            case 0:  return { p0.left + t * p1.left, p0.right + t * p1.right };
-            case 1:  return p0 + lin (p1, p2, t);
+            case 0: return { p0.left + t * p1.left, p0.right + t * p1.right };
+            case 1: return p0 + lin (p1, p2, t);
             default: return p0 + lin (p2, p3, t);
         }
     }
 
     switch (segment.index)
     {
-        case 0:  return lin (p0, p1, t);
-        case 1:  return lin (p1, p2, t);
+        case 0: return lin (p0, p1, t);
+        case 1: return lin (p1, p2, t);
         default: return lin (p2, p3, t);
     }
 }
@@ -448,8 +447,8 @@ bool processRunInChains (Sections& s, Runs runs, int mode, float* left, float* r
 // first, on its own copy of the input; the route then blends each frame from those outputs.
 struct RunPlan
 {
-    unsigned int pairHeads = 0;  // bit k: sections k and k + 1 in series on the input
-    unsigned int singles = 0;    // bit k: section k alone on the input
+    unsigned int pairHeads = 0; // bit k: sections k and k + 1 in series on the input
+    unsigned int singles = 0;   // bit k: section k alone on the input
 };
 
 constexpr unsigned int bit (int k) noexcept { return 1u << k; }
@@ -503,8 +502,7 @@ struct SectionOutputs
 void runPlan (Sections& s, Runs runs, const RunPlan& plan, const float* left, const float* right, SectionOutputs& out,
               int numFrames) noexcept
 {
-    const auto copyInput = [&] (std::size_t k)
-    {
+    const auto copyInput = [&] (std::size_t k) {
         std::copy (left, left + numFrames, out.left[k]);
         std::copy (right, right + numFrames, out.right[k]);
     };

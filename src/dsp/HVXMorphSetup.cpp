@@ -230,7 +230,11 @@ void setUpScatter (Result& r, int mode, float f, float resonance, float m, float
         setQPair (r, 0, qs);
     }
 
-    const struct { ResponseType type; float frequency; } pairs[] = {
+    const struct
+    {
+        ResponseType type;
+        float frequency;
+    } pairs[] = {
         { lowPass, f + (0.25f * f - f) * m },
         { highPass, f + (4.0f * f - f) * m },
         { lowPass, f + (0.125f * f - f) * u },
@@ -372,15 +376,15 @@ float flutterLowPassQ (float resonance, float m) noexcept
     if (m < 0.5f)
     {
         const float t = 2.0f * m;
-        return t <= 0.0f ? 0.5f * resonance
-             : t >= 1.0f ? creativeResonanceFloor
-                         : 0.5f * resonance * (1.0f - t) + t * creativeResonanceFloor;
+        return t <= 0.0f   ? 0.5f * resonance
+               : t >= 1.0f ? creativeResonanceFloor
+                           : 0.5f * resonance * (1.0f - t) + t * creativeResonanceFloor;
     }
 
     const float t = 2.0f * m - 1.0f;
-    return t <= 0.0f ? creativeResonanceFloor
-         : t >= 1.0f ? 0.5f * resonance
-                     : 0.5f * resonance * t + (1.0f - t) * creativeResonanceFloor;
+    return t <= 0.0f   ? creativeResonanceFloor
+           : t >= 1.0f ? 0.5f * resonance
+                       : 0.5f * resonance * t + (1.0f - t) * creativeResonanceFloor;
 }
 
 void setUpFlutter (Result& r, float f, float resonance, float m) noexcept
@@ -506,35 +510,35 @@ HVXMorphSetup::Result HVXMorphSetup::compute (int mode, float f, float resonance
     {
         case Mode::Morph12:
         case Mode::Morph24Simple:
-        case Mode::Morph24:                 setUpMorph (r, mode, f, resonance); break;
-        case Mode::CrestSimple:             setUpCrestSimple (r, f, resonance); break;
-        case Mode::Crest:                   setUpCrest (r, f, resonance); break;
-        case Mode::BassMorphSimple:         setUpBassMorphSimple (r, f, resonance, m); break;
-        case Mode::BassMorph:               setUpBassMorph (r, f, resonance, m); break;
-        case Mode::ShiftySimple:            setUpShiftySimple (r, f, resonance, m); break;
-        case Mode::Shifty:                  setUpShifty (r, f, resonance, m); break;
-        case Mode::TransferSimple:          setUpTransferSimple (r, f, resonance, m, u); break;
-        case Mode::Transfer:                setUpTransfer (r, f, resonance, m, u); break;
+        case Mode::Morph24: setUpMorph (r, mode, f, resonance); break;
+        case Mode::CrestSimple: setUpCrestSimple (r, f, resonance); break;
+        case Mode::Crest: setUpCrest (r, f, resonance); break;
+        case Mode::BassMorphSimple: setUpBassMorphSimple (r, f, resonance, m); break;
+        case Mode::BassMorph: setUpBassMorph (r, f, resonance, m); break;
+        case Mode::ShiftySimple: setUpShiftySimple (r, f, resonance, m); break;
+        case Mode::Shifty: setUpShifty (r, f, resonance, m); break;
+        case Mode::TransferSimple: setUpTransferSimple (r, f, resonance, m, u); break;
+        case Mode::Transfer: setUpTransfer (r, f, resonance, m, u); break;
         case Mode::ScatterSimple:
-        case Mode::Scatter:                 setUpScatter (r, mode, f, resonance, m, u); break;
-        case Mode::BandReject:              setUpBandReject (r, f, resonance, m); break;
+        case Mode::Scatter: setUpScatter (r, mode, f, resonance, m, u); break;
+        case Mode::BandReject: setUpBandReject (r, f, resonance, m); break;
         case Mode::VariNotch:
-        case Mode::DualBandPass:            setUpNotchOrDualBand (r, mode, f, resonance, m); break;
+        case Mode::DualBandPass: setUpNotchOrDualBand (r, mode, f, resonance, m); break;
         case Mode::VowelMid12:
-        case Mode::VowelLowPass12:          setUpVowel12 (r, mode, f, resonance, m); break;
+        case Mode::VowelLowPass12: setUpVowel12 (r, mode, f, resonance, m); break;
         case Mode::VowelLowPass24:
         case Mode::VowelMid24:
-        case Mode::VowelFull24:             setUpVowel24 (r, mode, f, resonance, m); break;
-        case Mode::Barber:                  setUpBarber (r, f, resonance, m); break;
-        case Mode::LowPassBarber:           setUpLowPassBarber (r, f, resonance, m); break;
-        case Mode::Flutter:                 setUpFlutter (r, f, resonance, m); break;
+        case Mode::VowelFull24: setUpVowel24 (r, mode, f, resonance, m); break;
+        case Mode::Barber: setUpBarber (r, f, resonance, m); break;
+        case Mode::LowPassBarber: setUpLowPassBarber (r, f, resonance, m); break;
+        case Mode::Flutter: setUpFlutter (r, f, resonance, m); break;
         case Mode::Snarl:
-        case Mode::Howl:                    setUpSnarlOrHowl (r, mode, f, resonance, m); break;
-        case Mode::Series:                  setUpSeries (r, f, resonance, m); break;
+        case Mode::Howl: setUpSnarlOrHowl (r, mode, f, resonance, m); break;
+        case Mode::Series: setUpSeries (r, f, resonance, m); break;
         case Mode::LowPassHarmonicBands:
         case Mode::HarmonicPeaks:
-        case Mode::HarmonicBands:           setUpHarmonics (r, mode, f, resonance); break;
-        default:                            break;
+        case Mode::HarmonicBands: setUpHarmonics (r, mode, f, resonance); break;
+        default: break;
     }
 
     return r;

@@ -20,7 +20,7 @@ public:
         HVXIIRFilter::ResponseType type = HVXIIRFilter::ResponseType::LowPass2;
         float frequency = 0.0f; // Hz, before the section clamps it
         float q = 0.0f;
-        float gainDb = 0.0f;    // 0 for the types that have no gain
+        float gainDb = 0.0f; // 0 for the types that have no gain
     };
 
     using QPair = std::pair<float, float>;

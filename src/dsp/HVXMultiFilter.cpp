@@ -122,14 +122,14 @@ bool HVXMultiFilter<Cascade>::designedFrom (float c, float qValue, float g, floa
 
     // Only the known types write every field of both records.
     return designMatchesValues
-        && responseType == follower.responseType
-        && HVXIIRFilter::isKnownType (responseType)
-        && same (smoothedValue (ValueIndex::q).getCurrentValue(), qValue)
-        && same (smoothedValue (ValueIndex::cutoff).getCurrentValue(), c)
-        && same (smoothedValue (ValueIndex::gain).getCurrentValue(), g)
-        && same (smoothedValue (ValueIndex::spread).getCurrentValue(), d)
-        && same (sampleRate, follower.sampleRate)
-        && same (maxFrequency, follower.maxFrequency);
+           && responseType == follower.responseType
+           && HVXIIRFilter::isKnownType (responseType)
+           && same (smoothedValue (ValueIndex::q).getCurrentValue(), qValue)
+           && same (smoothedValue (ValueIndex::cutoff).getCurrentValue(), c)
+           && same (smoothedValue (ValueIndex::gain).getCurrentValue(), g)
+           && same (smoothedValue (ValueIndex::spread).getCurrentValue(), d)
+           && same (sampleRate, follower.sampleRate)
+           && same (maxFrequency, follower.maxFrequency);
 }
 
 template <int Cascade>
@@ -286,8 +286,7 @@ bool HVXMultiFilter<Cascade>::takeRunOf (const HVXMultiFilter& twin, const Desig
     const auto numDesigned = run.numDesigned;
 
     // Compared as bits: equal numbers of different signs, or NaNs, may design differently.
-    const auto sameValues = [numDesigned] (const float* a, const float* b)
-    {
+    const auto sameValues = [numDesigned] (const float* a, const float* b) {
         return std::memcmp (a, b, sizeof (float) * (size_t) numDesigned) == 0;
     };
 
@@ -393,8 +392,7 @@ void HVXMultiFilter<Cascade>::getComplexResponse (float frequency, std::complex<
     const std::complex<double> u (std::cos (w), std::sin (w));
     const auto u2 = u * u;
 
-    const auto evaluate = [&u, &u2] (const Coefficients& c)
-    {
+    const auto evaluate = [&u, &u2] (const Coefficients& c) {
         auto h = HVXIIRFilter::responseAt (c, u, u2);
 
         if constexpr (Cascade == 1)

@@ -41,7 +41,13 @@ public:
     using Stage = HVXIIRFilter::Stage;
     using ResponseType = HVXIIRFilter::ResponseType;
 
-    enum class ValueIndex : std::size_t { cutoff = 0, q = 1, gain = 2, spread = 3 };
+    enum class ValueIndex : std::size_t
+    {
+        cutoff = 0,
+        q = 1,
+        gain = 2,
+        spread = 3
+    };
 
     static constexpr int numRunningStages = Cascade == 0 ? 2 : 4;
     static constexpr float defaultCutoff = 22000.0f;
@@ -378,13 +384,17 @@ struct HVXMultiFilter<Cascade>::LoopStates
     void finish (HVXMultiFilter& section) noexcept
     {
         auto& st = section.stages;
-        st[0].s1 = l1s1; st[0].s2 = l1s2;
-        st[1].s1 = r1s1; st[1].s2 = r1s2;
+        st[0].s1 = l1s1;
+        st[0].s2 = l1s2;
+        st[1].s1 = r1s1;
+        st[1].s2 = r1s2;
 
         if constexpr (Cascade == 1)
         {
-            st[2].s1 = l2s1; st[2].s2 = l2s2;
-            st[3].s1 = r2s1; st[3].s2 = r2s2;
+            st[2].s1 = l2s1;
+            st[2].s2 = l2s2;
+            st[3].s1 = r2s1;
+            st[3].s2 = r2s2;
         }
     }
 

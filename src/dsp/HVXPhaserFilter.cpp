@@ -12,8 +12,14 @@ struct VariantShape
 };
 
 constexpr std::array<VariantShape, HVXPhaserFilter::numVariants> variantShapes { {
-    { 2, 1.0f }, { 4, 1.0f }, { 6, 1.0f }, { 8, 1.0f },
-    { 2, -1.0f }, { 4, -1.0f }, { 6, -1.0f }, { 8, -1.0f },
+    { 2, 1.0f },
+    { 4, 1.0f },
+    { 6, 1.0f },
+    { 8, 1.0f },
+    { 2, -1.0f },
+    { 4, -1.0f },
+    { 6, -1.0f },
+    { 8, -1.0f },
 } };
 
 constexpr float dcBlockerFrequency = 5.0f;
@@ -137,8 +143,7 @@ void HVXPhaserFilter::processRun (float* left, float* right, int numFrames) noex
     using Run = HVXMonoTPTFilter::DesignRun;
 
     const auto designAhead = [numFrames, &anyDesigns] (HVXMonoTPTFilter& stage, Run& run, const HVXMonoTPTFilter* twin,
-                                                       const Run* twinRun) -> const Run*
-    {
+                                                       const Run* twinRun) -> const Run* {
         if (stage.stepAhead (run, numFrames) == 0)
             return &run;
 

@@ -4,8 +4,7 @@ void HVXPublishedSection::write (float newSampleRate, float newBlockSize, const 
                                  const Coefficients& newRight,
                                  const std::array<HVXIIRFilter::Stage, numStages>& newStages) noexcept
 {
-    lock.write ([&]
-    {
+    lock.write ([&] {
         sampleRate.store (newSampleRate, std::memory_order_relaxed);
         blockSize.store (newBlockSize, std::memory_order_relaxed);
         store (left, newLeft);
@@ -24,8 +23,7 @@ HVXPublishedSection::Contents HVXPublishedSection::read() const noexcept
 {
     Contents contents;
 
-    lock.read ([&]
-    {
+    lock.read ([&] {
         contents.sampleRate = sampleRate.load (std::memory_order_relaxed);
         contents.blockSize = blockSize.load (std::memory_order_relaxed);
         load (contents.left, left);

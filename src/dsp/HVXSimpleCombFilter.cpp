@@ -49,8 +49,7 @@ void HVXSimpleCombFilter::setParameters (float frequencyLeft, float frequencyRig
 {
     // Written so that a NaN frequency lands on the lowest frequency: a NaN delay would index the
     // delay line out of bounds.
-    const auto clampFrequency = [this] (float frequency)
-    {
+    const auto clampFrequency = [this] (float frequency) {
         if (! (frequency >= lowestFrequency))
             return lowestFrequency;
 
@@ -208,8 +207,7 @@ void HVXSimpleCombFilter::prepareRun (Run& run, int numFrames) noexcept
     const FloatLanes length ((float) delayLength);
     const IntLanes wrap (delayLength), one (1);
 
-    const auto taps = [&] (const float* delays, float* fractions, int* firstTaps, int* nextTaps)
-    {
+    const auto taps = [&] (const float* delays, float* fractions, int* firstTaps, int* nextTaps) {
         for (int i = 0; i < padded; i += width)
         {
             const auto position = length + IntLanes::load (writePositions + i).convertTo<float>() - FloatLanes::load (delays + i);

@@ -116,7 +116,7 @@ public:
     static float compensationGain (juce::NormalisableRange<float>& range, float compensationDb, float feedback) noexcept;
 
     float getCurrentFeedback() const noexcept { return values[2].getCurrentValue(); }
-    float getCurrentGain() const noexcept     { return values[3].getCurrentValue(); }
+    float getCurrentGain() const noexcept { return values[3].getCurrentValue(); }
 
     // Turns this comb into a copy of `source` for the response display: its form and the delays,
     // feedback and gain of the source's last sample, taken at once. The delay line is only sized
@@ -141,8 +141,8 @@ public:
     juce::NormalisableRange<float> levelRange { 0.0f, 1.0f, 0.0f, 1.0f };
 
     // The pair of samples the last frame wrote, which loop filters work on in place.
-    float& lastWrittenLeft() noexcept   { return lines[0][lastWriteIndex]; }
-    float& lastWrittenRight() noexcept  { return lines[1][lastWriteIndex]; }
+    float& lastWrittenLeft() noexcept { return lines[0][lastWriteIndex]; }
+    float& lastWrittenRight() noexcept { return lines[1][lastWriteIndex]; }
 
 private:
     // What the next sample uses: stepped from the ramps while they may move, kept while they rest.

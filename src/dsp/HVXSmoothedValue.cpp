@@ -17,7 +17,7 @@ int HVXSmoothedValue::rampLengthForSampleRate (float sampleRate) noexcept
         return 0;
 
     return steps < (double) std::numeric_limits<int>::max() ? (int) steps
-                                                             : std::numeric_limits<int>::max();
+                                                            : std::numeric_limits<int>::max();
 }
 
 HVXSmoothedValue::HVXSmoothedValue() noexcept = default;

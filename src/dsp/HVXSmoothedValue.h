@@ -107,15 +107,15 @@ public:
     }
 
     // The number of getNextValue calls that are still steps of a ramp.
-    int getStepsLeft() const noexcept       { return selectedRamp().countdown; }
+    int getStepsLeft() const noexcept { return selectedRamp().countdown; }
 
     // Whether the next steps of this value and `other` give the same numbers bit for bit, whatever
     // the number of steps taken: the same law, present value, target, step and steps left.
     bool stepsLike (const HVXSmoothedValue& other) const noexcept;
 
-    bool isSmoothing() const noexcept       { return selectedRamp().countdown > 0; }
-    float getTargetValue() const noexcept   { return selectedRamp().target; }
-    float getCurrentValue() const noexcept  { return selectedRamp().currentValue; }
+    bool isSmoothing() const noexcept { return selectedRamp().countdown > 0; }
+    float getTargetValue() const noexcept { return selectedRamp().target; }
+    float getCurrentValue() const noexcept { return selectedRamp().currentValue; }
 
     // Gives both ramps a new length and stops both at their targets.
     void reset (int rampLength) noexcept;
@@ -134,6 +134,6 @@ private:
     Ramp linearRamp;
     Ramp multiplicativeRamp { 1.0f, 1.0f, 0.0f, 0, 0 };
 
-    Ramp& selectedRamp() noexcept               { return multiplicative ? multiplicativeRamp : linearRamp; }
-    const Ramp& selectedRamp() const noexcept   { return multiplicative ? multiplicativeRamp : linearRamp; }
+    Ramp& selectedRamp() noexcept { return multiplicative ? multiplicativeRamp : linearRamp; }
+    const Ramp& selectedRamp() const noexcept { return multiplicative ? multiplicativeRamp : linearRamp; }
 };

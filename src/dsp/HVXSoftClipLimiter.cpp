@@ -116,8 +116,8 @@ void HVXSoftClipLimiter::processChunk (float* left, float* right, int numSamples
         if (linked)
         {
             leftGains[i] = rightGains[i] = leftQuiet && rightQuiet
-                ? 1.0f
-                : gainForLevel (std::max (levelForEnvelope (leftGains[i]), levelForEnvelope (rightGains[i])));
+                                               ? 1.0f
+                                               : gainForLevel (std::max (levelForEnvelope (leftGains[i]), levelForEnvelope (rightGains[i])));
         }
         else
         {
@@ -210,7 +210,6 @@ float HVXSoftClipLimiter::computeOutputLevel (float x) const noexcept
             return x;
     }
 }
-
 
 void HVXSoftClipLimiter::configureDetectors (float attackSeconds, float releaseSeconds) noexcept
 {

@@ -29,8 +29,8 @@ public:
         UpwardExpander = 4
     };
 
-    static constexpr float inputTrim = 1.0592537f;   // +0.5 dB
-    static constexpr float outputTrim = 0.9440609f;  // -0.5 dB
+    static constexpr float inputTrim = 1.0592537f;  // +0.5 dB
+    static constexpr float outputTrim = 0.9440609f; // -0.5 dB
     static constexpr float levelFloorDecibels = -100.0f;
 
     /** The base's part; the detectors take the sample rate and return to their reset level. */

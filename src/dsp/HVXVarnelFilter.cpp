@@ -92,7 +92,7 @@ void HVXVarnelFilter::setParameters (float newCutoff, float newResonance, float 
     const float targets[] = {
         newCutoff,
         HVXFilterModes::hasBipolarResonance (modeInForce) ? juce::jlimit (-1.0f, 1.0f, newResonance)
-                                                         : juce::jlimit (0.0f, 1.0f, newResonance),
+                                                          : juce::jlimit (0.0f, 1.0f, newResonance),
         newSpread,
         HVXFilterModes::hasBipolarMorph (modeInForce) ? juce::jlimit (-1.0f, 1.0f, newMorph) : juce::jlimit (0.0f, 1.0f, newMorph)
     };

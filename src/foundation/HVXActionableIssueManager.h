@@ -54,8 +54,7 @@ public:
     template <typename T>
     void preferIssuesOfType()
     {
-        setPreferredIssueTest ([] (const HVXIssues::IssueBase& issue)
-                               { return dynamic_cast<const T*> (&issue) != nullptr; });
+        setPreferredIssueTest ([] (const HVXIssues::IssueBase& issue) { return dynamic_cast<const T*> (&issue) != nullptr; });
     }
 
     void setPreferredIssueTest (std::function<bool (const HVXIssues::IssueBase&)> isPreferred);

@@ -22,6 +22,6 @@ constexpr bool approximatelyEqual (T a, T b) noexcept
     const auto difference = std::abs (a - b);
 
     return difference <= std::numeric_limits<T>::min()
-        || difference <= std::numeric_limits<T>::epsilon() * std::max (std::abs (a), std::abs (b));
+           || difference <= std::numeric_limits<T>::epsilon() * std::max (std::abs (a), std::abs (b));
 }
 } // namespace hvx

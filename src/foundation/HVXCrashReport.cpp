@@ -43,8 +43,7 @@ struct FixedText
         {
             digits[count++] = (char) ('0' + value % 10);
             value /= 10;
-        }
-        while (value > 0);
+        } while (value > 0);
 
         while (count > 0)
             append (&digits[--count], 1);
@@ -124,8 +123,7 @@ int HVXCrashReport::formatLocalTime (juce::int64 localMillisecondsSinceEpoch, ch
     char stamp[HVXLogFile::timestampCapacity];
     HVXLogFile::formatTimestamp (localMillisecondsSinceEpoch, stamp);
 
-    const auto field = [&stamp] (int start, int digits)
-    {
+    const auto field = [&stamp] (int start, int digits) {
         juce::int64 value = 0;
 
         for (int i = start; i < start + digits; ++i)

@@ -66,19 +66,19 @@ HVXDataFileReader::Content HVXDataFileReader::read (const juce::File& file, Kind
         case RegularFileOutcome::notRegular:
             content.skipped = true;
             content.refusal = juce::String ("Skipped ") + getKindName (kind) + ": not a regular file. path="
-                            + file.getFullPathName();
+                              + file.getFullPathName();
             break;
 
         case RegularFileOutcome::tooLarge:
             content.skipped = true;
             content.refusal = juce::String ("Skipped ") + getKindName (kind) + ": larger than "
-                            + juce::String (maxBytes) + " bytes. path=" + file.getFullPathName();
+                              + juce::String (maxBytes) + " bytes. path=" + file.getFullPathName();
             break;
 
         case RegularFileOutcome::unreadable:
             content.unreadable = true;
             content.refusal = juce::String ("Could not read ") + getKindName (kind) + ". path="
-                            + file.getFullPathName();
+                              + file.getFullPathName();
             break;
     }
 

@@ -41,8 +41,7 @@ bool isPlainVersion (const juce::String& version)
     if (parts.size() != 3)
         return false;
 
-    return std::all_of (parts.begin(), parts.end(), [] (const juce::String& part)
-    {
+    return std::all_of (parts.begin(), parts.end(), [] (const juce::String& part) {
         return part.isNotEmpty() && part.containsOnly ("0123456789");
     });
 }
@@ -50,8 +49,7 @@ bool isPlainVersion (const juce::String& version)
 void sortByFileName (juce::Array<juce::File>& files)
 {
     if (files.size() > 1)
-        std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-        {
+        std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
             return compareFileNames (a, b) < 0;
         });
 }

@@ -6,6 +6,7 @@
 // The filter types in menu order; the filter-type menu's item identifier is the value plus 1.
 // The underlying values are the plain 32-bit integers stored in the filter node's "FilterMode"
 // property, so stored states and presets read the same types as before.
+// clang-format off
 enum class HVXFilterMode : int32_t
 {
     // Basic
@@ -31,6 +32,7 @@ enum class HVXFilterMode : int32_t
     Phaser2Plus, Phaser4Plus, Phaser6Plus, Phaser8Plus,
     Phaser2Minus, Phaser4Minus, Phaser6Minus, Phaser8Minus
 };
+// clang-format on
 
 // The shape of the list (its groups, names and size) and the rules that follow from the groups.
 // The engine, the filter node and the editor all decide by these, so each rule is written once.

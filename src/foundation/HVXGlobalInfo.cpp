@@ -141,7 +141,8 @@ void HVXGlobalInfo::load()
                 // replaced by this session's defaults.
                 keepFileUntouched = true;
                 logError ("Could not read global.settings file; this session runs on default settings "
-                          "and leaves the file as it is. path=" + file.getFullPathName());
+                          "and leaves the file as it is. path="
+                          + file.getFullPathName());
                 break;
 
             case SettingsRead::State::unparseable:
@@ -166,7 +167,7 @@ void HVXGlobalInfo::load()
     }
 
     devFeaturesMode = tree.hasProperty (GlobalSettingsKeys::devFeaturesMode)
-                   && (bool) tree[GlobalSettingsKeys::devFeaturesMode];
+                      && (bool) tree[GlobalSettingsKeys::devFeaturesMode];
 
     if (devFeaturesMode && ! tree.getChildWithName (GlobalSettingsKeys::devFeaturesValueTree).isValid())
         tree.appendChild (juce::ValueTree (GlobalSettingsKeys::devFeaturesValueTree), nullptr);
@@ -193,8 +194,7 @@ void HVXGlobalInfo::keepDamagedFile (const juce::File& file)
 
 void HVXGlobalInfo::save()
 {
-    writeToFile ([this]() -> std::optional<juce::ValueTree>
-    {
+    writeToFile ([this]() -> std::optional<juce::ValueTree> {
         const juce::ScopedLock sl (treeLock);
         return tree.createCopy();
     });
@@ -202,8 +202,7 @@ void HVXGlobalInfo::save()
 
 void HVXGlobalInfo::saveChange (const std::function<void (juce::ValueTree&)>& applyChange)
 {
-    writeToFile ([this, &applyChange]() -> std::optional<juce::ValueTree>
-    {
+    writeToFile ([this, &applyChange]() -> std::optional<juce::ValueTree> {
         // What another instance stored since this one loaded stays; only this change is applied.
         // A missing file is replaced by this instance's tree, a damaged one too once it is kept as a
         // backup; a file that cannot be read is left alone.
@@ -327,7 +326,7 @@ bool HVXGlobalInfo::isDevFeatureEnabled (const juce::Identifier& feature) const
 {
     const juce::ScopedLock sl (treeLock);
     return devFeaturesMode
-        && (bool) tree.getChildWithName (GlobalSettingsKeys::devFeaturesValueTree).getProperty (feature, false);
+           && (bool) tree.getChildWithName (GlobalSettingsKeys::devFeaturesValueTree).getProperty (feature, false);
 }
 
 void HVXGlobalInfo::setDevFeatureEnabled (const juce::Identifier& feature, bool enabled)
@@ -349,8 +348,7 @@ void HVXGlobalInfo::setDevFeatureEnabled (const juce::Identifier& feature, bool 
     }
 
     if (oldValue.isVoid() || (bool) oldValue != enabled)
-        saveChange ([&feature, enabled] (juce::ValueTree& onDisk)
-        {
+        saveChange ([&feature, enabled] (juce::ValueTree& onDisk) {
             onDisk.getOrCreateChildWithName (GlobalSettingsKeys::devFeaturesValueTree, nullptr)
                 .setProperty (feature, enabled, nullptr);
         });

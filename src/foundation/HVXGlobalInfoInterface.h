@@ -8,21 +8,21 @@
 // type, start-up value and readers are described with HVXGlobalInfo.
 namespace GlobalSettingsKeys
 {
-inline const juce::Identifier globalInfoType { "GLOBAL_INFO" };             // type of the settings tree
-inline const juce::Identifier tooltipState { "TOOLTIP_STATE" };             // bool, read as false
-inline const juce::Identifier frameRateIndex { "FRAME_RATE_INDEX" };        // int 0..2: 15, 30, 60 fps
-inline const juce::Identifier crashLog { "CRASH_LOG" };                     // bool, read as false
-inline const juce::Identifier enableOpenGl { "ENABLE_OPEN_GL" };            // bool, read as false
-inline const juce::Identifier editorScaleFactor { "EDITOR_SCALE_FACTOR" };  // double
-inline const juce::Identifier logLevel { "LOG_LEVEL" };                     // int 0..5, read as 2
-inline const juce::Identifier pointToStaging { "POINT_TO_STAGING" };        // bool, read as false
-inline const juce::Identifier devFeaturesMode { "DEV_FEATURES_MODE" };      // bool, set only by editing the file
+inline const juce::Identifier globalInfoType { "GLOBAL_INFO" };                   // type of the settings tree
+inline const juce::Identifier tooltipState { "TOOLTIP_STATE" };                   // bool, read as false
+inline const juce::Identifier frameRateIndex { "FRAME_RATE_INDEX" };              // int 0..2: 15, 30, 60 fps
+inline const juce::Identifier crashLog { "CRASH_LOG" };                           // bool, read as false
+inline const juce::Identifier enableOpenGl { "ENABLE_OPEN_GL" };                  // bool, read as false
+inline const juce::Identifier editorScaleFactor { "EDITOR_SCALE_FACTOR" };        // double
+inline const juce::Identifier logLevel { "LOG_LEVEL" };                           // int 0..5, read as 2
+inline const juce::Identifier pointToStaging { "POINT_TO_STAGING" };              // bool, read as false
+inline const juce::Identifier devFeaturesMode { "DEV_FEATURES_MODE" };            // bool, set only by editing the file
 inline const juce::Identifier devFeaturesValueTree { "DEV_FEATURES_VALUE_TREE" }; // child: one bool per feature
-inline const juce::Identifier nodeStartReset { "NODE_START_RESET" };        // bool, read as false
-inline const juce::Identifier nodeStopReset { "NODE_STOP_RESET" };          // bool, read as true
-inline const juce::Identifier lastKnownVersion { "LAST_KNOWN_VERSION" };    // string, read as "0.0.0"
-inline const juce::Identifier lastForcedVersion { "LAST_FORCED_VERSION" };  // string, read as "0.0.0"
-inline const juce::Identifier lastIgnoredVersion { "LAST_IGNORED_VERSION" }; // string, read as "0.0.0"
+inline const juce::Identifier nodeStartReset { "NODE_START_RESET" };              // bool, read as false
+inline const juce::Identifier nodeStopReset { "NODE_STOP_RESET" };                // bool, read as true
+inline const juce::Identifier lastKnownVersion { "LAST_KNOWN_VERSION" };          // string, read as "0.0.0"
+inline const juce::Identifier lastForcedVersion { "LAST_FORCED_VERSION" };        // string, read as "0.0.0"
+inline const juce::Identifier lastIgnoredVersion { "LAST_IGNORED_VERSION" };      // string, read as "0.0.0"
 } // namespace GlobalSettingsKeys
 
 // The machine-wide user settings of the plug-in, shared by every instance through one file.

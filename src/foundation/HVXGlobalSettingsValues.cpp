@@ -14,15 +14,15 @@ constexpr int maxIntDigits = 9;
 bool isFlagKey (const juce::Identifier& key)
 {
     return key == GlobalSettingsKeys::tooltipState || key == GlobalSettingsKeys::crashLog
-        || key == GlobalSettingsKeys::enableOpenGl || key == GlobalSettingsKeys::pointToStaging
-        || key == GlobalSettingsKeys::devFeaturesMode || key == GlobalSettingsKeys::nodeStartReset
-        || key == GlobalSettingsKeys::nodeStopReset;
+           || key == GlobalSettingsKeys::enableOpenGl || key == GlobalSettingsKeys::pointToStaging
+           || key == GlobalSettingsKeys::devFeaturesMode || key == GlobalSettingsKeys::nodeStartReset
+           || key == GlobalSettingsKeys::nodeStopReset;
 }
 
 bool isVersionKey (const juce::Identifier& key)
 {
     return key == GlobalSettingsKeys::lastKnownVersion || key == GlobalSettingsKeys::lastForcedVersion
-        || key == GlobalSettingsKeys::lastIgnoredVersion;
+           || key == GlobalSettingsKeys::lastIgnoredVersion;
 }
 
 std::optional<juce::var> fromFlag (const juce::var& value)
@@ -151,8 +151,7 @@ juce::StringArray HVXGlobalSettingsValues::sanitise (juce::ValueTree& settings)
 {
     juce::StringArray dropped;
 
-    const auto sanitiseProperties = [&dropped] (juce::ValueTree& tree, bool allFlags)
-    {
+    const auto sanitiseProperties = [&dropped] (juce::ValueTree& tree, bool allFlags) {
         for (int i = tree.getNumProperties(); --i >= 0;)
         {
             const auto key = tree.getPropertyName (i);

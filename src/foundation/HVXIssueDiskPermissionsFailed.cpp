@@ -23,11 +23,10 @@ std::vector<IssueBase::ButtonDescription> DiskPermissionsFailed::getButtonDescri
 {
     return {
         { "Dismiss", [] { return true; } },
-        { "Reveal " + locationKind, [locationToReveal = location]
-          {
-              revealNearestExisting (locationToReveal);
-              return true;
-          } },
+        { "Reveal " + locationKind, [locationToReveal = location] {
+             revealNearestExisting (locationToReveal);
+             return true;
+         } },
     };
 }
 

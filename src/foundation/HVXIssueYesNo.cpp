@@ -23,21 +23,19 @@ std::vector<IssueBase::ButtonDescription> YesNo::getButtonDescriptions()
 {
     // The callbacks hold copies of the actions, so a button outlives the issue safely.
     return {
-        { yesText, [action = onYes]
-          {
-              // A missing first action is a raiser's mistake; it must not end the host.
-              if (action)
-                  action();
+        { yesText, [action = onYes] {
+             // A missing first action is a raiser's mistake; it must not end the host.
+             if (action)
+                 action();
 
-              return true;
-          } },
-        { noText, [action = onNo]
-          {
-              if (action)
-                  action();
+             return true;
+         } },
+        { noText, [action = onNo] {
+             if (action)
+                 action();
 
-              return true;
-          } },
+             return true;
+         } },
     };
 }
 

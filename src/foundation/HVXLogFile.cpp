@@ -45,8 +45,7 @@ char* writeDigits (char* dest, juce::int64 value, int minimumDigits) noexcept
     {
         digits[count++] = (char) ('0' + value % 10);
         value /= 10;
-    }
-    while (value > 0 && count < (int) sizeof (digits));
+    } while (value > 0 && count < (int) sizeof (digits));
 
     while (count < minimumDigits && count < (int) sizeof (digits))
         digits[count++] = '0';

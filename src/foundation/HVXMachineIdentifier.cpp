@@ -90,8 +90,7 @@ private:
 
 void appendIdentificationLines (const SmbiosStructure& structure, juce::String& text)
 {
-    const auto appendStrings = [&] (std::initializer_list<size_t> offsets)
-    {
+    const auto appendStrings = [&] (std::initializer_list<size_t> offsets) {
         for (auto offset : offsets)
             text << structure.getString (offset) << "\n";
     };
@@ -161,15 +160,15 @@ juce::String getFallbackSourceText (const juce::String& systemMachineId, const j
     if (systemMachineId.isNotEmpty())
         return "machine-id:" + systemMachineId;
 
-    const auto readStoredId = [&storedIdFile]
-    {
+    const auto readStoredId = [&storedIdFile] {
         const auto content = platform::readRegularFile (storedIdFile, maxStoredIdBytes);
 
         if (content.outcome != platform::RegularFileOutcome::read)
             return juce::String();
 
         const auto id = juce::String::fromUTF8 (static_cast<const char*> (content.bytes.getData()),
-                                                (int) content.bytes.getSize()).trim();
+                                                (int) content.bytes.getSize())
+                            .trim();
         return id.length() == storedIdDigits && id.containsOnly ("0123456789abcdef") ? id : juce::String();
     };
 

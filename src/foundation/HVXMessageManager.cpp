@@ -34,8 +34,7 @@ void HVXMessageManager::postMessageIgnoringListener (HVXMessageListener* listene
                                                      juce::var value1, juce::var value2,
                                                      juce::var value3, juce::var value4)
 {
-    HVXMessage message { std::move (name), { std::move (value1), std::move (value2),
-                                             std::move (value3), std::move (value4) } };
+    HVXMessage message { std::move (name), { std::move (value1), std::move (value2), std::move (value3), std::move (value4) } };
 
     // Checked first: an audio callback that a host runs on the message thread (offline rendering)
     // must not run listeners or allocate either.
@@ -56,11 +55,10 @@ void HVXMessageManager::postMessageIgnoringListener (HVXMessageListener* listene
     // The address of the listener to skip is only compared, never dereferenced.
     const void* skip = listenerToSkip;
     juce::MessageManager::callAsync ([weakBus = juce::WeakReference<HVXMessageManager> (this),
-                                      message = std::move (message), skip]
-                                     {
-                                         if (auto* bus = weakBus.get())
-                                             bus->deliver (message, skip);
-                                     });
+                                      message = std::move (message), skip] {
+        if (auto* bus = weakBus.get())
+            bus->deliver (message, skip);
+    });
 }
 
 void HVXMessageManager::addListener (juce::String name, HVXMessageListener* listener)

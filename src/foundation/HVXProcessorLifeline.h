@@ -28,7 +28,12 @@ public:
         explicit operator bool() const noexcept { return holds; }
 
         // A Use for work that no processor's pools run (a test calling a job directly): it holds.
-        static Use withoutLifeline() { Use use; use.holds = true; return use; }
+        static Use withoutLifeline()
+        {
+            Use use;
+            use.holds = true;
+            return use;
+        }
 
     private:
         std::shared_ptr<HVXProcessorLifeline> lifeline;

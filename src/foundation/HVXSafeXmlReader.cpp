@@ -88,7 +88,7 @@ private:
     static bool isNameCharacter (char c) noexcept
     {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || c == '_' || c == '-' || c == ':' || c == '.';
+               || c == '_' || c == '-' || c == ':' || c == '.';
     }
 
     bool fail (const juce::String& reason)
@@ -420,9 +420,9 @@ HVXSafeXmlReader::Result HVXSafeXmlReader::parseFile (const juce::File& file, co
         case hvx::platform::RegularFileOutcome::read:
             return parseUtf8 (content.bytes.getData(), content.bytes.getSize(), limits);
 
-        case hvx::platform::RegularFileOutcome::missing:    result.refusal = "it cannot be opened: it does not exist"; break;
+        case hvx::platform::RegularFileOutcome::missing: result.refusal = "it cannot be opened: it does not exist"; break;
         case hvx::platform::RegularFileOutcome::notRegular: result.refusal = "it is not a regular file"; break;
-        case hvx::platform::RegularFileOutcome::tooLarge:   result.refusal = "it is larger than " + juce::String ((juce::int64) limits.bytes) + " bytes"; break;
+        case hvx::platform::RegularFileOutcome::tooLarge: result.refusal = "it is larger than " + juce::String ((juce::int64) limits.bytes) + " bytes"; break;
         case hvx::platform::RegularFileOutcome::unreadable: result.refusal = "it cannot be opened"; break;
     }
 
@@ -437,9 +437,9 @@ HVXSafeXmlReader::Result HVXSafeXmlReader::parseDataFile (const juce::File& file
     {
         Result result;
         result.wasSkipped = content.skipped;
-        result.refusal = content.skipped ? "it is not a regular file within the size cap of its kind"
-                       : content.unreadable ? juce::String ("it cannot be opened")
-                                            : juce::String ("it cannot be opened: it does not exist");
+        result.refusal = content.skipped      ? "it is not a regular file within the size cap of its kind"
+                         : content.unreadable ? juce::String ("it cannot be opened")
+                                              : juce::String ("it cannot be opened: it does not exist");
         return result;
     }
 

@@ -19,8 +19,7 @@ HVXSessionInfo::~HVXSessionInfo()
 
 void HVXSessionInfo::ensureDefaults()
 {
-    const auto setIfMissing = [this] (const juce::Identifier& key, const juce::var& value)
-    {
+    const auto setIfMissing = [this] (const juce::Identifier& key, const juce::var& value) {
         if (! tree.hasProperty (key))
             tree.setProperty (key, value, nullptr);
     };

@@ -32,13 +32,17 @@ inline constexpr int midiChannelIndex = 4096;
 // Saving names a source channel from the output table and a destination channel from the input
 // table; restoring turns the names back into numbers with the inverse tables.
 inline const std::map<int, juce::String> outputChannelNames {
-    { 0, "AudioOut0" }, { 1, "AudioOut1" }, { midiChannelIndex, "MidiChannelIndex" } };
+    { 0, "AudioOut0" }, { 1, "AudioOut1" }, { midiChannelIndex, "MidiChannelIndex" }
+};
 inline const std::map<int, juce::String> inputChannelNames {
-    { 0, "AudioIn0" }, { 1, "AudioIn1" }, { midiChannelIndex, "MidiChannelIndex" } };
+    { 0, "AudioIn0" }, { 1, "AudioIn1" }, { midiChannelIndex, "MidiChannelIndex" }
+};
 inline const std::map<juce::String, int> outputChannelIndices {
-    { "AudioOut0", 0 }, { "AudioOut1", 1 }, { "MidiChannelIndex", midiChannelIndex } };
+    { "AudioOut0", 0 }, { "AudioOut1", 1 }, { "MidiChannelIndex", midiChannelIndex }
+};
 inline const std::map<juce::String, int> inputChannelIndices {
-    { "AudioIn0", 0 }, { "AudioIn1", 1 }, { "MidiChannelIndex", midiChannelIndex } };
+    { "AudioIn0", 0 }, { "AudioIn1", 1 }, { "MidiChannelIndex", midiChannelIndex }
+};
 } // namespace GraphConnectionKeys
 
 namespace GraphNodeTypes
@@ -49,7 +53,8 @@ inline const std::map<juce::String, int> nodeIds {
     { "MidiInputNode", 2 },
     { "HVXVarnelFilterNode_Main", 3 },
     { "AudioOutputNode", 4 },
-    { "MidiOutputNode", 5 } };
+    { "MidiOutputNode", 5 }
+};
 
 // The id of a saved node name, or -1 for a name that is none of the five.
 int nodeIdFromName (const juce::String& nodeName);
@@ -70,7 +75,8 @@ inline const juce::StringArray FilterNodeParameterIds {
     "HVXVarnelFilterNode_Main_AmpMod",
     "HVXVarnelFilterNode_Main_LowCrossoverFreq",
     "HVXVarnelFilterNode_Main_CutoffFollow",
-    "HVXVarnelFilterNode_Main_MorphFollow" };
+    "HVXVarnelFilterNode_Main_MorphFollow"
+};
 
 // Type names of the program's own node classes, by node class index.
 inline const juce::StringArray NodeTypeNames { "HVXVarnelFilterNode" };
@@ -94,8 +100,8 @@ inline const juce::Identifier morphCurrentMapping { "MorphCurrentMapping" };
 namespace NodePropertyDefaults
 {
 inline constexpr int filterMode = 18;
-inline constexpr float followAttack = 0.005f;  // seconds
-inline constexpr float followRelease = 0.25f;  // seconds
+inline constexpr float followAttack = 0.005f; // seconds
+inline constexpr float followRelease = 0.25f; // seconds
 inline constexpr bool lowBandBypass = true;
 inline constexpr bool monoLowBandActive = false;
 inline constexpr bool inputSendMode = false;
@@ -137,7 +143,8 @@ inline const juce::StringArray StateSectionNames {
     "Processor_Group_Bank_States",
     "Parameters",
     "Global_Properties",
-    "Connections" };
+    "Connections"
+};
 
 // The record of the preset last loaded, as the state writer stores it.
 namespace SessionPresetMetaKeys
@@ -169,8 +176,8 @@ inline const juce::Identifier standaloneTestSamplePathId { "STANDALONE_TEST_SAMP
 // Names with which the parameter manager stores a parameter's values in its state tree.
 namespace ParameterStateKeys
 {
-inline const juce::Identifier unmappedValue { "unmapped_value" };  // the normalised value
-inline const juce::Identifier mappedValue { "mapped_value" };      // the plain value
+inline const juce::Identifier unmappedValue { "unmapped_value" }; // the normalised value
+inline const juce::Identifier mappedValue { "mapped_value" };     // the plain value
 } // namespace ParameterStateKeys
 
 // Keys of the filter node's peak levels (left is channel 0, right channel 1).
@@ -230,31 +237,31 @@ inline const std::regex noteWithOctave { "^([A-G])([#B])?([-+]?[0-9])$" };
 // Single characters and the list indent used in display texts, in their fixed order.
 namespace HVXSymbols
 {
-inline const juce::String bullet = juce::String::fromUTF8 ("\xe2\x80\xa2");          // U+2022
+inline const juce::String bullet = juce::String::fromUTF8 ("\xe2\x80\xa2");             // U+2022
 inline const juce::String indent { "   " };                                             // three spaces
-inline const juce::String emDash = juce::String::fromUTF8 ("\xe2\x80\x94");          // U+2014
-inline const juce::String sun = juce::String::fromUTF8 ("\xe2\x98\x80");             // U+2600, before a tip
-inline const juce::String caution = juce::String::fromUTF8 ("\xee\x84\xb1");         // U+E131 (private use), before a caution
-inline const juce::String star = juce::String::fromUTF8 ("\xe2\x98\x85");            // U+2605
-inline const juce::String heart = juce::String::fromUTF8 ("\xe2\x99\xa5");           // U+2665
-inline const juce::String degree = juce::String::fromUTF8 ("\xc2\xb0");              // U+00B0
-inline const juce::String multiply = juce::String::fromUTF8 ("\xc3\x97");            // U+00D7
-inline const juce::String infinity = juce::String::fromUTF8 ("\xe2\x88\x9e");        // U+221E
-inline const juce::String plusMinus = juce::String::fromUTF8 ("\xc2\xb1");           // U+00B1
-inline const juce::String leftArrow = juce::String::fromUTF8 ("\xe2\x86\x90");       // U+2190
-inline const juce::String upArrow = juce::String::fromUTF8 ("\xe2\x86\x91");         // U+2191
-inline const juce::String rightArrow = juce::String::fromUTF8 ("\xe2\x86\x92");      // U+2192
-inline const juce::String downArrow = juce::String::fromUTF8 ("\xe2\x86\x93");       // U+2193
-inline const juce::String upRightArrow = juce::String::fromUTF8 ("\xe2\x86\x97");    // U+2197
-inline const juce::String longRightArrow = juce::String::fromUTF8 ("\xe2\x9f\xb6");  // U+27F6
-inline const juce::String longLeftArrow = juce::String::fromUTF8 ("\xe2\x9f\xb5");   // U+27F5
-inline const juce::String leftRightArrow = juce::String::fromUTF8 ("\xe2\x86\x94");  // U+2194
+inline const juce::String emDash = juce::String::fromUTF8 ("\xe2\x80\x94");             // U+2014
+inline const juce::String sun = juce::String::fromUTF8 ("\xe2\x98\x80");                // U+2600, before a tip
+inline const juce::String caution = juce::String::fromUTF8 ("\xee\x84\xb1");            // U+E131 (private use), before a caution
+inline const juce::String star = juce::String::fromUTF8 ("\xe2\x98\x85");               // U+2605
+inline const juce::String heart = juce::String::fromUTF8 ("\xe2\x99\xa5");              // U+2665
+inline const juce::String degree = juce::String::fromUTF8 ("\xc2\xb0");                 // U+00B0
+inline const juce::String multiply = juce::String::fromUTF8 ("\xc3\x97");               // U+00D7
+inline const juce::String infinity = juce::String::fromUTF8 ("\xe2\x88\x9e");           // U+221E
+inline const juce::String plusMinus = juce::String::fromUTF8 ("\xc2\xb1");              // U+00B1
+inline const juce::String leftArrow = juce::String::fromUTF8 ("\xe2\x86\x90");          // U+2190
+inline const juce::String upArrow = juce::String::fromUTF8 ("\xe2\x86\x91");            // U+2191
+inline const juce::String rightArrow = juce::String::fromUTF8 ("\xe2\x86\x92");         // U+2192
+inline const juce::String downArrow = juce::String::fromUTF8 ("\xe2\x86\x93");          // U+2193
+inline const juce::String upRightArrow = juce::String::fromUTF8 ("\xe2\x86\x97");       // U+2197
+inline const juce::String longRightArrow = juce::String::fromUTF8 ("\xe2\x9f\xb6");     // U+27F6
+inline const juce::String longLeftArrow = juce::String::fromUTF8 ("\xe2\x9f\xb5");      // U+27F5
+inline const juce::String leftRightArrow = juce::String::fromUTF8 ("\xe2\x86\x94");     // U+2194
 inline const juce::String longLeftRightArrow = juce::String::fromUTF8 ("\xe2\x9f\xb7"); // U+27F7
-inline const juce::String upDownArrow = juce::String::fromUTF8 ("\xe2\x86\x95");     // U+2195
-inline const juce::String sharp = juce::String::fromUTF8 ("\xe2\x99\xaf");           // U+266F
-inline const juce::String doubleSharp = juce::String::fromUTF8 ("\xf0\x9d\x84\xaa"); // U+1D12A
-inline const juce::String flat = juce::String::fromUTF8 ("\xe2\x99\xad");            // U+266D
-inline const juce::String doubleFlat = juce::String::fromUTF8 ("\xf0\x9d\x84\xab");  // U+1D12B
+inline const juce::String upDownArrow = juce::String::fromUTF8 ("\xe2\x86\x95");        // U+2195
+inline const juce::String sharp = juce::String::fromUTF8 ("\xe2\x99\xaf");              // U+266F
+inline const juce::String doubleSharp = juce::String::fromUTF8 ("\xf0\x9d\x84\xaa");    // U+1D12A
+inline const juce::String flat = juce::String::fromUTF8 ("\xe2\x99\xad");               // U+266D
+inline const juce::String doubleFlat = juce::String::fromUTF8 ("\xf0\x9d\x84\xab");     // U+1D12B
 } // namespace HVXSymbols
 
 namespace BuildInfo
@@ -270,4 +277,5 @@ inline constexpr const char* productSlug = "varnel-filter";
 inline const juce::StringArray textCaseKeepList {
     "dB", "Hz", "kHz", "ADSR", "LFO", "SFX", "FX", "FM", "EQ", "AM",
     "EFX", "HP", "BP", "LP", "HPF", "BPF", "LPF", "WT", "MP3", "OTT",
-    "MIDI", "BPM", "KBD", "PB", "MW", "PWM", "LR", "MS", "UI", "DC" };
+    "MIDI", "BPM", "KBD", "PB", "MW", "PWM", "LR", "MS", "UI", "DC"
+};

@@ -121,12 +121,12 @@ juce::String transformTextCase (const juce::String& text, int mode)
 {
     switch (mode)
     {
-        case 1:  return text.toLowerCase();
-        case 2:  return text.toUpperCase();
-        case 3:  return toTitleCase (text, false, true);
-        case 4:  return toTitleCase (text, true, true);
-        case 5:  return toSentenceCase (text, false);
-        case 6:  return toSentenceCase (text, true);
+        case 1: return text.toLowerCase();
+        case 2: return text.toUpperCase();
+        case 3: return toTitleCase (text, false, true);
+        case 4: return toTitleCase (text, true, true);
+        case 5: return toSentenceCase (text, false);
+        case 6: return toSentenceCase (text, true);
         default: return text;
     }
 }

@@ -230,7 +230,7 @@ void HVXThreadPoolManager::removeJobs (int poolIndex, const std::vector<std::sha
             auto* job = dynamic_cast<HVXThreadPoolJobBase*> (candidate);
 
             return job != nullptr
-                && std::any_of (jobs.begin(), jobs.end(), [job] (const auto& j) { return j.get() == job; });
+                   && std::any_of (jobs.begin(), jobs.end(), [job] (const auto& j) { return j.get() == job; });
         }
 
         const std::vector<std::shared_ptr<HVXThreadPoolJobBase>>& jobs;

@@ -373,10 +373,8 @@ void HVXAudioGraphManager::restoreConnections (juce::ValueTree tree)
 bool HVXAudioGraphManager::hasAudioPathThroughFilterNode() const
 {
     const auto connections = getConnections();
-    const auto hasAudio = [&connections] (int from, int to)
-    {
-        return std::any_of (connections.begin(), connections.end(), [from, to] (const Connection& c)
-        {
+    const auto hasAudio = [&connections] (int from, int to) {
+        return std::any_of (connections.begin(), connections.end(), [from, to] (const Connection& c) {
             return c.sourceNodeId == (juce::uint32) from && c.destinationNodeId == (juce::uint32) to && c.sourceChannel != midiChannel;
         });
     };
@@ -458,8 +456,7 @@ void HVXAudioGraphManager::renderingSequenceRebuilt()
 
     // Always later, also after a rebuild on the message thread: a listener never runs inside the
     // edit that caused the rebuild.
-    juce::MessageManager::callAsync ([weakThis = juce::WeakReference<HVXAudioGraphManager> (this)]
-    {
+    juce::MessageManager::callAsync ([weakThis = juce::WeakReference<HVXAudioGraphManager> (this)] {
         if (auto* manager = weakThis.get())
             manager->graphListeners.callExcludingOnMessageThread (nullptr, [] (GraphListener& listener) { listener.graphRebuilt(); });
     });

@@ -57,12 +57,12 @@ public:
     // The marks a node consumes at the start of its next block.
     enum class Mark
     {
-        playbackStarted,      // the host started playing (set from construction: the first block starts)
-        playbackStopped,      // the host stopped
-        resetRequested,       // reset() was called (a host reset or a play-position jump)
-        bypassed,             // the graph manager bypassed the node
-        resyncAfterUnbypass,  // the graph manager resumed the node: realign to the play position
-        tempoRefresh          // the session's tempo scale changed
+        playbackStarted,     // the host started playing (set from construction: the first block starts)
+        playbackStopped,     // the host stopped
+        resetRequested,      // reset() was called (a host reset or a play-position jump)
+        bypassed,            // the graph manager bypassed the node
+        resyncAfterUnbypass, // the graph manager resumed the node: realign to the play position
+        tempoRefresh         // the session's tempo scale changed
     };
 
     // This block's and the previous block's host time in samples, filled and rotated by the subclass.

@@ -39,11 +39,11 @@ const juce::String IOProcessor::getName() const
 {
     switch (type)
     {
-        case audioInputNode:  return "Audio Input";
+        case audioInputNode: return "Audio Input";
         case audioOutputNode: return "Audio Output";
-        case midiInputNode:   return "MIDI Input";
-        case midiOutputNode:  return "MIDI Output";
-        default:              return {};
+        case midiInputNode: return "MIDI Input";
+        case midiOutputNode: return "MIDI Output";
+        default: return {};
     }
 }
 

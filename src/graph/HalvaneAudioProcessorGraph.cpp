@@ -16,10 +16,10 @@ bool isMessageThread()
 }
 } // namespace
 
-bool AudioProcessorGraph::Connection::operator< (const Connection& other) const noexcept
+bool AudioProcessorGraph::Connection::operator<(const Connection& other) const noexcept
 {
     return std::tie (sourceNodeId, destinationNodeId, sourceChannel, destinationChannel)
-         < std::tie (other.sourceNodeId, other.destinationNodeId, other.sourceChannel, other.destinationChannel);
+           < std::tie (other.sourceNodeId, other.destinationNodeId, other.sourceChannel, other.destinationChannel);
 }
 
 bool AudioProcessorGraph::PrepareSettings::matches (ProcessingPrecision otherPrecision, double otherRate, int otherBlockSize) const noexcept
@@ -54,7 +54,7 @@ AudioProcessorGraph::NodePtr AudioProcessorGraph::addNode (std::unique_ptr<juce:
     // A processor the graph already holds (or the graph itself) is not the caller's to give away:
     // refusing it must not delete it.
     const auto alreadyOwned = processor.get() == this
-                           || std::any_of (nodes.begin(), nodes.end(), [&] (Node* n) { return n->getProcessor() == processor.get(); });
+                              || std::any_of (nodes.begin(), nodes.end(), [&] (Node* n) { return n->getProcessor() == processor.get(); });
 
     if (alreadyOwned)
     {

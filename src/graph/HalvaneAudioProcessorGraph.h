@@ -50,7 +50,7 @@ public:
 
         bool operator== (const Connection&) const = default;
         // By source id, destination id, source channel, destination channel.
-        bool operator< (const Connection& other) const noexcept;
+        bool operator<(const Connection& other) const noexcept;
     };
 
     AudioProcessorGraph();

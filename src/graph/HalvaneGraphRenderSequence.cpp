@@ -75,8 +75,7 @@ void GraphRenderSequence::noteAudioSlotUse (int slot)
 void GraphRenderSequence::addClearChannelOp (int slot)
 {
     noteAudioSlotUse (slot);
-    createOp ("CA" + juce::String (slot), [slot] (const RenderContext& c)
-    {
+    createOp ("CA" + juce::String (slot), [slot] (const RenderContext& c) {
         juce::FloatVectorOperations::clear (c.audioSlots[slot], c.numSamples);
     });
 }
@@ -85,8 +84,7 @@ void GraphRenderSequence::addCopyChannelOp (int sourceSlot, int destinationSlot)
 {
     noteAudioSlotUse (sourceSlot);
     noteAudioSlotUse (destinationSlot);
-    createOp ("XA" + slotPair (sourceSlot, destinationSlot), [sourceSlot, destinationSlot] (const RenderContext& c)
-    {
+    createOp ("XA" + slotPair (sourceSlot, destinationSlot), [sourceSlot, destinationSlot] (const RenderContext& c) {
         juce::FloatVectorOperations::copy (c.audioSlots[destinationSlot], c.audioSlots[sourceSlot], c.numSamples);
     });
 }
@@ -95,8 +93,7 @@ void GraphRenderSequence::addAddChannelOp (int sourceSlot, int destinationSlot)
 {
     noteAudioSlotUse (sourceSlot);
     noteAudioSlotUse (destinationSlot);
-    createOp ("AA" + slotPair (sourceSlot, destinationSlot), [sourceSlot, destinationSlot] (const RenderContext& c)
-    {
+    createOp ("AA" + slotPair (sourceSlot, destinationSlot), [sourceSlot, destinationSlot] (const RenderContext& c) {
         juce::FloatVectorOperations::add (c.audioSlots[destinationSlot], c.audioSlots[sourceSlot], c.numSamples);
     });
 }
@@ -108,8 +105,7 @@ void GraphRenderSequence::addClearMidiBufferOp (int slot)
 
 void GraphRenderSequence::addCopyMidiBufferOp (int sourceSlot, int destinationSlot)
 {
-    createOp ("XM" + slotPair (sourceSlot, destinationSlot), [sourceSlot, destinationSlot] (const RenderContext& c)
-    {
+    createOp ("XM" + slotPair (sourceSlot, destinationSlot), [sourceSlot, destinationSlot] (const RenderContext& c) {
         auto& destination = c.midiSlots[destinationSlot];
         destination.clear();
         destination.addEvents (c.midiSlots[sourceSlot], 0, -1, 0);
@@ -118,8 +114,7 @@ void GraphRenderSequence::addCopyMidiBufferOp (int sourceSlot, int destinationSl
 
 void GraphRenderSequence::addAddMidiBufferOp (int sourceSlot, int destinationSlot)
 {
-    createOp ("AM" + slotPair (sourceSlot, destinationSlot), [sourceSlot, destinationSlot] (const RenderContext& c)
-    {
+    createOp ("AM" + slotPair (sourceSlot, destinationSlot), [sourceSlot, destinationSlot] (const RenderContext& c) {
         c.midiSlots[destinationSlot].addEvents (c.midiSlots[sourceSlot], 0, c.numSamples, 0);
     });
 }

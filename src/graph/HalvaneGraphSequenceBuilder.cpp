@@ -11,7 +11,7 @@ constexpr int silentSlot = 0;
 constexpr int noChannel = -1;
 } // namespace
 
-bool GraphRenderSequence::SequenceBuilder::SlotOwner::operator< (const SlotOwner& other) const noexcept
+bool GraphRenderSequence::SequenceBuilder::SlotOwner::operator<(const SlotOwner& other) const noexcept
 {
     return std::tie (kind, nodeId, channel) < std::tie (other.kind, other.nodeId, other.channel);
 }
@@ -250,8 +250,8 @@ int GraphRenderSequence::SequenceBuilder::mixSources (const SlotKind& kind, cons
 }
 
 int GraphRenderSequence::SequenceBuilder::findSlotForAudioInput (Node& node, int channel, int position, int maxDelay,
-                                                                int numOutputs, std::map<SlotOwner, int>& sharedCopies,
-                                                                bool& madeSharedCopy)
+                                                                 int numOutputs, std::map<SlotOwner, int>& sharedCopies,
+                                                                 bool& madeSharedCopy)
 {
     const auto sources = getSources (node, channel);
     const auto processorOnlyReads = channel >= numOutputs;
@@ -269,7 +269,7 @@ int GraphRenderSequence::SequenceBuilder::findSlotForAudioInput (Node& node, int
 }
 
 int GraphRenderSequence::SequenceBuilder::findSlotToReadOnly (const Source& source, int channel, int position, int maxDelay,
-                                                             std::map<SlotOwner, int>& sharedCopies, bool& madeSharedCopy)
+                                                              std::map<SlotOwner, int>& sharedCopies, bool& madeSharedCopy)
 {
     auto slot = findSlot (source);
 

@@ -34,7 +34,13 @@ private:
     // node's output channel (midiChannelIndex for its MIDI).
     struct SlotOwner
     {
-        enum class Kind { silent, free, mix, node };
+        enum class Kind
+        {
+            silent,
+            free,
+            mix,
+            node
+        };
 
         Kind kind = Kind::free;
         juce::uint32 nodeId = 0;
@@ -42,7 +48,7 @@ private:
 
         static SlotOwner output (juce::uint32 nodeId, int channel) { return { Kind::node, nodeId, channel }; }
         bool isOutput (juce::uint32 id, int ch) const noexcept { return kind == Kind::node && nodeId == id && channel == ch; }
-        bool operator< (const SlotOwner& other) const noexcept;
+        bool operator<(const SlotOwner& other) const noexcept;
     };
 
     // One source of an input channel: the feeding node and its output channel.

@@ -287,8 +287,7 @@ void HVXAnalyticsManager::timerCallback()
 //==============================================================================
 void HVXAnalyticsManager::trackEvent (std::string_view eventName, nlohmann::json event)
 {
-    const auto recordName = [&] (const std::string& key)
-    {
+    const auto recordName = [&] (const std::string& key) {
         if (! state.is_object() && ! state.is_null())
             return;
 

@@ -12,29 +12,29 @@ public:
     // Action types of countUserAction, each counted by the new-session funnel.
     enum UserAction
     {
-        parameterEdit = 0,           // the start of a host-parameter gesture
-        macroEdit = 1,               // a knob container's edit
-        modulationCreated = 2,       // a new modulation connection
-        depthModulationCreated = 3   // a new depth modulation
+        parameterEdit = 0,         // the start of a host-parameter gesture
+        macroEdit = 1,             // a knob container's edit
+        modulationCreated = 2,     // a new modulation connection
+        depthModulationCreated = 3 // a new depth modulation
     };
 
     // Action types of countSessionAction; only 2, 4 and 5 are counted, any other one (these below
     // or a number of its own) only marks the session as active.
     enum SessionAction
     {
-        eventTracked = 0,            // trackEvent
+        eventTracked = 0, // trackEvent
         searchTriggered = 2,
         presetSaved = 4,
-        presetLoaded = 5,            // every preset load
-        saveButtonPressed = 6,       // the top bar's save button
-        subPresetLoaded = 7          // a sub-preset load
+        presetLoaded = 5,      // every preset load
+        saveButtonPressed = 6, // the top bar's save button
+        subPresetLoaded = 7    // a sub-preset load
     };
 
     // Exit points of endFunnel.
     enum FunnelExit
     {
-        engagementTimeout = 0,       // the funnel's idle time-out
-        productExit = 2              // the processor's destruction
+        engagementTimeout = 0, // the funnel's idle time-out
+        productExit = 2        // the processor's destruction
     };
 
     virtual ~HVXAnalyticsManagerInterface() = default;

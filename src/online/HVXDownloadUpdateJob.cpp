@@ -31,8 +31,7 @@ bool HVXDownloadUpdateJob::isDownloadUpdateJobRunning (HVXProcessorInterface* pr
     auto* pools = processor != nullptr ? processor->getThreadPoolManager() : nullptr;
 
     return pools != nullptr
-        && pools->isJobRunning ([] (const HVXThreadPoolJobBase& job)
-                                { return dynamic_cast<const HVXDownloadUpdateJob*> (&job) != nullptr; });
+           && pools->isJobRunning ([] (const HVXThreadPoolJobBase& job) { return dynamic_cast<const HVXDownloadUpdateJob*> (&job) != nullptr; });
 }
 
 juce::ThreadPoolJob::JobStatus HVXDownloadUpdateJob::runJob()

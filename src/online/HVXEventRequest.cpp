@@ -24,18 +24,15 @@ HVXEventRequest::HVXEventRequest (HVXProcessorInterface* processor, std::string_
 
     // The callbacks run on the worker thread, inside perform, while this request is alive.
     const auto describeEvent = [name = juce::String::fromUTF8 (eventName.data(), (int) eventName.size()),
-                                loggedEvent = juce::String::fromUTF8 (dumpJson (event, loggedEventIndent).c_str())]
-    {
+                                loggedEvent = juce::String::fromUTF8 (dumpJson (event, loggedEventIndent).c_str())] {
         return name + " body=" + loggedEvent;
     };
 
-    onSuccess = [this, describeEvent] (const HVXRequestResponse&)
-    {
+    onSuccess = [this, describeEvent] (const HVXRequestResponse&) {
         log (LogLevel::debug, logPrefix() + "event post success: name=" + describeEvent());
     };
 
-    onFailure = [this, describeEvent] (const HVXRequestResponse&)
-    {
+    onFailure = [this, describeEvent] (const HVXRequestResponse&) {
         log (LogLevel::error, logPrefix() + "event post failure: name=" + describeEvent());
     };
 }

@@ -29,7 +29,7 @@ public:
     // "EngagementTimeout", "ProductExit", "Uninitialized", or "Unknown" for any other value.
     static juce::String getExitPointName (int exitPoint);
 
-    juce::int64 startTime = 0;  // milliseconds, present time when the funnel began
+    juce::int64 startTime = 0;   // milliseconds, present time when the funnel began
     const juce::String funnelId; // a random version-4 UUID as 32 lower-case hexadecimal digits
     int entryPoint = entryUninitialized;
     int exitPoint = exitUninitialized;

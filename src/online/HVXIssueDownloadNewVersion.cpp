@@ -19,26 +19,24 @@ std::vector<IssueBase::ButtonDescription> DownloadNewVersion::getButtonDescripti
     auto* processor = processorInterface;
     const auto isForcedUpdate = forced;
 
-    ButtonDescription download { "Download", [processor, isForcedUpdate]
-    {
-        hvx::resetLastIgnoredVersion (processor);
+    ButtonDescription download { "Download", [processor, isForcedUpdate] {
+                                    hvx::resetLastIgnoredVersion (processor);
 
-        if (isForcedUpdate)
-            HVXUpdateFlow::queueIssue (processor, std::make_shared<ForcedVersionDownloadNotification> (processor), false, false);
+                                    if (isForcedUpdate)
+                                        HVXUpdateFlow::queueIssue (processor, std::make_shared<ForcedVersionDownloadNotification> (processor), false, false);
 
-        HVXUpdateFlow::startDownloadJob (processor);
-        return true;
-    } };
+                                    HVXUpdateFlow::startDownloadJob (processor);
+                                    return true;
+                                } };
 
     if (forced)
         return { download };
 
-    ButtonDescription ignore { "Ignore", [processor]
-    {
-        hvx::ignoreLastKnownVersion (processor);
-        HVXUpdateFlow::postMessage (processor, MessageNames::hideActionableIssuePopup);
-        return false;
-    } };
+    ButtonDescription ignore { "Ignore", [processor] {
+                                  hvx::ignoreLastKnownVersion (processor);
+                                  HVXUpdateFlow::postMessage (processor, MessageNames::hideActionableIssuePopup);
+                                  return false;
+                              } };
 
     return { ignore, download };
 }

@@ -26,24 +26,22 @@ std::vector<IssueBase::ButtonDescription> InstallNewVersion::getButtonDescriptio
 {
     auto* processor = processorInterface;
 
-    ButtonDescription install { "Install", [processor, installerFile = installer, versionToOffer = version, isForcedUpdate = forced]
-    {
-        hvx::resetLastIgnoredVersion (processor);
-        HVXUpdateFlow::queueIssue (processor,
-                                   std::make_shared<InstallNewVersionConfirm> (processor, installerFile, versionToOffer, isForcedUpdate),
-                                   false, false);
-        return true;
-    } };
+    ButtonDescription install { "Install", [processor, installerFile = installer, versionToOffer = version, isForcedUpdate = forced] {
+                                   hvx::resetLastIgnoredVersion (processor);
+                                   HVXUpdateFlow::queueIssue (processor,
+                                                              std::make_shared<InstallNewVersionConfirm> (processor, installerFile, versionToOffer, isForcedUpdate),
+                                                              false, false);
+                                   return true;
+                               } };
 
     if (forced)
         return { install };
 
-    ButtonDescription ignore { "Ignore", [processor]
-    {
-        hvx::ignoreLastKnownVersion (processor);
-        HVXUpdateFlow::postMessage (processor, MessageNames::hideActionableIssuePopup);
-        return false;
-    } };
+    ButtonDescription ignore { "Ignore", [processor] {
+                                  hvx::ignoreLastKnownVersion (processor);
+                                  HVXUpdateFlow::postMessage (processor, MessageNames::hideActionableIssuePopup);
+                                  return false;
+                              } };
 
     return { ignore, install };
 }

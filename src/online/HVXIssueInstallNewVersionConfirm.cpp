@@ -22,32 +22,30 @@ std::vector<IssueBase::ButtonDescription> InstallNewVersionConfirm::getButtonDes
 {
     auto* processor = processorInterface;
 
-    ButtonDescription proceed { "Continue", [processor, installerFile = installer, versionToOffer = version, isForcedUpdate = forced]
-    {
-        // An installer that has gone is offered for download again rather than shown as installing.
-        if (! installerFile.existsAsFile())
-        {
-            HVXUpdateFlow::queueIssue (processor, std::make_shared<DownloadNewVersion> (processor, versionToOffer, isForcedUpdate),
-                                       true, true);
-            return true;
-        }
+    ButtonDescription proceed { "Continue", [processor, installerFile = installer, versionToOffer = version, isForcedUpdate = forced] {
+                                   // An installer that has gone is offered for download again rather than shown as installing.
+                                   if (! installerFile.existsAsFile())
+                                   {
+                                       HVXUpdateFlow::queueIssue (processor, std::make_shared<DownloadNewVersion> (processor, versionToOffer, isForcedUpdate),
+                                                                  true, true);
+                                       return true;
+                                   }
 
-        HVXUpdateFlow::queueIssue (processor, std::make_shared<ForcedVersionInstallerPopup> (processor, isForcedUpdate),
-                                   false, false);
-        HVXFolderRevealer::reveal (installerFile);
-        return true;
-    } };
+                                   HVXUpdateFlow::queueIssue (processor, std::make_shared<ForcedVersionInstallerPopup> (processor, isForcedUpdate),
+                                                              false, false);
+                                   HVXFolderRevealer::reveal (installerFile);
+                                   return true;
+                               } };
 
     if (forced)
         return { proceed };
 
-    ButtonDescription cancel { "Cancel", [processor, installerFile = installer, versionToOffer = version]
-    {
-        HVXUpdateFlow::queueIssue (processor, std::make_shared<InstallNewVersion> (processor, installerFile, versionToOffer, false),
-                                   false, false);
-        HVXUpdateFlow::postMessage (processor, MessageNames::hideActionableIssuePopup);
-        return true;
-    } };
+    ButtonDescription cancel { "Cancel", [processor, installerFile = installer, versionToOffer = version] {
+                                  HVXUpdateFlow::queueIssue (processor, std::make_shared<InstallNewVersion> (processor, installerFile, versionToOffer, false),
+                                                             false, false);
+                                  HVXUpdateFlow::postMessage (processor, MessageNames::hideActionableIssuePopup);
+                                  return true;
+                              } };
 
     return { cancel, proceed };
 }

@@ -18,11 +18,11 @@ const std::string sessionEndEvent { "v3_session_end" };
 // Report weights and thresholds. Editor-open times are seconds; all arithmetic is single precision.
 constexpr float weightSpanSeconds = 60.0f * 15.0f;
 constexpr float weightReduction = 0.75f;
-constexpr float editBoostFromSeconds = 600.0f;      // at or above
+constexpr float editBoostFromSeconds = 600.0f; // at or above
 constexpr float editBoost = 1.1f;
-constexpr float macroDampFromSeconds = 900.0f;      // above
+constexpr float macroDampFromSeconds = 900.0f; // above
 constexpr float macroDamp = 0.9f;
-constexpr float browseDampFromSeconds = 1200.0f;    // above
+constexpr float browseDampFromSeconds = 1200.0f; // above
 constexpr float browseDamp = 0.8f;
 constexpr float previewAudioCap = 6.0f;
 constexpr float previewAudioFullSeconds = 20.0f;
@@ -41,7 +41,7 @@ constexpr float useScoreCap = 10.0f;
 constexpr float creationScoreMinimum = -10.0f;
 constexpr float creationScoreMaximum = 30.0f;
 constexpr float dominanceFactor = 1.3f;
-constexpr float browsingOnlyScore = 6.0f;           // above
+constexpr float browsingOnlyScore = 6.0f; // above
 
 struct Scores
 {
@@ -140,8 +140,7 @@ void HVXNewSessionFunnel::timerCallback()
     // The owner ends the funnel later on the message thread. By then the plug-in may be gone, and
     // with it the owner and this funnel: the call holds only a weak pointer to the funnel, whose
     // owner holds the one strong pointer, so it ends nothing once either is gone.
-    juce::MessageManager::callAsync ([weakFunnel = weak_from_this()]
-    {
+    juce::MessageManager::callAsync ([weakFunnel = weak_from_this()] {
         if (const auto funnel = weakFunnel.lock())
             funnel->analytics.endFunnel (exitEngagementTimeout);
     });
@@ -171,7 +170,7 @@ nlohmann::json HVXNewSessionFunnel::createReport() const
 
     const auto allAudio = audioEditorOpen + audioEditorClosed;
     const auto exitPenalty = exitPoint == exitProductExit && allAudio < shortExitAudioSeconds ? shortExitPenalty : 0.0f;
-    const auto closedAudioBonus = audioEditorClosed < someClosedAudioSeconds ? 0.0f
+    const auto closedAudioBonus = audioEditorClosed < someClosedAudioSeconds   ? 0.0f
                                   : audioEditorClosed < muchClosedAudioSeconds ? someClosedAudioBonus
                                                                                : muchClosedAudioBonus;
     const auto audioScore = std::min (audioScoreCap * std::log1p (allAudio) / std::log1p (audioScoreFullSeconds), audioScoreCap);
@@ -185,31 +184,31 @@ nlohmann::json HVXNewSessionFunnel::createReport() const
 
     const auto& state = analytics.getState();
 
-    return HVXJsonWrap ({
-        { "funnel_id", funnelId.toStdString() },
-        { "entry_point", getEntryPointName (entryPoint).toStdString() },
-        { "exit_point", getExitPointName (exitPoint).toStdString() },
-        { "last_view_opened", stateEntry (state, "last_view_opened") },
-        { "last_panel_opened", stateEntry (state, "last_panel_opened") },
-        { "plugin_destroyed", exitPoint == exitProductExit },
-        { "parameter_edit_count", parameterEdits },
-        { "macro_edit_count", macroEdits },
-        { "modulation_created_count", modulationsCreated },
-        { "depth_modulation_created_count", depthModulationsCreated },
-        { "searches_triggered", searches },
-        { "presets_saved", presetsSaved },
-        { "presets_loaded", presetsLoaded },
-        { "edits_intensity_score", scores.edits },
-        { "macro_score", scores.macro },
-        { "browsing_score", scores.browsing },
-        { "creation_success_score", creationScore },
-        { "successful_session", successful },
-        { "session_type", classifySession (scores, successful) },
-        { "ui_open_ratio", uiOpenRatio },
-        { "elapsed_time_seconds", elapsedSeconds() },
-        { "ui_open_duration_sec", editorOpenTime },
-        { "ui_closed_duration_sec", editorClosedTime },
-        { "audio_generated_previewing", audioPreviewing },
-        { "audio_generated_ui_open", audioEditorOpen },
-        { "audio_generated_ui_closed", audioEditorClosed } }).release();
+    return HVXJsonWrap ({ { "funnel_id", funnelId.toStdString() },
+                          { "entry_point", getEntryPointName (entryPoint).toStdString() },
+                          { "exit_point", getExitPointName (exitPoint).toStdString() },
+                          { "last_view_opened", stateEntry (state, "last_view_opened") },
+                          { "last_panel_opened", stateEntry (state, "last_panel_opened") },
+                          { "plugin_destroyed", exitPoint == exitProductExit },
+                          { "parameter_edit_count", parameterEdits },
+                          { "macro_edit_count", macroEdits },
+                          { "modulation_created_count", modulationsCreated },
+                          { "depth_modulation_created_count", depthModulationsCreated },
+                          { "searches_triggered", searches },
+                          { "presets_saved", presetsSaved },
+                          { "presets_loaded", presetsLoaded },
+                          { "edits_intensity_score", scores.edits },
+                          { "macro_score", scores.macro },
+                          { "browsing_score", scores.browsing },
+                          { "creation_success_score", creationScore },
+                          { "successful_session", successful },
+                          { "session_type", classifySession (scores, successful) },
+                          { "ui_open_ratio", uiOpenRatio },
+                          { "elapsed_time_seconds", elapsedSeconds() },
+                          { "ui_open_duration_sec", editorOpenTime },
+                          { "ui_closed_duration_sec", editorClosedTime },
+                          { "audio_generated_previewing", audioPreviewing },
+                          { "audio_generated_ui_open", audioEditorOpen },
+                          { "audio_generated_ui_closed", audioEditorClosed } })
+        .release();
 }

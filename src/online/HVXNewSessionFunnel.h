@@ -53,17 +53,17 @@ public:
     int modulationsCreated = 0;
     int depthModulationsCreated = 0;
 
-    int timerInterval = 1000;          // ms
-    int timeoutEditorOpen = 300000;    // ms
-    int timeoutEditorClosed = 120000;  // ms
+    int timerInterval = 1000;         // ms
+    int timeoutEditorOpen = 300000;   // ms
+    int timeoutEditorClosed = 120000; // ms
 
-    juce::int64 lastActivity = 0;      // ms
-    float audioEditorOpen = 0.0f;      // s of audio with the editor open, not previewing
-    float audioEditorClosed = 0.0f;    // s of audio with no editor
-    float audioPreviewing = 0.0f;      // s of audio while previewing
-    float editorOpenTime = 0.0f;       // s with an editor open, by the tick
-    float editorClosedTime = 0.0f;     // s without an editor, by the tick
-    juce::int64 lastTick = 0;          // ms
+    juce::int64 lastActivity = 0;   // ms
+    float audioEditorOpen = 0.0f;   // s of audio with the editor open, not previewing
+    float audioEditorClosed = 0.0f; // s of audio with no editor
+    float audioPreviewing = 0.0f;   // s of audio while previewing
+    float editorOpenTime = 0.0f;    // s with an editor open, by the tick
+    float editorClosedTime = 0.0f;  // s without an editor, by the tick
+    juce::int64 lastTick = 0;       // ms
 
     juce::int64 now() const { return clock.now(); }
 

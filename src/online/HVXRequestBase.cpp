@@ -336,9 +336,9 @@ bool HVXRequestBase::runAttempt (HVXRequestResponse& response)
 bool HVXRequestBase::isFinalAttempt (const HVXRequestResponse& response)
 {
     return response.isSuccessful()
-        || isStopRequestedOnThisThread()
-        || ! shouldRetry (response)
-        || hasRetried;
+           || isStopRequestedOnThisThread()
+           || ! shouldRetry (response)
+           || hasRetried;
 }
 
 HVXRequestResponse HVXRequestBase::perform()

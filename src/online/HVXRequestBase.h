@@ -97,15 +97,15 @@ public:
     Callback onFailure;
     std::optional<HVXRequestResponse> lastResponse;
     bool usePost = false;
-    juce::String url;                       // base address + endpoint path, without query string
-    juce::StringPairArray queryParameters;  // keys case-insensitive, sent in insertion order
-    juce::String postBody;                  // sent as UTF-8 when not empty
-    juce::String contentType;               // sent as "Content-Type: " when not empty
-    juce::StringArray headers;              // complete lines: "Name: value"
-    juce::File targetFile;                  // a download's destination
+    juce::String url;                      // base address + endpoint path, without query string
+    juce::StringPairArray queryParameters; // keys case-insensitive, sent in insertion order
+    juce::String postBody;                 // sent as UTF-8 when not empty
+    juce::String contentType;              // sent as "Content-Type: " when not empty
+    juce::StringArray headers;             // complete lines: "Name: value"
+    juce::File targetFile;                 // a download's destination
     juce::String requestId;
     std::optional<HVXRequestKind> kind;
-    bool hasRetried = false;                // never cleared: a request makes at most two attempts
+    bool hasRetried = false; // never cleared: a request makes at most two attempts
     bool updatesConnectionState = true;
     bool suppressesConnectionIssue = false;
 

@@ -112,7 +112,7 @@ juce::String printReplyText (const juce::String& text)
         return text;
 
     return text.substring (0, maxChars) + "... [" + juce::String (text.length() - maxChars)
-         + " more characters not logged]";
+           + " more characters not logged]";
 }
 
 HVXRequestResponse storedResponse (const HVXRequestBase& request)
@@ -122,7 +122,8 @@ HVXRequestResponse storedResponse (const HVXRequestBase& request)
 } // namespace
 
 const juce::StringArray HVXRequestFailureLog::filterWords {
-    "password", "passw", "secret", "token", "_key", "crypt", "salt", "certificate", "otp", "ssn" };
+    "password", "passw", "secret", "token", "_key", "crypt", "salt", "certificate", "otp", "ssn"
+};
 
 const juce::String HVXRequestFailureLog::mask { "[FILTERED]" };
 
@@ -162,10 +163,12 @@ juce::String HVXRequestFailureLog::buildBlock (const HVXRequestBase& request)
     if (! request.headers.isEmpty())
         block << "Extra Headers: " << printHeaders (request.headers) << "\n";
 
-    block << "Query Parameters:\n" << printQueryParameters (request.queryParameters) << "\n";
+    block << "Query Parameters:\n"
+          << printQueryParameters (request.queryParameters) << "\n";
 
     if (request.postBody.isNotEmpty())
-        block << "Post Body Data:\n" << printPostBody (request.postBody) << "\n";
+        block << "Post Body Data:\n"
+              << printPostBody (request.postBody) << "\n";
 
     block << "Response Text: " << (response.text.has_value() ? printReplyText (*response.text) : juce::String ("No response text."))
           << "\n"

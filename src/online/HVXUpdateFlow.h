@@ -22,8 +22,8 @@ public:
     // latest known version or a later one.
     static bool isOfferStillValid (HVXProcessorInterface* processor);
 
-    static HVXIssues::IssueBase::Icon forcedOfferIcon() noexcept;       // warning triangle, 48 by 45
-    static HVXIssues::IssueBase::Icon optionalOfferIcon() noexcept;     // bell, 38 by 45
+    static HVXIssues::IssueBase::Icon forcedOfferIcon() noexcept;        // warning triangle, 48 by 45
+    static HVXIssues::IssueBase::Icon optionalOfferIcon() noexcept;      // bell, 38 by 45
     static HVXIssues::IssueBase::Icon downloadInProgressIcon() noexcept; // paper plane, 330 by 70
 
 private:

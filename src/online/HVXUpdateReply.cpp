@@ -75,9 +75,10 @@ HVXUpdateReply HVXUpdateReply::parse (const juce::String& text)
     reply.isObject = true;
     reply.version = checkedMember (json, "version", isVersion, reply.refused);
     reply.lastForcedVersion = checkedMember (json, "last_forced_update_version", isVersion, reply.refused);
-    reply.changelog = checkedMember (json, "changelog",
-                                     [] (const juce::String& value) { return value.getNumBytesAsUTF8() <= (size_t) maxChangelogBytes; },
-                                     reply.refused);
+    reply.changelog = checkedMember (
+        json, "changelog",
+        [] (const juce::String& value) { return value.getNumBytesAsUTF8() <= (size_t) maxChangelogBytes; },
+        reply.refused);
     // Which addresses may be downloaded from is the download's own check; here only the text's bounds.
     reply.downloadAddress = checkedMember (json, "download_url_win", isBoundedAddressText, reply.refused);
     return reply;

@@ -29,9 +29,9 @@ struct HVXUpdateReply
     static bool isUsableAddress (const juce::String& address);
 
     bool isObject = false;
-    std::optional<juce::String> version;               // "version"
-    std::optional<juce::String> lastForcedVersion;     // "last_forced_update_version"
-    std::optional<juce::String> changelog;             // "changelog"
-    std::optional<juce::String> downloadAddress;       // "download_url_win"
-    juce::StringArray refused;                         // members present but not of their form
+    std::optional<juce::String> version;           // "version"
+    std::optional<juce::String> lastForcedVersion; // "last_forced_update_version"
+    std::optional<juce::String> changelog;         // "changelog"
+    std::optional<juce::String> downloadAddress;   // "download_url_win"
+    juce::StringArray refused;                     // members present but not of their form
 };

@@ -103,14 +103,14 @@ std::vector<HVXParameterMapping> mappingsFor (unsigned int index)
     switch (index)
     {
         case 0:
-        case 1:  return { decibelMapping (-60.0, 12.0, 0.0f) };
-        case 2:  return { percentMapping (0.0, 1.0, 1.0f) };
-        case 3:  return { frequencyMapping (2500.0f), noteMapping (96.0f) };
-        case 4:  return { percentMapping (0.0, 1.0, 0.25f), percentMapping (-1.0, 1.0, 0.25f) };
-        case 5:  return { percentMapping (-1.0, 1.0, 0.0f) };
-        case 6:  return { percentMapping (0.0, 1.0, 0.0f), percentMapping (-1.0, 1.0, 0.0f) };
-        case 7:  return { percentMapping (0.0, 1.0, 0.0f) };
-        case 8:  return { frequencyMapping (160.0f) };
+        case 1: return { decibelMapping (-60.0, 12.0, 0.0f) };
+        case 2: return { percentMapping (0.0, 1.0, 1.0f) };
+        case 3: return { frequencyMapping (2500.0f), noteMapping (96.0f) };
+        case 4: return { percentMapping (0.0, 1.0, 0.25f), percentMapping (-1.0, 1.0, 0.25f) };
+        case 5: return { percentMapping (-1.0, 1.0, 0.0f) };
+        case 6: return { percentMapping (0.0, 1.0, 0.0f), percentMapping (-1.0, 1.0, 0.0f) };
+        case 7: return { percentMapping (0.0, 1.0, 0.0f) };
+        case 8: return { frequencyMapping (160.0f) };
         case 9:
         case 10: return { percentMapping (-2.0, 2.0, 0.0f) };
         default: return {};

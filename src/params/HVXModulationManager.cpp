@@ -57,8 +57,7 @@ HVXModulationManager::HVXModulationManager (HVXProcessorInterface* processor)
       quickView (std::make_unique<HVXModulatorQuickView> (processor)),
       modulationColours (makeModulationColours())
 {
-    onMessage = [this] (const HVXMessage* message)
-    {
+    onMessage = [this] (const HVXMessage* message) {
         if (message->name == MessageNames::presetLoadFinished)
             highlightState->resetToDefaultHighlight();
     };
@@ -304,6 +303,8 @@ HVXModulationManager::RemovedDepthModulation HVXModulationManager::removeDepthMo
 
 void HVXModulationManager::sendConnectionBypassChangedMessage (int parameterIndex, int modulatorIndex)
 {
+    // clang-format off
     listeners.callExcludingOnMessageThread (nullptr, [parameterIndex, modulatorIndex] (Listener& listener)
                                             { listener.connectionBypassChanged (parameterIndex, modulatorIndex); });
+    // clang-format on
 }

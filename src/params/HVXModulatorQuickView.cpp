@@ -29,13 +29,13 @@ bool HVXModulatorQuickView::shouldShow (int parameterIndex, int modulatorIndex) 
     const auto& definition = parameter->getDefinition();
 
     return definition.modulatable
-        && routing->isConnected (HVXModulationManager::modulatorNodeId, 0, definition.nodeId,
-                                 modulatorIndex + definition.modulationIndexOffset)
-        && quickViewModulators.contains (modulatorIndex)
-        && shownModulator >= 0
-        && shownModulator != modulatorIndex
-        && definition.nodeId != HVXModulationManager::modulatorNodeId
-        && routing->nodeExists (HVXModulationManager::modulatorNodeId);
+           && routing->isConnected (HVXModulationManager::modulatorNodeId, 0, definition.nodeId,
+                                    modulatorIndex + definition.modulationIndexOffset)
+           && quickViewModulators.contains (modulatorIndex)
+           && shownModulator >= 0
+           && shownModulator != modulatorIndex
+           && definition.nodeId != HVXModulationManager::modulatorNodeId
+           && routing->nodeExists (HVXModulationManager::modulatorNodeId);
 }
 
 void HVXModulatorQuickView::showModulatorQuickView (int parameterIndex, int modulatorIndex)

@@ -56,11 +56,10 @@ HVXParameter::HVXParameter (HVXProcessorInterface* processor, const HVXParameter
 
     // Listeners read the value and mapping when called, so after changes that did not fit the
     // queue, one call of each brings every listener up to date.
-    listeners.setCatchUpCall ([id = paramID] (Listener& l)
-                              {
-                                  l.currentMappingChanged (id);
-                                  l.valueChanged (id);
-                              });
+    listeners.setCatchUpCall ([id = paramID] (Listener& l) {
+        l.currentMappingChanged (id);
+        l.valueChanged (id);
+    });
 }
 
 HVXParameter::~HVXParameter() = default;
@@ -290,8 +289,7 @@ float HVXParameter::convertPlainValueBetweenRates (float p, const juce::Identifi
 
 void HVXParameter::sendModulatorConnectionChangedMessage (int modulatorIndex)
 {
-    listeners.callExcludingOnMessageThread (nullptr, [id = paramID, modulatorIndex] (Listener& l)
-                                            { l.modulatorConnectionChanged (id, modulatorIndex); });
+    listeners.callExcludingOnMessageThread (nullptr, [id = paramID, modulatorIndex] (Listener& l) { l.modulatorConnectionChanged (id, modulatorIndex); });
     valueChangedSinceRead.store (true, relaxed);
 }
 

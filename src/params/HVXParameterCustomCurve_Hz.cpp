@@ -9,16 +9,14 @@ HVXParameterCustomCurve_Hz::HVXParameterCustomCurve_Hz (float decadesToUse)
 
 HVXParameterCustomCurve_Hz::RemapFunction HVXParameterCustomCurve_Hz::from0to1() const
 {
-    return [decadesCopy = decades] (double start, double end, double proportion)
-    {
+    return [decadesCopy = decades] (double start, double end, double proportion) {
         return convertFrom0to1 (decadesCopy, start, end, proportion);
     };
 }
 
 HVXParameterCustomCurve_Hz::RemapFunction HVXParameterCustomCurve_Hz::to0to1() const
 {
-    return [decadesCopy = decades] (double start, double end, double value)
-    {
+    return [decadesCopy = decades] (double start, double end, double value) {
         return convertTo0to1 (decadesCopy, start, end, value);
     };
 }

@@ -192,8 +192,10 @@ std::vector<HVXParameter*> HVXParameterManager::getNodeParameters (int nodeId) c
         if (parameter != nullptr && parameter->getDefinition().nodeId == nodeId)
             nodeParameters.push_back (parameter);
 
+    // clang-format off
     std::stable_sort (nodeParameters.begin(), nodeParameters.end(), [] (const auto* a, const auto* b)
                       { return a->getDefinition().parameterIndex < b->getDefinition().parameterIndex; });
+    // clang-format on
 
     return nodeParameters;
 }
@@ -234,7 +236,7 @@ void HVXParameterManager::restoreValue (HVXParameter& parameter, const juce::Val
 }
 
 std::optional<float> HVXParameterManager::storedNormalisedValueFor (const HVXParameter& parameter,
-                                                                     const juce::ValueTree& child, float plainValue)
+                                                                    const juce::ValueTree& child, float plainValue)
 {
     // The value is only taken when it is a number in 0..1 that stands for the same plain value in
     // the present mapping: a state saved in another mapping, or an edited one, is read from its

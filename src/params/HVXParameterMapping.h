@@ -47,7 +47,7 @@ struct HVXParameterMapping
 
     // The range's conversions, as the parameter uses them.
     float convertFrom0to1 (float normalisedValue) const;
-    float convertTo0to1 (float plainValue) const;   // always within 0..1
+    float convertTo0to1 (float plainValue) const; // always within 0..1
     float snapToLegalValue (float plainValue) const;
 };
 

@@ -263,7 +263,7 @@ private:
             }
             else if (distance < 0)
             {
-                return false;   // full
+                return false; // full
             }
             else
             {

@@ -21,16 +21,16 @@ double fullListEntry (int index, double b) noexcept
 {
     switch (index)
     {
-        case 0:  return b * 0.03125;
-        case 1:  return b * 0.0625 / 1.5;
-        case 2:  return b * 0.03125 * 1.5;
-        case 3:  return b * 0.0625;
-        case 4:  return b * 0.125 / 1.5;
-        case 5:  return b * 0.0625 * 1.5;
-        case 6:  return b * 0.125;
-        case 7:  return b * 0.25 / 1.5;
-        case 8:  return b * 0.125 * 1.5;
-        case 9:  return b * 0.25;
+        case 0: return b * 0.03125;
+        case 1: return b * 0.0625 / 1.5;
+        case 2: return b * 0.03125 * 1.5;
+        case 3: return b * 0.0625;
+        case 4: return b * 0.125 / 1.5;
+        case 5: return b * 0.0625 * 1.5;
+        case 6: return b * 0.125;
+        case 7: return b * 0.25 / 1.5;
+        case 8: return b * 0.125 * 1.5;
+        case 9: return b * 0.25;
         case 10: return b * 0.5 / 1.5;
         case 11: return b * 0.25 * 1.5;
         case 12: return b * 0.5;
@@ -110,7 +110,7 @@ double noteToPeriod (double note)
 struct SearchResult
 {
     bool pastTheEnd = true;
-    int index = 0;  // -1 when the duration lies nearer to 0 s than to the first entry
+    int index = 0; // -1 when the duration lies nearer to 0 s than to the first entry
 };
 
 SearchResult searchNearest (TempoSyncList list, int numEntries, float duration, float tempo)
@@ -149,10 +149,10 @@ int getTempoSyncListSize (TempoSyncList list) noexcept
 {
     switch (list)
     {
-        case TempoSyncList::full:    return 31;
-        case TempoSyncList::whole:   return 16;
+        case TempoSyncList::full: return 31;
+        case TempoSyncList::whole: return 16;
         case TempoSyncList::triplet: return 8;
-        case TempoSyncList::dotted:  return 8;
+        case TempoSyncList::dotted: return 8;
     }
 
     return 0;
@@ -264,8 +264,8 @@ bool isRateLikeMappingType (const juce::Identifier& type)
     static const juce::Identifier syncRateZeroStartFree ("SyncRateZeroStartFree");
 
     return type == hz || type == ConverterTypeIds::time || type == noteNameToMidiNote || type == syncRate || type == syncRateWhole
-        || type == syncRateDotted || type == syncRateTriplet || type == syncRateInverted || type == syncRateZeroStart
-        || type == syncRateZeroStartFree || type == syncRateWholeInverted || type == syncRateDottedInverted
-        || type == syncRateTripletInverted;
+           || type == syncRateDotted || type == syncRateTriplet || type == syncRateInverted || type == syncRateZeroStart
+           || type == syncRateZeroStartFree || type == syncRateWholeInverted || type == syncRateDottedInverted
+           || type == syncRateTripletInverted;
 }
 } // namespace hvx

@@ -20,7 +20,7 @@ int pitchClassOfLetter (char letter)
         case 'G': return 7;
         case 'A': return 9;
         case 'B': return 11;
-        default:  return 0;
+        default: return 0;
     }
 }
 } // namespace

@@ -32,9 +32,9 @@ public:
         return *this;
     }
 
-    T load() const noexcept              { return value.load (std::memory_order_relaxed); }
-    void store (T newValue) noexcept     { value.store (newValue, std::memory_order_relaxed); }
-    operator T() const noexcept          { return load(); }
+    T load() const noexcept { return value.load (std::memory_order_relaxed); }
+    void store (T newValue) noexcept { value.store (newValue, std::memory_order_relaxed); }
+    operator T() const noexcept { return load(); }
 
     bool operator== (const HVXAtomicWrapper& other) const noexcept { return load() == other.load(); }
     bool operator!= (const HVXAtomicWrapper& other) const noexcept { return ! operator== (other); }

@@ -6,8 +6,7 @@ void HVXFilterDisplaySnapshot::publish (const HVXVarnelFilter& filter, bool isCr
     constexpr auto relaxed = std::memory_order_relaxed;
     const auto& f = filter;
 
-    lock.write ([&]
-    {
+    lock.write ([&] {
         mode.store (f.getMode(), relaxed);
         engine.store (f.getEngine(), relaxed);
         cutoff.store (f.getCutoff(), relaxed);
@@ -35,8 +34,7 @@ bool HVXFilterDisplaySnapshot::read (Values& values) const
 
     constexpr auto relaxed = std::memory_order_relaxed;
 
-    lock.read ([&]
-    {
+    lock.read ([&] {
         values.mode = mode.load (relaxed);
         values.engine = engine.load (relaxed);
         values.cutoff = cutoff.load (relaxed);

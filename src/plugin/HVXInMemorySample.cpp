@@ -37,7 +37,8 @@ bool resampleChannel (const float* input, int inputLength, double inputRate,
         size_t consumed = 0, done = 0;
 
         if (soxr_process (resampler.get(), chunk, (size_t) juce::jmax (0, count), &consumed,
-                          output + produced, (size_t) outputLength - produced, &done) != nullptr)
+                          output + produced, (size_t) outputLength - produced, &done)
+            != nullptr)
             return false;
 
         position += (int) consumed;
@@ -100,7 +101,7 @@ bool HVXInMemorySample::resampleTo (float targetRate)
     if (! (targetRate >= (float) minSampleRate && targetRate <= (float) maxSampleRate))
     {
         loadError = "Sample not converted: the rate of " + juce::String (targetRate) + " Hz is outside "
-                  + juce::String (minSampleRate) + " to " + juce::String (maxSampleRate) + " Hz";
+                    + juce::String (minSampleRate) + " to " + juce::String (maxSampleRate) + " Hz";
         return false;
     }
 

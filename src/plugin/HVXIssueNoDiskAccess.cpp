@@ -13,11 +13,10 @@ NoDiskAccess::NoDiskAccess (HVXProcessorInterface* processor)
 std::vector<IssueBase::ButtonDescription> NoDiskAccess::getButtonDescriptions()
 {
     return {
-        { "Download installer", []
-          {
-              HVXWebLinkOpener::open (hvx::accountProductsPageUrl);
-              return false;
-          } },
+        { "Download installer", [] {
+             HVXWebLinkOpener::open (hvx::accountProductsPageUrl);
+             return false;
+         } },
     };
 }
 

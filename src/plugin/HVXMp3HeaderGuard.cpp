@@ -26,11 +26,11 @@ bool isValidHeader (juce::uint32 header, int oldLayer) noexcept
     const auto newLayer = (int) (4 - ((header >> 17) & 3));
 
     return (header & syncMask) == syncMask
-        && newLayer != 4
-        && (oldLayer <= 0 || newLayer == oldLayer)
-        && ((header >> 12) & 15) != 15
-        && ((header >> 10) & 3) != 3
-        && (header & 3) != 2;
+           && newLayer != 4
+           && (oldLayer <= 0 || newLayer == oldLayer)
+           && ((header >> 12) & 15) != 15
+           && ((header >> 10) & 3) != 3
+           && (header & 3) != 2;
 }
 
 struct FrameKind
@@ -41,7 +41,7 @@ struct FrameKind
     bool operator== (const FrameKind& other) const noexcept
     {
         return layer == other.layer && lsf == other.lsf && sampleRateIndex == other.sampleRateIndex
-            && numChannels == other.numChannels && mpeg25 == other.mpeg25;
+               && numChannels == other.numChannels && mpeg25 == other.mpeg25;
     }
 };
 
@@ -67,7 +67,7 @@ bool holdsVbrTag (const juce::uint8* data) noexcept
     const auto* tag = data + (type != 0 ? (mode != 3 ? (32 + 4) : (17 + 4)) : (mode != 3 ? (17 + 4) : (9 + 4)));
 
     return (tag[0] == 'X' && tag[1] == 'i' && tag[2] == 'n' && tag[3] == 'g')
-        || (tag[0] == 'I' && tag[1] == 'n' && tag[2] == 'f' && tag[3] == 'o');
+           || (tag[0] == 'I' && tag[1] == 'n' && tag[2] == 'f' && tag[3] == 'o');
 }
 
 // Where the frames begin: after an ID3v2 tag when there is one (the decoder skips it the same way).
@@ -112,7 +112,7 @@ int HVXMp3HeaderGuard::frameLength (const juce::uint8* bytes, int layer) noexcep
 
     // The side information must fit, or the decoder would step by less than the frame.
     const auto sideInfo = (kind.lsf != 0 ? (kind.numChannels == 1 ? 9 : 17) : (kind.numChannels == 1 ? 17 : 32))
-                        + (((header >> 16) & 1) == 0 ? 2 : 0);
+                          + (((header >> 16) & 1) == 0 ? 2 : 0);
 
     if (frameSize <= sideInfo)
         return 0;

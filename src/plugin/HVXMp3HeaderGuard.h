@@ -27,9 +27,9 @@ public:
 
     struct Result
     {
-        juce::MemoryBlock frames;   // the stream to decode; empty when there is none
+        juce::MemoryBlock frames; // the stream to decode; empty when there is none
         int numFrames = 0;
-        int numNeutralised = 0;     // headers whose intensity-stereo flag was cleared
+        int numNeutralised = 0; // headers whose intensity-stereo flag was cleared
     };
 
     // The frames of `bytes` rebuilt as above.

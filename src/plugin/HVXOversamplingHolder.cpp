@@ -191,7 +191,7 @@ int HVXOversamplingHolder::getBaseBlockSize (int internalBlockSizeIndex) noexcep
 {
     constexpr auto numSizes = (unsigned int) std::size (baseBlockSizes);
     return (unsigned int) internalBlockSizeIndex < numSizes ? baseBlockSizes[internalBlockSizeIndex]
-                                                             : baseBlockSizes[numSizes - 1];
+                                                            : baseBlockSizes[numSizes - 1];
 }
 
 int HVXOversamplingHolder::getGraphBlockSize (int internalBlockSizeIndex) const noexcept

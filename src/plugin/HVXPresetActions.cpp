@@ -299,8 +299,7 @@ void HVXPresetActions::postMessage (const juce::String& name, const juce::var& v
 
 void HVXPresetActions::queueIssueLater (std::shared_ptr<HVXIssues::IssueBase> issue)
 {
-    juce::MessageManager::callAsync ([actions = juce::WeakReference<HVXPresetActions> (this), issue]
-    {
+    juce::MessageManager::callAsync ([actions = juce::WeakReference<HVXPresetActions> (this), issue] {
         if (actions == nullptr)
             return;
 

@@ -23,12 +23,12 @@ public:
     struct LoadedPresetInfo
     {
         HVXProcessorInterface* processor = nullptr; // not owned
-        juce::String path;                            // full path of the preset file
+        juce::String path;                          // full path of the preset file
         juce::String name { "Default" };
-        juce::String uid { "NA" };                    // the preset's "UUID"
-        juce::String pack;                            // the pack the preset came from
+        juce::String uid { "NA" }; // the preset's "UUID"
+        juce::String pack;         // the pack the preset came from
         juce::String version { PresetProductInfo::programVersion };
-        bool isLoaded = false;                        // whether any preset tree was loaded
+        bool isLoaded = false; // whether any preset tree was loaded
     };
 
     // The user's favourite preset files, as the processor reads them from its "Favorites" file.

@@ -51,8 +51,7 @@ HVXProcessorBase::HVXProcessorBase()
                                                        [this] { runMessageThreadChores(); });
 
     // Whatever the callback needs for a rebuilt graph's latency is readied by the rebuild itself.
-    getAudioGraphManagerObject()->setRebuildPreparation ([this] (int graphLatency)
-    {
+    getAudioGraphManagerObject()->setRebuildPreparation ([this] (int graphLatency) {
         bypassDelayLine->reserve (graphLatency + oversamplingLatencyBound.load());
     });
 }
@@ -451,8 +450,7 @@ void HVXProcessorBase::addEngagementTime (const juce::AudioBuffer<float>& buffer
 
     // A block counts when its largest magnitude is above 0, that is when any sample is not 0: the
     // scan stops at the first one, which in a block of sound is one of the first few.
-    const auto isAudible = [&]
-    {
+    const auto isAudible = [&] {
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         {
             const auto* samples = buffer.getReadPointer (channel);

@@ -158,8 +158,7 @@ void HVXProcessorManagers::createManagers()
     modulationManager = std::make_unique<HVXModulationManager> (this);
     modulationRouting = std::make_unique<HVXGraphModulationRouting> (*audioGraphManager);
     modulationManager->setRouting (modulationRouting.get());
-    modulationManager->setUserActionCounter ([this] (int actionType)
-    {
+    modulationManager->setUserActionCounter ([this] (int actionType) {
         // Analytics is created after the modulation manager and destroyed before it.
         if (auto* analytics = getAnalyticsManager())
             analytics->countUserAction (actionType);
@@ -230,8 +229,7 @@ void HVXProcessorManagers::stopBackgroundWork()
 
 void HVXProcessorManagers::destroyManagers()
 {
-    const auto destroy = [] (auto& manager, const char* name)
-    {
+    const auto destroy = [] (auto& manager, const char* name) {
         recordLifecycleStep (juce::String ("destroy ") + name);
         manager.reset();
     };
@@ -270,16 +268,16 @@ void HVXProcessorManagers::registerAudioFormats (juce::AudioFormatManager& forma
 {
     formats.registerFormat (new juce::WavAudioFormat(), true);
     formats.registerFormat (new juce::AiffAudioFormat(), false);
-   #if JUCE_USE_FLAC
+#if JUCE_USE_FLAC
     formats.registerFormat (new juce::FlacAudioFormat(), false);
-   #endif
-   #if JUCE_USE_OGGVORBIS
+#endif
+#if JUCE_USE_OGGVORBIS
     formats.registerFormat (new juce::OggVorbisAudioFormat(), false);
-   #endif
+#endif
     formats.registerFormat (new HVXGuardedMP3Format(), false);
-   #if JUCE_USE_WINDOWS_MEDIA_FORMAT
+#if JUCE_USE_WINDOWS_MEDIA_FORMAT
     formats.registerFormat (new juce::WindowsMediaAudioFormat(), false);
-   #endif
+#endif
     formats.registerFormat (new HVXHalvaneWavFormat(), false);
     formats.registerFormat (new HVXHalvaneMP3Format(), false);
 }

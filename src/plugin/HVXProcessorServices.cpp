@@ -125,7 +125,7 @@ bool HVXProcessorServices::checkPlayPositionJump (juce::AudioPlayHead* playHead,
     const auto blockStart = position->getTimeInSamples().orFallback (0);
     const auto blockLength = (juce::int64) numSamples;
     const auto jumped = blockStart >= 0
-                     && (lastPlayPositionEnd < blockStart - blockLength || lastPlayPositionEnd > blockStart + blockLength);
+                        && (lastPlayPositionEnd < blockStart - blockLength || lastPlayPositionEnd > blockStart + blockLength);
 
     if (jumped)
         playPositionJumped.store (true, std::memory_order_relaxed);

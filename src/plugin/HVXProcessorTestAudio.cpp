@@ -18,9 +18,10 @@ HVXProcessorTestAudio::HVXProcessorTestAudio (HVXProcessorInterface* processor)
         return;
 
     sample = std::make_unique<HVXInMemorySample> (*processorInterface->getAudioFormats());
-    loader = std::make_unique<HVXSampleLoader> (*processorInterface->getAudioFormats(),
-                                                [this] (std::unique_ptr<HVXInMemorySample> loaded) { swapIn (std::move (loaded)); },
-                                                [this] (const juce::String& reason) { logLoadFailure (reason); });
+    loader = std::make_unique<HVXSampleLoader> (
+        *processorInterface->getAudioFormats(),
+        [this] (std::unique_ptr<HVXInMemorySample> loaded) { swapIn (std::move (loaded)); },
+        [this] (const juce::String& reason) { logLoadFailure (reason); });
     processorInterface->getGlobalInfo()->getValueTree().addListener (this);
 }
 

@@ -62,15 +62,15 @@ juce::String describeRefusal (const juce::AudioFormatReader& reader, juce::int64
 
     if (! std::isfinite (rate) || rate < HVXSampleBase::minSampleRate || rate > HVXSampleBase::maxSampleRate)
         return "its sample rate of " + hertz (rate) + " Hz is outside "
-             + hertz (HVXSampleBase::minSampleRate) + " to " + hertz (HVXSampleBase::maxSampleRate) + " Hz";
+               + hertz (HVXSampleBase::minSampleRate) + " to " + hertz (HVXSampleBase::maxSampleRate) + " Hz";
 
     if (reader.numChannels == 0 || reader.numChannels > HVXSampleBase::maxNumChannels)
         return "it has " + juce::String (reader.numChannels) + " channels (1 to "
-             + juce::String (HVXSampleBase::maxNumChannels) + " are read)";
+               + juce::String (HVXSampleBase::maxNumChannels) + " are read)";
 
     if (usable < 0 || (double) usable > HVXSampleBase::maxLengthSeconds * rate || usable > HVXSampleBase::maxDecodedFrames)
         return "it is longer than " + hertz (HVXSampleBase::maxLengthSeconds) + " seconds or "
-             + juce::String (HVXSampleBase::maxDecodedFrames) + " frames";
+               + juce::String (HVXSampleBase::maxDecodedFrames) + " frames";
 
     return {};
 }

@@ -24,8 +24,8 @@ public:
     struct Request
     {
         juce::File file;
-        double rate = 0.0;            // converted to this rate when above 0
-        bool keepOnFailure = false;   // a failed load is not delivered (the held sample stays)
+        double rate = 0.0;          // converted to this rate when above 0
+        bool keepOnFailure = false; // a failed load is not delivered (the held sample stays)
     };
 
     HVXSampleLoader (juce::AudioFormatManager& formats, Delivery deliver, Report report);

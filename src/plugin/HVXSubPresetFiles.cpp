@@ -45,8 +45,7 @@ void collectFolders (const juce::File& folder, std::set<std::filesystem::path>& 
 
 void sortByName (juce::Array<juce::File>& files)
 {
-    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-    {
+    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
         return a.getFileName().compareNatural (b.getFileName(), false) < 0;
     });
 }

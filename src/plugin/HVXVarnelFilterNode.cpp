@@ -116,8 +116,7 @@ HVXVarnelFilterNode::ControlSettings HVXVarnelFilterNode::readControlSettings()
 {
     // The parameters' plain values are those a block reads (the ramps' targets, snapped to legal
     // values of the mapping in force); on this thread a mapping switch is never half done.
-    const auto plainOf = [this] (int index, float fallbackValue)
-    {
+    const auto plainOf = [this] (int index, float fallbackValue) {
         const auto* parameter = nodeParameter (index);
         return parameter != nullptr ? parameter->getPlainValue() : fallbackValue;
     };
@@ -212,8 +211,7 @@ std::optional<juce::var> HVXVarnelFilterNode::parseStateProperty (const juce::Id
     namespace Defaults = NodePropertyDefaults;
 
     // A time in range is kept as it was written; the follower clamps it to the same range.
-    const auto seconds = [&value] (float lowest, float highest, float defaultSeconds) -> juce::var
-    {
+    const auto seconds = [&value] (float lowest, float highest, float defaultSeconds) -> juce::var {
         const auto number = HVXStoredValue::readNumber (value);
         return number ? juce::jlimit ((double) lowest, (double) highest, *number) : (double) defaultSeconds;
     };

@@ -17,7 +17,9 @@ protected:
     // For a class that derives from this one: the background work waits until that class's own
     // constructor calls startBackgroundWork at its end (and its destructor should call
     // stopBackgroundWork first).
-    struct LeaveBackgroundWorkToDerivedClass {};
+    struct LeaveBackgroundWorkToDerivedClass
+    {
+    };
     explicit VarnelFilterAudioProcessor (LeaveBackgroundWorkToDerivedClass);
 
 private:

@@ -11,5 +11,5 @@
 #include "toolkit/vector/vector.h"
 
 #ifdef __cplusplus
-#include "toolkit/polyblep/PolyBLEP.h"
+ #include "toolkit/polyblep/PolyBLEP.h"
 #endif

@@ -22,8 +22,15 @@ TEST (SineOscillator, QuarterCycleStepsAndOffsets)
         EXPECT_NEAR (oscillator.getNextSample(), expected, 1.0e-6f);
 
     // Offsets are added when reading: -0.25 reads at 0.75 cycle.
-    const struct { float offset, expected; } offsets[] = {
-        { -0.25f, -1.0f }, { 0.25f, 1.0f }, { 0.5f, 0.0f }, { 1.25f, 1.0f }, { -2.75f, 1.0f },
+    const struct
+    {
+        float offset, expected;
+    } offsets[] = {
+        { -0.25f, -1.0f },
+        { 0.25f, 1.0f },
+        { 0.5f, 0.0f },
+        { 1.25f, 1.0f },
+        { -2.75f, 1.0f },
         { 0.125f, std::sqrt (0.5f) },
     };
     for (const auto& c : offsets)
@@ -85,9 +92,17 @@ TEST (SineOscillator, PhaseWrapsForAnyInput)
     }
 
     // The phase stays in 0 ... 0.9999999.
-    const struct { float phase, expected; } phases[] = {
-        { 1.0f, 0.0f }, { 2.5f, 0.5f }, { -0.25f, 0.75f }, { -1.0e-10f, 0.9999999f },
-        { 0.99999994f, 0.9999999f }, { inf, 0.0f }, { std::numeric_limits<float>::quiet_NaN(), 0.0f },
+    const struct
+    {
+        float phase, expected;
+    } phases[] = {
+        { 1.0f, 0.0f },
+        { 2.5f, 0.5f },
+        { -0.25f, 0.75f },
+        { -1.0e-10f, 0.9999999f },
+        { 0.99999994f, 0.9999999f },
+        { inf, 0.0f },
+        { std::numeric_limits<float>::quiet_NaN(), 0.0f },
     };
     for (const auto& c : phases)
     {

@@ -79,7 +79,11 @@ float peakOf (const std::vector<float>& samples, size_t from)
 // dry copy takes the input gain only when it is taken after it.
 TEST (HVXChannelStrip, GainsAndTheSendModeScaleTheWetAndDryPaths)
 {
-    const struct { bool sendMode; float inputDb, outputDb, dryWet, factor; } cases[] = {
+    const struct
+    {
+        bool sendMode;
+        float inputDb, outputDb, dryWet, factor;
+    } cases[] = {
         { false, 6.0f, 0.0f, 1.0f, 1.9952623f },
         { false, 0.0f, -6.0f, 1.0f, 0.5011872f },
         { false, -60.0f, 0.0f, 0.0f, 0.0f },
@@ -124,8 +128,7 @@ TEST (HVXChannelStrip, TheLowBandBypassesTheEngineAndTheBandsAddUpAgain)
         for (size_t i = 0; i < left.size(); ++i)
             right[i] = left[i] += high[i];
 
-        rig.run (left, right, [&] (HVXChannelStrip::BlockValues& values, int n)
-        {
+        rig.run (left, right, [&] (HVXChannelStrip::BlockValues& values, int n) {
             EXPECT_NE (values.wetLeft, left.data());
 
             if (engineClearsItsBand)
@@ -155,7 +158,12 @@ TEST (HVXChannelStrip, TheLowBandBypassesTheEngineAndTheBandsAddUpAgain)
 // and the morph by its amount (twice that on the bipolar mapping); without an amount both stay.
 TEST (HVXChannelStrip, TheFollowerMovesCutoffAndMorph)
 {
-    const struct { float cutoffFollow, morphFollow; bool bipolar; float cutoff, morph, morphFollowAfter; } cases[] = {
+    const struct
+    {
+        float cutoffFollow, morphFollow;
+        bool bipolar;
+        float cutoff, morph, morphFollowAfter;
+    } cases[] = {
         { 1.0f, 0.0f, false, 20000.0f, 0.2f, 0.0f },
         { -1.0f, 0.0f, false, 8.17f, 0.2f, 0.0f },
         { 0.0f, 0.0f, false, 1000.0f, 0.2f, 0.0f },
@@ -221,8 +229,7 @@ TEST (HVXChannelStrip, ANonFiniteBlockGoesOutAsSilenceAndTheNextPlays)
 
         auto left = noise (4 * blockSize, 5, 0.5f), right = noise (4 * blockSize, 6, 0.5f);
         int block = 0;
-        const int recovered = rig.run (left, right, [&] (HVXChannelStrip::BlockValues& values, int)
-        {
+        const int recovered = rig.run (left, right, [&] (HVXChannelStrip::BlockValues& values, int) {
             if (block++ == 2)
                 values.wetRight[7] = poison;
         });

@@ -131,11 +131,26 @@ TEST (HVXCombFilterBank, ConstructionAndPrepareDefaults)
 
 TEST (HVXCombFilterBank, CompensationLevelsByCombType)
 {
-    const struct { int type; float feedback, level; } cases[] = {
-        { 0, 0.5f, -15.0f }, { 1, -0.5f, -15.0f }, { 4, 0.5f, -15.0f },
-        { 2, -0.4f, 6.0f }, { 2, 0.4f, -6.0f }, { 3, 0.0f, -6.0f }, { 5, -0.1f, 6.0f },
-        { 6, 0.5f, -6.0f }, { 9, -0.5f, -6.0f }, { 11, 0.5f, -6.0f },
-        { 7, 0.5f, 0.0f }, { 8, 0.5f, 0.0f }, { 10, 0.5f, 0.0f }, { 12, 0.5f, 0.0f }, { 13, 0.5f, 0.0f },
+    const struct
+    {
+        int type;
+        float feedback, level;
+    } cases[] = {
+        { 0, 0.5f, -15.0f },
+        { 1, -0.5f, -15.0f },
+        { 4, 0.5f, -15.0f },
+        { 2, -0.4f, 6.0f },
+        { 2, 0.4f, -6.0f },
+        { 3, 0.0f, -6.0f },
+        { 5, -0.1f, 6.0f },
+        { 6, 0.5f, -6.0f },
+        { 9, -0.5f, -6.0f },
+        { 11, 0.5f, -6.0f },
+        { 7, 0.5f, 0.0f },
+        { 8, 0.5f, 0.0f },
+        { 10, 0.5f, 0.0f },
+        { 12, 0.5f, 0.0f },
+        { 13, 0.5f, 0.0f },
     };
 
     for (const auto& c : cases)

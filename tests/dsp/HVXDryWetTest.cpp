@@ -17,7 +17,11 @@ juce::AudioBuffer<float> constantBlock (int numSamples, float left, float right)
 
 TEST (DryWet, MixLaws)
 {
-    const struct { int law; float wet, expectedLeft, expectedRight; } cases[] = {
+    const struct
+    {
+        int law;
+        float wet, expectedLeft, expectedRight;
+    } cases[] = {
         // dry (0.8, -0.4), processed (0.2, 0.6)
         { 0, 0.0f, 0.8f, -0.4f },
         { 0, 1.0f, 0.2f, 0.6f },
@@ -83,7 +87,7 @@ TEST (DryWet, WetRampsPerSample)
     HVXDryWet dryWet;
     dryWet.prepare (44100.0f, 512.0f); // the wet amount stands at 1.0
     EXPECT_EQ (dryWet.displayedWet, -1.0f);
-    dryWet.setWet (0.0f);              // ramp of 255 samples down to all dry
+    dryWet.setWet (0.0f); // ramp of 255 samples down to all dry
 
     dryWet.pushDry (constantBlock (512, 0.0f, 0.0f), 512);
     auto block = constantBlock (512, 1.0f, 1.0f);

@@ -141,8 +141,7 @@ std::uint64_t fingerprintOfType (int32_t mode)
     const bool phaser = type >= HVXFilterModes::firstPhaser;
     const bool signedResonance = type >= HVXFilterModes::firstComb;
 
-    return fingerprintOf ([&] (const RenderSetting& setting, float* left, float* right)
-    {
+    return fingerprintOf ([&] (const RenderSetting& setting, float* left, float* right) {
         auto filter = std::make_unique<HVXVarnelFilter>();
         filter->prepare (setting.sampleRate, (float) setting.subBlock);
 
@@ -159,8 +158,7 @@ std::uint64_t fingerprintOfType (int32_t mode)
 
 std::uint64_t fingerprintOfInternalMode (int mode)
 {
-    return fingerprintOf ([&] (const RenderSetting& setting, float* left, float* right)
-    {
+    return fingerprintOf ([&] (const RenderSetting& setting, float* left, float* right) {
         auto engine = std::make_unique<HVXMorphFilter>();
         engine->prepare (setting.sampleRate, (float) setting.subBlock);
 
@@ -177,8 +175,7 @@ std::uint64_t fingerprintOfInternalMode (int mode)
 // The comb bank with the low-pass voicing's loop filters and no pre-filter, the routing no type sets.
 std::uint64_t fingerprintOfCombLoopFilters()
 {
-    return fingerprintOf ([&] (const RenderSetting& setting, float* left, float* right)
-    {
+    return fingerprintOf ([&] (const RenderSetting& setting, float* left, float* right) {
         auto bank = std::make_unique<HVXCombFilterBank>();
         bank->prepare (setting.sampleRate, (float) setting.subBlock);
         bank->combType = 6;

@@ -44,7 +44,12 @@ TEST (EnvelopeFollower, StepTimesOfEachVariant)
     // 37 %. The decoupled variants hold the peak and smooth it with the attack, so their release
     // lags by about the attack time; the summed variant releases over attack + release.
     constexpr float oneMinusInvE = 0.63212056f;
-    const struct { int type; int attack; int releaseLow, releaseHigh; } cases[] = {
+    const struct
+    {
+        int type;
+        int attack;
+        int releaseLow, releaseHigh;
+    } cases[] = {
         { HVXEnvelopeFollower::Branching, 100, 2000, 2001 },
         { HVXEnvelopeFollower::BranchingSummed, 100, 2100, 2101 },
         { HVXEnvelopeFollower::Decoupled, 100, 2050, 2150 },
@@ -190,8 +195,7 @@ TEST (BlockEnvelopeFollower, ConvertsTimesByBlockLength)
 TEST (BlockEnvelopeFollower, TimesStayInSecondsWhateverTheBlockSize)
 {
     // Seconds until a full-scale step reaches 63 % and until the release falls to 37 %.
-    auto measure = [] (int blockSize)
-    {
+    auto measure = [] (int blockSize) {
         HVXBlockEnvelopeFollower follower;
         follower.prepare (48000.0f);
         juce::AudioBuffer<float> loud (2, blockSize), quiet (2, blockSize);

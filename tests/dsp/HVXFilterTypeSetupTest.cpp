@@ -83,8 +83,14 @@ TEST (HVXFilterTypeSetup, ResonanceFeedbackAndSpreadLaws)
     EXPECT_NEAR (Setup::feedbackFromResonance (0.25f), 0.5 * 0.99999, 1e-6);
     EXPECT_NEAR (Setup::feedbackFromResonance (-0.25f), -0.5 * 0.99999, 1e-6);
 
-    const struct { float spread, left, right; } spreads[] = {
-        { 1.0f, 500.0f, 3000.0f }, { -1.0f, 3000.0f, 500.0f }, { 0.0f, 1000.0f, 1000.0f }, { 0.5f, 750.0f, 2000.0f },
+    const struct
+    {
+        float spread, left, right;
+    } spreads[] = {
+        { 1.0f, 500.0f, 3000.0f },
+        { -1.0f, 3000.0f, 500.0f },
+        { 0.0f, 1000.0f, 1000.0f },
+        { 0.5f, 750.0f, 2000.0f },
     };
 
     for (const auto& s : spreads)
@@ -129,8 +135,7 @@ TEST (HVXFilterTypeSetup, BasicTypesSetTheirSections)
     for (float r : { 0.0f, 0.6f, 1.0f })
     {
         const double q = expectedQ (r);
-        const auto staged = [q] (int n)
-        {
+        const auto staged = [q] (int n) {
             const double a[] = { 0.49999997, 0.35355338, 0.24999999 };
             const double k[] = { 24.955845, 16.61701, 12.477922 };
             return std::pow ((q - 0.70710677) * k[n - 2] / 35.292892 + a[n - 2], 1.0 / n);
@@ -138,19 +143,28 @@ TEST (HVXFilterTypeSetup, BasicTypesSetTheirSections)
         const double s2 = staged (2), s3 = staged (3), s4 = staged (4);
         const double onePolePeakQ = (q - 0.70710677) * 0.70710677 / 13.435029 + 0.70710677;
 
-        const struct { HVXFilterMode mode; std::vector<SectionExpectation> sections; } cases[] = {
+        const struct
+        {
+            HVXFilterMode mode;
+            std::vector<SectionExpectation> sections;
+        } cases[] = {
             { HVXFilterMode::LowPass6, { { Design::LowPass1, 1.0f, q0, 0.0 }, { Design::Peak, 1.0f, onePolePeakQ, peakGain (q) } } },
             { HVXFilterMode::LowPass12, { { Design::LowPass2, 1.0f, q, 0.0 } } },
             { HVXFilterMode::LowPass24, { { Design::LowPass2, 1.0f, s2 * 0.7653669, 0.0 }, { Design::LowPass2, 1.0f, s2 * 1.8477591, 0.0 } } },
+            // clang-format off
             { HVXFilterMode::LowPass36, { { Design::LowPass2, 1.0f, s3 * 0.73205084, 0.0 }, { Design::LowPass2, 1.0f, s3, 0.0 },
                                           { Design::LowPass2, 1.0f, s3 * 2.7320518, 0.0 } } },
             { HVXFilterMode::LowPass48, { { Design::LowPass2, 1.0f, s4 * 0.7209599, 0.0 }, { Design::LowPass2, 1.0f, s4 * 0.85043013, 0.0 },
                                           { Design::LowPass2, 1.0f, s4 * 1.2727587, 0.0 }, { Design::LowPass2, 1.0f, s4 * 3.6245112, 0.0 } } },
+            // clang-format on
             { HVXFilterMode::HighPass6, { { Design::HighPass1, 1.0f, q0, 0.0 }, { Design::Peak, 1.0f, onePolePeakQ, peakGain (q) } } },
             { HVXFilterMode::HighPass12, { { Design::HighPass2, 1.0f, q, 0.0 } } },
+            // clang-format off
             { HVXFilterMode::HighPass36, { { Design::HighPass2, 1.0f, s3 * 0.73205084, 0.0 }, { Design::HighPass2, 1.0f, s3, 0.0 },
                                            { Design::HighPass2, 1.0f, s3 * 2.7320518, 0.0 } } },
+            // clang-format on
             { HVXFilterMode::BandPass12, { { Design::BandPass, 1.0f, q, 0.0 } } },
+            // clang-format off
             { HVXFilterMode::BandPass48, { { Design::BandPass, 1.0f, s4 * 0.7209599, 0.0 }, { Design::BandPass, 1.0f, s4 * 0.85043013, 0.0 },
                                            { Design::BandPass, 1.0f, s4 * 1.2727587, 0.0 }, { Design::BandPass, 1.0f, s4 * 3.6245112, 0.0 } } },
             { HVXFilterMode::Notch1, { { Design::Notch, 1.0f, (q - 0.70710677) * 0.5411961 / 35.292892 + 0.5411961, 0.0 },
@@ -161,6 +175,7 @@ TEST (HVXFilterTypeSetup, BasicTypesSetTheirSections)
                                        { Design::Peak, 1.0f, peakShape (q * 0.25), peakGain (q) + 3.0 } } },
             { HVXFilterMode::Peak, { { Design::Peak, 1.0f, peakShape (1.5 * s2 * 0.7653669), 0.5 * std::max (0.0, 20.0 * std::log10 (q)) },
                                      { Design::Peak, 1.0f, peakShape (1.5 * s2 * 1.8477591), 0.5 * std::max (0.0, 20.0 * std::log10 (q)) } } },
+            // clang-format on
         };
 
         for (const auto& testCase : cases)
@@ -225,10 +240,19 @@ TEST (HVXFilterTypeSetup, MorphTypesConfigureTheirInternalModes)
     for (float r : { 0.0f, 0.5f, 1.0f })
     {
         const double q = expectedQ (r);
-        const struct { HVXFilterMode mode; int internalMode; double value; float position; } cases[] = {
-            { HVXFilterMode::Morph12, 0, q, morph },         { HVXFilterMode::Morph24, 2, q, morph },
-            { HVXFilterMode::Crest, 4, q, morph },           { HVXFilterMode::BassMorph, 6, q, morph },
-            { HVXFilterMode::Shifty, 8, q, morph },          { HVXFilterMode::Transfer, 10, q, morph },
+        const struct
+        {
+            HVXFilterMode mode;
+            int internalMode;
+            double value;
+            float position;
+        } cases[] = {
+            { HVXFilterMode::Morph12, 0, q, morph },
+            { HVXFilterMode::Morph24, 2, q, morph },
+            { HVXFilterMode::Crest, 4, q, morph },
+            { HVXFilterMode::BassMorph, 6, q, morph },
+            { HVXFilterMode::Shifty, 8, q, morph },
+            { HVXFilterMode::Transfer, 10, q, morph },
             { HVXFilterMode::Scatter, 12, q, morph },
             { HVXFilterMode::Barber, 21, compressed (q, 53.5, 53.292892), morph },
             { HVXFilterMode::LowPassBarber, 22, compressed (q, 53.5, 53.292892), morph },
@@ -314,7 +338,15 @@ TEST (HVXFilterTypeSetup, CombTypesSetTheirCombs)
         const float f = Setup::feedbackFromResonance (r);
         const float flangeLevel = f >= 0.0f ? -6.0f : 6.0f;
 
-        const struct { HVXFilterMode mode; float scale; bool feedforwardA; float feedbackA, levelA, feedbackB, levelB, outputLevel; bool dcBlock; int routing; } cases[] = {
+        const struct
+        {
+            HVXFilterMode mode;
+            float scale;
+            bool feedforwardA;
+            float feedbackA, levelA, feedbackB, levelB, outputLevel;
+            bool dcBlock;
+            int routing;
+        } cases[] = {
             { HVXFilterMode::CombPlus, 1.0f, false, 0.98f * f, -15.0f, 0.98f * f, -15.0f, 1.0f, true, 0 },
             { HVXFilterMode::CombMinus, 2.0f, false, -0.98f * f, -15.0f, -0.98f * f, -15.0f, 1.0f, true, 0 },
             { HVXFilterMode::FlangePlus, 1.0f, true, 1.0f, 0.0f, f, flangeLevel, 0.5f, true, 0 },
@@ -346,8 +378,14 @@ TEST (HVXFilterTypeSetup, CombTypesSetTheirCombs)
             EXPECT_EQ (bank.dcBlockEnabled.load(), e.dcBlock) << context;
             EXPECT_FLOAT_EQ (bank.feedback.load(), e.feedbackB) << context;
 
-            const struct { const HVXSimpleCombFilter& comb; bool feedforward; float feedback, level; } combs[] = {
-                { bank.combA, e.feedforwardA, e.feedbackA, e.levelA }, { bank.combB, false, e.feedbackB, e.levelB },
+            const struct
+            {
+                const HVXSimpleCombFilter& comb;
+                bool feedforward;
+                float feedback, level;
+            } combs[] = {
+                { bank.combA, e.feedforwardA, e.feedbackA, e.levelA },
+                { bank.combB, false, e.feedbackB, e.levelB },
             };
 
             for (const auto& comb : combs)
@@ -358,7 +396,8 @@ TEST (HVXFilterTypeSetup, CombTypesSetTheirCombs)
                 EXPECT_FLOAT_EQ (comb.comb.values[1].getTargetValue(), spreadRight * e.scale) << context;
                 EXPECT_FLOAT_EQ (comb.comb.values[2].getTargetValue(), comb.feedback) << context;
                 EXPECT_FLOAT_EQ (comb.comb.values[3].getTargetValue(),
-                                 HVXSimpleCombFilter::compensationGain (range, comb.level, comb.feedback)) << context;
+                                 HVXSimpleCombFilter::compensationGain (range, comb.level, comb.feedback))
+                    << context;
             }
         }
     }
@@ -426,7 +465,10 @@ TEST (HVXFilterTypeSetup, PhaserTypesSetVariantFeedbackAndStages)
     using T = HVXMonoTPTFilter;
     constexpr float c = 2000.0f, spread = -0.5f;
 
-    const struct { float morph, q; } morphs[] = { { -1.0f, 0.0707107f }, { 0.0f, 0.3535534f }, { 1.0f, 1.767767f } };
+    const struct
+    {
+        float morph, q;
+    } morphs[] = { { -1.0f, 0.0707107f }, { 0.0f, 0.3535534f }, { 1.0f, 1.767767f } };
 
     for (int32_t value = HVXFilterModes::toStored (HVXFilterModes::firstPhaser); value < HVXFilterModes::numModes; ++value)
     {

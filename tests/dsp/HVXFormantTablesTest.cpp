@@ -12,7 +12,13 @@ constexpr float vowelPoints[] { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f };
 TEST (HVXFormantTables, VowelPointsGiveTheTableEntriesExactly)
 {
     // Spot entries of every table, among them those that are no whole-decibel level.
-    const struct { int mode; int formant; bool amplitude; float column[5]; } rows[] = {
+    const struct
+    {
+        int mode;
+        int formant;
+        bool amplitude;
+        float column[5];
+    } rows[] = {
         { 16, 0, false, { 1.0f, 0.7777778f, 2.2857144f, 0.7714286f, 0.9285714f } },
         { 16, 4, true, { 0.0031622774f, 0.001584893f, 0.006309573f, 0.0031622774f, 0.0009999999f } },
         { 17, 1, false, { 2.6f, 4.05f, 4.375f, 1.875f, 1.5f } },

@@ -28,16 +28,19 @@ juce::AudioBuffer<float> constantBlock (int numSamples, float value)
 
 TEST (Gain, LawWithFadeToSilence)
 {
-    const struct { float silence, fadeStart, decibels, expected; } cases[] = {
+    const struct
+    {
+        float silence, fadeStart, decibels, expected;
+    } cases[] = {
         { -60.0f, -48.0f, 0.0f, 1.0f },
         { -60.0f, -48.0f, 6.0f, std::pow (10.0f, 0.3f) },
-        { -60.0f, -48.0f, 20.0f, 10.0f },                            // above the top: applied unchanged
-        { -60.0f, -48.0f, -48.0f, std::pow (10.0f, -2.4f) },          // the fade starts below this
+        { -60.0f, -48.0f, 20.0f, 10.0f },                    // above the top: applied unchanged
+        { -60.0f, -48.0f, -48.0f, std::pow (10.0f, -2.4f) }, // the fade starts below this
         { -60.0f, -48.0f, -54.0f, std::pow (10.0f, -2.7f) * 0.5f },
         { -60.0f, -48.0f, -59.0f, std::pow (10.0f, -2.95f) / 12.0f },
         { -60.0f, -48.0f, -60.0f, 0.0f },
         { -60.0f, -48.0f, -200.0f, 0.0f },
-        { -90.0f, -78.0f, -84.0f, std::pow (10.0f, -4.2f) * 0.5f },  // the modulator level's range
+        { -90.0f, -78.0f, -84.0f, std::pow (10.0f, -4.2f) * 0.5f }, // the modulator level's range
         { -90.0f, -78.0f, -60.0f, 0.001f },
         { -90.0f, -78.0f, -90.0f, 0.0f },
     };

@@ -83,7 +83,7 @@ TEST (HVXIIRFilter, DesignRunGivesEveryFrameTheSingleDesignBitForBit)
                                                  in.gain[(size_t) i]);
                         const auto actual = run.frame (i);
                         const auto where = std::string (wide ? "wide" : "baseline") + " lanes, type " + std::to_string (type)
-                                         + ", length " + std::to_string (length) + ", frame " + std::to_string (i);
+                                           + ", length " + std::to_string (length) + ", frame " + std::to_string (i);
 
                         ASSERT_TRUE (sameNumber (actual.a1, expected.a1)) << where;
                         ASSERT_TRUE (sameNumber (actual.a2, expected.a2)) << where;

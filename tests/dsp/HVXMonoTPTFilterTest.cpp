@@ -23,12 +23,12 @@ Complex analogueResponse (TPT::OutputType type, Complex s, double k)
 
     switch (type)
     {
-        case TPT::LowPass:  return 1.0 / d;
+        case TPT::LowPass: return 1.0 / d;
         case TPT::BandPass: return s / d;
         case TPT::HighPass: return s * s / d;
-        case TPT::Notch:    return (s * s + 1.0) / d;
-        case TPT::AllPass:  return (s * s - k * s + 1.0) / d;
-        default:            return 0.0;
+        case TPT::Notch: return (s * s + 1.0) / d;
+        case TPT::AllPass: return (s * s - k * s + 1.0) / d;
+        default: return 0.0;
     }
 }
 
@@ -66,11 +66,11 @@ std::complex<float> responseOf (const HVXTPTResponses& r, TPT::OutputType type)
 {
     switch (type)
     {
-        case TPT::LowPass:  return r.lowPass;
+        case TPT::LowPass: return r.lowPass;
         case TPT::BandPass: return r.bandPass;
         case TPT::HighPass: return r.highPass;
-        case TPT::Notch:    return r.notch;
-        default:            return r.allPass;
+        case TPT::Notch: return r.notch;
+        default: return r.allPass;
     }
 }
 } // namespace
@@ -81,7 +81,10 @@ TEST (MonoTPTFilter, FiveOutputsMatchTheAnalyticStateVariableResponses)
     constexpr int settle = 4096;
     constexpr int length = settle + 16384;
 
-    const struct { float cutoff, q; } settings[] = { { 1000.0f, 0.70710677f }, { 1000.0f, 3.0f }, { 8000.0f, 0.5f } };
+    const struct
+    {
+        float cutoff, q;
+    } settings[] = { { 1000.0f, 0.70710677f }, { 1000.0f, 3.0f }, { 8000.0f, 0.5f } };
     const double probes[] = { 200.0, 900.0, 3000.0, 12000.0 };
 
     for (const auto type : { TPT::LowPass, TPT::BandPass, TPT::HighPass, TPT::Notch, TPT::AllPass })

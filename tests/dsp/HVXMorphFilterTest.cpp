@@ -86,13 +86,14 @@ Complex expectedResponse (HVXMorphFilter& engine, int mode, double g, double fre
 
     const double c = std::clamp (g, 0.0, 1.0);
     const double t3 = 3.0 * c;
-    const int segment = t3 < 1.0 ? 0 : t3 < 2.0 ? 1 : 2;
+    const int segment = t3 < 1.0 ? 0 : t3 < 2.0 ? 1
+                                                : 2;
     const double t = t3 - segment;
 
-    const auto morphChain = [&] (int first)
-    {
+    const auto morphChain = [&] (int first) {
         const Complex* s = h + first;
-        return segment == 0 ? quad (s[0], s[1], t) : segment == 1 ? quad (s[1], s[2], t) : lin (s[2], s[3], t);
+        return segment == 0 ? quad (s[0], s[1], t) : segment == 1 ? quad (s[1], s[2], t)
+                                                                  : lin (s[2], s[3], t);
     };
 
     const Complex p0 = h[0] * h[1], p1 = h[2] * h[3], p2 = h[4] * h[5], p3 = h[6] * h[7];
@@ -107,35 +108,48 @@ Complex expectedResponse (HVXMorphFilter& engine, int mode, double g, double fre
         case Mode::Morph24:
             return morphChain (0) * morphChain (4);
 
-        case Mode::CrestSimple: case Mode::Crest: case Mode::HarmonicPeaks: case Mode::HarmonicBands:
+        case Mode::CrestSimple:
+        case Mode::Crest:
+        case Mode::HarmonicPeaks:
+        case Mode::HarmonicBands:
             return lin (pairs[segment], pairs[segment + 1], t);
 
-        case Mode::BassMorphSimple: case Mode::BassMorph:
+        case Mode::BassMorphSimple:
+        case Mode::BassMorph:
         {
             const Complex n = h[6];
-            return segment == 0 ? lin (p0, p0 + p1, t) : segment == 1 ? lin (p0 + p1, p0 + p2, t) : lin (p0 + p2, n, t);
+            return segment == 0 ? lin (p0, p0 + p1, t) : segment == 1 ? lin (p0 + p1, p0 + p2, t)
+                                                                      : lin (p0 + p2, n, t);
         }
 
-        case Mode::TransferSimple: case Mode::Transfer:
-            return segment == 0 ? lin (p0, p1, t) : segment == 1 ? lin (p1, p2, t) : lin (p2, p0, t);
+        case Mode::TransferSimple:
+        case Mode::Transfer:
+            return segment == 0 ? lin (p0, p1, t) : segment == 1 ? lin (p1, p2, t)
+                                                                 : lin (p2, p0, t);
 
-        case Mode::ScatterSimple: case Mode::Scatter:
+        case Mode::ScatterSimple:
+        case Mode::Scatter:
             return quad (pairs[segment], pairs[segment + 1], t);
 
         case Mode::LowPassHarmonicBands:
             return segment == 0 ? p0 + t * p1 : p0 + lin (pairs[segment], pairs[segment + 1], t);
 
-        case Mode::ShiftySimple: case Mode::Shifty:
+        case Mode::ShiftySimple:
+        case Mode::Shifty:
         {
             const Complex pa = p0, pb = h[2] * h[3] * h[4];
             const double ts = 2.0 * c;
             return (ts >= 1.0 ? pb : lin (pa, pb, ts)) * h[5] * h[6];
         }
 
-        case Mode::BandReject: case Mode::VariNotch: case Mode::DualBandPass:
+        case Mode::BandReject:
+        case Mode::VariNotch:
+        case Mode::DualBandPass:
             return p0 + p1;
 
-        case Mode::Snarl: case Mode::Howl: case Mode::Series:
+        case Mode::Snarl:
+        case Mode::Howl:
+        case Mode::Series:
             return h[0] * h[1] * h[2] * h[3] * h[4] * h[5] * h[6];
 
         case Mode::Barber:
@@ -147,7 +161,8 @@ Complex expectedResponse (HVXMorphFilter& engine, int mode, double g, double fre
         case Mode::Flutter:
             return voiceBlend (p0 * p1, p2 * p3, c);
 
-        case Mode::VowelMid12: case Mode::VowelLowPass12:
+        case Mode::VowelMid12:
+        case Mode::VowelLowPass12:
         {
             const double q = engine.values[HVXMorphFilter::resonance].getCurrentValue();
             const double v = mode == Mode::VowelMid12 ? (q - 0.707) * 0.125 / 5.293 : 0.0;
@@ -162,7 +177,9 @@ Complex expectedResponse (HVXMorphFilter& engine, int mode, double g, double fre
             return sum;
         }
 
-        case Mode::VowelLowPass24: case Mode::VowelMid24: case Mode::VowelFull24:
+        case Mode::VowelLowPass24:
+        case Mode::VowelMid24:
+        case Mode::VowelFull24:
         {
             const double a1 = HVXFormantTables::interpolate (HVXFormantTables::getAmplitudeRow (mode, 1), (float) g);
             const double a2 = HVXFormantTables::interpolate (HVXFormantTables::getAmplitudeRow (mode, 2), (float) g);
@@ -262,8 +279,7 @@ TEST (HVXMorphFilter, ModeChangeClearsAllEightSectionStatesAndTheSameModeNone)
     varnel::test::fillNoise (right.data(), (int) right.size(), 2);
     process (*engine, left, right);
 
-    const auto statesOf = [&engine]
-    {
+    const auto statesOf = [&engine] {
         std::vector<double> states;
         for (auto& section : engine->sections)
             for (size_t stage = 0; stage < 2; ++stage)
@@ -376,15 +392,19 @@ TEST (HVXMorphFilter, OnlyMode16AdvancesTheResonanceRamp)
 //==============================================================================
 TEST (HVXMorphFilter, MeasuredResponseMatchesTheSectionsCombined)
 {
-    const struct { int mode; float morph, resonance, spread; } cases[] = {
+    const struct
+    {
+        int mode;
+        float morph, resonance, spread;
+    } cases[] = {
         { Mode::Morph12, 0.0f, 2.0f, 0.0f },
         { Mode::Morph12, 1.0f / 3.0f, 2.0f, 0.0f },
         { Mode::Morph12, 0.2f, 2.0f, 0.5f },
         { Mode::Morph12, 0.5f, 2.0f, 0.0f },
-        { Mode::Morph12, 0.9f, 2.0f, 0.0f },   // the last segment fades linearly
+        { Mode::Morph12, 0.9f, 2.0f, 0.0f }, // the last segment fades linearly
         { Mode::Morph12, 1.0f, 2.0f, 0.0f },
-        { Mode::Morph12, -0.3f, 2.0f, 0.0f },  // below 0 behaves like 0
-        { Mode::Morph12, 1.4f, 2.0f, 0.0f },   // above 1 like 1
+        { Mode::Morph12, -0.3f, 2.0f, 0.0f }, // below 0 behaves like 0
+        { Mode::Morph12, 1.4f, 2.0f, 0.0f },  // above 1 like 1
         { Mode::Morph24Simple, 0.55f, 1.5f, 0.0f },
         { Mode::Morph24, 0.0f, 1.5f, 0.0f },
         { Mode::Morph24, 0.8f, 1.5f, 0.0f },
@@ -409,7 +429,7 @@ TEST (HVXMorphFilter, MeasuredResponseMatchesTheSectionsCombined)
         { Mode::VowelFull24, 0.6f, 3.0f, 0.0f },
         { Mode::Barber, 0.1f, 2.0f, 0.0f },
         { Mode::Barber, 0.5f, 2.0f, -0.4f },
-        { Mode::Barber, 1.25f, 2.0f, 0.0f },   // the barber modes fold the position itself, not 1
+        { Mode::Barber, 1.25f, 2.0f, 0.0f }, // the barber modes fold the position itself, not 1
         { Mode::LowPassBarber, 0.3f, 2.0f, 0.0f },
         { Mode::LowPassBarber, 0.625f, 2.0f, 0.0f },
         { Mode::LowPassBarber, 1.2f, 2.0f, 0.0f },
@@ -521,7 +541,8 @@ TEST (HVXMorphFilter, AllModesAllocateNothingAndStayFiniteAtExtremes)
         // The highest resonance value each kind of type receives.
         const bool vowel = mode >= 16 && mode <= 20;
         const bool creative = mode == 3 || mode == 7 || mode >= 21;
-        const float resonances[] = { 0.70710677f, vowel ? 10.41f : creative ? 6.0f : 36.0f };
+        const float resonances[] = { 0.70710677f, vowel ? 10.41f : creative ? 6.0f
+                                                                            : 36.0f };
 
         auto engine = makePreparedEngine();
 
@@ -559,7 +580,7 @@ TEST (HVXMorphFilter, AllModesAllocateNothingAndStayFiniteAtExtremes)
     }
 }
 
-static void checkBlockPathMatchesTheSampleBySamplePathBitForBit ()
+static void checkBlockPathMatchesTheSampleBySamplePathBitForBit()
 {
     // processBlock designs each section's ramping frames ahead, side by side, and lets sections
     // whose values step alike share designs; every output sample, coefficient record and flag must
@@ -580,8 +601,7 @@ static void checkBlockPathMatchesTheSampleBySamplePathBitForBit ()
     std::vector<float> inputLeft (300), inputRight (300);
     varnel::test::fillNoise (inputLeft.data(), 300, 21);
     varnel::test::fillNoise (inputRight.data(), 300, 22);
-    const auto bits = [] (auto x)
-    {
+    const auto bits = [] (auto x) {
         if constexpr (sizeof (x) == 8)
             return std::bit_cast<uint64_t> (x);
         else

@@ -1255,9 +1255,17 @@ TEST (HVXMorphSetup, SeriesTiltsFromOddToEvenHarmonics)
 
 TEST (HVXMorphSetup, BarberPositionFolds)
 {
-    const struct { float in, out; } cases[] = {
-        { 0.0f, 0.0f }, { 0.5f, 0.5f }, { 1.0f, 1.0f }, { 1.25f, 0.25f }, { 2.0f, 1.0f },
-        { 3.5f, 0.5f }, { -0.5f, -0.5f },
+    const struct
+    {
+        float in, out;
+    } cases[] = {
+        { 0.0f, 0.0f },
+        { 0.5f, 0.5f },
+        { 1.0f, 1.0f },
+        { 1.25f, 0.25f },
+        { 2.0f, 1.0f },
+        { 3.5f, 0.5f },
+        { -0.5f, -0.5f },
     };
 
     for (const auto& c : cases)

@@ -83,15 +83,18 @@ TEST (MultiBandBank, LinkwitzRileyBands)
     // Each band on its own follows the bilinear Linkwitz-Riley law: with r the ratio of the
     // prewarped probe and crossover frequencies, the low band is 1 / (1 + r^4) and the high band
     // r^4 / (1 + r^4): both -6 dB at the crossover, 24 dB per octave beyond it.
-    const auto lawDb = [] (double probe, bool highBand)
-    {
+    const auto lawDb = [] (double probe, bool highBand) {
         const auto r = std::tan (juce::MathConstants<double>::pi * probe / rate)
-                     / std::tan (juce::MathConstants<double>::pi * 1000.0 / rate);
+                       / std::tan (juce::MathConstants<double>::pi * 1000.0 / rate);
         const auto r4 = std::pow (r, 4.0);
         return 20.0 * std::log10 ((highBand ? r4 : 1.0) / (1.0 + r4));
     };
 
-    const struct { float probe; double lowDb, highDb, tolerance; } cases[] = {
+    const struct
+    {
+        float probe;
+        double lowDb, highDb, tolerance;
+    } cases[] = {
         { 1000.0f, lawDb (1000.0, false), lawDb (1000.0, true), 0.05 },
         { 100.0f, lawDb (100.0, false), lawDb (100.0, true), 0.3 },
         { 10000.0f, lawDb (10000.0, false), lawDb (10000.0, true), 0.3 },

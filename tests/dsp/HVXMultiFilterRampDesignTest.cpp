@@ -30,21 +30,21 @@ double referenceTangent (double x)
 {
     const auto x2 = x * x;
     return x * (135135.0 + x2 * (-17325.0 + x2 * (378.0 - x2)))
-         / (135135.0 + x2 * (-62370.0 + x2 * (3150.0 - 28.0 * x2)));
+           / (135135.0 + x2 * (-62370.0 + x2 * (3150.0 - 28.0 * x2)));
 }
 
 double referenceCosine (double w)
 {
     const auto w2 = w * w;
     return (39251520.0 + w2 * (-18471600.0 + w2 * (1075032.0 - 14615.0 * w2)))
-         / (39251520.0 + w2 * (1154160.0 + w2 * (16632.0 + 127.0 * w2)));
+           / (39251520.0 + w2 * (1154160.0 + w2 * (16632.0 + 127.0 * w2)));
 }
 
 double referenceSine (double w)
 {
     const auto w2 = w * w;
     return w * (11511339840.0 + w2 * (-1640635920.0 + w2 * (52785432.0 - 479249.0 * w2)))
-         / (11511339840.0 + w2 * (277920720.0 + w2 * (3177720.0 + 18361.0 * w2)));
+           / (11511339840.0 + w2 * (277920720.0 + w2 * (3177720.0 + 18361.0 * w2)));
 }
 
 // One scalar design in the written order of operations. Returns false for a type outside 0 to 11.
@@ -54,12 +54,16 @@ bool referenceDesign (ReferenceDesign& r, Type type, double fs, double f, double
 
     switch (type)
     {
-        case Type::LowPass2: case Type::BandPass: case Type::Notch: case Type::BandPass0dB: case Type::AllPass2:
+        case Type::LowPass2:
+        case Type::BandPass:
+        case Type::Notch:
+        case Type::BandPass0dB:
+        case Type::AllPass2:
         {
             const auto x = pi * f / fs;
             const auto x2 = x * x;
             const auto c = (135135.0 + x2 * (-62370.0 + x2 * (3150.0 - 28.0 * x2)))
-                         / (x * (135135.0 + x2 * (-17325.0 + x2 * (378.0 - x2))));
+                           / (x * (135135.0 + x2 * (-17325.0 + x2 * (378.0 - x2))));
             const auto cOverQ = c / q;
             const auto c2 = c * c;
             const auto m = 1.0 / (1.0 + cOverQ + c2);
@@ -67,11 +71,36 @@ bool referenceDesign (ReferenceDesign& r, Type type, double fs, double f, double
             r.a2 = m * (1.0 - cOverQ + c2);
             r.order = 2;
 
-            if (type == Type::LowPass2)          { r.b0 = m; r.b1 = 2.0 * m; r.b2 = m; }
-            else if (type == Type::BandPass)     { r.b0 = m * c; r.b1 = 0.0; r.b2 = -m * c; }
-            else if (type == Type::Notch)        { r.b0 = m * (1.0 + c2); r.b1 = r.a1; r.b2 = r.b0; }
-            else if (type == Type::BandPass0dB)  { r.b0 = m * c / q; r.b1 = 0.0; r.b2 = -m * c / q; }
-            else                                { r.b0 = r.a2; r.b1 = r.a1; r.b2 = 1.0; }
+            if (type == Type::LowPass2)
+            {
+                r.b0 = m;
+                r.b1 = 2.0 * m;
+                r.b2 = m;
+            }
+            else if (type == Type::BandPass)
+            {
+                r.b0 = m * c;
+                r.b1 = 0.0;
+                r.b2 = -m * c;
+            }
+            else if (type == Type::Notch)
+            {
+                r.b0 = m * (1.0 + c2);
+                r.b1 = r.a1;
+                r.b2 = r.b0;
+            }
+            else if (type == Type::BandPass0dB)
+            {
+                r.b0 = m * c / q;
+                r.b1 = 0.0;
+                r.b2 = -m * c / q;
+            }
+            else
+            {
+                r.b0 = r.a2;
+                r.b1 = r.a1;
+                r.b2 = 1.0;
+            }
             return true;
         }
 
@@ -80,14 +109,18 @@ bool referenceDesign (ReferenceDesign& r, Type type, double fs, double f, double
             const auto k = referenceTangent (pi * f / fs);
             const auto k2 = k * k;
             const auto n = 1.0 / (1.0 + k / q + k2);
-            r.b0 = n; r.b1 = -2.0 * n; r.b2 = n;
+            r.b0 = n;
+            r.b1 = -2.0 * n;
+            r.b2 = n;
             r.a1 = 2.0 * n * (k2 - 1.0);
             r.a2 = n * (1.0 - k / q + k2);
             r.order = 2;
             return true;
         }
 
-        case Type::LowPass1: case Type::HighPass1: case Type::AllPass1:
+        case Type::LowPass1:
+        case Type::HighPass1:
+        case Type::AllPass1:
         {
             const auto k = referenceTangent (pi * f / fs);
             const auto t = 1.0 / (k + 1.0);
@@ -96,13 +129,27 @@ bool referenceDesign (ReferenceDesign& r, Type type, double fs, double f, double
             r.b2 = 0.0;
             r.order = 1;
 
-            if (type == Type::LowPass1)          { r.b0 = k * t; r.b1 = k * t; }
-            else if (type == Type::HighPass1)    { r.b0 = t; r.b1 = -t; }
-            else                                { r.b0 = (k - 1.0) * t; r.b1 = t * (k + 1.0); }
+            if (type == Type::LowPass1)
+            {
+                r.b0 = k * t;
+                r.b1 = k * t;
+            }
+            else if (type == Type::HighPass1)
+            {
+                r.b0 = t;
+                r.b1 = -t;
+            }
+            else
+            {
+                r.b0 = (k - 1.0) * t;
+                r.b1 = t * (k + 1.0);
+            }
             return true;
         }
 
-        case Type::Peak: case Type::LowShelf: case Type::HighShelf:
+        case Type::Peak:
+        case Type::LowShelf:
+        case Type::HighShelf:
         {
             const auto w = juce::MathConstants<double>::twoPi * (f > 2.0 ? f : 2.0) / fs;
             const auto cosW = referenceCosine (w);
@@ -223,8 +270,16 @@ struct ReferenceSection
         const auto d = values[3].getNextValue();
         auto lf = c, rf = c;
 
-        if (d > 0.0f)       { lf = c - 0.5f * c * d; rf = c + 2.0f * c * d; }
-        else if (d < 0.0f)  { lf = c - 2.0f * c * d; rf = c + 0.5f * c * d; }
+        if (d > 0.0f)
+        {
+            lf = c - 0.5f * c * d;
+            rf = c + 2.0f * c * d;
+        }
+        else if (d < 0.0f)
+        {
+            lf = c - 2.0f * c * d;
+            rf = c + 0.5f * c * d;
+        }
 
         lf = clampToDesignRange (lf);
         rf = clampToDesignRange (rf);
@@ -272,7 +327,7 @@ struct ReferenceSection
 };
 
 std::uint64_t bitsOf (double x) { return std::bit_cast<std::uint64_t> (x); }
-std::uint32_t bitsOf (float x)  { return std::bit_cast<std::uint32_t> (x); }
+std::uint32_t bitsOf (float x) { return std::bit_cast<std::uint32_t> (x); }
 
 template <int Cascade>
 void expectSameRecords (const HVXMultiFilter<Cascade>& section, const ReferenceSection<Cascade>& reference,

@@ -30,19 +30,19 @@ Complex analoguePrototype (Type type, Complex s, double q, double gainDb)
 
     switch (type)
     {
-        case Type::LowPass2:     return 1.0 / denominator;
-        case Type::BandPass:     return s / denominator;
-        case Type::HighPass2:    return s * s / denominator;
-        case Type::Notch:        return (s * s + 1.0) / denominator;
-        case Type::Peak:         return (s * s + s * (a / q) + 1.0) / (s * s + s / (a * q) + 1.0);
-        case Type::LowShelf:     return a * (s * s + s * (std::sqrt (a) / q) + a) / (a * s * s + s * (std::sqrt (a) / q) + 1.0);
-        case Type::HighShelf:    return a * (a * s * s + s * (std::sqrt (a) / q) + 1.0) / (s * s + s * (std::sqrt (a) / q) + a);
-        case Type::BandPass0dB:  return (s / q) / denominator;
-        case Type::AllPass2:     return (s * s - s / q + 1.0) / denominator;
-        case Type::LowPass1:     return 1.0 / (s + 1.0);
-        case Type::HighPass1:    return s / (s + 1.0);
-        case Type::AllPass1:     return (1.0 - s) / (1.0 + s);
-        default:                return 1.0;
+        case Type::LowPass2: return 1.0 / denominator;
+        case Type::BandPass: return s / denominator;
+        case Type::HighPass2: return s * s / denominator;
+        case Type::Notch: return (s * s + 1.0) / denominator;
+        case Type::Peak: return (s * s + s * (a / q) + 1.0) / (s * s + s / (a * q) + 1.0);
+        case Type::LowShelf: return a * (s * s + s * (std::sqrt (a) / q) + a) / (a * s * s + s * (std::sqrt (a) / q) + 1.0);
+        case Type::HighShelf: return a * (a * s * s + s * (std::sqrt (a) / q) + 1.0) / (s * s + s * (std::sqrt (a) / q) + a);
+        case Type::BandPass0dB: return (s / q) / denominator;
+        case Type::AllPass2: return (s * s - s / q + 1.0) / denominator;
+        case Type::LowPass1: return 1.0 / (s + 1.0);
+        case Type::HighPass1: return s / (s + 1.0);
+        case Type::AllPass1: return (1.0 - s) / (1.0 + s);
+        default: return 1.0;
     }
 }
 
@@ -138,7 +138,11 @@ TEST (MultiFilter, ResponseFromCoefficientsEqualsTheMeasuredResponseOfSines)
     constexpr int settle = 8192;
     constexpr int length = settle + 16384;
 
-    const struct { Type type; float frequency, q, spread, gainDb; } cases[] = {
+    const struct
+    {
+        Type type;
+        float frequency, q, spread, gainDb;
+    } cases[] = {
         { Type::LowPass2, 1000.0f, 0.70710677f, 0.5f, 0.0f },
         { Type::HighPass2, 300.0f, 2.0f, -0.5f, 0.0f },
         { Type::Peak, 2000.0f, 1.5f, 0.25f, 9.0f },
@@ -236,8 +240,7 @@ TEST (MultiFilter, DesignClampsAndSpreadLaw)
 {
     constexpr float sampleRate = 44100.0f;
 
-    const auto designed = [] (Type type, double frequency, double q = (double) 0.70710677f, double gain = 1.0)
-    {
+    const auto designed = [] (Type type, double frequency, double q = (double) 0.70710677f, double gain = 1.0) {
         IIR::Coefficients record;
         IIR::designCoefficients (record, type, (double) sampleRate, frequency, q, gain);
         return record;
@@ -287,8 +290,7 @@ TEST (MultiFilter, AnOrderChangeClearsTheStatesAndATypeChangeWithinAnOrderKeepsT
     prepareStatic (section, 48000.0f, Type::LowPass1, 500.0f, 0.70710677f, 0.3f, 0.0f);
 
     std::vector<float> left (256), right (256);
-    const auto runNoise = [&]
-    {
+    const auto runNoise = [&] {
         fillNoise (left.data(), 256, 1);
         fillNoise (right.data(), 256, 2);
         section.processBlock (left.data(), right.data(), 256);
@@ -404,9 +406,13 @@ TEST (MultiFilter, SetTypeAndFrequencyRampsQGainAndSpreadBackToTheirDefaults)
     EXPECT_TRUE (section.needsUpdate);
 
     using S = HVXMultiFilter<0>;
-    const struct { S::ValueIndex index; float target; } expected[] = {
-        { S::ValueIndex::cutoff, 3000.0f }, { S::ValueIndex::q, 0.70710677f }, { S::ValueIndex::gain, 1.0f },
-        { S::ValueIndex::spread, 0.0f } };
+    const struct
+    {
+        S::ValueIndex index;
+        float target;
+    } expected[] = {
+        { S::ValueIndex::cutoff, 3000.0f }, { S::ValueIndex::q, 0.70710677f }, { S::ValueIndex::gain, 1.0f }, { S::ValueIndex::spread, 0.0f }
+    };
 
     for (const auto& e : expected)
     {
@@ -523,8 +529,7 @@ TEST (MultiFilter, SnapshotsTakenWhileAnotherThreadProcessesAreConsistent)
     prepareStatic (source, 48000.0f, Type::LowPass2, 1000.0f, 2.0f, 0.5f, 0.0f);
 
     std::atomic<bool> done { false };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         std::vector<float> left (32), right (32);
         juce::Random random (7);
 
@@ -611,8 +616,7 @@ TEST (MultiFilter, SectionRunLikeATwinMatchesAPlainSectionBitForBit)
         for (int block = 0; block < 24 && identical; ++block)
         {
             const float cutoff = 200.0f * std::exp2 ((float) (block % 9) * 0.6f);
-            const auto set = [cutoff] (HVXMultiFilter<0>& section, const Settings& s)
-            {
+            const auto set = [cutoff] (HVXMultiFilter<0>& section, const Settings& s) {
                 section.setParameters (s.type, cutoff, s.q, s.spread, s.gainDb, false);
             };
 

@@ -86,7 +86,7 @@ std::vector<double> expectedNotches (int n, bool positive, double k, double g, d
         // Each stage turns by theta * 2, where tan theta = k Omega / (1 - Omega^2).
         const auto theta = positive ? (2 * m + 1) * pi / (2.0 * n) : m * pi / n;
         const auto omega = (-k * std::cos (theta) + std::sqrt (k * k * std::pow (std::cos (theta), 2) + 4.0 * std::pow (std::sin (theta), 2)))
-                         / (2.0 * std::sin (theta));
+                           / (2.0 * std::sin (theta));
         notches.push_back (sampleRate / pi * std::atan (omega * g));
     }
 
@@ -233,10 +233,22 @@ TEST (PhaserFilter, VariantRules)
     EXPECT_NEAR (phaser.qRange.convertFrom0to1 (0.5f), 0.3535534f, 1.0e-6f);
     EXPECT_NEAR (phaser.qRange.convertFrom0to1 (1.0f), 1.767767f, 1.0e-6f);
 
-    const struct { int variant; juce::uint64 stages; float polarity; } table[] = {
-        { 0, 2, 1.0f }, { 1, 4, 1.0f }, { 2, 6, 1.0f }, { 3, 8, 1.0f },
-        { 4, 2, -1.0f }, { 5, 4, -1.0f }, { 6, 6, -1.0f }, { 7, 8, -1.0f },
-        { -3, 2, 1.0f }, { 99, 8, -1.0f },
+    const struct
+    {
+        int variant;
+        juce::uint64 stages;
+        float polarity;
+    } table[] = {
+        { 0, 2, 1.0f },
+        { 1, 4, 1.0f },
+        { 2, 6, 1.0f },
+        { 3, 8, 1.0f },
+        { 4, 2, -1.0f },
+        { 5, 4, -1.0f },
+        { 6, 6, -1.0f },
+        { 7, 8, -1.0f },
+        { -3, 2, 1.0f },
+        { 99, 8, -1.0f },
     };
 
     for (const auto& row : table)
@@ -359,8 +371,7 @@ TEST (PhaserFilter, CopiesTakenWhileAnotherThreadProcessesAreConsistent)
     setUpPhaser (*source, 3, 1000.0f, 0.5f, 0.5f);
 
     std::atomic<bool> done { false };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::Random random (8);
 
         for (int block = 0; block < 3000 && ! done.load(); ++block)
@@ -402,7 +413,7 @@ TEST (PhaserFilter, CopiesTakenWhileAnotherThreadProcessesAreConsistent)
     audio.join();
 }
 
-static void checkBlockPathMatchesTheSampleBySamplePathBitForBit ()
+static void checkBlockPathMatchesTheSampleBySamplePathBitForBit()
 {
     // processBlock designs each stage's recomputed frames ahead, side by side, and lets stages that
     // step alike share them; every output sample, stage set and state must stay bit for bit those of
@@ -418,11 +429,16 @@ static void checkBlockPathMatchesTheSampleBySamplePathBitForBit ()
     };
 
     const Chunk chunks[] = {
-        { 3, 1000.0f, 1.5f, 0.35f, 0.7f, false, 40 },   { 3, 4000.0f, 1.5f, 0.35f, 0.7f, false, 1 },
-        { 3, 200.0f, 1.0f, 1.7f, -0.9f, false, 33 },    { 1, 9000.0f, 0.5f, 0.07f, 0.99999f, false, 300 },
-        { 7, 23000.0f, 2.0f, 0.35f, 0.2f, false, 64 },  { 7, 50.0f, 1.0f, 0.9f, -0.5f, true, 31 },
-        { 2, 700.0f, 1.2f, 0.35f, 0.0f, false, 7 },     { 0, 1500.0f, 1.0f, 1.2f, 0.6f, false, 290 },
-        { 5, 300.0f, 3.0f, 0.1f, -0.99999f, true, 100 }, { 3, 2000.0f, 1.5f, 0.35f, 0.7f, false, 520 },
+        { 3, 1000.0f, 1.5f, 0.35f, 0.7f, false, 40 },
+        { 3, 4000.0f, 1.5f, 0.35f, 0.7f, false, 1 },
+        { 3, 200.0f, 1.0f, 1.7f, -0.9f, false, 33 },
+        { 1, 9000.0f, 0.5f, 0.07f, 0.99999f, false, 300 },
+        { 7, 23000.0f, 2.0f, 0.35f, 0.2f, false, 64 },
+        { 7, 50.0f, 1.0f, 0.9f, -0.5f, true, 31 },
+        { 2, 700.0f, 1.2f, 0.35f, 0.0f, false, 7 },
+        { 0, 1500.0f, 1.0f, 1.2f, 0.6f, false, 290 },
+        { 5, 300.0f, 3.0f, 0.1f, -0.99999f, true, 100 },
+        { 3, 2000.0f, 1.5f, 0.35f, 0.7f, false, 520 },
     };
 
     auto plain = std::make_unique<HVXPhaserFilter>();

@@ -25,9 +25,9 @@ TEST (HVXPublishedSection, ReadGivesBackWhatWasWritten)
     const HVXIIRFilter::Coefficients left { 0.1, 0.2, 0.3, 0.4, 0.5, 2 };
     const HVXIIRFilter::Coefficients right { -0.1, -0.2, -0.3, -0.4, -0.5, 1 };
     std::array<HVXIIRFilter::Stage, HVXPublishedSection::numStages> stages { HVXIIRFilter::Stage (left),
-                                                                              HVXIIRFilter::Stage (right),
-                                                                              HVXIIRFilter::Stage (left),
-                                                                              HVXIIRFilter::Stage (right) };
+                                                                             HVXIIRFilter::Stage (right),
+                                                                             HVXIIRFilter::Stage (left),
+                                                                             HVXIIRFilter::Stage (right) };
 
     for (std::size_t i = 0; i < stages.size(); ++i)
     {

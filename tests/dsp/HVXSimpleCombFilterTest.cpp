@@ -50,8 +50,15 @@ std::unique_ptr<HVXSimpleCombFilter> makeComb (float rate = sampleRate)
 
 TEST (HVXSimpleCombFilter, DelayLineHoldsAnEighthMoreThanTheLongestDelay)
 {
-    const struct { float rate; int length; } cases[] = {
-        { 44100.0f, 6073 }, { 48000.0f, 6610 }, { 96000.0f, 13220 }, { 192000.0f, 26439 },
+    const struct
+    {
+        float rate;
+        int length;
+    } cases[] = {
+        { 44100.0f, 6073 },
+        { 48000.0f, 6610 },
+        { 96000.0f, 13220 },
+        { 192000.0f, 26439 },
     };
 
     for (const auto& c : cases)
@@ -98,11 +105,14 @@ TEST (HVXSimpleCombFilter, FrequenciesAreClampedToTheLowestFrequencyAndHalfTheRa
 
 TEST (HVXSimpleCombFilter, CompensationLevelFollowsTheFeedback)
 {
-    const struct { float compensationDb, feedback, expectedDb; } cases[] = {
-        { -15.0f, 0.5f, -0.15f },  // skewed range: half the feedback gives a hundredth of the level
+    const struct
+    {
+        float compensationDb, feedback, expectedDb;
+    } cases[] = {
+        { -15.0f, 0.5f, -0.15f }, // skewed range: half the feedback gives a hundredth of the level
         { -15.0f, 1.0f, -15.0f },
-        { -15.0f, 3.0f, -15.0f },  // the proportion stops at 1
-        { -15.0f, -0.5f, -7.5f },  // negative feedback: linear range
+        { -15.0f, 3.0f, -15.0f }, // the proportion stops at 1
+        { -15.0f, -0.5f, -7.5f }, // negative feedback: linear range
         { 6.0f, -0.4f, 2.4f },
         { 6.0f, 0.4f, 6.0f * std::pow (0.4f, std::log (0.01f) / std::log (0.5f)) },
         { 0.0f, 0.9f, 0.0f },
@@ -148,7 +158,12 @@ TEST (HVXSimpleCombFilter, SetParametersRampsAndFlagsTheDisplay)
 TEST (HVXSimpleCombFilter, ImpulseResponsesShowDelayFeedbackSignAndDecay)
 {
     // At 441 Hz the delay is exactly 100 samples, so the taps need no interpolation.
-    const struct { float feedback; bool feedforward; std::vector<float> taps; } cases[] = {
+    const struct
+    {
+        float feedback;
+        bool feedforward;
+        std::vector<float> taps;
+    } cases[] = {
         { 0.5f, false, { 1.0f, 0.5f, 0.25f, 0.125f, 0.0625f } },
         { -0.5f, false, { 1.0f, -0.5f, 0.25f, -0.125f, 0.0625f } },
         { 0.9f, false, { 1.0f, 0.9f, 0.81f, 0.729f, 0.6561f } },

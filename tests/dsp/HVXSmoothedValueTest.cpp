@@ -42,9 +42,20 @@ HVXSmoothedValue preparedValue (float sampleRate, bool multiplicative, float sta
 
 TEST (SmoothedValue, RampLengthFollowsTheSampleRateRoundedDown)
 {
-    const struct { float sampleRate; int steps; } cases[] = {
-        { 44100.0f, 255 }, { 48000.0f, 278 }, { 88200.0f, 511 }, { 96000.0f, 557 },
-        { 176400.0f, 1023 }, { 192000.0f, 1114 }, { 22050.0f, 127 }, { 173.0f, 1 }, { 172.0f, 0 },
+    const struct
+    {
+        float sampleRate;
+        int steps;
+    } cases[] = {
+        { 44100.0f, 255 },
+        { 48000.0f, 278 },
+        { 88200.0f, 511 },
+        { 96000.0f, 557 },
+        { 176400.0f, 1023 },
+        { 192000.0f, 1114 },
+        { 22050.0f, 127 },
+        { 173.0f, 1 },
+        { 172.0f, 0 },
     };
 
     for (const auto& c : cases)

@@ -26,7 +26,11 @@ TEST (SoftClipLimiter, GainComputerInAndOutOfTheKnee)
     const auto mode1 = makeLimiter (1);
     const auto mode2 = makeLimiter (2);
 
-    const struct { const HVXSoftClipLimiter& limiter; float input, expected; } cases[] = {
+    const struct
+    {
+        const HVXSoftClipLimiter& limiter;
+        float input, expected;
+    } cases[] = {
         // Mode 2: 4:1 above +12 dB, knee 0 ... +24 dB.
         { mode2, -20.0f, -20.0f },
         { mode2, 0.0f, 0.0f },
@@ -53,11 +57,15 @@ TEST (SoftClipLimiter, GainComputerInAndOutOfTheKnee)
     limiter.kneeFactor = -0.5f;
     limiter.maxBoost = 6.0f;
 
-    const struct { int type; float input, expected; } curves[] = {
+    const struct
+    {
+        int type;
+        float input, expected;
+    } curves[] = {
         { HVXSoftClipLimiter::Limiter, 0.0f, -20.0f },
         { HVXSoftClipLimiter::Limiter, -30.0f, -30.0f },
         { HVXSoftClipLimiter::Limiter, -20.0f, -20.0f - 0.5f * 25.0f / 20.0f },
-        { HVXSoftClipLimiter::UpwardCompressor, -40.0f, -34.0f },     // boost limited to M
+        { HVXSoftClipLimiter::UpwardCompressor, -40.0f, -34.0f }, // boost limited to M
         { HVXSoftClipLimiter::UpwardCompressor, -30.0f, -25.0f },
         { HVXSoftClipLimiter::UpwardCompressor, -22.0f, -22.0f + 0.5f * 49.0f / 20.0f },
         { HVXSoftClipLimiter::UpwardCompressor, -10.0f, -10.0f },
@@ -144,7 +152,7 @@ TEST (SoftClipLimiter, OutputNeverExceedsTheCeiling)
 
         for (int block = 0; block < 400; ++block)
         {
-            const auto amplitude = std::pow (10.0f, (float) (block % 13) * 0.25f);   // up to +60 dB
+            const auto amplitude = std::pow (10.0f, (float) (block % 13) * 0.25f); // up to +60 dB
             varnel::test::fillNoise (left.data(), 512, block, amplitude);
             if (block % 4 == 1)
                 for (int i = 0; i < 512; ++i)
@@ -252,8 +260,7 @@ TEST (SoftClipLimiter, DynamicsAttackSlowlyAndReleaseFast)
     auto limiter = makeLimiter (1, rate);
     const auto loud = std::pow (10.0f, 12.0f / 20.0f);
 
-    auto runSamples = [&] (float value, int count)
-    {
+    auto runSamples = [&] (float value, int count) {
         for (int i = 0; i < count; ++i)
         {
             auto left = value, right = value;

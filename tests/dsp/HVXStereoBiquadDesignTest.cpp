@@ -29,7 +29,7 @@ bool sameBits (const Coefficients& a, const Coefficients& b)
 {
     const auto same = [] (double x, double y) { return std::bit_cast<std::uint64_t> (x) == std::bit_cast<std::uint64_t> (y); };
     return same (a.a1, b.a1) && same (a.a2, b.a2) && same (a.b1, b.b1) && same (a.b2, b.b2) && same (a.b0, b.b0)
-        && a.order == b.order;
+           && a.order == b.order;
 }
 } // namespace
 
@@ -93,7 +93,7 @@ TEST (HVXStereoBiquadDesign, RunDesignsEveryFrameAsTheSingleDesignDoes)
             for (int i = 0; i < length; ++i)
             {
                 const auto where = "type " + std::to_string (t) + ", length " + std::to_string (length) + ", frame "
-                                 + std::to_string (i);
+                                   + std::to_string (i);
                 Design::design (expectedLeft, expectedRight, type, sampleRate, maxFrequency, run.cutoffs[i], run.qs[i],
                                 run.gains[i], run.spreads[i]);
                 allSame = allSame && expectedLeft == expectedRight;

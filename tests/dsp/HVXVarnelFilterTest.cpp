@@ -83,11 +83,11 @@ TEST (HVXVarnelFilter, EngineMappingOverTheWholeRange)
 {
     for (int32_t requested = -1; requested <= 60; ++requested)
     {
-        const auto expected = requested < 17 ? HVXFilterEngine::Cascade
-                            : requested <= 37 ? HVXFilterEngine::Morph
-                            : requested <= 50 ? HVXFilterEngine::Comb
-                            : requested <= 58 ? HVXFilterEngine::Phaser
-                                              : HVXFilterEngine::Cascade;
+        const auto expected = requested < 17    ? HVXFilterEngine::Cascade
+                              : requested <= 37 ? HVXFilterEngine::Morph
+                              : requested <= 50 ? HVXFilterEngine::Comb
+                              : requested <= 58 ? HVXFilterEngine::Phaser
+                                                : HVXFilterEngine::Cascade;
         EXPECT_EQ (HVXFilterEngines::forMode (HVXFilterMode (requested)), expected) << requested;
 
         auto filter = makeFilter();
@@ -220,7 +220,11 @@ TEST (HVXVarnelFilter, SwitchingFromLowPass6ToCombPlusClearsTheCombLines)
 
 TEST (HVXVarnelFilter, ResonanceAndMorphAreClampedPerTypeRange)
 {
-    const struct { HVXFilterMode mode; float resonance, morph, expectedResonance, expectedMorph; } cases[] = {
+    const struct
+    {
+        HVXFilterMode mode;
+        float resonance, morph, expectedResonance, expectedMorph;
+    } cases[] = {
         { HVXFilterMode::BandPass12, -0.5f, 0.5f, 0.0f, 0.5f },
         { HVXFilterMode::FlangePlus, -0.5f, -0.3f, -0.5f, 0.0f },
         { HVXFilterMode::Phaser4Plus, -2.0f, -0.3f, -1.0f, -0.3f },
@@ -345,7 +349,10 @@ TEST (HVXVarnelFilter, CombEngineRunsTheBankFrameByFrame)
 // and changed every block: nothing allocates and every output sample stays finite.
 TEST (HVXVarnelFilter, SweepOverAllModesWithExtremeParametersAllocatesNothingAndStaysFinite)
 {
-    struct Setting { float cutoff, resonance, spread, morph; };
+    struct Setting
+    {
+        float cutoff, resonance, spread, morph;
+    };
     const Setting settings[] = {
         { 20.0f, 1.0f, 1.0f, 1.0f },
         { 24000.0f, 1.0f, -1.0f, -1.0f },
@@ -452,8 +459,7 @@ TEST (HVXVarnelFilter, DisplayFlagsAndCopiesAreRaceFreeAgainstTheAudioThread)
     std::atomic<bool> started { false };
     std::atomic<int> seen { 0 };
 
-    std::thread display ([&]
-    {
+    std::thread display ([&] {
         auto copy = std::make_unique<HVXVarnelFilter>();
         started = true;
 

@@ -33,7 +33,7 @@ class ScopedPluginDataHome
 public:
     ScopedPluginDataHome()
     {
-       #if JUCE_WINDOWS
+#if JUCE_WINDOWS
         folder = juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
         const auto makerFolder = folder.getChildFile ("Halvane");
 
@@ -42,7 +42,7 @@ public:
             setAside = folder.getNonexistentChildFile ("Halvane-set-aside-by-tests", {}, false);
             EXPECT_TRUE (makerFolder.moveFileTo (setAside));
         }
-       #else
+#else
         const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
 
         do
@@ -55,17 +55,17 @@ public:
             previousValue = juce::String::fromUTF8 (previous);
 
         setenv ("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
-       #endif
+#endif
 
         const auto nowhere = "http://127.0.0.1:" + juce::String (LocalHttpServer::findClosedPort());
         juce::XmlElement settings ("GLOBAL_INFO");
         settings.setAttribute ("SERVICE_ADDRESS_PRODUCTION", nowhere);
         settings.setAttribute ("SERVICE_ADDRESS_STAGING", nowhere);
-       #if JUCE_WINDOWS
+#if JUCE_WINDOWS
         // Wine on a virtual screen shows OpenGL drawing in a child window as black: the screenshots
         // look at the software renderer's face there.
         settings.setAttribute ("ENABLE_OPEN_GL", false);
-       #endif
+#endif
 
         const auto settingsFile = folder.getChildFile ("Halvane").getChildFile ("Varnel Filter").getChildFile ("global.settings");
         EXPECT_TRUE (settingsFile.getParentDirectory().createDirectory());
@@ -74,30 +74,30 @@ public:
 
     ~ScopedPluginDataHome()
     {
-       #if JUCE_WINDOWS
+#if JUCE_WINDOWS
         folder.getChildFile ("Halvane").deleteRecursively();
 
         if (setAside.exists())
             setAside.moveFileTo (folder.getChildFile ("Halvane"));
-       #else
+#else
         if (previousValue.has_value())
             setenv ("XDG_DATA_HOME", previousValue->toRawUTF8(), 1);
         else
             unsetenv ("XDG_DATA_HOME");
 
         folder.deleteRecursively();
-       #endif
+#endif
     }
 
     const juce::File& getFolder() const noexcept { return folder; }
 
 private:
     juce::File folder;
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     juce::File setAside;
-   #else
+#else
     std::optional<juce::String> previousValue;
-   #endif
+#endif
 };
 
 // The identifier under which JUCE's VST3 wrapper hands a parameter to the host: the hash of the
@@ -354,7 +354,11 @@ TEST_F (Vst3Plugin, AcceptsMonoOrStereoInputWithStereoOutput)
     ASSERT_NE (plugin, nullptr);
 
     using Set = juce::AudioChannelSet;
-    const struct { Set in, out; bool supported; } cases[] = {
+    const struct
+    {
+        Set in, out;
+        bool supported;
+    } cases[] = {
         { Set::stereo(), Set::stereo(), true },
         { Set::mono(), Set::stereo(), true },
         { Set::stereo(), Set::mono(), false },
@@ -492,7 +496,7 @@ TEST_F (Vst3Plugin, StateSavesAndRestoresThroughTheHost)
     // Inside the host's state: the plug-in's chunk, whose length field covers its text.
     const auto chunk = findPluginChunk (componentStateOf (*plugin));
     ASSERT_GT (chunk.getSize(), 9u);
-    EXPECT_EQ (juce::ByteOrder::littleEndianInt (chunk.getData()) , juce::ByteOrder::littleEndianInt ("VC2!"));
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (chunk.getData()), juce::ByteOrder::littleEndianInt ("VC2!"));
     EXPECT_EQ (static_cast<const char*> (chunk.getData())[chunk.getSize() - 1], 0);
 
     auto* cutoff = plugin->getParameters()[3];
@@ -801,8 +805,7 @@ TEST (StandaloneApp, ShowsTheEditorInItsWindow)
 TEST (StandaloneApp, ShowsTheResponseCurveWithoutAnAudioDevice)
 {
     ScopedPluginDataHome dataHome;
-    const auto curveShows = [] (const juce::Image& picture)
-    {
+    const auto curveShows = [] (const juce::Image& picture) {
         return showsTheFacesGreys (picture) && countCurvePixels (picture, standaloneDisplayArea (picture)) > 2000;
     };
 

@@ -71,7 +71,9 @@ TEST (AudioThreadGuard, IgnoresUnmarkedThreadsAndCallsBeforeItWasCreated)
     worker.join();
 
     std::thread leaves ([] {
-        { const HVXAudioThreadScope scope; }
+        {
+            const HVXAudioThreadScope scope;
+        }
         const std::scoped_lock lock (sharedMutex);
     });
     leaves.join();

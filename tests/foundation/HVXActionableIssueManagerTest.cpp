@@ -62,8 +62,7 @@ protected:
                                   MessageNames::hideActionableIssuePopup.toRawUTF8() })
             listener.subscribe (name);
 
-        listener.onMessage = [this] (const HVXMessage* message)
-        {
+        listener.onMessage = [this] (const HVXMessage* message) {
             if (message->name == MessageNames::actionableIssueQueueChanged)
                 messages.add ("changed");
             else if (message->name == MessageNames::showActionableIssuePopup)
@@ -290,9 +289,9 @@ TEST_F (IssueQueueTest, IdentityAndDuplicates)
 
 TEST_F (IssueQueueTest, RemoveYesNoIssuesLeavesTheOthers)
 {
-    const auto yesNo = [this] (const char* title)
-    {
-        return std::make_shared<HVXIssues::YesNo> (&processor, title, "", "", [] {}, nullptr, "Yes", "No");
+    const auto yesNo = [this] (const char* title) {
+        return std::make_shared<HVXIssues::YesNo> (
+            &processor, title, "", "", [] {}, nullptr, "Yes", "No");
     };
 
     auto notification = std::make_shared<HVXIssues::Notification> (&processor, "Note", "");
@@ -346,8 +345,7 @@ TEST_F (IssueQueueTest, ListenersOnTheMessageThreadReadTheChangedQueue)
     juce::StringArray seen;
     HVXMessageListener view (&processor);
     view.subscribe (MessageNames::actionableIssueQueueChanged);
-    view.onMessage = [&] (const HVXMessage*)
-    {
+    view.onMessage = [&] (const HVXMessage*) {
         seen.add (juce::String (queue.getCurrentIssueNumber()) + "/" + juce::String (queue.getNumIssues()) + " "
                   + currentName());
     };
@@ -368,11 +366,9 @@ TEST_F (IssueQueueTest, ListenersRunWithoutTheQueueLocked)
     HVXMessageListener view (&processor);
     view.subscribe (MessageNames::actionableIssueQueueChanged);
     view.subscribe (MessageNames::showActionableIssuePopup);
-    view.onMessage = [&] (const HVXMessage*)
-    {
+    view.onMessage = [&] (const HVXMessage*) {
         juce::WaitableEvent done;
-        std::thread other ([&]
-        {
+        std::thread other ([&] {
             queue.getNumIssues();
             done.signal();
         });
@@ -383,8 +379,8 @@ TEST_F (IssueQueueTest, ListenersRunWithoutTheQueueLocked)
 
     auto a = std::make_shared<NamedIssue> ("a");
     auto b = std::make_shared<NamedIssue> ("b");
-    queue.addIssue (a, true, true);                               // changed, popup
-    queue.addIssue (b, true, true);                               // changed, popup
+    queue.addIssue (a, true, true);                                   // changed, popup
+    queue.addIssue (b, true, true);                                   // changed, popup
     queue.addIssue (std::make_shared<NamedIssue> ("a"), true, false); // duplicate: popup
     queue.showIssue (a);
     queue.stepCurrent (false);
@@ -467,8 +463,7 @@ TEST_F (IssueQueueTest, StressWorkersAddWhileTheMessageThreadStepsAndRemoves)
     HVXMessageListener view (&processor);
     view.subscribe (MessageNames::actionableIssueQueueChanged);
     view.subscribe (MessageNames::showActionableIssuePopup);
-    view.onMessage = [&] (const HVXMessage*)
-    {
+    view.onMessage = [&] (const HVXMessage*) {
         // What the issue view and its navigator read on every change.
         const auto all = queue.getIssues();
         const auto current = queue.getCurrentIssue();
@@ -482,8 +477,7 @@ TEST_F (IssueQueueTest, StressWorkersAddWhileTheMessageThreadStepsAndRemoves)
 
     for (int w = 0; w < numWorkers; ++w)
     {
-        workers.emplace_back ([&, w]
-        {
+        workers.emplace_back ([&, w] {
             std::mt19937 random ((unsigned) w + 1);
 
             for (int i = 0; i < addsPerWorker; ++i)
@@ -495,8 +489,11 @@ TEST_F (IssueQueueTest, StressWorkersAddWhileTheMessageThreadStepsAndRemoves)
                 {
                     case 0: issue = std::make_shared<NamedIssue> ("issue " + juce::String (key)); break;
                     case 1: issue = std::make_shared<NamedIssue> ("Critical " + juce::String (key)); break;
-                    case 2: issue = std::make_shared<HVXIssues::YesNo> (&processor, "Question " + juce::String (key), "", "",
-                                                                        [] {}, nullptr, "Yes", "No"); break;
+                    case 2:
+                        issue = std::make_shared<HVXIssues::YesNo> (
+                            &processor, "Question " + juce::String (key), "", "",
+                            [] {}, nullptr, "Yes", "No");
+                        break;
                     default: issue = std::make_shared<MissingSupportFolder>(); break;
                 }
 

@@ -9,13 +9,17 @@ TEST (ApproximatelyEqual, FollowsTheRelativeAndAbsoluteRule)
     constexpr auto eps = std::numeric_limits<float>::epsilon();
     constexpr auto tiny = std::numeric_limits<float>::min();
 
-    const struct { float a, b; bool equal; } cases[] = {
+    const struct
+    {
+        float a, b;
+        bool equal;
+    } cases[] = {
         { 1.0f, 1.0f, true },
         { 1.0f, 1.0f + eps, true },
         { 1.0f, 1.0f + 2 * eps, false },
         { -1000.0f, std::nextafter (-1000.0f, -inf), true }, // negatives get the relative test too
         { -1000.0f, -1000.5f, false },
-        { 0.0f, tiny, true },                       // absolute floor at the smallest normal
+        { 0.0f, tiny, true }, // absolute floor at the smallest normal
         { 0.0f, 2.5f * tiny, false },
         { 0.0f, -0.0f, true },
         { inf, inf, true },

@@ -46,14 +46,12 @@ TEST (CrashReportTime, MatchesJuceLocalDateAndTimeText)
 
 TEST_F (CrashReportTest, ACrashWhileAnotherThreadHoldsTheLogLockStillEnds)
 {
-    const auto outcome = varnel::test::runInChildProcess ([]
-    {
+    const auto outcome = varnel::test::runInChildProcess ([] {
         HVXCrashReport::prepare();
         hvx::platform::installCrashHandler (reportCrash);
 
         std::atomic<bool> holding { false };
-        std::thread holder ([&holding]
-        {
+        std::thread holder ([&holding] {
             HVXLogFile::getLock().enter();
             holding = true;
 
@@ -67,7 +65,8 @@ TEST_F (CrashReportTest, ACrashWhileAnotherThreadHoldsTheLogLockStillEnds)
         std::raise (SIGABRT);
         holder.detach();
         return 0;
-    }, 10000);
+    },
+                                                          10000);
 
     ASSERT_TRUE (outcome.ended) << "the crashing process hung";
     EXPECT_TRUE (outcome.signalled);

@@ -85,8 +85,7 @@ TEST_F (FoldersTest, ChangelogFileRefusesVersionsThatAreNotThreeNumbers)
         EXPECT_EQ (hvx::getChangelogFile (version).getFullPathName(), juce::String()) << "'" << version << "'";
 
     EXPECT_EQ (hvx::getChangelogFile ("10.0.123").getFullPathName(),
-               hvx::getChangelogFile ("10.0.123").getParentDirectory().getParentDirectory()
-                   .getChildFile ("10.0.123").getChildFile ("Changelog.txt").getFullPathName());
+               hvx::getChangelogFile ("10.0.123").getParentDirectory().getParentDirectory().getChildFile ("10.0.123").getChildFile ("Changelog.txt").getFullPathName());
     EXPECT_EQ (hvx::getChangelogFile ("10.0.123").getParentDirectory().getFileName(), "10.0.123");
 }
 
@@ -118,9 +117,9 @@ TEST_F (FoldersTest, EmptyPresetsFolderGivesNoPacksAndExistsAfterwards)
 
 TEST_F (FoldersTest, PresetFileListingFindsXmlAtAnyDepthAndSurvivesLinkCycles)
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     GTEST_SKIP() << "symbolic links need an administrator or developer mode on Windows, and Wine has none";
-   #endif
+#endif
 
     const auto pack = dataRoot().getChildFile ("pack");
     const auto outside = dataRoot().getChildFile ("outside");
@@ -150,11 +149,16 @@ TEST_F (FoldersTest, PresetFileListingOfAMissingFolderIsEmptyAndCreatesNothing)
 
 TEST (FileNameOrder, ComparesNamesNaturallyWithoutCase)
 {
-    const struct { const char* a; const char* b; int sign; } cases[] = {
+    const struct
+    {
+        const char* a;
+        const char* b;
+        int sign;
+    } cases[] = {
         { "Pack 9", "Pack 10", -1 },
         { "alpha", "Beta", -1 },
         { "BETA.xml", "beta.XML", 0 },
-        { "_x", "a", -1 },     // neither letter nor digit sorts first
+        { "_x", "a", -1 }, // neither letter nor digit sorts first
         { "2", "a", -1 },
     };
 

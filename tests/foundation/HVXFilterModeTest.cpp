@@ -34,7 +34,10 @@ TEST (HVXFilterMode, StoredValuesConvertOnlyInsideTheList)
 
 TEST (HVXFilterMode, MappingRulesAtTheGroupBorders)
 {
-    const struct { int filterMode, normResonance, morph; } cases[] = {
+    const struct
+    {
+        int filterMode, normResonance, morph;
+    } cases[] = {
         { 0, 0, 0 },
         { 18, 0, 0 },
         { 37, 0, 0 },

@@ -28,7 +28,9 @@ void setOwnerAndMode (const juce::File& file, uid_t owner, mode_t mode)
 
 mode_t modeOf (const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     ::stat (file.getFullPathName().toRawUTF8(), &info);
     return info.st_mode & 07777;
 }
@@ -81,8 +83,7 @@ protected:
             stream.truncate();
         }
 
-        const auto outcome = varnel::test::runInChildProcess ([&item]
-        {
+        const auto outcome = varnel::test::runInChildProcess ([&item] {
             if (runningAsRoot() && (setgroups (0, nullptr) != 0 || setgid (nobody) != 0 || setuid (nobody) != 0))
                 return 3;
 
@@ -117,13 +118,16 @@ TEST_F (FolderAccessTest, AnswersAndLogsEachProblemInOrder)
     const auto plainFile = makeItem ("plain.txt", false, user, 0644);
     const auto path = [] (const juce::File& f) { return f.getFullPathName(); };
 
-    const struct { juce::File item; bool writable; juce::StringArray lines; } cases[] = {
+    const struct
+    {
+        juce::File item;
+        bool writable;
+        juce::StringArray lines;
+    } cases[] = {
         { file, true, {} },
         { writable.getChildFile ("not-yet.txt"), true, {} },
-        { work.getChildFile ("missing/item"), false,
-          { "[ERROR] PARENT DOES NOT EXIST OR IS NOT DIRECTORY: " + path (work.getChildFile ("missing")) } },
-        { plainFile.getChildFile ("item"), false,
-          { "[ERROR] PARENT DOES NOT EXIST OR IS NOT DIRECTORY: " + path (plainFile) } },
+        { work.getChildFile ("missing/item"), false, { "[ERROR] PARENT DOES NOT EXIST OR IS NOT DIRECTORY: " + path (work.getChildFile ("missing")) } },
+        { plainFile.getChildFile ("item"), false, { "[ERROR] PARENT DOES NOT EXIST OR IS NOT DIRECTORY: " + path (plainFile) } },
         { unreadable.getChildFile ("item"), false, { "[ERROR] PARENT MISSING READ ACCESS: " + path (unreadable) } },
         { unreadableFile, false, { "[ERROR] MISSING READ ACCESS: " + path (unreadableFile) } },
     };

@@ -78,15 +78,20 @@ TEST_F (GlobalInfoTest, WritesOnlyWhenAValueReallyChanges)
                    " EDITOR_SCALE_FACTOR=\"1.25\" LAST_KNOWN_VERSION=\"1.4.0\"/>");
     auto store = makeStore();
 
-    const struct { const juce::Identifier& key; juce::var value; bool writes; } cases[] = {
-        { Keys::frameRateIndex, 2, false },           // the number over the loaded text "2"
-        { Keys::tooltipState, true, false },          // true over "1"
+    const struct
+    {
+        const juce::Identifier& key;
+        juce::var value;
+        bool writes;
+    } cases[] = {
+        { Keys::frameRateIndex, 2, false },  // the number over the loaded text "2"
+        { Keys::tooltipState, true, false }, // true over "1"
         { Keys::crashLog, false, false },
         { Keys::editorScaleFactor, 1.25, false },
         { Keys::lastKnownVersion, "1.4.0", false },
         { Keys::tooltipState, false, true },
         { Keys::editorScaleFactor, 1.5, true },
-        { Keys::lastIgnoredVersion, "0.0.0", true },  // absent before
+        { Keys::lastIgnoredVersion, "0.0.0", true }, // absent before
         { Keys::lastIgnoredVersion, "0.0.0", false },
     };
 
@@ -171,7 +176,8 @@ TEST_F (GlobalInfoTest, AFileThatCannotBeReadIsNeverReplaced)
     // exactly as they are, and the session runs on the start-up values, which stay in memory.
     const auto oversized = juce::String::repeatedString ("x", (int) HVXDataFileReader::maxSettingsBytes + 1);
     const auto line = "[ERROR] Could not read global.settings file; this session runs on default settings and "
-                      "leaves the file as it is. path=" + settingsFile.getFullPathName();
+                      "leaves the file as it is. path="
+                      + settingsFile.getFullPathName();
 
     for (const auto isFolder : { true, false })
     {
@@ -313,7 +319,11 @@ TEST_F (GlobalInfoTest, DeveloperFeaturesExistOnlyInDeveloperMode)
 
 TEST_F (GlobalInfoTest, StagingSwitchAndForeignRootNames)
 {
-    const struct { const char* file; bool staging; } cases[] = {
+    const struct
+    {
+        const char* file;
+        bool staging;
+    } cases[] = {
         { "<GLOBAL_INFO/>", false },
         { "<GLOBAL_INFO POINT_TO_STAGING=\"1\"/>", true },
         { "<GLOBAL_INFO POINT_TO_STAGING=\"true\"/>", true },
@@ -364,8 +374,7 @@ TEST_F (GlobalInfoTest, ProcessesSavingAtTheSameTimeLoseNoChange)
     makeStore();
     constexpr int changesPerProcess = 40;
 
-    const auto changeKeys = [this] (const char* prefix)
-    {
+    const auto changeKeys = [this] (const char* prefix) {
         HVXGlobalInfo store (&processor);
 
         for (int i = 0; i < changesPerProcess; ++i)

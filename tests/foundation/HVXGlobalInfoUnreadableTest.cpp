@@ -32,7 +32,9 @@ void setOwnerAndMode (const juce::File& file, uid_t owner, mode_t mode)
 
 mode_t modeOf (const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     ::stat (file.getFullPathName().toRawUTF8(), &info);
     return info.st_mode & 07777;
 }
@@ -58,8 +60,7 @@ TEST (GlobalInfoUnreadable, ASettingsFileWithoutReadPermissionIsNeitherReplacedN
     setOwnerAndMode (logFile, user, 0644);
     setOwnerAndMode (settingsFile, user, 0);
 
-    const auto outcome = varnel::test::runInChildProcess ([user]
-    {
+    const auto outcome = varnel::test::runInChildProcess ([user] {
         if (geteuid() == 0 && (::setgid (user) != 0 || ::setuid (user) != 0))
             return 10;
 

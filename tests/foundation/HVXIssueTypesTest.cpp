@@ -94,7 +94,8 @@ TEST (IssueTypes, NotificationHasOneDismissButtonAndIsCritical)
 TEST (IssueTypes, YesNoRunsTheChosenActionAndAlwaysCloses)
 {
     int yes = 0, no = 0;
-    YesNo issue (nullptr, "Title", "Message", "Save first?", [&] { ++yes; }, [&] { ++no; }, "Save", "Discard");
+    YesNo issue (
+        nullptr, "Title", "Message", "Save first?", [&] { ++yes; }, [&] { ++no; }, "Save", "Discard");
 
     EXPECT_EQ (issue.getTitle(), "Title");
     EXPECT_EQ (issue.getMessage(), "Message");
@@ -121,7 +122,8 @@ TEST (IssueTypes, YesNoRunsTheChosenActionAndAlwaysCloses)
 TEST (IssueTypes, YesNoWithoutSecondActionOnlyDismisses)
 {
     int yes = 0;
-    YesNo issue (nullptr, "T", "M", "Q", [&] { ++yes; }, nullptr, "Yes", "No");
+    YesNo issue (
+        nullptr, "T", "M", "Q", [&] { ++yes; }, nullptr, "Yes", "No");
 
     const auto buttons = issue.getButtonDescriptions();
     ASSERT_EQ (buttons.size(), 2u);

@@ -45,7 +45,10 @@ void setVariable (const std::string& name, const std::string& value) { _putenv (
 void unsetVariable (const std::string& name) { _putenv ((name + "=").c_str()); }
 void reloadTimeZone() { _tzset(); }
 #else
-void utcCalendarOf (std::time_t seconds, std::tm& utc) { gmtime_r (&seconds, &utc); }
+void utcCalendarOf (std::time_t seconds, std::tm& utc)
+{
+    gmtime_r (&seconds, &utc);
+}
 std::time_t utcSecondsOf (std::tm& utc) { return timegm (&utc); }
 void setVariable (const std::string& name, const std::string& value) { setenv (name.c_str(), value.c_str(), 1); }
 void unsetVariable (const std::string& name) { unsetenv (name.c_str()); }
@@ -107,7 +110,13 @@ TEST (LogLineFormat, PrefixesEveryLine)
     const auto infoPrefix = stampPattern + R"(\[INFO \])";
     const auto errorPrefix = stampPattern + R"(\[ERROR\])";
 
-    const struct { const char* message; int level; const char* tag; std::string expected; } cases[] = {
+    const struct
+    {
+        const char* message;
+        int level;
+        const char* tag;
+        std::string expected;
+    } cases[] = {
         { "hello", 2, "", infoPrefix + " hello" },
         { "hello", 2, "0a1b2c3d", stampPattern + R"(\[0a1b2c3d\]\[INFO \] hello)" },
         { "one\r\ntwo", 4, "", errorPrefix + " one\n" + errorPrefix + " two" },
@@ -186,8 +195,7 @@ TEST_F (LogFileTest, MessagesFromManyThreadsNeverInterleave)
     std::vector<std::thread> threads;
 
     for (int t = 0; t < numThreads; ++t)
-        threads.emplace_back ([t]
-        {
+        threads.emplace_back ([t] {
             for (int m = 0; m < messagesPerThread; ++m)
             {
                 juce::String message;

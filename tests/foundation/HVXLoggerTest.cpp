@@ -88,6 +88,7 @@ TEST_F (LoggerTest, StreamFiltersAndGroupsEntries)
         { "text without level is ERROR", 2, [] (auto& s) { s << "x"; }, { { "ERROR", "x" } } },
         { "the same level twice is one entry", 2, [] (auto& s) { s << L::info << "a" << L::info << "b"; }, { { "INFO ", "ab" } } },
         { "two levels are two messages", 2, [] (auto& s) { s << L::info << "a" << L::warn << "b"; }, { { "INFO ", "a" }, { "WARN ", "b" } } },
+        // clang-format off
         { "texts of every kind are joined", 2,
           [] (auto& s) { s << L::info << "c-string " << juce::String ("juce ") << std::string ("std"); },
           { { "INFO ", "c-string juce std" } } },
@@ -95,9 +96,9 @@ TEST_F (LoggerTest, StreamFiltersAndGroupsEntries)
           { { "ERROR", "one" }, { "ERROR", "two" } } },
         { "text after a flush takes the last level", 2, [] (auto& s) { s << L::warn << "a"; s.flush(); s << "b"; },
           { { "WARN ", "a" }, { "WARN ", "b" } } },
+        // clang-format on
         { "a threshold above FOCUS writes nothing", 6, [] (auto& s) { s << L::focus << "f" << L::error << "e"; }, {} },
-        { "a negative threshold writes all but FOCUS", -1,
-          [] (auto& s) { s << L::trace << "t" << L::focus << "f"; }, { { "TRACE", "t" } } },
+        { "a negative threshold writes all but FOCUS", -1, [] (auto& s) { s << L::trace << "t" << L::focus << "f"; }, { { "TRACE", "t" } } },
     };
 
     HVXLogger logger (&processor);
@@ -199,8 +200,19 @@ TEST_F (LoggerTest, BannersAreWrittenAsOneMessageEach)
 
 TEST_F (LoggerTest, ThresholdComesFromTheSettingsAndIsStoredBack)
 {
-    const struct { juce::var stored; int level; bool banners; } cases[] = {
-        { {}, 2, true }, { 0, 0, true }, { 1, 1, true }, { "3", 3, false }, { 4, 4, false }, { 5, 5, false }, { 9, 9, false },
+    const struct
+    {
+        juce::var stored;
+        int level;
+        bool banners;
+    } cases[] = {
+        { {}, 2, true },
+        { 0, 0, true },
+        { 1, 1, true },
+        { "3", 3, false },
+        { 4, 4, false },
+        { 5, 5, false },
+        { 9, 9, false },
     };
 
     for (const auto& c : cases)
@@ -253,8 +265,7 @@ TEST_F (LoggerTest, OversizedLogIsCutAtALineStartWithinTheLastMebibyte)
     const auto keep = (size_t) HVXLogger::trimmedSizeBytes;
 
     // Lines of two-byte characters, so that a cut at an arbitrary byte would split one.
-    const auto makeLines = [] (size_t size, size_t lineLength)
-    {
+    const auto makeLines = [] (size_t size, size_t lineLength) {
         std::string text;
         text.reserve (size);
 
@@ -270,13 +281,16 @@ TEST_F (LoggerTest, OversizedLogIsCutAtALineStartWithinTheLastMebibyte)
         return text;
     };
 
-    const auto expectedTail = [keep] (const std::string& text)
-    {
+    const auto expectedTail = [keep] (const std::string& text) {
         const auto tailStart = text.size() - keep;
         return text.substr (text.find ('\n', tailStart - 1) + 1);
     };
 
-    const struct { const char* name; std::string content; } cases[] = {
+    const struct
+    {
+        const char* name;
+        std::string content;
+    } cases[] = {
         { "one byte over the limit", makeLines (threshold + 1, 101) },
         { "tail starting at a line start", makeLines (threshold + 1, 1) + std::string (keep - 1, 'x') + "\n" },
         { "far over the limit", makeLines (3 * threshold, 77) },
@@ -285,7 +299,9 @@ TEST_F (LoggerTest, OversizedLogIsCutAtALineStartWithinTheLastMebibyte)
     for (const auto& c : cases)
     {
         ASSERT_TRUE (logFile.replaceWithData (c.content.data(), c.content.size())) << c.name;
-        { const HVXLogger logger (&processor); }
+        {
+            const HVXLogger logger (&processor);
+        }
 
         juce::MemoryBlock kept;
         ASSERT_TRUE (logFile.loadFileAsData (kept));
@@ -299,13 +315,17 @@ TEST_F (LoggerTest, OversizedLogIsCutAtALineStartWithinTheLastMebibyte)
     // The aligned case keeps exactly the last mebibyte.
     const auto aligned = makeLines (threshold + 1, 1) + std::string (keep - 1, 'x') + "\n";
     ASSERT_TRUE (logFile.replaceWithData (aligned.data(), aligned.size()));
-    { const HVXLogger logger (&processor); }
+    {
+        const HVXLogger logger (&processor);
+    }
     EXPECT_EQ ((size_t) logFile.getSize(), keep);
 
     // At the limit nothing is cut.
     const auto atLimit = makeLines (threshold, 50);
     ASSERT_TRUE (logFile.replaceWithData (atLimit.data(), atLimit.size()));
-    { const HVXLogger logger (&processor); }
+    {
+        const HVXLogger logger (&processor);
+    }
     EXPECT_EQ ((size_t) logFile.getSize(), threshold);
 
     // Without any line break the tail starts at a character boundary.
@@ -315,7 +335,9 @@ TEST_F (LoggerTest, OversizedLogIsCutAtALineStartWithinTheLastMebibyte)
         unbroken += "\xc3\xa4";
 
     ASSERT_TRUE (logFile.replaceWithData (unbroken.data(), unbroken.size()));
-    { const HVXLogger logger (&processor); }
+    {
+        const HVXLogger logger (&processor);
+    }
     juce::MemoryBlock kept;
     ASSERT_TRUE (logFile.loadFileAsData (kept));
     EXPECT_GE (kept.getSize(), keep - 1);
@@ -338,8 +360,7 @@ TEST_F (LoggerTest, CrashReportsEndInTheLogAndTheProcessStillEnds)
 {
     settings->setProperty (Keys::crashLog, true);
 
-    const auto outcome = varnel::test::runInChildProcess ([this]
-    {
+    const auto outcome = varnel::test::runInChildProcess ([this] {
         const HVXLogger logger (&processor);
 
         if (! logger.isCrashHandlerInstalled())
@@ -374,8 +395,7 @@ TEST_F (LoggerTest, SwitchingCrashReportsOffGivesTheSignalsBack)
 {
     settings->setProperty (Keys::crashLog, true);
 
-    const auto outcome = varnel::test::runInChildProcess ([this]
-    {
+    const auto outcome = varnel::test::runInChildProcess ([this] {
         HVXLogger logger (&processor);
         logger.setCrashLogEnabled (false);
 

@@ -101,7 +101,12 @@ TEST (MachineIdentifier, SourceTextFromTheIdentificationStrings)
     // Formatted area (25 bytes), "Maker", its zero and "Mo": the table ends inside a string.
     constexpr juce::uint32 endsInsideModel = 25 + 6 + 2;
 
-    const struct { const char* name; juce::MemoryBlock table; juce::String expected; } cases[] = {
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock table;
+        juce::String expected;
+    } cases[] = {
         { "too short for a header", juce::MemoryBlock (7, true), {} },
         { "length beyond the data", system.build (1000), {} },
         { "empty table", SmbiosBuilder().build(), "0" },
@@ -111,8 +116,7 @@ TEST (MachineIdentifier, SourceTextFromTheIdentificationStrings)
         { "string number beyond the strings", SmbiosBuilder().add (1, systemInformation (1, 7), { "Maker" }).build(),
           hashOf ("Maker\n\n" + uuidText + "\n") },
         { "other types add nothing",
-          SmbiosBuilder().add (17, { 1, 2, 3, 4, 5, 6 }, { "DIMM" }).add (1, systemInformation (1, 2), { "Maker", "Model" })
-              .add (127, {}, {}).build(),
+          SmbiosBuilder().add (17, { 1, 2, 3, 4, 5, 6 }, { "DIMM" }).add (1, systemInformation (1, 2), { "Maker", "Model" }).add (127, {}, {}).build(),
           hashOf ("Maker\nModel\n" + uuidText + "\n") },
         { "baseboard", SmbiosBuilder().add (2, { 1, 2, 3, 4, 5 }, { "Board Maker", "Board", "1.0", "SN1", "Tag" }).build(),
           hashOf ("Board Maker\nBoard\n1.0\nSN1\nTag\n") },

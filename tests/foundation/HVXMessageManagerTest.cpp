@@ -24,8 +24,7 @@ public:
     RecordingListener (HVXProcessorInterface* processor, juce::StringArray& logToUse, juce::String tagToUse)
         : HVXMessageListener (processor), log (logToUse), tag (std::move (tagToUse))
     {
-        onMessage = [this] (const HVXMessage* message)
-        {
+        onMessage = [this] (const HVXMessage* message) {
             log.add (tag + ":" + message->name);
             lastArgs = message->args;
             received.fetch_add (1);
@@ -146,8 +145,7 @@ TEST_F (MessageBusTest, ChangesDuringADeliveryFollowTheCopyOfTheList)
     auto l3 = makeListener ("L3", { "A" });
 
     // L1 destroys L2 (skipped at once) and unsubscribes L3 (still called this time, never after).
-    l1->action = [&] (const HVXMessage*)
-    {
+    l1->action = [&] (const HVXMessage*) {
         l2.reset();
         bus->removeListener ("A", l3.get());
     };
@@ -182,8 +180,7 @@ TEST_F (MessageBusTest, PostFromAWorkerIsDeliveredLaterOnTheMessageThread)
     std::atomic<bool> deliveredOnMessageThread { false };
     l1->action = [&] (const HVXMessage*) { deliveredOnMessageThread = juce::MessageManager::existsAndIsCurrentThread(); };
 
-    std::thread worker ([this]
-    {
+    std::thread worker ([this] {
         for (int i = 0; i < 3; ++i)
             bus->postMessage ("A", i);
     });
@@ -220,8 +217,7 @@ TEST_F (MessageBusTest, PostFromTheAudioThreadAllocatesNothingAndArrivesInOrder)
     const juce::String name ("LEVEL"); // built before the audio thread runs, as audio code does
     std::size_t allocations = 99;
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         HVXAudioThreadScope audioThread;
         varnel::test::ScopedAllocationCounter counter;
 
@@ -251,8 +247,7 @@ TEST_F (MessageBusTest, FullAudioQueueDropsAndCountsWithoutBlocking)
     const juce::String name ("A");
     const int extra = 5;
 
-    std::thread ([&]
-    {
+    std::thread ([&] {
         HVXAudioThreadScope audioThread;
         for (int i = 0; i < HVXMessageManager::realtimeQueueCapacity + extra; ++i)
             bus->postMessage (name, i);
@@ -283,8 +278,7 @@ TEST_F (MessageBusTest, ConcurrentPostsAndSubscriptions)
     std::vector<std::thread> threads;
 
     for (int t = 0; t < 3; ++t)
-        threads.emplace_back ([&, t]
-        {
+        threads.emplace_back ([&, t] {
             std::optional<HVXAudioThreadScope> audioThread;
             if (t == 0)
                 audioThread.emplace();
@@ -299,8 +293,7 @@ TEST_F (MessageBusTest, ConcurrentPostsAndSubscriptions)
             finishedThreads.fetch_add (1);
         });
 
-    threads.emplace_back ([&]
-    {
+    threads.emplace_back ([&] {
         for (int i = 0; i < 500; ++i)
         {
             bus->addListener ("A", mover.get());

@@ -61,9 +61,22 @@ private:
 
 TEST (UserRegion, TheTerritoryOfALocaleName)
 {
-    const struct { const char* name; const char* region; } cases[] = {
-        { "de_DE.UTF-8", "DE" }, { "en_GB", "GB" }, { "sr_RS@latin", "RS" }, { "pt_br.utf8@euro", "BR" },
-        { "C", "" }, { "POSIX", "" }, { "C.UTF-8", "" }, { "de", "" }, { "en_USA", "" }, { "", "" }, { "x_1Z", "" },
+    const struct
+    {
+        const char* name;
+        const char* region;
+    } cases[] = {
+        { "de_DE.UTF-8", "DE" },
+        { "en_GB", "GB" },
+        { "sr_RS@latin", "RS" },
+        { "pt_br.utf8@euro", "BR" },
+        { "C", "" },
+        { "POSIX", "" },
+        { "C.UTF-8", "" },
+        { "de", "" },
+        { "en_USA", "" },
+        { "", "" },
+        { "x_1Z", "" },
     };
 
     for (const auto& c : cases)

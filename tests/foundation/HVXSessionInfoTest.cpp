@@ -168,7 +168,11 @@ TEST (SessionInfo, AudioSideBpmScalarAcceptsOnlySaneValues)
     const auto nan = std::numeric_limits<double>::quiet_NaN();
     const auto inf = std::numeric_limits<double>::infinity();
 
-    const struct { juce::var stored; float audio; } cases[] = {
+    const struct
+    {
+        juce::var stored;
+        float audio;
+    } cases[] = {
         { 2.0, 2.0f },
         { 0.5, 0.5f },
         { 16.0, 16.0f },

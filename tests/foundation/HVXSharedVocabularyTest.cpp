@@ -4,7 +4,11 @@
 
 TEST (SharedVocabulary, NodeIdsAndUnknownNames)
 {
-    const struct { const char* name; int id; } cases[] = {
+    const struct
+    {
+        const char* name;
+        int id;
+    } cases[] = {
         { "AudioInputNode", 1 },
         { "MidiInputNode", 2 },
         { "HVXVarnelFilterNode_Main", 3 },
@@ -23,7 +27,12 @@ TEST (SharedVocabulary, NodeIdsAndUnknownNames)
 
 TEST (SharedVocabulary, ChannelNamesRoundTrip)
 {
-    const struct { int channel; const char* output; const char* input; } cases[] = {
+    const struct
+    {
+        int channel;
+        const char* output;
+        const char* input;
+    } cases[] = {
         { 0, "AudioOut0", "AudioIn0" },
         { 1, "AudioOut1", "AudioIn1" },
         { 4096, "MidiChannelIndex", "MidiChannelIndex" },
@@ -78,16 +87,20 @@ TEST (SharedVocabulary, DefaultFilterModeIsMorph24)
 
 TEST (SharedVocabulary, NotePatternAcceptsOnlyUpperCaseNotesWithOneDigitOctave)
 {
-    const struct { const char* text; bool accepted; } cases[] = {
+    const struct
+    {
+        const char* text;
+        bool accepted;
+    } cases[] = {
         { "C4", true },
         { "D#4", true },
         { "DB-1", true },
         { "G+9", true },
         { "A0", true },
-        { "H4", false },   // no such letter
-        { "C", false },    // no octave
-        { "C10", false },  // two digits
-        { "c4", false },   // the parser upper-cases first; the pattern itself is case-sensitive
+        { "H4", false },  // no such letter
+        { "C", false },   // no octave
+        { "C10", false }, // two digits
+        { "c4", false },  // the parser upper-cases first; the pattern itself is case-sensitive
         { "Cb4", false },
         { "C##4", false },
         { " C4", false },
@@ -110,7 +123,11 @@ TEST (SharedVocabulary, NotePatternAcceptsOnlyUpperCaseNotesWithOneDigitOctave)
 
 TEST (SharedVocabulary, SymbolsAreTheirCodePoints)
 {
-    const struct { const juce::String& symbol; juce::juce_wchar codePoint; } cases[] = {
+    const struct
+    {
+        const juce::String& symbol;
+        juce::juce_wchar codePoint;
+    } cases[] = {
         { HVXSymbols::bullet, 0x2022 },
         { HVXSymbols::emDash, 0x2014 },
         { HVXSymbols::sun, 0x2600 },

@@ -36,7 +36,11 @@ public:
         return runsWanted.load() > runs.load() ? jobNeedsRunningAgain : jobHasFinished;
     }
 
-    void release() { released = true; gate.signal(); }
+    void release()
+    {
+        released = true;
+        gate.signal();
+    }
 
     std::atomic<bool> released { false }, started { false };
     std::atomic<int> runs { 0 }, runsWanted { 1 };
@@ -85,9 +89,21 @@ protected:
 
 TEST (ThreadPoolManagerThreads, ThreadCountsPerPool)
 {
-    const struct { int pool, cpus, threads; } cases[] = {
-        { 0, 1, 4 }, { 0, 2, 4 }, { 0, 4, 4 }, { 0, 5, 5 }, { 0, 8, 8 }, { 0, 16, 8 },
-        { 1, 1, 1 }, { 2, 2, 2 }, { 3, 4, 4 }, { 5, 8, 8 }, { 2, 16, 8 },
+    const struct
+    {
+        int pool, cpus, threads;
+    } cases[] = {
+        { 0, 1, 4 },
+        { 0, 2, 4 },
+        { 0, 4, 4 },
+        { 0, 5, 5 },
+        { 0, 8, 8 },
+        { 0, 16, 8 },
+        { 1, 1, 1 },
+        { 2, 2, 2 },
+        { 3, 4, 4 },
+        { 5, 8, 8 },
+        { 2, 16, 8 },
     };
 
     for (const auto& c : cases)
@@ -200,7 +216,7 @@ TEST_F (ThreadPoolManagerTest, ShutdownStopsRunningJobsDropsQueuedOnesAndPostsNo
     for (auto& job : running)
     {
         EXPECT_FALSE (manager->containsJob (job));
-        EXPECT_EQ (job->runs.load(), 1);  // ended through shouldExit
+        EXPECT_EQ (job->runs.load(), 1); // ended through shouldExit
         EXPECT_EQ (job.use_count(), 1);
     }
 
@@ -247,8 +263,8 @@ TEST_F (ThreadPoolManagerTest, JobIgnoringExitOutlivesShutdownSafely)
         JobStatus runJob() override
         {
             started = true;
-            release.wait (-1);        // deaf to shouldExit
-            finishedRunning = true;   // touches the job after the shutdown wait
+            release.wait (-1);      // deaf to shouldExit
+            finishedRunning = true; // touches the job after the shutdown wait
             return jobHasFinished;
         }
 
@@ -266,7 +282,7 @@ TEST_F (ThreadPoolManagerTest, JobIgnoringExitOutlivesShutdownSafely)
     ASSERT_TRUE (waitUntil ([&] { return job->started.load(); }));
 
     manager->shutdown();
-    EXPECT_FALSE (job->finishedRunning.load());   // the wait gave up on the running job
+    EXPECT_FALSE (job->finishedRunning.load()); // the wait gave up on the running job
 
     auto* running = job.get();
     job.reset();

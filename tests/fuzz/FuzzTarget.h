@@ -48,6 +48,6 @@ void setFailureHandler (FailureHandler handler);
 } // namespace varnel::fuzz
 
 // Registers `TargetClass` (default-constructible, derived from FuzzTarget) under `Name`.
-#define VARNEL_FUZZ_TARGET(Name, TargetClass)                                                          \
-    static const bool varnelFuzzTargetRegistered##Name =                                               \
-        varnel::fuzz::registerFuzzTarget (#Name, [] { return std::make_unique<TargetClass>(); })
+#define VARNEL_FUZZ_TARGET(Name, TargetClass)         \
+ static const bool varnelFuzzTargetRegistered##Name = \
+     varnel::fuzz::registerFuzzTarget (#Name, [] { return std::make_unique<TargetClass>(); })

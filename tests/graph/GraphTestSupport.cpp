@@ -65,8 +65,7 @@ void makeDelay (ProbeProcessor& probe, int samples)
     auto lines = std::make_shared<std::vector<std::vector<float>>>();
     auto position = std::make_shared<int> (0);
 
-    probe.process = [lines, position, samples] (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-    {
+    probe.process = [lines, position, samples] (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
         lines->resize ((size_t) buffer.getNumChannels(), std::vector<float> ((size_t) samples + 1, 0.0f));
         auto start = *position;
 
@@ -90,8 +89,7 @@ void makeDelay (ProbeProcessor& probe, int samples)
 
 void makeOffset (ProbeProcessor& probe, float value)
 {
-    probe.process = [value] (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-    {
+    probe.process = [value] (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
             juce::FloatVectorOperations::add (buffer.getWritePointer (channel), value, buffer.getNumSamples());
     };

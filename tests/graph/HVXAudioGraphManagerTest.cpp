@@ -147,7 +147,12 @@ TEST_F (GraphManagerTest, RestoringTheSameLayoutRebuildsOnce)
 
 TEST_F (GraphManagerTest, RestoreSkipsWhatItCannotRead)
 {
-    struct Case { juce::ValueTree child; std::vector<Connection> added; const char* what; };
+    struct Case
+    {
+        juce::ValueTree child;
+        std::vector<Connection> added;
+        const char* what;
+    };
 
     const Case cases[] = {
         { juce::ValueTree ("Connexion").setProperty ("SourceNode", "AudioInputNode", nullptr), {}, "another type" },
@@ -380,7 +385,11 @@ TEST_F (GraphManagerTest, IsTheParameterManagersWayToTheNodes)
 
 TEST (NodeTypeIndex, TurnsSavedNamesIntoNodeIdsExactly)
 {
-    struct Case { const char* name; int index; };
+    struct Case
+    {
+        const char* name;
+        int index;
+    };
 
     for (const auto& c : { Case { "AudioInputNode", 1 }, Case { "MidiInputNode", 2 }, Case { "HVXVarnelFilterNode_Main", 3 },
                            Case { "AudioOutputNode", 4 }, Case { "MidiOutputNode", 5 }, Case { "audioinputnode", -1 },

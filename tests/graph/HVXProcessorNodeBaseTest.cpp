@@ -85,7 +85,11 @@ TEST_F (NodeBaseTest, AMappingPropertyChangeSwitchesTheParameter)
 
 TEST_F (NodeBaseTest, RampsLastOneHostBlockAtTheNodesRateFromASinglePrecisionQuotient)
 {
-    struct Case { double nodeRate; int expectedSteps; };
+    struct Case
+    {
+        double nodeRate;
+        int expectedSteps;
+    };
 
     for (const auto& c : { Case { 44100.0, 511 }, Case { 88200.0, 1023 } })
     {
@@ -96,7 +100,7 @@ TEST_F (NodeBaseTest, RampsLastOneHostBlockAtTheNodesRateFromASinglePrecisionQuo
         for (int index = 0; index < 11; ++index)
         {
             auto& ramp = parameter (index).getRamp();
-            ramp.skip (0);   // the audio thread's first read takes what the prepare asked for
+            ramp.skip (0); // the audio thread's first read takes what the prepare asked for
             EXPECT_EQ (ramp.getStepsToTarget(), c.expectedSteps) << "parameter " << index << " at " << c.nodeRate;
             EXPECT_FALSE (ramp.isSmoothing());
             EXPECT_FLOAT_EQ (ramp.getCurrentValue(), parameter (index).getValue());
@@ -200,7 +204,7 @@ TEST_F (NodeBaseTest, ApplyNodeStateCreatesAMissingLockChildAndTellsListenersOfC
     node.getNodeState().removeListener (&counter);
 
     EXPECT_TRUE (sessionTree.getChildWithName ("LOCKED_PROPS_3").isValid());
-    EXPECT_EQ (counter.changes["FilterMode"], 0);   // same value: no notification
+    EXPECT_EQ (counter.changes["FilterMode"], 0); // same value: no notification
     EXPECT_EQ (counter.changes["LowBandBypass"], 1);
     EXPECT_EQ (counter.changes["SubPresetName"], 1); // removed
 }
@@ -262,7 +266,11 @@ TEST_F (NodeBaseTest, LevelsAreReadByNameAndUnknownNamesReadZero)
 TEST (NodeTypeName, IsTheNodesOwnTableByNodeId)
 {
     GraphTestProcessor processor;
-    struct Case { int nodeId; const char* name; };
+    struct Case
+    {
+        int nodeId;
+        const char* name;
+    };
 
     for (const auto& c : { Case { 1, "AudioInputNode" }, Case { 2, "MidiInputNode" }, Case { 3, "" },
                            Case { 4, "AudioOutputNode" }, Case { 5, "MidiOutputNode" }, Case { 0, "ERROR" },
@@ -282,7 +290,11 @@ TEST (ProcessorGroup, AnswersTheActiveMembersNodeIdOrMinusOne)
     HVXProcessorGroup group ("Filters", juce::ValueTree ("GroupState"));
     group.memberNodes.add (&first, &second);
 
-    struct Case { juce::var index; int nodeId; };
+    struct Case
+    {
+        juce::var index;
+        int nodeId;
+    };
 
     for (const auto& c : { Case { 1, 7 }, Case { 0, 3 }, Case { 2, -1 }, Case { -1, -1 }, Case { juce::var(), 3 } })
     {

@@ -7,7 +7,15 @@ TEST (GraphIOProcessor, TakesItsChannelsFromTheGraphAndItsNameFromItsType)
     CountingGraph graph;
     addBoundaryNodes (graph);
 
-    struct Case { juce::uint32 nodeId; const char* name; int inputs; int outputs; bool takesMidi; bool makesMidi; };
+    struct Case
+    {
+        juce::uint32 nodeId;
+        const char* name;
+        int inputs;
+        int outputs;
+        bool takesMidi;
+        bool makesMidi;
+    };
 
     for (const auto& c : { Case { NodeIds::audioInput, "Audio Input", 0, 2, false, false },
                            Case { NodeIds::audioOutput, "Audio Output", 2, 0, false, false },

@@ -47,10 +47,15 @@ TEST (Graph, RefusesConnectionsThatBreakTheRules)
 {
     CountingGraph graph;
     addBoundaryNodes (graph);
-    add<ProbeProcessor> (graph, 6, 2, 2, true, false);   // takes MIDI
-    add<ProbeProcessor> (graph, 7, 1, 1, false, true);   // makes MIDI
+    add<ProbeProcessor> (graph, 6, 2, 2, true, false); // takes MIDI
+    add<ProbeProcessor> (graph, 7, 1, 1, false, true); // makes MIDI
 
-    struct Case { Graph::Connection connection; bool accepted; const char* what; };
+    struct Case
+    {
+        Graph::Connection connection;
+        bool accepted;
+        const char* what;
+    };
 
     const Case cases[] = {
         { { 6, 0, 6, 1 }, false, "to itself" },

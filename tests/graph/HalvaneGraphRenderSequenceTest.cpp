@@ -85,7 +85,12 @@ TEST (RenderSequence, AlignsTwoPathsWhoseLatenciesDiffer)
 
 TEST (RenderSequence, DelaysMidiThatArrivesEarlierThanTheAudioBesideIt)
 {
-    struct Case { int audioLatency; int block; int position; };
+    struct Case
+    {
+        int audioLatency;
+        int block;
+        int position;
+    };
 
     // A note at 10 meets audio delayed by d: d = 100 puts it at 110 of the same 512-sample block,
     // d = 600 at 98 of the next one.
@@ -223,8 +228,7 @@ TEST (RenderSequence, CopiesASourceReadByManyInputOnlyChannelsOnceAndDelaysItOnc
 
     // Everything up to node 8's process operation.
     auto operations = juce::StringArray::fromTokens (operationsOf (graph), " ", "");
-    const auto processEight = [&]
-    {
+    const auto processEight = [&] {
         for (int i = 0; i < operations.size(); ++i)
             if (operations[i].startsWith ("P8("))
                 return operations[i];
@@ -236,7 +240,8 @@ TEST (RenderSequence, CopiesASourceReadByManyInputOnlyChannelsOnceAndDelaysItOnc
     // Node 8 reads channels 1 and 2 from one slot, which node 6's output was copied into once and
     // delayed once; channel 0 (the late path) is not delayed.
     const auto slots = juce::StringArray::fromTokens (processEight.fromFirstOccurrenceOf ("(", false, false)
-                                                          .upToFirstOccurrenceOf (")", false, false), ",", "");
+                                                          .upToFirstOccurrenceOf (")", false, false),
+                                                      ",", "");
     ASSERT_EQ (slots.size(), 3) << processEight;
     EXPECT_EQ (slots[1], slots[2]);
 
@@ -383,8 +388,7 @@ TEST (RenderSequence, TheProductGraphProcessesTheCallersChannelsInPlace)
 {
     ProductGraph product;
     std::vector<const float*> seen;
-    product.filter->process = [&seen] (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-    {
+    product.filter->process = [&seen] (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
         seen = { buffer.getReadPointer (0), buffer.getReadPointer (1) };
         juce::FloatVectorOperations::multiply (buffer.getWritePointer (0), 2.0f, buffer.getNumSamples());
         juce::FloatVectorOperations::multiply (buffer.getWritePointer (1), 3.0f, buffer.getNumSamples());
@@ -455,8 +459,7 @@ TEST (RenderSequence, AnOutputThatRunsBeforeTheInputLeavesTheInputIntact)
     auto* generator = add<ProbeProcessor> (graph, 6, 0, 1);
     add<IOProcessor> (graph, NodeIds::audioInput, IOProcessor::audioInputNode);
     auto* sink = add<ProbeProcessor> (graph, 7, 1, 0);
-    generator->process = [] (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-    {
+    generator->process = [] (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
         juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 0.5f, buffer.getNumSamples());
     };
     float sinkSaw = -1.0f;
@@ -483,8 +486,7 @@ TEST (RenderSequence, ASlotReusedAfterTheOutputNeverReachesTheCallersBuffer)
     makeOffset (*product.filter, 0.25f);
     auto* generator = add<ProbeProcessor> (product.graph, 6, 0, 2);
     add<ProbeProcessor> (product.graph, 7, 2, 0);
-    generator->process = [] (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-    {
+    generator->process = [] (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
             juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), 9.0f, buffer.getNumSamples());
     };

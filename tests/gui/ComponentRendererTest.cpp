@@ -31,12 +31,11 @@ TEST_F (TempDataRootTest, RendersAComponentToAPngFileAtTheRequestedScale)
 // the probe and the colour found.
 TEST (ComponentRenderer, ProbesFindLogicalPointsAtBothScalesAndReportMismatches)
 {
-    PaintedComponent halves (20, 10, [] (juce::Graphics& g)
-                             {
-                                 g.fillAll (juce::Colours::black);
-                                 g.setColour (juce::Colours::white);
-                                 g.fillRect (10, 0, 10, 10);
-                             });
+    PaintedComponent halves (20, 10, [] (juce::Graphics& g) {
+        g.fillAll (juce::Colours::black);
+        g.setColour (juce::Colours::white);
+        g.fillRect (10, 0, 10, 10);
+    });
     const auto rendered = renderComponentAtBothScales (halves, "bench-halves");
 
     EXPECT_EQ (rendered.scale1.getWidth(), 20);

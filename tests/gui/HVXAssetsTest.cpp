@@ -61,7 +61,10 @@ const Asset backplate { HVX_ASSET (effectPanelBackplate, png) };
 
 #undef HVX_ASSET
 
-juce::File assetFile (const char* name) { return juce::File (VARNEL_ASSET_DIR).getChildFile (name); }
+juce::File assetFile (const char* name)
+{
+    return juce::File (VARNEL_ASSET_DIR).getChildFile (name);
+}
 
 void expectEmbeddedAsItsFile (const Asset& asset)
 {
@@ -133,8 +136,7 @@ TEST (Assets, EveryRecolourableIconTakesTheColourItIsGiven)
 
         constexpr float scale = 4.0f;
         varnel::test::PaintedComponent canvas ((int) icon.width, (int) icon.height,
-                                               [&holder, &icon] (juce::Graphics& g)
-                                               { holder.drawFitted (g, { icon.width, icon.height }); });
+                                               [&holder, &icon] (juce::Graphics& g) { holder.drawFitted (g, { icon.width, icon.height }); });
         const auto image = varnel::test::renderComponent (canvas, scale);
 
         auto opaquePixels = 0;

@@ -16,7 +16,12 @@ namespace
 {
 TEST (CPUMeterInfo, MenuTexts)
 {
-    const struct { double rate; int block, latency; juce::StringArray texts; } cases[] = {
+    const struct
+    {
+        double rate;
+        int block, latency;
+        juce::StringArray texts;
+    } cases[] = {
         { 48000.0, 512, 512, { "Sample rate: 48000 Hz", "Block size: 512 samples", "Latency: 512 samples (10.7 ms)" } },
         { 44100.0, 64, 0, { "Sample rate: 44100 Hz", "Block size: 64 samples", "Latency: 0 samples (0.0 ms)" } },
         // Not prepared yet: no milliseconds rather than a division by zero.
@@ -86,7 +91,10 @@ TEST_F (CPUMeterFixture, OnlyAChangeOfMoreThanOnePointCountsAsANewReading)
     setProfiling (true);
     HVXCPUMeter meter (&processor);
 
-    const struct { float reading, shown; } frames[] = { { 0.40f, 0.40f }, { 0.405f, 0.40f }, { 0.42f, 0.42f }, { 0.41f, 0.42f } };
+    const struct
+    {
+        float reading, shown;
+    } frames[] = { { 0.40f, 0.40f }, { 0.405f, 0.40f }, { 0.42f, 0.42f }, { 0.41f, 0.42f } };
 
     for (const auto& f : frames)
     {
@@ -150,7 +158,12 @@ TEST_F (CPUMeterFixture, RendersTheBarAndItsPercentage)
     enableDeveloperMode();
     setProfiling (true);
 
-    const struct { float load; const char* name; juce::Colour bar; } cases[] = {
+    const struct
+    {
+        float load;
+        const char* name;
+        juce::Colour bar;
+    } cases[] = {
         { 0.5f, "CPUMeter_half", HVXPalette::purple2 },
         { 0.85f, "CPUMeter_warning", HVXCPUMeter::barColour (0.85f) },
         { 1.0f, "CPUMeter_full", HVXPalette::red1 },

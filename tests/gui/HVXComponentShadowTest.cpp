@@ -97,8 +97,7 @@ TEST_F (ShadowFixture, CustomPathKeepsTheCacheWhileItIsEqual)
 
 TEST_F (ShadowFixture, PaintsOnlyWhenOnAndHidesWithADisabledOwnerWhenAsked)
 {
-    const auto shadowPixel = [this]
-    {
+    const auto shadowPixel = [this] {
         const auto image = varnel::test::renderComponent (parent, 1.0f);
         return image.getPixelAt (100, 104); // just below the owner, inside the shadow
     };
@@ -147,8 +146,8 @@ TEST (ComponentShadow, SheetOfStyles)
 
     const auto rendered = varnel::test::renderComponentAtBothScales (sheet, "shadow-styles");
     EXPECT_TRUE (pixelsMatch (rendered.scale2, 2.0f, {
-        { 45.0f, 40.0f, HVXPalette::grey7 },  // a panel itself
-        { 2.0f, 2.0f, HVXPalette::grey9, 3 }, // far from any shadow
-    }));
+                                                         { 45.0f, 40.0f, HVXPalette::grey7 },  // a panel itself
+                                                         { 2.0f, 2.0f, HVXPalette::grey9, 3 }, // far from any shadow
+                                                     }));
 }
 } // namespace

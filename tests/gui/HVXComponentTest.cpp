@@ -42,11 +42,16 @@ struct PacingFixture : TempDataRootTest
 TEST_F (PacingFixture, CallsTheFrameCallbackAtTheChosenRate)
 {
     // Refreshes of a 60 Hz display, 16.67 ms apart: every one, every second or every fourth.
-    const struct { int index; double refreshMs; int refreshes, frames; } cases[] = {
+    const struct
+    {
+        int index;
+        double refreshMs;
+        int refreshes, frames;
+    } cases[] = {
         { 2, 1000.0 / 60.0, 60, 60 },
         { 1, 1000.0 / 60.0, 60, 30 },
         { 0, 1000.0 / 60.0, 60, 15 },
-        { 2, 10.0, 100, 50 },          // JUCE's 100 Hz timer under Xvfb: never faster than 14.67 ms
+        { 2, 10.0, 100, 50 },           // JUCE's 100 Hz timer under Xvfb: never faster than 14.67 ms
         { 2, 1000.0 / 144.0, 144, 48 }, // a 144 Hz display: every third refresh
     };
 
@@ -130,9 +135,9 @@ TEST (Component, DisablingDimsEveryNestedHVXComponent)
 
     panel.setEnabled (false);
     EXPECT_TRUE (dimmed (panel));
-    EXPECT_TRUE (dimmed (inner));     // drawn inside the panel: 0.75 x 0.75
+    EXPECT_TRUE (dimmed (inner)); // drawn inside the panel: 0.75 x 0.75
     EXPECT_TRUE (dimmed (innermost));
-    EXPECT_FLOAT_EQ (plain.getAlpha(), 1.0f);      // plain components only inherit their parent's
+    EXPECT_FLOAT_EQ (plain.getAlpha(), 1.0f); // plain components only inherit their parent's
 
     inner.setEnabled (false);
     panel.setEnabled (true);
@@ -159,7 +164,7 @@ TEST (Component, EditorRelativeAreaIsThePositionInTheEditorAndTheScaledSize)
     group.addAndMakeVisible (control);
 
     EXPECT_EQ (getEditorRelativeArea (control), juce::Rectangle<float> (100.0f, 50.0f, 60.0f, 30.0f));
-    EXPECT_EQ (getEditorRelativeArea (editor), juce::Rectangle<float>());   // the editor's own parent is none
+    EXPECT_EQ (getEditorRelativeArea (editor), juce::Rectangle<float>()); // the editor's own parent is none
 
     juce::Component loose;
     loose.setBounds (5, 5, 10, 10);

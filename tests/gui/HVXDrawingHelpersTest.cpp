@@ -32,8 +32,16 @@ TEST (DrawingHelpers, SymbolTextPutsOnlyTheSignsInTheSymbolFaceAtTwoThirdsHeight
     const auto font = juce::Font (HVXTypefaces::uiTypeface()).withHeight (12.0f);
     const auto colour = HVXPalette::grey2;
 
-    struct Run { int start, end; bool symbol; };
-    const struct { juce::String text; std::vector<Run> runs; } cases[] = {
+    struct Run
+    {
+        int start, end;
+        bool symbol;
+    };
+    const struct
+    {
+        juce::String text;
+        std::vector<Run> runs;
+    } cases[] = {
         { "F" + sharp + "3", { { 0, 1, false }, { 1, 2, true }, { 2, 3, false } } },
         { "B" + flat, { { 0, 1, false }, { 1, 2, true } } },
         { sharp + flat + "x", { { 0, 2, true }, { 2, 3, false } } }, // neighbouring signs share a run
@@ -62,18 +70,20 @@ TEST (DrawingHelpers, SymbolTextPutsOnlyTheSignsInTheSymbolFaceAtTwoThirdsHeight
 
 TEST (DrawingHelpers, FadedLineIsFullGreyOverItsMiddleFifth)
 {
-    PaintedComponent canvas (120, 12, [] (juce::Graphics& g)
-                             { hvx::drawFadedLine (g, 6.0f, 10.0f, 110.0f, HVXPalette::grey5.withAlpha ((juce::uint8) 0)); });
+    PaintedComponent canvas (120, 12, [] (juce::Graphics& g) { hvx::drawFadedLine (g, 6.0f, 10.0f, 110.0f, HVXPalette::grey5.withAlpha ((juce::uint8) 0)); });
     const auto rendered = varnel::test::renderComponentAtBothScales (canvas, "faded-line");
 
     // The line is one logical pixel thick, centred on y 6: at scale 2 it fills device rows 11 and 12.
     const auto fullGrey = HVXPalette::grey5;
     EXPECT_TRUE (pixelsMatch (rendered.scale2, 2.0f, {
-        { 50.5f, 6.0f, fullGrey }, { 60.0f, 6.0f, fullGrey }, { 69.5f, 6.0f, fullGrey },
-        { 30.0f, 6.0f, fullGrey.withAlpha ((juce::uint8) 128), 12 },
-        { 10.25f, 6.0f, juce::Colours::transparentBlack, 6 }, { 109.75f, 6.0f, juce::Colours::transparentBlack, 6 },
-        { 60.0f, 3.0f, juce::Colours::transparentBlack, 0 },
-    }));
+                                                         { 50.5f, 6.0f, fullGrey },
+                                                         { 60.0f, 6.0f, fullGrey },
+                                                         { 69.5f, 6.0f, fullGrey },
+                                                         { 30.0f, 6.0f, fullGrey.withAlpha ((juce::uint8) 128), 12 },
+                                                         { 10.25f, 6.0f, juce::Colours::transparentBlack, 6 },
+                                                         { 109.75f, 6.0f, juce::Colours::transparentBlack, 6 },
+                                                         { 60.0f, 3.0f, juce::Colours::transparentBlack, 0 },
+                                                     }));
     EXPECT_TRUE (pixelsMatch (rendered.scale1, 1.0f, { { 60.0f, 6.0f, fullGrey.withAlpha ((juce::uint8) 128), 4 } }));
 }
 
@@ -81,12 +91,15 @@ TEST (DrawingHelpers, FadedLineIsFullGreyOverItsMiddleFifth)
 // distance, at most 256 for two colours.
 TEST (DrawingHelpers, ConicGradientUsesJucesTableSize)
 {
-    const struct { float distance; size_t levels; } cases[] = { { 10.0f, 30 }, { 200.0f, 256 }, { 0.2f, 1 } };
+    const struct
+    {
+        float distance;
+        size_t levels;
+    } cases[] = { { 10.0f, 30 }, { 200.0f, 256 }, { 0.2f, 1 } };
 
     for (const auto& c : cases)
     {
-        const auto image = paintOnce (66, 66, [&c] (juce::Graphics& g)
-                                      { hvx::fillConicGradient (g, blackToWhite (c.distance), { 0, 0, 66, 66 }, 0.0f); });
+        const auto image = paintOnce (66, 66, [&c] (juce::Graphics& g) { hvx::fillConicGradient (g, blackToWhite (c.distance), { 0, 0, 66, 66 }, 0.0f); });
         std::set<juce::uint8> levels;
 
         for (int y = 0; y < 66; ++y)
@@ -105,7 +118,11 @@ TEST (DrawingHelpers, ConicGradientRunsClockwiseFromTheLeftAndTurnsWithTheOffset
 {
     // Positions round the centre (33, 33): left 0, top 0.25, right 0.5, bottom 0.75 of the table.
     const auto grey = [] (int level) { return juce::Colour::greyLevel ((float) level / 255.0f); };
-    const struct { float offset; int left, top, right, bottom; } cases[] = {
+    const struct
+    {
+        float offset;
+        int left, top, right, bottom;
+    } cases[] = {
         { 0.0f, 0, 64, 128, 191 },
         { 0.3125f, 64, 128, 191, 0 }, // a quarter turn (0.3125 x 0.8)
         { 1.25f, 0, 64, 128, 191 },   // a whole turn
@@ -114,24 +131,26 @@ TEST (DrawingHelpers, ConicGradientRunsClockwiseFromTheLeftAndTurnsWithTheOffset
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.offset);
-        const auto image = paintOnce (66, 66, [&c] (juce::Graphics& g)
-                                      { hvx::fillConicGradient (g, blackToWhite (200.0f), { 0, 0, 66, 66 }, c.offset); });
+        const auto image = paintOnce (66, 66, [&c] (juce::Graphics& g) { hvx::fillConicGradient (g, blackToWhite (200.0f), { 0, 0, 66, 66 }, c.offset); });
         EXPECT_TRUE (pixelsMatch (image, 1.0f, {
-            { 5.0f, 33.0f, grey (c.left), 1 }, { 33.0f, 5.0f, grey (c.top), 1 },
-            { 61.0f, 33.0f, grey (c.right), 1 }, { 33.0f, 61.0f, grey (c.bottom), 1 },
-        }));
+                                                   { 5.0f, 33.0f, grey (c.left), 1 },
+                                                   { 33.0f, 5.0f, grey (c.top), 1 },
+                                                   { 61.0f, 33.0f, grey (c.right), 1 },
+                                                   { 33.0f, 61.0f, grey (c.bottom), 1 },
+                                               }));
     }
 }
 
 TEST (DrawingHelpers, ConicGradientDrawsAtItsAreaOnly)
 {
-    const auto image = paintOnce (40, 40, [] (juce::Graphics& g)
-                                  { hvx::fillConicGradient (g, blackToWhite (200.0f), { 10, 20, 20, 10 }, 0.0f); });
+    const auto image = paintOnce (40, 40, [] (juce::Graphics& g) { hvx::fillConicGradient (g, blackToWhite (200.0f), { 10, 20, 20, 10 }, 0.0f); });
     EXPECT_TRUE (pixelsMatch (image, 1.0f, {
+                                               // clang-format off
         { 9.0f, 25.0f, juce::Colours::transparentBlack, 0 }, { 30.0f, 25.0f, juce::Colours::transparentBlack, 0 },
         { 20.0f, 19.0f, juce::Colours::transparentBlack, 0 }, { 20.0f, 30.0f, juce::Colours::transparentBlack, 0 },
         { 29.0f, 25.0f, juce::Colour::greyLevel (128.0f / 255.0f), 2 }, // right of the centre (20, 25)
     }));
+    // clang-format on
 }
 
 TEST (DrawingHelpers, GradientPanelFillsFromGrey6ToGrey8WithAnOutline)
@@ -143,13 +162,13 @@ TEST (DrawingHelpers, GradientPanelFillsFromGrey6ToGrey8WithAnOutline)
     {
         SCOPED_TRACE (scale);
         EXPECT_TRUE (pixelsMatch (image, scale, {
-            { 50.0f, 0.5f, HVXPalette::grey5, 3 },                                    // outline, top
-            { 50.0f, 59.5f, HVXPalette::grey7, 3 },                                   // outline, bottom
-            { 50.0f, 1.5f, HVXPalette::grey6, 3 },                                    // fill, top
-            { 50.0f, 58.5f, HVXPalette::grey8, 3 },                                   // fill, bottom
-            { 50.0f, 30.0f, HVXPalette::grey6.interpolatedWith (HVXPalette::grey8, 0.5f), 3 },
-            { 0.5f, 0.5f, juce::Colours::transparentBlack, 24 },                      // the rounded corner
-        }));
+                                                    { 50.0f, 0.5f, HVXPalette::grey5, 3 },  // outline, top
+                                                    { 50.0f, 59.5f, HVXPalette::grey7, 3 }, // outline, bottom
+                                                    { 50.0f, 1.5f, HVXPalette::grey6, 3 },  // fill, top
+                                                    { 50.0f, 58.5f, HVXPalette::grey8, 3 }, // fill, bottom
+                                                    { 50.0f, 30.0f, HVXPalette::grey6.interpolatedWith (HVXPalette::grey8, 0.5f), 3 },
+                                                    { 0.5f, 0.5f, juce::Colours::transparentBlack, 24 }, // the rounded corner
+                                                }));
     }
 }
 
@@ -161,11 +180,11 @@ TEST (DrawingHelpers, InnerShadowDarkensInsideAlongTheTopAndNothingOutside)
     const auto image = paintOnce (80, 60, [&shape] (juce::Graphics& g) { hvx::drawInnerShadow (g, shape, juce::Colours::black); });
     const auto alphaAt = [&image] (int x, int y) { return (int) image.getPixelAt (x, y).getAlpha(); };
 
-    EXPECT_GT (alphaAt (40, 10), 100);               // along the top edge, inside
-    EXPECT_GT (alphaAt (40, 10), alphaAt (40, 49));  // the shadow falls one pixel down: the top is darker
-    EXPECT_GT (alphaAt (10, 30), 30);                // the sides get some too
-    EXPECT_EQ (alphaAt (40, 30), 0);                 // not in the middle
-    EXPECT_EQ (alphaAt (40, 8), 0);                  // and nothing outside the path
+    EXPECT_GT (alphaAt (40, 10), 100);              // along the top edge, inside
+    EXPECT_GT (alphaAt (40, 10), alphaAt (40, 49)); // the shadow falls one pixel down: the top is darker
+    EXPECT_GT (alphaAt (10, 30), 30);               // the sides get some too
+    EXPECT_EQ (alphaAt (40, 30), 0);                // not in the middle
+    EXPECT_EQ (alphaAt (40, 8), 0);                 // and nothing outside the path
     EXPECT_EQ (alphaAt (75, 30), 0);
 }
 
@@ -174,13 +193,13 @@ TEST (DrawingHelpers, HalfRingIsACrescentAlongTheRimTurnedClockwise)
     constexpr float cx = 40.0f, cy = 40.0f;
     const auto crescent = hvx::createHalfRingPath (cx, cy, 32.5f, 33.5f, 0.0f);
 
-    EXPECT_TRUE (crescent.contains (cx + 33.0f, cy));   // widest across the middle, on the right
+    EXPECT_TRUE (crescent.contains (cx + 33.0f, cy)); // widest across the middle, on the right
     EXPECT_FALSE (crescent.contains (cx + 32.0f, cy));
     EXPECT_FALSE (crescent.contains (cx - 33.0f, cy));
     EXPECT_FALSE (crescent.contains (cx + 10.0f, cy + 33.0f)); // pointed at the ends
 
     const auto turned = hvx::createHalfRingPath (cx, cy, 32.5f, 33.5f, juce::MathConstants<float>::halfPi);
-    EXPECT_TRUE (turned.contains (cx, cy + 33.0f));      // a quarter turn clockwise on screen
+    EXPECT_TRUE (turned.contains (cx, cy + 33.0f)); // a quarter turn clockwise on screen
     EXPECT_FALSE (turned.contains (cx + 33.0f, cy));
 
     // Equal radii trace the half circle out and back: nothing to fill.
@@ -199,8 +218,7 @@ TEST (DrawingHelpers, HalfRingIsACrescentAlongTheRimTurnedClockwise)
 // piece landed where it was drawn.
 TEST (DrawingHelpers, SheetOfSurfaces)
 {
-    PaintedComponent sheet (320, 120, [] (juce::Graphics& g)
-    {
+    PaintedComponent sheet (320, 120, [] (juce::Graphics& g) {
         g.fillAll (HVXPalette::grey10);
         hvx::drawGradientPanel (g, { 10, 10, 90, 60 }, 8.0f);
 
@@ -225,9 +243,9 @@ TEST (DrawingHelpers, SheetOfSurfaces)
 
     const auto rendered = varnel::test::renderComponentAtBothScales (sheet, "drawing-helpers");
     EXPECT_TRUE (pixelsMatch (rendered.scale2, 2.0f, {
-        { 5.0f, 5.0f, HVXPalette::grey10 },
-        { 55.0f, 40.0f, HVXPalette::grey6.interpolatedWith (HVXPalette::grey8, 0.5f), 4 },
-        { 255.0f, 90.0f, HVXPalette::grey5, 4 },
-    }));
+                                                         { 5.0f, 5.0f, HVXPalette::grey10 },
+                                                         { 55.0f, 40.0f, HVXPalette::grey6.interpolatedWith (HVXPalette::grey8, 0.5f), 4 },
+                                                         { 255.0f, 90.0f, HVXPalette::grey5, 4 },
+                                                     }));
 }
 } // namespace

@@ -26,7 +26,12 @@ bool hasOwnGlyph (const juce::Typeface::Ptr& typeface, const juce::String& chara
 
 TEST (Typefaces, AreMadeFromTheEmbeddedFontsOnce)
 {
-    const struct { const juce::Typeface::Ptr& typeface; const char* family; const char* style; } cases[] = {
+    const struct
+    {
+        const juce::Typeface::Ptr& typeface;
+        const char* family;
+        const char* style;
+    } cases[] = {
         { HVXTypefaces::uiTypeface(), "Inter", "SemiBold" },
         { HVXTypefaces::displayTypeface(), "Karmilla", "Bold" },
         { HVXTypefaces::symbolTypeface(), "DejaVu Sans", "Book" },

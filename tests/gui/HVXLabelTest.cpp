@@ -25,7 +25,14 @@ struct LockingParent final : juce::Component, HVXLockStateSource
 
 TEST (Label, DisplayedTextsWithSubstringsCaseAndAccidentals)
 {
-    const struct { const char* name; juce::String text; juce::StringArray removed; bool upper; juce::String expected; } cases[] = {
+    const struct
+    {
+        const char* name;
+        juce::String text;
+        juce::StringArray removed;
+        bool upper;
+        juce::String expected;
+    } cases[] = {
         { "no list keeps spaces", "  12 Hz ", {}, false, "  12 Hz " },
         { "a listed unit is cut and trimmed", "  12 Hz ", { "Hz" }, false, "12" },
         { "every occurrence, in order", "dB 3 dB", { "dB", " " }, false, "3" },
@@ -57,8 +64,13 @@ TEST (Label, UpperCaseStoresThePrefixBackAfterPainting)
 
 TEST (Label, ShowsALockedValueInBracketsOnlyInALockableControl)
 {
-    const struct { bool lockable, locked; const char* expected; } cases[] = {
-        { true, true, "[Notch]" }, { false, true, "Notch" }, { true, false, "Notch" } };
+    const struct
+    {
+        bool lockable, locked;
+        const char* expected;
+    } cases[] = {
+        { true, true, "[Notch]" }, { false, true, "Notch" }, { true, false, "Notch" }
+    };
 
     for (const auto& c : cases)
     {
@@ -81,7 +93,14 @@ TEST (Label, TheLockOfABindingIsThePropertysThenTheParametersLock)
     session.setPropertyLocked (0, mode, true);
     session.tree.setProperty (HVXSessionInfo::getParameterLockKey (FilterNodeParameterIds[3]), true, nullptr);
 
-    const struct { const char* name; juce::Identifier property; juce::Array<int> keys; int parameterIndex; bool locked; } cases[] = {
+    const struct
+    {
+        const char* name;
+        juce::Identifier property;
+        juce::Array<int> keys;
+        int parameterIndex;
+        bool locked;
+    } cases[] = {
         { "locked property, no key: slot 0", mode, {}, -1, true },
         { "locked property in its slot", mode, { 0, 7 }, -1, true },
         { "property unlocked in another slot", mode, { 1 }, -1, false },

@@ -17,8 +17,13 @@ TEST (LoadingAnimation, DotsSitOnACircleClockwiseFromTwelve)
     animation.dotSize = 3.0f;
     animation.setSize (16, 16);
 
-    const struct { int k; juce::Rectangle<float> bounds; } cases[] = {
-        { 0, { 6.5f, 0, 3, 3 } }, { 2, { 13, 6.5f, 3, 3 } }, { 4, { 6.5f, 13, 3, 3 } }, { 6, { 0, 6.5f, 3, 3 } } };
+    const struct
+    {
+        int k;
+        juce::Rectangle<float> bounds;
+    } cases[] = {
+        { 0, { 6.5f, 0, 3, 3 } }, { 2, { 13, 6.5f, 3, 3 } }, { 4, { 6.5f, 13, 3, 3 } }, { 6, { 0, 6.5f, 3, 3 } }
+    };
 
     for (const auto& c : cases)
     {
@@ -117,7 +122,6 @@ TEST (LoadingAnimation, Renders)
 
     bar.setCallVBlankCallback (true);
     const auto running = renderComponentAtBothScales (bar, "LoadingAnimation_bar");
-    EXPECT_TRUE (pixelsMatch (running.scale1, 1.0f, { { 100, 1, HVXPalette::grey4, 20 },
-                                                      { 70, 1, juce::Colours::transparentBlack } }));
+    EXPECT_TRUE (pixelsMatch (running.scale1, 1.0f, { { 100, 1, HVXPalette::grey4, 20 }, { 70, 1, juce::Colours::transparentBlack } }));
 }
 } // namespace

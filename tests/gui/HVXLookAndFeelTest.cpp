@@ -25,13 +25,18 @@ IdealSize idealSize (HVXLookAndFeel& lnf, const juce::String& text, bool separat
 TEST (LookAndFeelPopupSizes, RowsAndSeparatorsFollowTheStandardItemHeight)
 {
     HVXLookAndFeel lnf;
-    const struct { const char* text; bool separator; int standardHeight, height; } cases[] = {
-        { "Low Pass", false, 21, 24 },      // a drop-down's popup caps the 17 px font at 21 / 1.3
-        { "", true, 21, 2 },                // a tenth of the standard height, not JUCE's half
-        { "Low Pass", false, -1, 25 },      // other menus keep the 17 px font
+    const struct
+    {
+        const char* text;
+        bool separator;
+        int standardHeight, height;
+    } cases[] = {
+        { "Low Pass", false, 21, 24 }, // a drop-down's popup caps the 17 px font at 21 / 1.3
+        { "", true, 21, 2 },           // a tenth of the standard height, not JUCE's half
+        { "Low Pass", false, -1, 25 }, // other menus keep the 17 px font
         { "", true, -1, 10 },
-        { "HEADER_Basic", false, -1, 21 },  // JUCE adds half of it to a header: 31
-        { "header_Basic", false, -1, 25 },  // the prefix is case-sensitive for sizing
+        { "HEADER_Basic", false, -1, 21 }, // JUCE adds half of it to a header: 31
+        { "header_Basic", false, -1, 25 }, // the prefix is case-sensitive for sizing
         { "HEADER_Basic", false, 21, 20 },
     };
 
@@ -65,7 +70,10 @@ TEST (LookAndFeelPopupSizes, DropDownPopupsAreWiderThanTheBoxWithOneColumn)
 {
     HVXLookAndFeel lnf;
     juce::Label label;
-    const struct { int boxWidth, minimumWidth; } cases[] = { { 150, 180 }, { 37, 44 }, { 0, 0 } };
+    const struct
+    {
+        int boxWidth, minimumWidth;
+    } cases[] = { { 150, 180 }, { 37, 44 }, { 0, 0 } };
 
     for (const auto& c : cases)
     {
@@ -94,7 +102,10 @@ TEST (LookAndFeelPopupSizes, AShownMenuHasTheRowHeights)
     target.addToDesktop (0);
     target.setVisible (true);
 
-    const struct { int standardHeight, row, separator, header; } cases[] = { { 21, 24, 2, 31 }, { 0, 25, 10, 31 } };
+    const struct
+    {
+        int standardHeight, row, separator, header;
+    } cases[] = { { 21, 24, 2, 31 }, { 0, 25, 10, 31 } };
 
     for (const auto& c : cases)
     {
@@ -144,7 +155,11 @@ TEST (LookAndFeelScrollbar, AHoveredThumbIsBrightenedAndPressingChangesNothingFu
 {
     HVXLookAndFeel lnf;
     const juce::Colour hovered (163, 148, 255);
-    const struct { bool vertical, mouseOver, mouseDown; juce::Colour thumb; } cases[] = {
+    const struct
+    {
+        bool vertical, mouseOver, mouseDown;
+        juce::Colour thumb;
+    } cases[] = {
         { true, false, false, HVXPalette::purple2 },
         { true, true, false, hovered },
         { true, true, true, hovered },
@@ -157,8 +172,7 @@ TEST (LookAndFeelScrollbar, AHoveredThumbIsBrightenedAndPressingChangesNothingFu
         const auto image = renderScrollbar (lnf, c.vertical, c.mouseOver, c.mouseDown);
         const auto thumbCentre = c.vertical ? juce::Point<float> (3, 80) : juce::Point<float> (80, 3);
         const auto trackPoint = c.vertical ? juce::Point<float> (3, 20) : juce::Point<float> (20, 3);
-        EXPECT_TRUE (pixelsMatch (image, 1.0f, { { thumbCentre.x, thumbCentre.y, c.thumb },
-                                                 { trackPoint.x, trackPoint.y, HVXPalette::grey1 } }));
+        EXPECT_TRUE (pixelsMatch (image, 1.0f, { { thumbCentre.x, thumbCentre.y, c.thumb }, { trackPoint.x, trackPoint.y, HVXPalette::grey1 } }));
     }
 }
 
@@ -178,9 +192,18 @@ TEST (LookAndFeelScrollbar, TheTrackIsAPillOrAnEllipse)
 TEST (LookAndFeelTypefaces, OnlyInterInTheProductsStylesGetsTheEmbeddedFace)
 {
     HVXLookAndFeel lnf;
-    const struct { const char* name; const char* style; bool embedded; } cases[] = {
-        { "Inter", "SemiBold", true }, { "Inter", "Medium", true }, { "Inter", "Regular", true },
-        { "Inter", "Bold", false },    { "inter", "SemiBold", false }, { "DejaVu Sans", "Book", false },
+    const struct
+    {
+        const char* name;
+        const char* style;
+        bool embedded;
+    } cases[] = {
+        { "Inter", "SemiBold", true },
+        { "Inter", "Medium", true },
+        { "Inter", "Regular", true },
+        { "Inter", "Bold", false },
+        { "inter", "SemiBold", false },
+        { "DejaVu Sans", "Book", false },
     };
 
     for (const auto& c : cases)
@@ -194,8 +217,13 @@ TEST (LookAndFeelTypefaces, OnlyInterInTheProductsStylesGetsTheEmbeddedFace)
 TEST (LookAndFeelShapes, TheTickIsACircleOfTheHeight)
 {
     HVXLookAndFeel lnf;
-    const struct { float height; juce::Rectangle<float> bounds; } cases[] = {
-        { 7.0f, { 0, 0, 7, 7 } }, { 0.0f, { 0, 0, 10, 10 } }, { -3.0f, { 0, 0, 10, 10 } } };
+    const struct
+    {
+        float height;
+        juce::Rectangle<float> bounds;
+    } cases[] = {
+        { 7.0f, { 0, 0, 7, 7 } }, { 0.0f, { 0, 0, 10, 10 } }, { -3.0f, { 0, 0, 10, 10 } }
+    };
 
     for (const auto& c : cases)
         EXPECT_EQ (lnf.getTickShape (c.height).getBounds(), c.bounds) << c.height;
@@ -211,12 +239,16 @@ TEST (LookAndFeelTooltip, TheWindowIsTheLayoutPlusItsMarginsAndOpensTowardsTheMi
     const auto h = (int) (layout.getHeight() + 15.0f);
     const juce::Rectangle<int> parent (0, 0, 800, 600);
 
-    const struct { juce::Point<int> mouse; juce::Rectangle<int> parentArea, expected; } cases[] = {
+    const struct
+    {
+        juce::Point<int> mouse;
+        juce::Rectangle<int> parentArea, expected;
+    } cases[] = {
         { { 500, 500 }, parent, { 500 - (w + 12), 500 - (h + 6), w, h } },
         { { 100, 100 }, parent, { 124, 106, w, h } },
         { { 790, 5 }, parent, { 790 - (w + 12), 11, w, h } },
         { { 90, 40 }, { 0, 0, 200, 100 }, { juce::jmin (114, 200 - w), 46, w, h } }, // pushed back inside
-        { { 10, 10 }, { 0, 0, w - 20, h - 5 }, { 0, 0, w - 20, h - 5 } }, // cut to a small parent
+        { { 10, 10 }, { 0, 0, w - 20, h - 5 }, { 0, 0, w - 20, h - 5 } },            // cut to a small parent
     };
 
     for (const auto& c : cases)

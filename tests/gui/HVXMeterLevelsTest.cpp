@@ -16,9 +16,8 @@ class LevelNode final : public FakeProcessorNode
 {
 public:
     explicit LevelNode (HVXProcessorInterface* processor)
-        : FakeProcessorNode (processor, BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
-                                                            .withOutput ("Output", juce::AudioChannelSet::stereo()),
-                                3, "HVXVarnelFilterNode_Main", 0)
+        : FakeProcessorNode (processor, BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo()).withOutput ("Output", juce::AudioChannelSet::stereo()),
+                             3, "HVXVarnelFilterNode_Main", 0)
     {
         for (const auto* name : { "OUTPUT_AMP_LEFT", "OUTPUT_AMP_RIGHT" })
             registerLevel (name);
@@ -50,7 +49,10 @@ struct MeterFixture : TempDataRootTest
 
 TEST_F (MeterFixture, RisesFromSilenceByHalfTheDistancePerFrame)
 {
-    const struct { float smoothed, level; } frames[] = { { 0.25f, -36.02f }, { 0.375f, -22.27f }, { 0.4375f, -14.73f } };
+    const struct
+    {
+        float smoothed, level;
+    } frames[] = { { 0.25f, -36.02f }, { 0.375f, -22.27f }, { 0.4375f, -14.73f } };
 
     for (const auto& f : frames)
     {
@@ -68,7 +70,7 @@ TEST_F (MeterFixture, FallsAtItsRateFarFromTheTargetAndByHalvesNearIt)
     meter.peakDb = { -10.0f, -10.0f };
     meter.smoothedLevel = { 0.0f, 0.0f };
 
-    frame (0.0f, 0.0f); // target: the floor, far below
+    frame (0.0f, 0.0f);                                      // target: the floor, far below
     EXPECT_FLOAT_EQ (meter.levelDb[0], -10.0f - 90.0f * dt); // 1.5 dB
     EXPECT_FLOAT_EQ (meter.peakDb[0], -10.0f - 45.0f * dt);  // 0.75 dB
 

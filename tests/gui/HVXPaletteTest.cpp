@@ -51,15 +51,30 @@ TEST (Palette, ColoursHoldTheirValues)
 TEST (Palette, LighterShadeStepsOneShadeUpItsFamilyAndKeepsAlpha)
 {
     using namespace HVXPalette;
-    const struct { juce::Colour in, expected; } cases[] = {
+    const struct
+    {
+        juce::Colour in, expected;
+    } cases[] = {
         // the lightest of a family, black, white and colours outside the palette stay
-        { grey1, grey1 }, { purple1, purple1 }, { yellow1, yellow1 }, { green1, green1 },
-        { black, black }, { white, white },
+        { grey1, grey1 },
+        { purple1, purple1 },
+        { yellow1, yellow1 },
+        { green1, green1 },
+        { black, black },
+        { white, white },
         { juce::Colour (0xff123456), juce::Colour (0xff123456) },
         { juce::Colour (0x40123456), juce::Colour (0x40123456) },
         // one step up, in every family
-        { grey11, grey10 }, { grey5, grey4 }, { grey2, grey1 }, { purple4, purple3 }, { yellow2, yellow1 },
-        { orange2, orange1 }, { blue4, blue3 }, { cyan3, cyan2 }, { pink4, pink3 }, { red2, red1 },
+        { grey11, grey10 },
+        { grey5, grey4 },
+        { grey2, grey1 },
+        { purple4, purple3 },
+        { yellow2, yellow1 },
+        { orange2, orange1 },
+        { blue4, blue3 },
+        { cyan3, cyan2 },
+        { pink4, pink3 },
+        { red2, red1 },
         { green2, green1 },
         // a palette colour at another alpha is found, and keeps that alpha
         { grey5.withAlpha ((juce::uint8) 0x80), grey4.withAlpha ((juce::uint8) 0x80) },

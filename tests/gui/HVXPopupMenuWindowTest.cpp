@@ -84,9 +84,13 @@ TEST (PopupMenuWindow, ARealMenuWindowShowsNoWhiteCorners)
     juce::PNGImageFormat().writeImageToStream (shot, stream);
 
     const int right = shot.getWidth() - 1, bottom = shot.getHeight() - 1;
-    const struct { int x, y; juce::Colour border; } corners[] = {
-        { 0, 0, HVXPalette::grey5 }, { right, 0, HVXPalette::grey5 },
-        { 0, bottom, HVXPalette::grey7 }, { right, bottom, HVXPalette::grey7 } };
+    const struct
+    {
+        int x, y;
+        juce::Colour border;
+    } corners[] = {
+        { 0, 0, HVXPalette::grey5 }, { right, 0, HVXPalette::grey5 }, { 0, bottom, HVXPalette::grey7 }, { right, bottom, HVXPalette::grey7 }
+    };
 
     for (const auto& corner : corners)
     {

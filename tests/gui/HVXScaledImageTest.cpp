@@ -5,7 +5,12 @@
 
 TEST (ScaledImage, HoldsTheEmbeddedImageAtTheAreasDevicePixels)
 {
-    const struct { juce::Rectangle<float> area; float scale; int width, height; } cases[] = {
+    const struct
+    {
+        juce::Rectangle<float> area;
+        float scale;
+        int width, height;
+    } cases[] = {
         { { 0.0f, 0.0f, 746.0f, 431.0f }, 1.0f, 746, 431 },
         { { 0.0f, 0.0f, 746.0f, 431.0f }, 2.0f, 1492, 862 },
         { { 10.0f, 5.0f, 100.0f, 50.0f }, 1.5f, 150, 75 },

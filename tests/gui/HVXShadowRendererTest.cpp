@@ -24,7 +24,11 @@ int alphaAt (const juce::Image& image, int x, int y) { return image.getPixelAt (
 
 TEST (ShadowRenderer, StylesHaveTheirLayers)
 {
-    const struct { int style; std::vector<HVXShadowLayer> layers; } cases[] = {
+    const struct
+    {
+        int style;
+        std::vector<HVXShadowLayer> layers;
+    } cases[] = {
         { 0, { { juce::Colour (0x40606170), 3, 3, 6, false }, { juce::Colour (0xffffffff), -3, -3, 4, false } } },
         { 2, { { juce::Colour (0x52606170), 0, 1, 4, true } } },
         { 10, { { juce::Colour (0xcc434b55), -4, -4, 11, false }, { juce::Colour (0x40060809), 4, 5, 11, false } } },
@@ -33,7 +37,8 @@ TEST (ShadowRenderer, StylesHaveTheirLayers)
         { 25, { { juce::Colour (0x33000000), 1, 0, 4, false } } },
         { 26, { { juce::Colour (0x52000000), 0, -2, 2, true }, { juce::Colour (0x52000000), 0, 2, 2, true } } },
         { 31, { { juce::Colour (0xa1000000), 0, 1, 2, false } } },
-        { 32, {} }, { -1, {} },
+        { 32, {} },
+        { -1, {} },
     };
 
     for (const auto& c : cases)
@@ -132,8 +137,13 @@ TEST (ShadowRenderer, OuterLayersFollowTheirOffsetAndInnerLayersStayInside)
 
 TEST (ShadowRenderer, EmptyShapesStylesAndAreasDrawNothing)
 {
-    const struct { int style; juce::Path shape; juce::Rectangle<int> area; } cases[] = {
-        { 10, {}, { 0, 0, 50, 50 } },                       // no segments
+    const struct
+    {
+        int style;
+        juce::Path shape;
+        juce::Rectangle<int> area;
+    } cases[] = {
+        { 10, {}, { 0, 0, 50, 50 } },                            // no segments
         { 10, rectangle (25, 25, 0.5f, 0.5f), { 0, 0, 0, 50 } }, // no area
         { 32, rectangle (10, 10, 30, 30), { 0, 0, 50, 50 } },    // no style
     };

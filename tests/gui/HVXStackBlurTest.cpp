@@ -14,8 +14,7 @@ std::vector<int> referenceBlur (std::vector<int> pixels, int width, int height, 
     const auto multiplier = (std::uint64_t) hvx::stackBlurMultiplier (r);
     const auto shift = hvx::stackBlurShift (r);
 
-    const auto pass = [&] (int lines, int length, auto at)
-    {
+    const auto pass = [&] (int lines, int length, auto at) {
         std::vector<int> line ((size_t) length);
 
         for (int l = 0; l < lines; ++l)
@@ -66,9 +65,22 @@ std::vector<int> pixelsOf (const juce::Image& image)
 
 TEST (StackBlur, TablesAreThoseOfTheEightBitAlgorithm)
 {
-    const struct { int radius, multiplier, shift; } cases[] = {
-        { 0, 512, 9 }, { 1, 512, 11 }, { 2, 456, 12 }, { 3, 512, 13 }, { 4, 328, 13 }, { 5, 456, 14 },
-        { 22, 496, 18 }, { 32, 482, 19 }, { 90, 507, 22 }, { 165, 305, 23 }, { 181, 507, 24 }, { 254, 259, 24 },
+    const struct
+    {
+        int radius, multiplier, shift;
+    } cases[] = {
+        { 0, 512, 9 },
+        { 1, 512, 11 },
+        { 2, 456, 12 },
+        { 3, 512, 13 },
+        { 4, 328, 13 },
+        { 5, 456, 14 },
+        { 22, 496, 18 },
+        { 32, 482, 19 },
+        { 90, 507, 22 },
+        { 165, 305, 23 },
+        { 181, 507, 24 },
+        { 254, 259, 24 },
     };
 
     for (const auto& c : cases)
@@ -83,9 +95,20 @@ TEST (StackBlur, TablesAreThoseOfTheEightBitAlgorithm)
 TEST (StackBlur, MatchesTheDefinitionExactly)
 {
     std::mt19937 random (7);
-    const struct { int width, height, radius; } cases[] = {
-        { 31, 17, 0 }, { 31, 17, 1 }, { 31, 17, 2 }, { 31, 17, 3 }, { 64, 40, 11 }, { 40, 64, 32 },
-        { 5, 3, 20 }, { 1, 9, 4 }, { 300, 2, 254 }, { 12, 12, 1000 },
+    const struct
+    {
+        int width, height, radius;
+    } cases[] = {
+        { 31, 17, 0 },
+        { 31, 17, 1 },
+        { 31, 17, 2 },
+        { 31, 17, 3 },
+        { 64, 40, 11 },
+        { 40, 64, 32 },
+        { 5, 3, 20 },
+        { 1, 9, 4 },
+        { 300, 2, 254 },
+        { 12, 12, 1000 },
     };
 
     for (const auto& c : cases)
@@ -124,7 +147,7 @@ TEST (StackBlur, BlursTheFirstByteOfAnArgbImageOnly)
 
     juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
     EXPECT_GT (data.getPixelPointer (3, 4)[0], 0);
-    EXPECT_EQ (data.getPixelPointer (3, 4)[3], 0);   // alpha untouched
+    EXPECT_EQ (data.getPixelPointer (3, 4)[3], 0); // alpha untouched
     EXPECT_EQ (data.getPixelPointer (4, 4)[3], 255);
 }
 } // namespace

@@ -49,8 +49,7 @@ juce::String attributeAt (const juce::XmlElement& root, std::initializer_list<in
 
 juce::Image paintIcon (const HVXSvgIcon& icon, int width, int height, bool fitted, juce::Rectangle<float> area)
 {
-    PaintedComponent canvas (width, height, [&] (juce::Graphics& g)
-                             { fitted ? icon.drawFitted (g, area) : icon.drawCentred (g, area); });
+    PaintedComponent canvas (width, height, [&] (juce::Graphics& g) { fitted ? icon.drawFitted (g, area) : icon.drawCentred (g, area); });
     return varnel::test::renderComponent (canvas, 1.0f);
 }
 
@@ -60,7 +59,11 @@ TEST (SvgIcon, RecolouringRewritesOnlyExistingAttributesOfChildrenAndGrandchildr
     juce::XmlElement writer ("writer");
     writer.setAttribute ("opacity", (double) (128.0f / 255.0f));
     const auto opacity = writer.getStringAttribute ("opacity");
-    const struct { int mode; const char *fill, *fillOpacity, *stroke, *strokeOpacity; } cases[] = {
+    const struct
+    {
+        int mode;
+        const char *fill, *fillOpacity, *stroke, *strokeOpacity;
+    } cases[] = {
         { HVXSvgIcon::fillAndStroke, "#123456", "op", "#123456", "op" },
         { HVXSvgIcon::fillOnly, "#123456", "op", "#030303", "0.25" },
         { HVXSvgIcon::strokeOnly, "#020202", "0.5", "#123456", "op" },
@@ -181,19 +184,27 @@ TEST (SvgIcon, PlacementFitsOrCentresAndTurnsAboutTheAreasCentre)
 
     // Fitted into 40 by 40: scaled by 2 to 40 by 20, centred vertically; the square is its left half.
     EXPECT_TRUE (pixelsMatch (paintIcon (icon, 40, 40, true, { 0.0f, 0.0f, 40.0f, 40.0f }), 1.0f, {
-        { 10.0f, 20.0f, white, 0 }, { 30.0f, 20.0f, none, 0 }, { 10.0f, 5.0f, none, 0 }, { 19.0f, 29.0f, white, 0 },
-    }));
+                                                                                                      { 10.0f, 20.0f, white, 0 },
+                                                                                                      { 30.0f, 20.0f, none, 0 },
+                                                                                                      { 10.0f, 5.0f, none, 0 },
+                                                                                                      { 19.0f, 29.0f, white, 0 },
+                                                                                                  }));
 
     // Centred at its natural size: 20 by 10 in the middle of 40 by 40, from (10, 15).
     EXPECT_TRUE (pixelsMatch (paintIcon (icon, 40, 40, false, { 0.0f, 0.0f, 40.0f, 40.0f }), 1.0f, {
-        { 15.0f, 20.0f, white, 0 }, { 9.0f, 20.0f, none, 0 }, { 25.0f, 20.0f, none, 0 }, { 15.0f, 14.0f, none, 0 },
-    }));
+                                                                                                       { 15.0f, 20.0f, white, 0 },
+                                                                                                       { 9.0f, 20.0f, none, 0 },
+                                                                                                       { 25.0f, 20.0f, none, 0 },
+                                                                                                       { 15.0f, 14.0f, none, 0 },
+                                                                                                   }));
 
     // A quarter turn clockwise about (20, 20): the left half now lies above the centre.
     icon.angle = juce::MathConstants<float>::halfPi;
     EXPECT_TRUE (pixelsMatch (paintIcon (icon, 40, 40, false, { 0.0f, 0.0f, 40.0f, 40.0f }), 1.0f, {
-        { 20.0f, 15.0f, white, 0 }, { 20.0f, 25.0f, none, 0 }, { 15.0f, 20.0f, none, 0 },
-    }));
+                                                                                                       { 20.0f, 15.0f, white, 0 },
+                                                                                                       { 20.0f, 25.0f, none, 0 },
+                                                                                                       { 15.0f, 20.0f, none, 0 },
+                                                                                                   }));
 
     // The huge-rectangle idiom: natural size centred on a point.
     icon.angle = 0.0f;
@@ -204,7 +215,11 @@ TEST (SvgIcon, PlacementFitsOrCentresAndTurnsAboutTheAreasCentre)
 // Every icon at its natural size and recoloured as a look would, kept as pictures at both scales.
 TEST (SvgIcon, SheetOfEmbeddedIcons)
 {
-    struct Entry { const char* data; int size; };
+    struct Entry
+    {
+        const char* data;
+        int size;
+    };
     const Entry entries[] = {
         { HVXAssets::settingsIcon_svg, HVXAssets::settingsIcon_svgSize },
         { HVXAssets::notificationIcon_svg, HVXAssets::notificationIcon_svgSize },
@@ -234,8 +249,7 @@ TEST (SvgIcon, SheetOfEmbeddedIcons)
     constexpr int cell = 52;
     const auto columns = (int) std::size (entries);
 
-    PaintedComponent sheet (cell * columns, cell * 3 + 2 * 38 + 30, [&] (juce::Graphics& g)
-    {
+    PaintedComponent sheet (cell * columns, cell * 3 + 2 * 38 + 30, [&] (juce::Graphics& g) {
         g.fillAll (HVXPalette::grey10);
 
         for (int i = 0; i < columns; ++i)
@@ -276,9 +290,9 @@ TEST (SvgIcon, SheetOfEmbeddedIcons)
     // The close cross's centre in each row: its own colour, then grey4, then yellow1.
     const auto closeX = 10.5f * (float) cell;
     EXPECT_TRUE (pixelsMatch (rendered.scale2, 2.0f, {
-        { closeX, 0.5f * cell, HVXPalette::grey2, 4 },
-        { closeX, 1.5f * cell, HVXPalette::grey4, 4 },
-        { closeX, 2.5f * cell, HVXPalette::yellow1, 4 },
-    }));
+                                                         { closeX, 0.5f * cell, HVXPalette::grey2, 4 },
+                                                         { closeX, 1.5f * cell, HVXPalette::grey4, 4 },
+                                                         { closeX, 2.5f * cell, HVXPalette::yellow1, 4 },
+                                                     }));
 }
 } // namespace

@@ -78,8 +78,7 @@ TEST_F (AnalyticsTest, FailedPostIsLoggedWithTheEventAndNotRetried)
 
     // Other events of the session may reach the same endpoint meanwhile; the failed one went once.
     const auto requests = server.getRequests();
-    const auto posts = std::count_if (requests.begin(), requests.end(), [] (const auto& request)
-    {
+    const auto posts = std::count_if (requests.begin(), requests.end(), [] (const auto& request) {
         return request.path == HVXEventRequest::endpointPath && request.getBodyText().contains ("broken_event");
     });
     EXPECT_EQ (posts, 1);
@@ -98,10 +97,8 @@ TEST (AnalyticsManager, WrapperTypeNames)
 
 TEST_F (AnalyticsTest, EachCountedCallOfANewSessionStartsTheFunnelAndCountsItsKind)
 {
-    const auto gesture = [] (bool starting)
-    {
-        return [starting] (ProcessorWithEditor& p, HVXAnalyticsManager&)
-        {
+    const auto gesture = [] (bool starting) {
+        return [starting] (ProcessorWithEditor& p, HVXAnalyticsManager&) {
             auto* parameter = p.getParameters()[3];
             starting ? parameter->beginChangeGesture() : parameter->endChangeGesture();
         };
@@ -228,8 +225,7 @@ TEST_F (AnalyticsTest, AudioThreadOnlyHandsOverSecondsThatTheMessageThreadSortsI
 {
     std::size_t audioThreadAllocations = 1;
 
-    std::thread audioThread ([&]
-    {
+    std::thread audioThread ([&] {
         const HVXAudioThreadScope audioScope;
         const ScopedAllocationCounter counter;
 
@@ -257,7 +253,14 @@ TEST_F (AnalyticsTest, AudioThreadOnlyHandsOverSecondsThatTheMessageThreadSortsI
     EXPECT_EQ (funnel->macroEdits, 1);
     EXPECT_EQ (funnel->lastActivity, now.load());
 
-    const struct { const char* name; bool editorOpen; nlohmann::json previewing; float seconds; float HVXNewSessionFunnel::* total; } cases[] = {
+    const struct
+    {
+        const char* name;
+        bool editorOpen;
+        nlohmann::json previewing;
+        float seconds;
+        float HVXNewSessionFunnel::*total;
+    } cases[] = {
         { "editor closed", false, nullptr, 1.5f, &HVXNewSessionFunnel::audioEditorClosed },
         { "editor open", true, nullptr, 2.0f, &HVXNewSessionFunnel::audioEditorOpen },
         { "previewing", true, true, 3.0f, &HVXNewSessionFunnel::audioPreviewing },
@@ -286,7 +289,12 @@ TEST_F (AnalyticsTest, AudioThreadOnlyHandsOverSecondsThatTheMessageThreadSortsI
 TEST_F (AnalyticsTest, RestoringAnOlderHostStateEndsTheNewSession)
 {
     const juce::var noVersion;
-    const struct { bool restoresHostState; juce::var version; bool clears; } cases[] = {
+    const struct
+    {
+        bool restoresHostState;
+        juce::var version;
+        bool clears;
+    } cases[] = {
         { true, "1.3.2", true },
         { true, "0.9.10", true },
         { false, "1.3.2", false },
@@ -306,8 +314,7 @@ TEST_F (AnalyticsTest, RestoringAnOlderHostStateEndsTheNewSession)
 
     // Posted off the message thread it arrives later, still judged by the version it carries.
     setNewSession (true);
-    std::thread loader ([this]
-    {
+    std::thread loader ([this] {
         processor.getMessageManagerObject().postMessage (MessageNames::performPresetLoadStateValidations, true, "1.3.2");
     });
     loader.join();

@@ -159,29 +159,29 @@ TEST (UpdateCheck, DecisionTable)
         juce::String knownBefore; // empty: not stored yet
         juce::String reply;
         bool installerPresent;
-        juce::String known, forced; // the settings afterwards
-        juce::String title, message;  // the queued offer; empty: none
+        juce::String known, forced;  // the settings afterwards
+        juce::String title, message; // the queued offer; empty: none
         bool popup;
     };
 
     const Case cases[] = {
         { "a lower version than the one stored", "1.5.0", replyJson ("1.3.0"), false, "1.3.0", "0.0.0", {}, {}, false },
-        { "newer, seen for the first time", {}, replyJson ("1.5.0"), false, "1.5.0", "0.0.0",
-          "New update available", "Version 1.5.0 is ready to download.", true },
+        { "newer, seen for the first time", {}, replyJson ("1.5.0"), false, "1.5.0", "0.0.0", "New update available", "Version 1.5.0 is ready to download.", true },
         { "newer, seen before: badge only", "1.5.0", replyJson ("1.5.0"), false, "1.5.0", "0.0.0",
           "New update available", "Version 1.5.0 is ready to download.", false },
-        { "newer with the installer present", {}, replyJson ("1.5.0"), true, "1.5.0", "0.0.0",
-          "New update available", "Version 1.5.0 is ready to install.", true },
+        { "newer with the installer present", {}, replyJson ("1.5.0"), true, "1.5.0", "0.0.0", "New update available", "Version 1.5.0 is ready to install.", true },
         { "forced pops up every time", "1.6.0", replyJson ("1.6.0", "\"1.5.0\""), false, "1.6.0", "1.5.0",
           "Version 1.4.0 is unsupported.", "Please download and install the new version.", true },
         { "forced with the installer present", "1.6.0", replyJson ("1.6.0", "\"1.5.0\""), true, "1.6.0", "1.5.0",
           "Update required", "Please install the new version.", true },
+        // clang-format off
         { "a forced version above a latest that is not newer", {}, replyJson ("1.4.0", "\"1.5.0\""), false, "1.4.0", "1.5.0",
           {}, {}, false },
         { "a forced member that is null", {}, replyJson ("1.5.0", "null"), false, "1.5.0", "0.0.0",
           "New update available", "Version 1.5.0 is ready to download.", true },
         { "a forced member that is a number", {}, replyJson ("1.5.0", "2"), false, "1.5.0", "0.0.0",
           "New update available", "Version 1.5.0 is ready to download.", true },
+        // clang-format on
     };
 
     for (const auto& c : cases)
@@ -257,7 +257,8 @@ TEST_F (UpdateCheckTest, TheVersionFolderIsCleanedAndGetsFreshReleaseNotes)
 
     juce::MemoryBlock bytes;
     ASSERT_TRUE (folder.getChildFile ("Changelog.txt").loadFileAsData (bytes));
-    const char expected[] = "Line 1\r\nLine 2\r\n\xC3\x9C" "ber \xE2\x9C\x93";
+    const char expected[] = "Line 1\r\nLine 2\r\n\xC3\x9C"
+                            "ber \xE2\x9C\x93";
     EXPECT_EQ (bytes, juce::MemoryBlock (expected, sizeof (expected) - 1));
 }
 

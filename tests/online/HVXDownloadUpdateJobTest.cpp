@@ -124,8 +124,7 @@ protected:
     const juce::String installerBytes { "installer bytes" };
     TestProcessor processor;
     LocalHttpServer server;
-    MessageRecorder messages { processor, { MessageNames::installerDownloadStarted, MessageNames::installerDownloadFinished,
-                                            MessageNames::showActionableIssuePopup } };
+    MessageRecorder messages { processor, { MessageNames::installerDownloadStarted, MessageNames::installerDownloadFinished, MessageNames::showActionableIssuePopup } };
 };
 
 TEST_F (DownloadUpdateJobTest, DownloadsTheNamedVersionAndOffersToInstallIt)
@@ -138,7 +137,7 @@ TEST_F (DownloadUpdateJobTest, DownloadsTheNamedVersionAndOffersToInstallIt)
     EXPECT_EQ (installer.loadFileAsString(), installerBytes);
     EXPECT_EQ (server.getNumRequests (filePath), 1);
     EXPECT_EQ (messages.names(), stringList ({ MessageNames::installerDownloadStarted, MessageNames::installerDownloadFinished,
-                                                      MessageNames::showActionableIssuePopup }));
+                                               MessageNames::showActionableIssuePopup }));
 
     const auto offers = queuedOfType<HVXIssues::InstallNewVersion>();
     ASSERT_EQ (offers.size(), 1u);

@@ -94,9 +94,18 @@ TEST_F (AnalyticsTest, ReportNamesPointsAndTimes)
     EXPECT_FLOAT_EQ (report.at ("audio_generated_previewing").get<float>(), 0.25f);
     EXPECT_EQ (report.at ("funnel_id").get<std::string>(), funnel.funnelId.toStdString());
 
-    const struct { int point; const char* entry; const char* exit; } points[] = {
-        { 0, "ProductOpened", "EngagementTimeout" }, { 1, "Unknown", "Unknown" }, { 2, "Unknown", "ProductExit" },
-        { 3, "Uninitialized", "Uninitialized" }, { 4, "Unknown", "Unknown" }, { -1, "Unknown", "Unknown" },
+    const struct
+    {
+        int point;
+        const char* entry;
+        const char* exit;
+    } points[] = {
+        { 0, "ProductOpened", "EngagementTimeout" },
+        { 1, "Unknown", "Unknown" },
+        { 2, "Unknown", "ProductExit" },
+        { 3, "Uninitialized", "Uninitialized" },
+        { 4, "Unknown", "Unknown" },
+        { -1, "Unknown", "Unknown" },
     };
 
     for (const auto& p : points)
@@ -115,7 +124,12 @@ TEST_F (AnalyticsTest, ReportNamesPointsAndTimes)
 
 TEST_F (AnalyticsTest, IdleTimeOutDependsOnTheEditorAndEndsTheFunnelOnTheMessageThread)
 {
-    const struct { bool editorOpen; int limitMs; float HVXNewSessionFunnel::* measured; } cases[] = {
+    const struct
+    {
+        bool editorOpen;
+        int limitMs;
+        float HVXNewSessionFunnel::*measured;
+    } cases[] = {
         { false, 120000, &HVXNewSessionFunnel::editorClosedTime },
         { true, 300000, &HVXNewSessionFunnel::editorOpenTime },
     };

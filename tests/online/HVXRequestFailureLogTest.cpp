@@ -32,9 +32,18 @@ TEST (RequestFailureLog, FilterWordsMatchAnywhereWithoutRegardToCase)
         const char* name;
         bool matches;
     } cases[] = {
-        { "access_token", true }, { "API_KEY", true }, { "Password", true }, { "passwd", true },
-        { "client_secret", true }, { "Footprint", true }, { "SSN", true }, { "salted", true },
-        { "locale", false }, { "User-Agent", false }, { "X-Request-ID", false }, { "Content-Type", false },
+        { "access_token", true },
+        { "API_KEY", true },
+        { "Password", true },
+        { "passwd", true },
+        { "client_secret", true },
+        { "Footprint", true },
+        { "SSN", true },
+        { "salted", true },
+        { "locale", false },
+        { "User-Agent", false },
+        { "X-Request-ID", false },
+        { "Content-Type", false },
         { "apikey", false },
     };
 

@@ -127,8 +127,7 @@ TEST_F (RequestManagerTest, TheConnectionStateFollowsTheResponsesThatTellReachab
         download    // counts, raises the issue
     };
 
-    const auto response = [] (HVXRequestStatus status, std::optional<int> code)
-    {
+    const auto response = [] (HVXRequestStatus status, std::optional<int> code) {
         HVXRequestResponse r;
         r.status = status;
         r.code = code;
@@ -145,23 +144,33 @@ TEST_F (RequestManagerTest, TheConnectionStateFollowsTheResponsesThatTellReachab
     } steps[] = {
         { "a usage event changes nothing", usageEvent, response (HVXRequestStatus::NetworkFailure, {}), false, false, {}, {} },
         { "a stopped download changes nothing", download, response (HVXRequestStatus::EarlyTermination, {}), false, false, {}, {} },
+        // clang-format off
         { "the first offline response is posted, the ping raises no issue", ping, response (HVXRequestStatus::NetworkFailure, {}),
           true, false, {}, { MessageNames::networkConnectionLost } },
+        // clang-format on
         { "a repeated outcome does nothing", download, response (HVXRequestStatus::NetworkFailure, {}), true, false, {}, {} },
         { "online again", ping, response (HVXRequestStatus::Success, 200), true, true, {}, { MessageNames::networkConnectionGained } },
+        // clang-format off
         { "a 503 means maintenance", download, response (HVXRequestStatus::BadStatus, 503),
           true, false, { "Maintenance Mode" }, { MessageNames::networkConnectionLost } },
+        // clang-format on
         { "offline stays offline", download, response (HVXRequestStatus::NetworkFailure, {}), true, false, { "Maintenance Mode" }, {} },
+        // clang-format off
         { "an unreadable reply still proves the connection; recovery clears the issues", download,
           response (HVXRequestStatus::JSONParseFailure, {}), true, true, {}, { MessageNames::networkConnectionGained } },
+        // clang-format on
         { "a server error proves the connection too", download, response (HVXRequestStatus::BadStatus, 404), true, true, {}, {} },
+        // clang-format off
         { "any other status with 503 is maintenance", download, response (HVXRequestStatus::FileFailure, 503),
           true, false, { "Maintenance Mode" }, { MessageNames::networkConnectionLost } },
         { "a file failure without 503 says nothing", download, response (HVXRequestStatus::FileFailure, {}),
           true, false, { "Maintenance Mode" }, {} },
+        // clang-format on
         { "back online", download, response (HVXRequestStatus::Success, 200), true, true, {}, { MessageNames::networkConnectionGained } },
+        // clang-format off
         { "a lost connection seen by a download raises its issue", download, response (HVXRequestStatus::NetworkFailure, {}),
           true, false, { "Connection failed" }, { MessageNames::networkConnectionLost } },
+        // clang-format on
     };
 
     for (const auto& step : steps)

@@ -92,8 +92,10 @@ protected:
 
     TestProcessor processor;
     LocalHttpServer server;
+    // clang-format off
     MessageRecorder messages { processor, { MessageNames::showActionableIssuePopup, MessageNames::hideActionableIssuePopup,
                                             MessageNames::installerDownloadStarted, MessageNames::installerDownloadFinished } };
+    // clang-format on
     juce::Array<juce::File> revealed;
     HVXFolderRevealer::ScopedOverride revealRecorder { [this] (const juce::File& item) { revealed.add (item); } };
 };
@@ -110,6 +112,7 @@ TEST_F (UpdateIssuesTest, TextsButtonsAndFlags)
         bool critical, changelog;
         IssueBase::Icon icon;
     } cases[] = {
+        // clang-format off
         { std::make_shared<HVXIssues::DownloadNewVersion> (&processor, "1.5.0", false), "New update available",
           "Version 1.5.0 is ready to download.", "What would you like to do?", { "Ignore", "Download" }, false, true,
           HVXUpdateFlow::optionalOfferIcon() },
@@ -136,6 +139,7 @@ TEST_F (UpdateIssuesTest, TextsButtonsAndFlags)
         { std::make_shared<HVXIssues::ForcedVersionInstallerPopup> (&processor, false), "Update In Progress",
           "Continue with installation after quitting your DAW.", "Please quit your DAW now.", { "Dismiss" }, true, false,
           IssueBase::bellIcon() },
+        // clang-format on
     };
 
     for (const auto& c : cases)
@@ -284,7 +288,7 @@ TEST_F (UpdateIssuesTest, DownloadOnAForcedOfferShowsProgressUntilTheInstallOffe
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! queuedOfType<HVXIssues::InstallNewVersion>().empty(); }, 15000));
     // The finished notice and the popup request are posted one after the other: wait for both.
     pumpMessagesUntil ([&] { return messages.count (MessageNames::installerDownloadFinished) > 0
-                                 && messages.count (MessageNames::showActionableIssuePopup) > 0; }, 5000);
+                                    && messages.count (MessageNames::showActionableIssuePopup) > 0; }, 5000);
 
     EXPECT_TRUE (queuedOfType<HVXIssues::ForcedVersionDownloadNotification>().empty());
     const auto offers = queuedOfType<HVXIssues::InstallNewVersion>();
@@ -293,6 +297,6 @@ TEST_F (UpdateIssuesTest, DownloadOnAForcedOfferShowsProgressUntilTheInstallOffe
     EXPECT_EQ (buttonTexts (*offers[0]), juce::StringArray ({ "Install" }));
     EXPECT_EQ (offers[0]->getInstaller().loadFileAsString(), installerBytes);
     EXPECT_EQ (messages.names(), stringList ({ MessageNames::installerDownloadStarted, MessageNames::installerDownloadFinished,
-                                                      MessageNames::showActionableIssuePopup }));
+                                               MessageNames::showActionableIssuePopup }));
 }
 } // namespace

@@ -54,9 +54,19 @@ TEST (VersionRecords, OnlyPlainVersionsNameFolders)
         const char* version;
         bool safe;
     } cases[] = {
-        { "1.5.0", true }, { "10.20.300", true }, { "01.2.3", true },
-        { "2..", false }, { "..1", false }, { "1.5", false }, { "1.5.0.0", false }, { "", false },
-        { "1.5.0/..", false }, { "../../1.5.0", false }, { "1.5.0\\x", false }, { " 1.5.0", false }, { "1.5.x", false },
+        { "1.5.0", true },
+        { "10.20.300", true },
+        { "01.2.3", true },
+        { "2..", false },
+        { "..1", false },
+        { "1.5", false },
+        { "1.5.0.0", false },
+        { "", false },
+        { "1.5.0/..", false },
+        { "../../1.5.0", false },
+        { "1.5.0\\x", false },
+        { " 1.5.0", false },
+        { "1.5.x", false },
     };
 
     varnel::test::TempDataRoot root;

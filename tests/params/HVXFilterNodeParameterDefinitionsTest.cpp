@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace
 {
 const juce::String minusInfinity = "-" + HVXSymbols::infinity;
@@ -128,8 +127,7 @@ TEST (HVXFilterNodeParameterDefinitions, SecondMappingsOfCutoffResonanceAndMorph
 
 TEST (HVXFilterNodeParameterDefinitions, TextsThroughTheFirstMappings)
 {
-    const auto textOf = [] (unsigned int index, float plainValue)
-    {
+    const auto textOf = [] (unsigned int index, float plainValue) {
         return HVXFilterNodeParameterDefinitions::getParameterSpec (index).mappings.front().valueToText (plainValue, true);
     };
 

@@ -86,7 +86,7 @@ TEST_F (FilterNodeParameterValuesTest, ResetEndsEveryRampAndFillsTheCache)
 {
     parameter (cutoff).setValue (0.69897f);
     parameter (morph).setValue (0.4f);
-    parameter (cutoff).getRamp().skip (0);   // the audio thread's read takes the host's value
+    parameter (cutoff).getRamp().skip (0); // the audio thread's read takes the host's value
     ASSERT_TRUE (parameter (cutoff).getRamp().isSmoothing());
 
     values.resetParameterSmoothing (block);
@@ -148,9 +148,7 @@ TEST_F (FilterNodeParameterValuesTest, ModulatedParametersGoThroughTheBlocksRead
     values.readParameterValues (block);
 
     using Read = FakeParameterBlock::Read;
-    const std::vector<Read> expected { { cutoff, true, 0 }, { morph, true, 0 },
-                                       { cutoff, true, 64 }, { morph, true, 64 },
-                                       { cutoff, false, 0 }, { morph, false, 0 } };
+    const std::vector<Read> expected { { cutoff, true, 0 }, { morph, true, 0 }, { cutoff, true, 64 }, { morph, true, 64 }, { cutoff, false, 0 }, { morph, false, 0 } };
     EXPECT_EQ (block.modulatedReads, expected);
     EXPECT_EQ (values.get (cutoff), -1003.0f);
     EXPECT_EQ (values.get (morph), -1006.0f);

@@ -165,15 +165,19 @@ TEST (ModulationPropertyName, BuiltFromTheCacheOrThePrefix)
     definition.modulationPropertyPrefixes = { "CutoffModAmount", "CutoffModBypass", "", "CutoffModRemapSkew", "CutoffDepthModRange" };
     definition.modulationNameCache = { { "", "", "", "", "" }, { "CachedAmount1", "", "", "", "" } };
 
-    const struct { int kind, modulator; const char* name; } cases[] = {
+    const struct
+    {
+        int kind, modulator;
+        const char* name;
+    } cases[] = {
         { 0, 2, "CutoffModAmount2" },
         { 4, 0, "CutoffDepthModRange0" },
         { 0, -1, "CutoffModAmount-1" },
-        { 7, 3, "CutoffModAmount3" },        // an unknown kind uses the amount's prefix
+        { 7, 3, "CutoffModAmount3" }, // an unknown kind uses the amount's prefix
         { -1, 3, "CutoffModAmount3" },
-        { 0, 1, "CachedAmount1" },           // a cached name wins
-        { 1, 1, "CutoffModBypass1" },        // an empty cache entry does not
-        { 2, 0, nullptr },                   // an empty prefix gives no property at all
+        { 0, 1, "CachedAmount1" },    // a cached name wins
+        { 1, 1, "CutoffModBypass1" }, // an empty cache entry does not
+        { 2, 0, nullptr },            // an empty prefix gives no property at all
     };
 
     for (const auto& c : cases)
@@ -236,10 +240,10 @@ TEST_F (ModulationManagerTest, AddConnectionChoosesItsStartingAmount)
     const Case cases[] = {
         { 0.5f, {}, 0.25f },
         { 0.75f, {}, 0.25f },
-        { 0.9f, {}, 1.0f - 0.9f },     // only the room left above the value
-        { 0.3f, 0.4f, 0.4f },          // a remembered amount is reused
-        { 1.0f, 0.4f, -0.4f },         // and turned downwards at the top
-        { 0.2f, 1.7f, 1.0f },          // within -1..1
+        { 0.9f, {}, 1.0f - 0.9f }, // only the room left above the value
+        { 0.3f, 0.4f, 0.4f },      // a remembered amount is reused
+        { 1.0f, 0.4f, -0.4f },     // and turned downwards at the top
+        { 0.2f, 1.7f, 1.0f },      // within -1..1
     };
 
     for (const auto& c : cases)
@@ -323,7 +327,10 @@ TEST_F (ModulationManagerTest, RemoveConnectionAnswersWhatItHeldAndResetsTheSett
 
 TEST_F (ModulationManagerTest, RemovingADepthModulationFoldsItIntoTheAmount)
 {
-    const struct { float amount, range, result; } cases[] = {
+    const struct
+    {
+        float amount, range, result;
+    } cases[] = {
         { 0.3f, 0.5f, 0.8f },
         { 0.3f, -0.5f, 0.3f },
         { 0.0f, -0.4f, -0.4f },
@@ -367,12 +374,12 @@ TEST_F (ModulationManagerTest, CanConnect)
     EXPECT_TRUE (manager->canConnect (cutoff, 0));
 
     routing.connections.insert ({ -1, 0, filterNode, -1 });
-    EXPECT_FALSE (manager->canConnect (cutoff, 0));      // exists already
-    EXPECT_TRUE (manager->canConnect (inputGain, 0));    // not modulatable: the existence test is skipped
+    EXPECT_FALSE (manager->canConnect (cutoff, 0));   // exists already
+    EXPECT_TRUE (manager->canConnect (inputGain, 0)); // not modulatable: the existence test is skipped
     routing.connections.clear();
 
     routing.connections.insert ({ filterNode, 0, -1, 0 });
-    EXPECT_FALSE (manager->canConnect (cutoff, 0));      // would close a loop
+    EXPECT_FALSE (manager->canConnect (cutoff, 0)); // would close a loop
     routing.connections.clear();
 
     routing.modulatorInactiveInGroup = true;
@@ -431,7 +438,7 @@ TEST_F (ModulationManagerTest, MatrixSelectionIsEitherAModulatorOrAParameter)
     juce::Path outline;
     outline.addEllipse (0.0f, 0.0f, 10.0f, 10.0f);
     matrix.setSelectedModulator (1, { 5.0f, 6.0f, 20.0f, 10.0f }, outline);
-    matrix.setSelectedModulator (1, { 0.0f, 0.0f, 1.0f, 1.0f }, {});   // same modulator with geometry: kept
+    matrix.setSelectedModulator (1, { 0.0f, 0.0f, 1.0f, 1.0f }, {}); // same modulator with geometry: kept
     EXPECT_FALSE (matrix.isSelectionPending());
     EXPECT_EQ (matrix.getSelectionBounds(), juce::Rectangle<float> (5.0f, 6.0f, 20.0f, 10.0f));
     EXPECT_FALSE (matrix.getModulatorPath().isEmpty());
@@ -465,7 +472,7 @@ TEST_F (ModulationManagerTest, QuickViewIsAskedForOnlyWhenEverythingHolds)
     quickView.quickViewModulators = { 1, 2 };
     quickView.shownModulator = 1;
     routing.modulatorExists = true;
-    routing.connections.insert ({ -1, 0, filterNode, 1 });   // modulator 2 into Cutoff
+    routing.connections.insert ({ -1, 0, filterNode, 1 }); // modulator 2 into Cutoff
 
     quickView.showModulatorQuickView (cutoff, 2);
     EXPECT_EQ (shown, juce::Array<int> { 2 });
@@ -475,13 +482,13 @@ TEST_F (ModulationManagerTest, QuickViewIsAskedForOnlyWhenEverythingHolds)
     quickView.showModulatorQuickView (inputGain, 2); // not modulatable
     quickView.showModulatorQuickView (-1, 2);
     quickView.shownModulator = -1;
-    quickView.showModulatorQuickView (cutoff, 2);    // nothing shown at all
+    quickView.showModulatorQuickView (cutoff, 2); // nothing shown at all
     quickView.shownModulator = 1;
     routing.modulatorExists = false;
     quickView.showModulatorQuickView (cutoff, 2);
     routing.modulatorExists = true;
     routing.connections.clear();
-    quickView.showModulatorQuickView (cutoff, 2);    // no such connection
+    quickView.showModulatorQuickView (cutoff, 2); // no such connection
     EXPECT_TRUE (shown.isEmpty());
 }
 

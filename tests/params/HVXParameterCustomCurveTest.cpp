@@ -10,8 +10,15 @@ TEST (ParameterCustomCurveHz, IsTwentyTimesAThousandToTheXOverTheAudioRange)
     const auto from = curve.from0to1();
     const auto to = curve.to0to1();
 
-    const struct { double x, hz; } points[] = {
-        { 0.0, 20.0 }, { 0.30103, 160.0 }, { 0.5, 632.456 }, { 0.69897, 2500.0 }, { 1.0, 20000.0 },
+    const struct
+    {
+        double x, hz;
+    } points[] = {
+        { 0.0, 20.0 },
+        { 0.30103, 160.0 },
+        { 0.5, 632.456 },
+        { 0.69897, 2500.0 },
+        { 1.0, 20000.0 },
     };
 
     for (const auto& p : points)

@@ -157,11 +157,11 @@ TEST_F (ParameterManagerTest, RestoredValuesAreClampedToTheCurrentRange)
     const Case cases[] = {
         { cutoff, 50000.0, 20000.0f },
         { cutoff, -5.0, 20.0f },
-        { cutoff, "1000", 1000.0f },           // attributes read from a file are text
+        { cutoff, "1000", 1000.0f }, // attributes read from a file are text
         { inputGain, 100.0, 12.0f },
         { inputGain, -1000.0, -60.0f },
         { spread, -0.5, -0.5f },
-        { cutoff, juce::var(), 20.0f },        // no "mapped_value" reads as 0
+        { cutoff, juce::var(), 20.0f }, // no "mapped_value" reads as 0
         { inputGain, juce::var(), 0.0f },
         { cutoff, std::numeric_limits<double>::max(), 20000.0f },
     };

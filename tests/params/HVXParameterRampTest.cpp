@@ -10,7 +10,11 @@ namespace
 {
 struct Request
 {
-    enum Kind { target, jump } kind;
+    enum Kind
+    {
+        target,
+        jump
+    } kind;
     float value;
 };
 

@@ -167,8 +167,8 @@ TEST_F (ParameterTest, AValueChangeUpdatesThePlainValueWithoutTellingTheHost)
     EXPECT_EQ (cutoff.getValue(), 0.5f);
     EXPECT_NEAR (cutoff.getPlainValue(), 632.456f, 0.01f);
     EXPECT_TRUE (cutoff.hasValueChangedSinceRead());
-    EXPECT_TRUE (host.values.empty());   // setValue is the host's own call
-    EXPECT_EQ (listener.events, (std::vector<juce::String> { "value " + cutoffId }));   // at once on this thread
+    EXPECT_TRUE (host.values.empty());                                                // setValue is the host's own call
+    EXPECT_EQ (listener.events, (std::vector<juce::String> { "value " + cutoffId })); // at once on this thread
 
     cutoff.setPlainValueNotifyingHost (1000.0f);
     ASSERT_EQ (host.values.size(), 1u);
@@ -274,7 +274,7 @@ TEST_F (ParameterTest, TextsGoThroughTheCurrentMapping)
     // A stepped mapping shows whether a text is snapped.
     HVXParameter stepped (&processor, makeSpec ("Stepped", { percentMapping (0.0, 1.0, 0.5f, 0.1) }), 0);
 
-    EXPECT_EQ (stepped.getText (0.33f, 2), "33%");        // not snapped, and the length is ignored
+    EXPECT_EQ (stepped.getText (0.33f, 2), "33%");          // not snapped, and the length is ignored
     EXPECT_FLOAT_EQ (stepped.getValueForText ("33"), 0.3f); // snapped to the interval
     EXPECT_FLOAT_EQ (stepped.getValueForText ("250%"), 1.0f);
     EXPECT_EQ (stepped.getNumSteps(), 11);
@@ -312,7 +312,7 @@ TEST_F (ParameterTest, MappingSwitchKeepsTheFrequencyWhenConverting)
     listener.events.clear();
 
     EXPECT_TRUE (cutoff.setCurrentMappingSkipModel (1));
-    EXPECT_EQ (cutoff.getPlainValue(), 83.0f);   // 83.21 snapped to a whole note
+    EXPECT_EQ (cutoff.getPlainValue(), 83.0f); // 83.21 snapped to a whole note
     EXPECT_FLOAT_EQ (cutoff.getValue(), 83.0f / 127.0f);
     EXPECT_EQ (cutoff.getCurrentValueAsText(), "B4");
     ASSERT_EQ (host.values.size(), 1u);
@@ -356,7 +356,7 @@ TEST_F (ParameterTest, FirstConvertingSwitchOnlyStartsTheMappingMemory)
     EXPECT_EQ (cutoff.getValue(), before);
     EXPECT_TRUE (host.values.empty());
     EXPECT_EQ (cutoff.getLastMappingType(), ConverterTypeIds::noteNameToMidiNote);
-    EXPECT_EQ (cutoff.getLastPlainValue(), 127.0f);   // the old 1000 Hz, snapped into the note range
+    EXPECT_EQ (cutoff.getLastPlainValue(), 127.0f); // the old 1000 Hz, snapped into the note range
 
     // The plain value is the kept position read in notes (0.566 of 127 is note 72), not a stale
     // 1000 that no note mapping can hold.
@@ -413,17 +413,17 @@ TEST_F (ParameterTest, RateLikeSwitchesUseTheHostTempo)
     rate.setConvertValueOnMappingChange (true);
     processor.hostBpm = 120.0f;
 
-    rate.setCurrentMappingSkipModel (0);   // records "Time"
+    rate.setCurrentMappingSkipModel (0); // records "Time"
     rate.setPlainValueNotifyingHost (0.75f);
 
-    rate.setCurrentMappingSkipModel (1);   // 0.75 s at 120 bpm is a dotted half beat: entry 17
+    rate.setCurrentMappingSkipModel (1); // 0.75 s at 120 bpm is a dotted half beat: entry 17
     EXPECT_EQ (rate.getPlainValue(), 17.0f);
 
     processor.hostBpm = 60.0f;
-    rate.setCurrentMappingSkipModel (0);   // entry 17 at 60 bpm lasts 1.5 s
+    rate.setCurrentMappingSkipModel (0); // entry 17 at 60 bpm lasts 1.5 s
     EXPECT_NEAR (rate.getPlainValue(), 1.5f, 1.0e-5f);
 
-    rate.setCurrentMappingSkipModel (2);   // a period of 1.5 s is 0.667 Hz, clamped to the range
+    rate.setCurrentMappingSkipModel (2); // a period of 1.5 s is 0.667 Hz, clamped to the range
     EXPECT_NEAR (rate.getPlainValue(), 20.0f, 1.0e-3f);
 }
 
@@ -482,11 +482,15 @@ TEST_F (ParameterTest, RampTreatsApproximatelyEqualTargetsAsEqual)
     constexpr auto eps = std::numeric_limits<float>::epsilon();
     constexpr auto tiny = std::numeric_limits<float>::min();
 
-    const struct { float target, next; bool restarts; } cases[] = {
+    const struct
+    {
+        float target, next;
+        bool restarts;
+    } cases[] = {
         { 0.5f, 0.5f, false },
-        { 0.5f, 0.5f + 0.5f * eps, false },      // within the relative tolerance
+        { 0.5f, 0.5f + 0.5f * eps, false }, // within the relative tolerance
         { 0.5f, 0.5f + 2.0f * eps, true },
-        { 0.0f, tiny, false },                   // within the absolute tolerance
+        { 0.0f, tiny, false }, // within the absolute tolerance
         { 0.0f, 4.0f * tiny, true },
         { 1.0f, std::nextafter (1.0f, 0.0f), false },
         { 0.25f, 0.75f, true },
@@ -501,7 +505,7 @@ TEST_F (ParameterTest, RampTreatsApproximatelyEqualTargetsAsEqual)
         parameter.setValue (c.next);
         parameter.getRamp().skip (0);
         EXPECT_EQ (parameter.getRamp().isSmoothing(), c.restarts) << c.target << " -> " << c.next;
-        EXPECT_EQ (parameter.getValue(), c.next);   // the value itself is always stored
+        EXPECT_EQ (parameter.getValue(), c.next); // the value itself is always stored
     }
 }
 

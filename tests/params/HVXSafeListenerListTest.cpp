@@ -63,7 +63,7 @@ TEST (SafeListenerList, CallsListenersFirstToLastOnTheMessageThreadAtOnce)
     list.add (&a);
     list.add (&b);
     list.add (&c);
-    list.add (&b);   // already present: not added twice
+    list.add (&b); // already present: not added twice
     EXPECT_EQ (list.size(), 3);
 
     notifyAll (list, 7, &b);
@@ -107,7 +107,7 @@ TEST (SafeListenerList, ListenersRemovedOrAddedDuringADeliveryAreHandledSafely)
     list.add (&third);
 
     notifyAll (list, 1);
-    EXPECT_EQ (order, (std::vector<int> { 1, 2 }));   // removed: not called; added: waits
+    EXPECT_EQ (order, (std::vector<int> { 1, 2 })); // removed: not called; added: waits
 
     notifyAll (list, 2);
     EXPECT_EQ (order, (std::vector<int> { 1, 2, 1, 4 }));
@@ -144,7 +144,7 @@ TEST (SafeListenerList, OffThreadNotificationsArriveLaterOncePerCallInOrder)
     list.add (&listener);
 
     notifyFromWorker (list, { 1, 2, 3, 4, 5 });
-    EXPECT_TRUE (listener.received.empty());   // nothing runs on the worker
+    EXPECT_TRUE (listener.received.empty()); // nothing runs on the worker
 
     EXPECT_TRUE (varnel::test::pumpMessagesUntil ([&] { return listener.received.size() == 5; }, 2000));
     varnel::test::pumpMessages (20);
@@ -227,7 +227,7 @@ TEST (SafeListenerList, ADestroyedListCallsNobodyAndLogsEachLostDelivery)
     for (const auto& line : lines)
     {
         EXPECT_TRUE (line.endsWith ("[ERROR] HVXSafeListenerList reports an attempted list call after deletion.")) << line;
-        EXPECT_EQ (line.indexOf ("[ERROR]"), line.indexOf ("]") + 1) << line;   // time, then level: no instance tag
+        EXPECT_EQ (line.indexOf ("[ERROR]"), line.indexOf ("]") + 1) << line; // time, then level: no instance tag
     }
 
     // A list that never had a listener delivers nothing and stays quiet.

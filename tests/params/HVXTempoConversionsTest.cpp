@@ -33,7 +33,12 @@ TEST (TempoConversions, SyncTableAt120Bpm)
 
 TEST (TempoConversions, ShorterListsAndTheirReversedOrder)
 {
-    const struct { TempoSyncList list; int size; double firstBeats, lastBeats; } lists[] = {
+    const struct
+    {
+        TempoSyncList list;
+        int size;
+        double firstBeats, lastBeats;
+    } lists[] = {
         { TempoSyncList::whole, 16, 1.0 / 32, 128.0 },
         { TempoSyncList::triplet, 8, 1.0 / 48, 4.0 / 1.5 },
         { TempoSyncList::dotted, 8, 3.0 / 64, 6.0 },
@@ -52,7 +57,7 @@ TEST (TempoConversions, ShorterListsAndTheirReversedOrder)
             EXPECT_GT (hvx::tempoSyncSeconds (l.list, i, 60.0), hvx::tempoSyncSeconds (l.list, i - 1, 60.0));
     }
 
-    EXPECT_DOUBLE_EQ (hvx::tempoSyncSeconds (TempoSyncList::dotted, 6, 60.0), 3.0);   // 2 beats dotted
+    EXPECT_DOUBLE_EQ (hvx::tempoSyncSeconds (TempoSyncList::dotted, 6, 60.0), 3.0); // 2 beats dotted
 }
 
 TEST (TempoConversions, ConvertValueByTypeGivesSeconds)
@@ -70,7 +75,7 @@ TEST (TempoConversions, ConvertValueByTypeGivesSeconds)
     EXPECT_EQ (at120 (0.25, juce::Identifier ("Percent")), 0.25);
 
     EXPECT_EQ (at120 (15.0, syncRate), 0.5);
-    EXPECT_EQ (at120 (0.5, syncRate), hvx::tempoSyncSeconds (1, 120.0));   // half away from zero
+    EXPECT_EQ (at120 (0.5, syncRate), hvx::tempoSyncSeconds (1, 120.0)); // half away from zero
     EXPECT_EQ (at120 (31.0, syncRate), -1.0);
     EXPECT_EQ (at120 (0.0, syncRateInverted), 64.0);
     EXPECT_EQ (at120 (30.0, syncRateInverted), 0.015625);
@@ -96,14 +101,19 @@ TEST (TempoConversions, ConvertValueByTypeGivesSeconds)
 
 TEST (TempoConversions, NearestTempoSyncIndex)
 {
-    const struct { float seconds; const char* type; int index; } cases[] = {
+    const struct
+    {
+        float seconds;
+        const char* type;
+        int index;
+    } cases[] = {
         { 0.5f, "SyncRate", 15 },
         { 0.5f, "SyncRateInverted", 15 },
         { 0.5f, "SyncRateZeroStart", 16 },
-        { 0.6f, "SyncRate", 16 },          // entries 15 and 16 are 0.5 s and 0.6667 s
+        { 0.6f, "SyncRate", 16 }, // entries 15 and 16 are 0.5 s and 0.6667 s
         { 0.55f, "SyncRate", 15 },
-        { 2.5f, "SyncRate", 22 },          // halfway between 2 s and 3 s goes to the longer
-        { 100.0f, "SyncRate", 29 },        // the 128-beat entry is never a result
+        { 2.5f, "SyncRate", 22 },   // halfway between 2 s and 3 s goes to the longer
+        { 100.0f, "SyncRate", 29 }, // the 128-beat entry is never a result
         { 100.0f, "SyncRateZeroStart", 30 },
         { 100.0f, "SyncRateInverted", 1 },
         { 100.0f, "SyncRateWhole", 16 },
@@ -115,7 +125,7 @@ TEST (TempoConversions, NearestTempoSyncIndex)
         { 0.001f, "SyncRateInverted", 30 },
         { 0.5f, "SyncRateWhole", 5 },
         { 0.5f, "SyncRateWholeInverted", 10 },
-        { 1.0f / 3.0f, "SyncRateTriplet", 5 },   // 1 beat as a triplet: 2/3 of 0.5 s
+        { 1.0f / 3.0f, "SyncRateTriplet", 5 }, // 1 beat as a triplet: 2/3 of 0.5 s
         { 1.0f / 3.0f, "SyncRateTripletInverted", 2 },
         { 50.0f, "SyncRateTriplet", 8 },
         { 50.0f, "SyncRateTripletInverted", 0 },
@@ -125,7 +135,7 @@ TEST (TempoConversions, NearestTempoSyncIndex)
         { 50.0f, "SyncRateDotted", 8 },
         { 50.0f, "SyncRateDottedInverted", 0 },
         { std::numeric_limits<float>::quiet_NaN(), "SyncRate", 29 },
-        { 0.5f, "syncrate", 0 },           // names are case-sensitive
+        { 0.5f, "syncrate", 0 }, // names are case-sensitive
         { 0.5f, "Time", 0 },
     };
 

@@ -138,7 +138,11 @@ TEST (TextToValueNoteName, WritesNamesWithSharpSignsAndReadsThemBack)
     const HVXTextToValue_NoteNameToMidiNote converter (Range (0.0, 127.0, 1.0));
     const auto sharp = HVXSymbols::sharp;
 
-    const struct { float value; juce::String text; } names[] = {
+    const struct
+    {
+        float value;
+        juce::String text;
+    } names[] = {
         { 0.0f, "C-2" },
         { 60.0f, "C3" },
         { 61.0f, "C" + sharp + "3" },
@@ -146,9 +150,9 @@ TEST (TextToValueNoteName, WritesNamesWithSharpSignsAndReadsThemBack)
         { 83.0f, "B4" },
         { 127.0f, "G8" },
         { 60.4f, "C3" },
-        { 60.5f, "C" + sharp + "3" },   // half away from zero
+        { 60.5f, "C" + sharp + "3" }, // half away from zero
         { -0.4f, "C-2" },
-        { -0.5f, "" },                  // rounds to -1
+        { -0.5f, "" }, // rounds to -1
         { -1.0f, "" },
         { 128.0f, "" },
         { notANumber, "" },
@@ -157,7 +161,7 @@ TEST (TextToValueNoteName, WritesNamesWithSharpSignsAndReadsThemBack)
     for (const auto& c : names)
     {
         EXPECT_EQ (converter.valueToText (c.value, true), c.text) << c.value;
-        EXPECT_EQ (converter.valueToText (c.value, false), c.text) << c.value;   // never a unit
+        EXPECT_EQ (converter.valueToText (c.value, false), c.text) << c.value; // never a unit
     }
 
     // clang-format off
@@ -237,10 +241,14 @@ TEST (TextToValueDecibel, ShowsTheFloorAsMinusInfinityAndNeverMinusZero)
 
 TEST (TextToValueDecibel, FloorFollowsRangesThatReachFurtherDown)
 {
-    const struct { double start; float floorDb; } cases[] = {
+    const struct
+    {
+        double start;
+        float floorDb;
+    } cases[] = {
         { -60.0, -60.0f },
         { -100.0, -100.0f },
-        { -90.5, -90.0f },    // truncated toward zero
+        { -90.5, -90.0f }, // truncated toward zero
         { -24.0, -24.0f },
         { -23.9, -60.0f },
         { -10.0, -60.0f },
@@ -327,6 +335,6 @@ TEST (ParameterMapping, CopiesCarryTheirOwnConvertersAndRange)
 
     HVXParameterMapping time;
     time.setConverter (createConverterFunctor<HVXTextToValue_Time> (time.normalisableRange));
-    EXPECT_TRUE (time.unitName == nullptr);   // the time converter has no unit name
+    EXPECT_TRUE (time.unitName == nullptr); // the time converter has no unit name
     EXPECT_EQ (time.valueToText (0.5f, true), "500 ms");
 }

@@ -228,16 +228,14 @@ TEST (AudioPathStress, NoBlockLeavesUnprocessedWhileTheMessageThreadChangesEvery
     // A load waits for the fade to silence at most 200 ms before it gives up and leaves the new
     // settings to the audio thread, which then allocates. On a busy machine the audio thread may
     // not finish the fade that soon: the wait's limit is the test's, long enough for any load.
-    processor.getServices().setFadeOutWaiter ([] (std::atomic<bool>& finished, int)
-    {
+    processor.getServices().setFadeOutWaiter ([] (std::atomic<bool>& finished, int) {
         return HVXProcessorServices::pollForCompletion (finished, 60000);
     });
 
     auto& subPresets = *processor.getPresetManager()->getSubPresetActions();
     const juce::String kind { "Varnel Filter" };
 
-    const auto setPlain = [&] (int index, float plainValue)
-    {
+    const auto setPlain = [&] (int index, float plainValue) {
         auto& parameter = *parameters.getParameter (index);
         parameter.setValueNotifyingHost (parameter.getCurrentMapping().convertTo0to1 (plainValue));
     };

@@ -147,11 +147,9 @@ TEST (AudioThreadGuard, StateAndSubPresetLoadsWhileAudioRunsMakeNoGuardedCallOnT
     // A load waits for the fade to silence at most 200 ms before it gives up and leaves the new
     // settings to the audio thread, which then allocates. On a busy machine the audio thread may
     // not finish the fade that soon: the wait's limit is the test's, long enough for any load.
-    processor.getServices().setFadeOutWaiter ([] (std::atomic<bool>& finished, int)
-    {
+    processor.getServices().setFadeOutWaiter ([] (std::atomic<bool>& finished, int) {
         return HVXProcessorServices::pollForCompletion (finished, 60000);
     });
-
 
     for (const auto type : { 5, 40, 57 })
     {

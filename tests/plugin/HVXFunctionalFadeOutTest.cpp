@@ -30,8 +30,14 @@ void bringTo (HVXFunctionalFadeOut& fade, State state)
     {
         case State::playing: break;
         case State::fadingOut: fade.requestFadeOut(); break;
-        case State::silent: fade.requestFadeOut(); runOnes (fade, fade.getFadeLengthSamples(), 512); break;
-        case State::fadingIn: bringTo (fade, State::silent); fade.requestFadeIn(); break;
+        case State::silent:
+            fade.requestFadeOut();
+            runOnes (fade, fade.getFadeLengthSamples(), 512);
+            break;
+        case State::fadingIn:
+            bringTo (fade, State::silent);
+            fade.requestFadeIn();
+            break;
     }
 
     fade.takeFadeOutComplete();
@@ -76,13 +82,13 @@ TEST (HVXFunctionalFadeOut, StateTable)
 
     const Case cases[] = {
         { State::playing, true, State::fadingOut, true },
-        { State::fadingOut, true, State::fadingOut, true },   // restarts from full level
+        { State::fadingOut, true, State::fadingOut, true }, // restarts from full level
         { State::silent, true, State::silent, false },
         { State::fadingIn, true, State::fadingOut, true },
         { State::playing, false, State::playing, false },
         { State::fadingOut, false, State::fadingIn, true },
         { State::silent, false, State::fadingIn, true },
-        { State::fadingIn, false, State::fadingIn, true },     // restarts from silence
+        { State::fadingIn, false, State::fadingIn, true }, // restarts from silence
     };
 
     for (const auto& c : cases)

@@ -65,10 +65,20 @@ TEST (HVXHalvaneFormats, DescribeThemselvesAsReadOnlyFormatsChosenByExtension)
         EXPECT_EQ (format->createWriterFor (&target, 44100.0, juce::AudioChannelSet::stereo(), 16, {}, 0), nullptr);
     }
 
-    const struct { const char* name; bool wavHandles, mp3Handles; } files[] = {
-        { "/x/a.ha_wav", true, false },   { "/x/a.HA_WAV", true, false }, { "/x/a.Ha_Table", true, false },
-        { "/x/a.ha_mp3", false, true },   { "/x/a.HA_Mp3", false, true }, { "/x/a.wav", false, false },
-        { "/x/a.mp3", false, false },     { "/x/ha_wav", false, false },  { "/x/a.ha_wav.bak", false, false },
+    const struct
+    {
+        const char* name;
+        bool wavHandles, mp3Handles;
+    } files[] = {
+        { "/x/a.ha_wav", true, false },
+        { "/x/a.HA_WAV", true, false },
+        { "/x/a.Ha_Table", true, false },
+        { "/x/a.ha_mp3", false, true },
+        { "/x/a.HA_Mp3", false, true },
+        { "/x/a.wav", false, false },
+        { "/x/a.mp3", false, false },
+        { "/x/ha_wav", false, false },
+        { "/x/a.ha_wav.bak", false, false },
     };
 
     for (const auto& file : files)
@@ -156,8 +166,16 @@ TEST (HVXHalvaneFormats, AReaderOwnsTheStreamsItReadsAndAFailureHonoursTheDelete
     }
     const juce::MemoryBlock garbage (64, true);
 
-    const struct { const juce::MemoryBlock* bytes; bool deleteIfFails; bool readable; } cases[] = {
-        { &scrambledWav, false, true }, { &scrambledWav, true, true }, { &garbage, true, false }, { &garbage, false, false },
+    const struct
+    {
+        const juce::MemoryBlock* bytes;
+        bool deleteIfFails;
+        bool readable;
+    } cases[] = {
+        { &scrambledWav, false, true },
+        { &scrambledWav, true, true },
+        { &garbage, true, false },
+        { &garbage, false, false },
     };
 
     for (const auto& c : cases)

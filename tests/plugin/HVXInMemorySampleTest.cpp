@@ -100,7 +100,11 @@ TEST_F (HVXInMemorySampleTest, ReportsEachLoadResult)
     file ("damaged.ha_mp3").replaceWithText ("not audio either");
     file ("folder.ha_wav").createDirectory();
 
-    const struct { juce::String path; int result; } cases[] = {
+    const struct
+    {
+        juce::String path;
+        int result;
+    } cases[] = {
         { good, HVXSampleBase::loaded },
         { table, HVXSampleBase::loaded },
         { "", HVXSampleBase::noSuchFile },
@@ -141,8 +145,7 @@ TEST_F (HVXInMemorySampleTest, AnUnreadableFileThatMayNotBeWrittenReportsOne)
     ASSERT_EQ (::chmod (dataRoot().getFullPathName().toRawUTF8(), 0755), 0);
     ASSERT_EQ (::chmod (damaged.getFullPathName().toRawUTF8(), 0444), 0);
 
-    const auto outcome = varnel::test::runInChildProcess ([this, &damaged]
-    {
+    const auto outcome = varnel::test::runInChildProcess ([this, &damaged] {
         if (geteuid() == 0 && (setgroups (0, nullptr) != 0 || setgid (nobody) != 0 || setuid (nobody) != 0))
             return 100;
 
@@ -270,11 +273,16 @@ TEST_F (HVXInMemorySampleTest, ASampleBeyondTheMemoryLimitFailsAndKeepsThePrevio
 
 TEST_F (HVXInMemorySampleTest, ResamplesToTheSinglePrecisionCeilingOfTheNewLength)
 {
-    const struct { int numSamples; float from, to; int expected; } cases[] = {
+    const struct
+    {
+        int numSamples;
+        float from, to;
+        int expected;
+    } cases[] = {
         { 1000, 48000.0f, 96000.0f, 2000 },
         { 44100, 44100.0f, 48000.0f, 48000 },
-        { 441, 44100.0f, 48000.0f, 481 },         // 480 exactly, 480.00003 in single precision
-        { 142683, 48000.0f, 44100.0f, 131090 },   // 131090.03 exactly, 131090 in single precision
+        { 441, 44100.0f, 48000.0f, 481 },       // 480 exactly, 480.00003 in single precision
+        { 142683, 48000.0f, 44100.0f, 131090 }, // 131090.03 exactly, 131090 in single precision
         { 1000, 96000.0f, 8000.0f, 84 },
     };
 
@@ -296,7 +304,11 @@ TEST_F (HVXInMemorySampleTest, ASineResampledStaysTheSameSineAtTheNewRate)
 {
     // A tone low in the band on the left, one near its top on the right: the tolerances hold for a
     // very-high-quality converter only.
-    const struct { double frequency; float amplitude, tolerance; } channels[] = {
+    const struct
+    {
+        double frequency;
+        float amplitude, tolerance;
+    } channels[] = {
         { 1000.0, 0.5f, 1.0e-6f },
         { 18000.0, 0.25f, 1.0e-3f },
     };
@@ -345,9 +357,11 @@ TEST_F (HVXInMemorySampleTest, RefusedOrNeedlessConversionsChangeNothing)
     const auto* left = sample.getLeft();
     const auto first = left[10];
 
+    // clang-format off
     const struct { float rate; bool accepted; } cases[] = {
         { 44100.0f, true }, { 0.0f, false }, { -48000.0f, false }, { std::numeric_limits<float>::quiet_NaN(), false },
         { 1.0e30f, false }, // far more samples than a channel may hold
+        // clang-format on
     };
 
     for (const auto& c : cases)
@@ -396,7 +410,13 @@ TEST_F (HVXInMemorySampleTest, AHeaderOutsideTheRatesAndLengthsIsRefusedBeforeDe
     HVXInMemorySample sample (*formats);
     ASSERT_EQ (sample.loadFromFile (makeScrambledWav ("previous.ha_wav", 1, 300, 22050.0)), HVXSampleBase::loaded);
 
-    const struct { const char* name; double rate; int frames; const char* reason; } cases[] = {
+    const struct
+    {
+        const char* name;
+        double rate;
+        int frames;
+        const char* reason;
+    } cases[] = {
         { "three.wav", 3.0, 30, "its sample rate of 3 Hz is outside 8000 to 768000 Hz" },
         { "fast.wav", 1000000.0, 100, "its sample rate of 1000000 Hz is outside 8000 to 768000 Hz" },
         { "long.wav", 8000.0, 8000 * 601, "it is longer than 600 seconds" },

@@ -133,8 +133,7 @@ TEST (NonFiniteHostInput, NonFiniteInputSamplesNeverSilenceThePluginForGood)
             rig.processor.getAudioGraphManager()->getNode (3)->getNodeState().setProperty ("FilterMode", filterMode, nullptr);
             rig.parameter (4).setValue (0.9f); // high resonance
 
-            const auto output = rig.run (blocksBefore + blocksAfter, [&] (int block, juce::AudioBuffer<float>& input)
-            {
+            const auto output = rig.run (blocksBefore + blocksAfter, [&] (int block, juce::AudioBuffer<float>& input) {
                 if (block == 1)
                     input.setSample (0, 17, bad);
             });

@@ -44,13 +44,13 @@ TEST (HVXOversamplingHolder, GraphBlockSizeFollowsTheTableScaledByTheOversampled
         { 44100.0, 0, 512, 5, 256 },
         { 48000.0, 0, 512, 5, 278 },
         { 48000.0, 1, 512, 5, 557 },
-        { 96000.0, 2, 512, 5, 2048 },  // 2229, capped by 4 x 512
-        { 44100.0, 1, 64, 5, 128 },    // 512, capped by 2 x 64
+        { 96000.0, 2, 512, 5, 2048 }, // 2229, capped by 4 x 512
+        { 44100.0, 1, 64, 5, 128 },   // 512, capped by 2 x 64
         { 48000.0, 0, 512, 0, 8 },
-        { 22050.0, 0, 512, 3, 64 },    // no scaling below 44100 Hz
+        { 22050.0, 0, 512, 3, 64 }, // no scaling below 44100 Hz
         { 44100.0, 0, 512, 6, 256 },
         { 44100.0, 0, 512, 7, 256 },
-        { 44100.0, 0, 512, -1, 256 },  // a negative index reads as the largest
+        { 44100.0, 0, 512, -1, 256 }, // a negative index reads as the largest
         { 44100.0, 0, 512, 1, 16 },
         { 88200.0, 0, 512, 2, 64 },
     };

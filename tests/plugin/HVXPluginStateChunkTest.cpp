@@ -305,10 +305,10 @@ TEST (HVXPluginStateChunk, BytesThatAreNoStateChangeNothing)
     inputs.emplace_back();
     inputs.emplace_back ("VC2!", 4);
     inputs.emplace_back ("VC2!\0\0\0\0", 8);
-    inputs.emplace_back ("VC2!\0\0\0\0<VarnelFilter/>", 23);         // length field 0
-    inputs.emplace_back ("XC2!\x0f\0\0\0<VarnelFilter/>", 23);       // wrong magic
+    inputs.emplace_back ("VC2!\0\0\0\0<VarnelFilter/>", 23);             // length field 0
+    inputs.emplace_back ("XC2!\x0f\0\0\0<VarnelFilter/>", 23);           // wrong magic
     inputs.emplace_back ("VC2!\xff\xff\xff\x7f<VarnelFilter><Meta", 28); // long length, broken text
-    inputs.push_back (frame (juce::XmlElement ("VarnelFilter")));      // no App_State
+    inputs.push_back (frame (juce::XmlElement ("VarnelFilter")));        // no App_State
     {
         juce::XmlElement foreign ("SomethingElse");
         foreign.createNewChildElement ("SessionInfo")->setAttribute ("GLOBAL_BPM_SCALAR", 4.0);
@@ -355,13 +355,13 @@ TEST (HVXPluginStateChunk, PresetDescriptionDefaultsAndTheNameOfAnExistingFile)
 
     const struct
     {
-        juce::String path;     // empty: no attributes at all
+        juce::String path; // empty: no attributes at all
         juce::String name, pack, uid;
         juce::String expectedName, expectedPack, expectedUid;
     } cases[] = {
         { presetFile.getFullPathName(), "", "P", "U", "Warm Sweep", "P", "U" },
         { presetFile.getFullPathName() + ".missing", "", "P", "U", "", "P", "U" },
-        { "Warm Sweep.xml", "", "P", "U", "", "P", "U" },   // relative: not looked up
+        { "Warm Sweep.xml", "", "P", "U", "", "P", "U" }, // relative: not looked up
         { "", "Named", "", "", "Named", "", "" },
     };
 

@@ -162,15 +162,13 @@ TEST_F (PresetFileIssuesTest, ASubPresetLoadFadesAroundTheLoadFunctionAndAnnounc
     juce::StringArray steps;
     juce::var announcedKind;
 
-    listener.onMessage = [&] (const HVXMessage* message)
-    {
+    listener.onMessage = [&] (const HVXMessage* message) {
         steps.add (message->name);
         announcedKind = message->args[0];
     };
 
     const auto file = write ("Warm.xml", "<HVXVarnelFilterNode><Node_Properties FilterMode=\"3\"/></HVXVarnelFilterNode>");
-    const auto loadFunction = [&] (juce::ValueTree& tree)
-    {
+    const auto loadFunction = [&] (juce::ValueTree& tree) {
         steps.add ("load fades out " + juce::String (processor.fadeOutAndWaitCalls) + " in "
                    + juce::String (processor.resumeWithFadeInCalls) + ": "
                    + tree.getChildWithName ("Node_Properties")["FilterMode"].toString());

@@ -114,8 +114,7 @@ TEST_F (PresetLoadingTest, ALoadRunsItsStepsInTheOrderListenersRelyOn)
                               MessageNames::presetLoadFinished })
         listener.subscribe (name);
 
-    listener.onMessage = [&] (const HVXMessage* message)
-    {
+    listener.onMessage = [&] (const HVXMessage* message) {
         const auto fade = processor.getServices().getOutputFade().getState();
         seen.add (message->name + " (" + message->args[0].toString() + ", " + message->args[1].toString()
                   + ") record " + record().version + ", mode " + nodeState()[filterMode].toString()
@@ -125,10 +124,9 @@ TEST_F (PresetLoadingTest, ALoadRunsItsStepsInTheOrderListenersRelyOn)
 
     ASSERT_TRUE (actions().loadPresetState (preset, false, "/p/A.xml", "A", "uid-7", "Pack"));
 
-    EXPECT_EQ (seen, juce::StringArray ({
-        "PRESET_LOAD_STARTED (, ) record 1.4.0, mode 4, oversampling 0, playing",
-        "PERFORM_PRESET_LOAD_STATE_VALIDATIONS (0, 1.3.2) record 1.3.2, mode 25, oversampling 1, faded",
-        "PRESET_LOAD_FINISHED (0, ) record 1.4.0, mode 25, oversampling 1, faded" }));
+    EXPECT_EQ (seen, juce::StringArray ({ "PRESET_LOAD_STARTED (, ) record 1.4.0, mode 4, oversampling 0, playing",
+                                          "PERFORM_PRESET_LOAD_STATE_VALIDATIONS (0, 1.3.2) record 1.3.2, mode 25, oversampling 1, faded",
+                                          "PRESET_LOAD_FINISHED (0, ) record 1.4.0, mode 25, oversampling 1, faded" }));
 
     EXPECT_EQ (processor.getServices().getOutputFade().getState(), HVXFunctionalFadeOut::State::fadingIn);
     EXPECT_EQ (record().path, "/p/A.xml");
@@ -177,12 +175,10 @@ TEST_F (PresetLoadingTest, LoadsWhileAudioRunsSwapTheStateAndTheOutputStaysFinit
     std::atomic<bool> allFinite { true };
     std::atomic<int> blocks { 0 };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         while (! stop.load())
         {
-            processor.runConstantBlocks (1, blockSize, [&] (const juce::AudioBuffer<float>& buffer)
-            {
+            processor.runConstantBlocks (1, blockSize, [&] (const juce::AudioBuffer<float>& buffer) {
                 for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
                     for (int i = 0; i < buffer.getNumSamples(); ++i)
                         if (! std::isfinite (buffer.getSample (channel, i)))
@@ -243,9 +239,9 @@ TEST_F (PresetLoadingTest, MissingPartsOfATreeTakeTheirDefaults)
 
     struct Case
     {
-        juce::String removedSection;  // empty: the whole "App_State" is missing
+        juce::String removedSection; // empty: the whole "App_State" is missing
         int mode, oversampling, blockSize;
-        float cutoff;                 // value after the load
+        float cutoff; // value after the load
     };
 
     const float cutoffA = 0.25f, cutoffB = 0.9f;
@@ -304,7 +300,7 @@ TEST_F (PresetLoadingTest, ProcessorSettingsAreClampedAndRaiseTheirFlagOnlyWhenT
         { 7, 5, 2, 5, true, false },
         { -3, 5, 0, 5, false, false },
         { 0, 5, 0, 5, false, false },
-        { 1, 9, 1, 9, true, true },     // the block-size index is not clamped here
+        { 1, 9, 1, 9, true, true }, // the block-size index is not clamped here
         { "abc", "2", 0, 2, false, true },
         { juce::var(), juce::var(), 0, 5, false, false },
         { std::numeric_limits<double>::quiet_NaN(), 5, 0, 5, false, false },

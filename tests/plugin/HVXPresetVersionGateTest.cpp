@@ -55,7 +55,7 @@ TEST_F (PresetVersionGateTest, OnlyANewerMajorVersionOfThreeNumbersIsRefusedWith
 {
     struct Case
     {
-        juce::var version;    // void: no "VERSION" at all
+        juce::var version;      // void: no "VERSION" at all
         juce::String refusedAs; // the major version the issue names; empty when the preset loads
     };
 
@@ -68,12 +68,12 @@ TEST_F (PresetVersionGateTest, OnlyANewerMajorVersionOfThreeNumbersIsRefusedWith
         { "1.4.0", {} },
         { "1.4.1", {} },
         { "0.9.0", {} },
-        { "2.0", {} },          // two parts
-        { "2.0.0.0", {} },      // four parts
-        { "2.0.0b", {} },       // a letter
+        { "2.0", {} },     // two parts
+        { "2.0.0.0", {} }, // four parts
+        { "2.0.0b", {} },  // a letter
         { "2.0.0-beta", {} },
         { "", {} },
-        { juce::var(), {} },    // reads as 0.0.0
+        { juce::var(), {} }, // reads as 0.0.0
     };
 
     for (const auto& c : cases)
@@ -84,7 +84,7 @@ TEST_F (PresetVersionGateTest, OnlyANewerMajorVersionOfThreeNumbersIsRefusedWith
         *presets.getLoadedPresetInfo() = {};
 
         const auto loaded = presets.getPresetActions()->loadPresetState (presetOfVersion (c.version), false,
-                                                                          "/p/Warm.xml", "Warm", "id-1", "Pack");
+                                                                         "/p/Warm.xml", "Warm", "id-1", "Pack");
         const auto& record = *presets.getLoadedPresetInfo();
         const auto label = c.version.toString();
 

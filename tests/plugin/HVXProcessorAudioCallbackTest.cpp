@@ -108,8 +108,7 @@ TEST (HVXProcessorAudioCallback, WithoutAUsablePrepareTheOutputIsSilent)
 {
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
-    const auto runLoudBlock = [&] (TestProcessor& processor)
-    {
+    const auto runLoudBlock = [&] (TestProcessor& processor) {
         juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 0.5f, 256);
         juce::FloatVectorOperations::fill (buffer.getWritePointer (1), 0.5f, 256);
         processor.processBlockAsHost (buffer, midi);
@@ -219,11 +218,11 @@ TEST (HVXProcessorAudioCallback, APlayPositionJumpIsMarkedForOneBlock)
     } blocks[] = {
         { true, 0, false },
         { true, 512, false },
-        { true, 100000, true },   // a jump
-        { true, 100512, false },  // continues
-        { true, 100512, false },  // back by one block
+        { true, 100000, true },  // a jump
+        { true, 100512, false }, // continues
+        { true, 100512, false }, // back by one block
         { true, 101024 + 513, true },
-        { false, 0, false },      // stopped: not looked at
+        { false, 0, false }, // stopped: not looked at
         { true, 0, true },
     };
 

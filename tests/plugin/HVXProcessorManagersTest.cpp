@@ -217,8 +217,7 @@ TEST (ProcessorManagers, ModulationCountsWithAnalyticsAndDeletionEndsTheFunnelFi
 
     bool endedBeforeThePools = false;
     {
-        const HVXProcessorManagers::ScopedLifecycleRecorder watch ([&] (const juce::String& step)
-        {
+        const HVXProcessorManagers::ScopedLifecycleRecorder watch ([&] (const juce::String& step) {
             if (step == "shut down pools")
                 endedBeforeThePools = analytics->getSessionFunnel() == nullptr;
         });
@@ -247,8 +246,7 @@ TEST (ProcessorManagers, DeletionWaitsForASlowPing)
     bool pingHadFinished = false;
 
     {
-        const HVXProcessorManagers::ScopedLifecycleRecorder watch ([&] (const juce::String& step)
-        {
+        const HVXProcessorManagers::ScopedLifecycleRecorder watch ([&] (const juce::String& step) {
             if (step != "destroy requestManager")
                 return;
 

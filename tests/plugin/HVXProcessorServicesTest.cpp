@@ -165,8 +165,7 @@ struct RecordingWaiter
 {
     HVXProcessorServices::FadeOutWaiter make()
     {
-        return [this] (std::atomic<bool>& finished, int limitMs)
-        {
+        return [this] (std::atomic<bool>& finished, int limitMs) {
             limits.push_back (limitMs);
             signalled.push_back (HVXProcessorServices::pollForCompletion (finished, waitMs));
             return signalled.back();
@@ -234,8 +233,7 @@ TEST_F (ProcessorServicesTest, FadeOutWaitsUntilTheAudioIsSilentThenSuspends)
     EXPECT_EQ (waiter.limits, std::vector<int> { HVXProcessorServices::maxFadeOutWaitMs });
 
     // While suspended the wrapper outputs silence without calling the processor.
-    processor.runConstantBlocks (2, blockSize, [] (const auto& buffer)
-                                 { EXPECT_EQ (buffer.getMagnitude (0, blockSize), 0.0f); });
+    processor.runConstantBlocks (2, blockSize, [] (const auto& buffer) { EXPECT_EQ (buffer.getMagnitude (0, blockSize), 0.0f); });
 }
 
 // The audio side of a fade-out only raises flags: it neither signals an event nor suspends the
@@ -331,8 +329,10 @@ TEST_F (ProcessorServicesTest, ResumeFadesInAfterASilenceAsLongAsTheLatency)
     EXPECT_EQ (fadeState (processor), State::fadingIn);
 
     std::vector<float> output;
+    // clang-format off
     processor.runConstantBlocks (6, blockSize, [&] (const auto& buffer)
                                  { output.insert (output.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + blockSize); });
+    // clang-format on
 
     for (int n = 0; n < latency; ++n)
         ASSERT_EQ (output[(size_t) n], 0.0f) << n;
@@ -354,8 +354,7 @@ TEST_F (ProcessorServicesTest, ResumeWhilePlayingOnlyLiftsTheSuspension)
     EXPECT_FALSE (processor.isSuspended());
     EXPECT_EQ (fadeState (processor), State::playing);
 
-    processor.runConstantBlocks (1, blockSize, [] (const auto& buffer)
-                                 { EXPECT_EQ (buffer.findMinMax (0, 0, blockSize), juce::Range<float> (1.0f, 1.0f)); });
+    processor.runConstantBlocks (1, blockSize, [] (const auto& buffer) { EXPECT_EQ (buffer.findMinMax (0, 0, blockSize), juce::Range<float> (1.0f, 1.0f)); });
 }
 
 TEST_F (ProcessorServicesTest, HostTempoComesFromThePlayHead)
@@ -395,12 +394,12 @@ TEST_F (ProcessorServicesTest, PlayPositionJumps)
         { true, 512, false },
         { true, 100000, true },
         { true, 100512, false },
-        { true, 100512, false },     // looping back by one block
-        { true, 102100, true },      // forward by more than one block
-        { false, 0, false },         // stopped: nothing is compared or stored
+        { true, 100512, false }, // looping back by one block
+        { true, 102100, true },  // forward by more than one block
+        { false, 0, false },     // stopped: nothing is compared or stored
         { true, 102612, false },
-        { true, -5000, false },      // before the timeline start
-        { true, 0, true },           // the end stored by the block before is far away
+        { true, -5000, false }, // before the timeline start
+        { true, 0, true },      // the end stored by the block before is far away
     };
 
     for (const auto& step : steps)
@@ -414,8 +413,7 @@ TEST_F (ProcessorServicesTest, PlayPositionJumps)
 
 TEST_F (ProcessorServicesTest, OutputClampOnlyWhileOversampling)
 {
-    const auto runWith = [this] (int factor, bool clamp)
-    {
+    const auto runWith = [this] (int factor, bool clamp) {
         processor.oversamplingFactor = factor;
         processor.setClampOversampledOutput (clamp);
 
@@ -498,12 +496,11 @@ TEST_F (ProcessorServicesTest, UpdateCheckIsQueuedOnItsPoolWithoutMessages)
     };
 
     std::shared_ptr<Job> job;
-    HVXProcessorServices services (&processor.processorInterface, [&] (HVXProcessorInterface* owner)
-                                   {
-                                       EXPECT_EQ (owner, &processor.processorInterface);
-                                       job = std::make_shared<Job>();
-                                       return job;
-                                   });
+    HVXProcessorServices services (&processor.processorInterface, [&] (HVXProcessorInterface* owner) {
+        EXPECT_EQ (owner, &processor.processorInterface);
+        job = std::make_shared<Job>();
+        return job;
+    });
 
     services.launchUpdateCheck();
     ASSERT_NE (job, nullptr);

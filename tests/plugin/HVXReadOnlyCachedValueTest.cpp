@@ -53,7 +53,11 @@ TEST (HVXReadOnlyCachedValue, NumbersAnIntCannotHoldReadAsOutOfRange)
     HVXReadOnlyCachedValue<int> filterMode;
     filterMode.bind (state, mode, 18);
 
-    const struct { juce::var stored; int expected; } cases[] = {
+    const struct
+    {
+        juce::var stored;
+        int expected;
+    } cases[] = {
         { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<int>::min() },
         { std::numeric_limits<double>::infinity(), std::numeric_limits<int>::min() },
         { 1.0e12, std::numeric_limits<int>::min() },
@@ -79,8 +83,7 @@ TEST (HVXReadOnlyCachedValue, ReadsAreWholeWhileTheTreeChanges)
     std::atomic<bool> running { true };
     std::atomic<int> wrong { 0 };
 
-    std::thread reader ([&]
-    {
+    std::thread reader ([&] {
         while (running.load())
         {
             const float value = followRelease.get();

@@ -47,18 +47,18 @@ protected:
 
 TEST_F (SubPresetFilesTest, ListsFoldersByTheirOwnNameAndFilesByNameInNaturalOrder)
 {
-    touch ("init.xml");                  // directly in the kind folder: never listed
+    touch ("init.xml"); // directly in the kind folder: never listed
     touch ("User/mine.xml");
-    touch ("User/Old/z.xml");            // a nested folder takes its place by its own name
+    touch ("User/Old/z.xml"); // a nested folder takes its place by its own name
     touch ("Factory/b.xml");
     touch ("Factory/A.xml");
     touch ("Factory/Bass 10.xml");
     touch ("Factory/Bass 2.xml");
-    touch ("Factory/notes.txt");         // not a sub-preset
-    touch ("Factory/UPPER.XML");         // the extension's case does not matter
+    touch ("Factory/notes.txt"); // not a sub-preset
+    touch ("Factory/UPPER.XML"); // the extension's case does not matter
     touch ("Pack 10/p.xml");
     touch ("Pack 2/p.xml");
-    touch (".Hidden/h.xml");             // hidden folders are listed too
+    touch (".Hidden/h.xml"); // hidden folders are listed too
     kindFolder().getChildFile ("Empty").createDirectory();
 
     const juce::StringArray expected {
@@ -66,7 +66,8 @@ TEST_F (SubPresetFilesTest, ListsFoldersByTheirOwnNameAndFilesByNameInNaturalOrd
         "Factory/A.xml", "Factory/b.xml", "Factory/Bass 2.xml", "Factory/Bass 10.xml", "Factory/UPPER.XML",
         "Old/z.xml",
         "Pack 2/p.xml", "Pack 10/p.xml",
-        "User/mine.xml" };
+        "User/mine.xml"
+    };
 
     EXPECT_EQ (scan(), expected);
 }
@@ -102,12 +103,12 @@ TEST (SubPresetStepping, StepsFromThePresentSubPresetAndWrapsAtBothEnds)
     const Case cases[] {
         { "a", 1, "/k/F/b.xml" },
         { "B", -1, "/k/F/A.xml" },
-        { "mine", 1, "/k/F/A.xml" },     // next on the last wraps to the first
-        { "A", -1, "/k/U/Mine.xml" },    // previous on the first wraps to the last
-        { "unknown", 1, "/k/F/A.xml" },  // not found: both directions give the first
+        { "mine", 1, "/k/F/A.xml" },    // next on the last wraps to the first
+        { "A", -1, "/k/U/Mine.xml" },   // previous on the first wraps to the last
+        { "unknown", 1, "/k/F/A.xml" }, // not found: both directions give the first
         { "unknown", -1, "/k/F/A.xml" },
         { "", -1, "/k/F/A.xml" },
-        { " mine", 1, "/k/F/A.xml" },    // the file name is compared as it stands
+        { " mine", 1, "/k/F/A.xml" }, // the file name is compared as it stands
     };
 
     for (const auto& c : cases)

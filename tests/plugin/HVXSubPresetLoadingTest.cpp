@@ -134,8 +134,7 @@ TEST_F (SubPresetLoadingTest, AFileThatIsNotASubPresetLeavesTheStateByteIdentica
 TEST_F (SubPresetLoadingTest, ASubPresetNeverCarriesNorChangesTheBypass)
 {
     auto& graph = *processor.getAudioGraphManager();
-    const auto withBypass = [&] (bool value)
-    {
+    const auto withBypass = [&] (bool value) {
         return write ("Bypass " + juce::String ((int) value) + ".xml",
                       "<HVXVarnelFilterNode><Node_Properties FilterMode=\"7\" Bypassed=\"" + juce::String ((int) value)
                           + "\"/></HVXVarnelFilterNode>");
@@ -195,14 +194,13 @@ TEST_F (SubPresetLoadingTest, SteppingThroughTheFolderLoadsTheNeighbourAndWraps)
         save (name);
     }
 
-    const auto step = [&] (int direction)
-    {
+    const auto step = [&] (int direction) {
         const auto present = nodeState()[subPresetName].toString();
         load (hvx::findSteppedSubPreset (hvx::scanPresetFolder (kind), present, direction));
         return nodeState()[subPresetName].toString() + juce::String ((int) nodeState()[filterMode]);
     };
 
-    EXPECT_EQ (step (1), "A1");   // "C" is the present one after saving: next wraps to the first
+    EXPECT_EQ (step (1), "A1"); // "C" is the present one after saving: next wraps to the first
     EXPECT_EQ (step (1), "B2");
     EXPECT_EQ (step (-1), "A1");
     EXPECT_EQ (step (-1), "C3");

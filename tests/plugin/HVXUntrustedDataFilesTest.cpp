@@ -39,7 +39,9 @@ void linkToDevZero (const juce::File& file)
 
 bool isFifo (const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode);
 }
 
@@ -51,8 +53,7 @@ class FifoWatchdog
 public:
     FifoWatchdog (juce::Array<juce::File> fifosToWatch, int limitMs)
         : fifos (std::move (fifosToWatch)),
-          thread ([this, limitMs]
-          {
+          thread ([this, limitMs] {
               if (done.wait ((double) limitMs))
                   return;
 
@@ -218,10 +219,10 @@ TEST (UntrustedDataFiles, TheReaderTakesOnlyRegularFilesWithinTheCapOfTheirKind)
         bool read, skipped;
     } cases[] = {
         { regular, Kind::preset, true, false },
-        { link, Kind::preset, true, false },            // a link to a regular file is that file
+        { link, Kind::preset, true, false }, // a link to a regular file is that file
         { atCap, Kind::settings, true, false },
         { large, Kind::settings, false, true },
-        { large, Kind::preset, true, false },           // the cap is the kind's
+        { large, Kind::preset, true, false }, // the cap is the kind's
         { fifo, Kind::subPreset, false, true },
         { zero, Kind::sample, false, true },
         { folder, Kind::preset, false, true },

@@ -50,7 +50,12 @@ public:
     void restoreConnections (juce::ValueTree) override {}
     void setRebuildsEnabled (bool) override {}
     void reset() override {}
-    void prepareNode (int nodeId) override { ++prepareCalls; if (onPrepareNode) onPrepareNode (nodeId); }
+    void prepareNode (int nodeId) override
+    {
+        ++prepareCalls;
+        if (onPrepareNode)
+            onPrepareNode (nodeId);
+    }
     void releaseNode (int) override {}
     bool hasBeenPrepared() override { return true; }
     void triggerRebuild() override {}
@@ -217,12 +222,22 @@ TEST (HVXVarnelFilterNode, BasicTypesMatchTheirWorkedMagnitudes)
 {
     constexpr double rate = 48000.0;
 
-    struct Point { double frequencyFactor; std::function<double (double ratio)> expectedDb; double tolerance; };
+    struct Point
+    {
+        double frequencyFactor;
+        std::function<double (double ratio)> expectedDb;
+        double tolerance;
+    };
     const auto lowPass = [] (int order) { return [order] (double ratio) { return butterworthLowPassDb (order, ratio); }; };
     const auto highPass = [] (int order) { return [order] (double ratio) { return butterworthLowPassDb (order, 1.0 / ratio); }; };
     const auto constant = [] (double db) { return [db] (double) { return db; }; };
 
-    const struct { HVXFilterMode mode; float resonance; std::vector<Point> points; } cases[] = {
+    const struct
+    {
+        HVXFilterMode mode;
+        float resonance;
+        std::vector<Point> points;
+    } cases[] = {
         { HVXFilterMode::LowPass6, 0.0f, { { 1.0, lowPass (1), 0.05 }, { 4.0, lowPass (1), 0.1 } } },
         { HVXFilterMode::LowPass12, 0.0f, { { 1.0, lowPass (2), 0.05 }, { 2.0, lowPass (2), 0.1 }, { 0.25, lowPass (2), 0.05 } } },
         { HVXFilterMode::LowPass24, 0.0f, { { 1.0, lowPass (4), 0.05 }, { 2.0, lowPass (4), 0.1 } } },
@@ -263,7 +278,12 @@ TEST (HVXVarnelFilterNode, BasicTypesMatchTheirWorkedMagnitudes)
 
 TEST (HVXVarnelFilterNode, NotchesAreDeepWhereTheTypesPutThem)
 {
-    const struct { HVXFilterMode mode; double frequencyFactor; float morph; } cases[] = {
+    const struct
+    {
+        HVXFilterMode mode;
+        double frequencyFactor;
+        float morph;
+    } cases[] = {
         { HVXFilterMode::Notch1, 1.0, 0.0f },
         { HVXFilterMode::Notch2, 2.0, 0.0f },
         { HVXFilterMode::Notch2, 0.5, 0.0f },
@@ -308,7 +328,12 @@ TEST (HVXVarnelFilterNode, MorphTypesStartFromButterworthLowPasses)
 // the echo turned over.
 TEST (HVXVarnelFilterNode, CombImpulseResponsesEchoAtTheirDelays)
 {
-    const struct { HVXFilterMode mode; int delay; bool inverted; } cases[] = {
+    const struct
+    {
+        HVXFilterMode mode;
+        int delay;
+        bool inverted;
+    } cases[] = {
         { HVXFilterMode::CombPlus, 100, false },
         { HVXFilterMode::CombMinus, 50, true },
     };
@@ -348,13 +373,18 @@ TEST (HVXVarnelFilterNode, CombImpulseResponsesEchoAtTheirDelays)
 // stage turns a quarter circle where the stage Q (set by morph) puts it, so "+" cancels there.
 TEST (HVXVarnelFilterNode, PhaserPolarityAndQPlaceTheNotches)
 {
-    const auto quarterTurn = [] (double q, bool above)
-    {
+    const auto quarterTurn = [] (double q, bool above) {
         const double b = 1.0 / (2.0 * q);
         return std::sqrt (1.0 + b * b) + (above ? b : -b);
     };
 
-    const struct { HVXFilterMode mode; float morph; double frequencyFactor; bool notch; } cases[] = {
+    const struct
+    {
+        HVXFilterMode mode;
+        float morph;
+        double frequencyFactor;
+        bool notch;
+    } cases[] = {
         { HVXFilterMode::Phaser2Minus, 0.0f, 1.0, true },
         { HVXFilterMode::Phaser2Plus, 0.0f, 1.0, false },
         { HVXFilterMode::Phaser2Plus, 0.0f, quarterTurn (0.3535534, false), true },
@@ -558,8 +588,7 @@ TEST (HVXVarnelFilterNode, MorphFollowDoublesOnTheBipolarMapping)
 // follower time that is no number plays as the default time.
 TEST (HVXVarnelFilterNode, DamagedSettingsPlayAsTheirDefaults)
 {
-    const auto render = [] (const juce::var& mode, const juce::var& attack)
-    {
+    const auto render = [] (const juce::var& mode, const juce::var& attack) {
         NodeRig rig;
         rig.setProperty ("FilterMode", mode);
         rig.setProperty ("FollowAttack", attack);
@@ -602,9 +631,15 @@ TEST (HVXVarnelFilterNode, EveryTypeRunsWithoutAllocatingAndStaysFiniteAtExtreme
     rig.set (Node::morphFollowIndex, -2.0f);
     rig.set (Node::inputGainIndex, 12.0f);
 
-    struct Setting { float cutoff, resonance, spread, morph; };
+    struct Setting
+    {
+        float cutoff, resonance, spread, morph;
+    };
     const Setting settings[] = {
-        { 20.0f, 1.0f, 1.0f, 1.0f }, { 20000.0f, 1.0f, -1.0f, 0.0f }, { 1000.0f, 0.0f, 0.0f, 0.5f }, { 60.0f, 1.0f, -1.0f, 1.0f },
+        { 20.0f, 1.0f, 1.0f, 1.0f },
+        { 20000.0f, 1.0f, -1.0f, 0.0f },
+        { 1000.0f, 0.0f, 0.0f, 0.5f },
+        { 60.0f, 1.0f, -1.0f, 1.0f },
     };
 
     std::vector<float> left (256), right (256);
@@ -626,8 +661,7 @@ TEST (HVXVarnelFilterNode, EveryTypeRunsWithoutAllocatingAndStaysFiniteAtExtreme
             for (int block = 0; block < 80; ++block)
             {
                 const auto& s = settings[(size_t) (block / 20)];
-                auto set = [&rig] (int index, float value)
-                {
+                auto set = [&rig] (int index, float value) {
                     auto& p = rig.parameter (index);
                     p.setValue (p.getCurrentMapping().convertTo0to1 (value));
                 };
@@ -813,8 +847,7 @@ TEST (HVXVarnelFilterNode, ABlockInsideAMappingSwitchIsProcessedWithTheCutoffItH
 
     int blocksInside = 0;
     std::vector<float> insideLeft (512), insideRight (512);
-    cutoff.setValueCallback ([&] (float)
-    {
+    cutoff.setValueCallback ([&] (float) {
         // A block on the audio thread at the worst moment: the mapping already switched, the value
         // and the ramp not yet.
         fillSine (insideLeft.data(), 512, rig.sampleRate, 5000.0, 0.5f);

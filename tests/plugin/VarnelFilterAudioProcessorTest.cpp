@@ -55,8 +55,8 @@ TEST (VarnelFilterAudioProcessor, AnswersTheProductIdentity)
 
     // The identity every wrapper hands over.
     EXPECT_STREQ (JucePlugin_Manufacturer, "Halvane");
-    EXPECT_EQ (JucePlugin_ManufacturerCode, 0x48616c76);   // "Halv"
-    EXPECT_EQ (JucePlugin_PluginCode, 0x56524e58);         // "VRNX"
+    EXPECT_EQ (JucePlugin_ManufacturerCode, 0x48616c76); // "Halv"
+    EXPECT_EQ (JucePlugin_PluginCode, 0x56524e58);       // "VRNX"
     EXPECT_STREQ (JucePlugin_VersionString, "1.4.0");
 
     // One program, "None", that the host can neither switch nor rename.
@@ -82,7 +82,11 @@ TEST (VarnelFilterAudioProcessor, AcceptsMonoOrStereoInWithStereoOutOnly)
     const auto stereo = juce::AudioChannelSet::stereo();
     const auto none = juce::AudioChannelSet::disabled();
 
-    const struct { Layout layout; bool supported; } cases[] = {
+    const struct
+    {
+        Layout layout;
+        bool supported;
+    } cases[] = {
         { makeLayout (mono, stereo), true },
         { makeLayout (stereo, stereo), true },
         { makeLayout (stereo, mono), false },

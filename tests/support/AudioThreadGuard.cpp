@@ -131,11 +131,11 @@ Function* nextDefinition (std::atomic<Function*>& cache, const char* name, const
 // ThreadSanitizer the unversioned look-up finds the sanitizer's own functions, which call the right
 // version themselves; a versioned one would skip them, and the sanitizer would never see a wait
 // give its mutex up and take it back.
-#if defined(VARNEL_THREAD_SANITIZER)
+ #if defined(VARNEL_THREAD_SANITIZER)
 constexpr const char* conditionVersion = nullptr;
-#else
+ #else
 constexpr const char* conditionVersion = "GLIBC_2.3.2";
-#endif
+ #endif
 
 std::atomic<int (*) (pthread_mutex_t*)> nextMutexLock { nullptr };
 std::atomic<int (*) (pthread_mutex_t*)> nextMutexTryLock { nullptr };
@@ -151,8 +151,7 @@ std::atomic<int (*) (clockid_t, int, const timespec*, timespec*)> nextClockNanos
 std::atomic<int (*) (useconds_t)> nextUsleep { nullptr };
 } // namespace
 
-extern "C"
-{
+extern "C" {
 int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
 {
     noteGuardedCall (GuardedCall::mutexLock);

@@ -29,7 +29,7 @@ bool channelsClose (juce::Colour a, juce::Colour b, int tolerance)
     const auto pb = b.getPixelARGB();
     const auto close = [tolerance] (juce::uint8 x, juce::uint8 y) { return std::abs ((int) x - (int) y) <= tolerance; };
     return close (pa.getAlpha(), pb.getAlpha()) && close (pa.getRed(), pb.getRed())
-        && close (pa.getGreen(), pb.getGreen()) && close (pa.getBlue(), pb.getBlue());
+           && close (pa.getGreen(), pb.getGreen()) && close (pa.getBlue(), pb.getBlue());
 }
 } // namespace
 

@@ -11,7 +11,8 @@ FakeDesktopOpener::FakeDesktopOpener (const juce::File& folder)
     binFolder.createDirectory();
     const auto script = binFolder.getChildFile ("xdg-open");
     script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + output.getFullPathName() + ".part'\n"
-                            "mv '" + output.getFullPathName() + ".part' '" + output.getFullPathName() + "'\n",
+                                                                                                       "mv '"
+                                + output.getFullPathName() + ".part' '" + output.getFullPathName() + "'\n",
                             false, false, "\n");
     script.setExecutePermission (true);
 

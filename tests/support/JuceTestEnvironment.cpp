@@ -22,9 +22,9 @@ public:
         // has gone (a client the local server dropped, a connection closed at a time-out) then makes
         // the write fail with EPIPE, which the code handles, instead of ending the whole executable.
         // Windows has no such signal: a write to a closed socket fails there anyway.
-       #if ! JUCE_WINDOWS
+#if ! JUCE_WINDOWS
         std::signal (SIGPIPE, SIG_IGN);
-       #endif
+#endif
 
         // Before JUCE opens its own connection, so that real windows can be opened on a bare screen.
         atoms = std::make_unique<WindowManagerAtoms>();

@@ -93,8 +93,7 @@ juce::StringPairArray RecordedRequest::getQueryParameters() const
         if (pair.isEmpty())
             continue;
 
-        const auto decode = [] (const juce::String& text)
-        { return juce::URL::removeEscapeChars (text.replaceCharacter ('+', ' ')); };
+        const auto decode = [] (const juce::String& text) { return juce::URL::removeEscapeChars (text.replaceCharacter ('+', ' ')); };
 
         parameters.set (decode (pair.upToFirstOccurrenceOf ("=", false, false)),
                         decode (pair.fromFirstOccurrenceOf ("=", false, false)));
@@ -396,8 +395,7 @@ bool LocalHttpServer::readRequest (juce::StreamingSocket& socket, RecordedReques
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) requestReadTimeoutMs;
     char buffer[8192];
 
-    const auto readMore = [&]
-    {
+    const auto readMore = [&] {
         while (! stopping.load() && juce::Time::getMillisecondCounter() < deadline)
         {
             const auto ready = socket.waitUntilReady (true, pollIntervalMs);

@@ -1,7 +1,7 @@
 #include "support/ScreenGrab.h"
 
 #if defined(_WIN32)
-#include <windows.h>
+ #include <windows.h>
 
 namespace varnel::test
 {
@@ -93,8 +93,8 @@ juce::Image grabLargestWindow()
 } // namespace varnel::test
 #else
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+ #include <X11/Xlib.h>
+ #include <X11/Xutil.h>
 
 namespace varnel::test
 {
@@ -123,8 +123,7 @@ juce::Image grabScreenArea (juce::Rectangle<int> area)
                 for (int x = 0; x < visible.getWidth(); ++x)
                 {
                     const auto p = XGetPixel (grabbed, x, y);
-                    pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) ((p >> 16) & 0xff), (juce::uint8) ((p >> 8) & 0xff),
-                                                               (juce::uint8) (p & 0xff)));
+                    pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) ((p >> 16) & 0xff), (juce::uint8) ((p >> 8) & 0xff), (juce::uint8) (p & 0xff)));
                 }
 
             XDestroyImage (grabbed);

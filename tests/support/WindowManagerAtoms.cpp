@@ -12,9 +12,9 @@ WindowManagerAtoms::WindowManagerAtoms() = default;
 WindowManagerAtoms::~WindowManagerAtoms() = default;
 } // namespace varnel::test
 #else
-#include <X11/Xlib.h>
+ #include <X11/Xlib.h>
 
-#include <cstdlib>
+ #include <cstdlib>
 
 namespace varnel::test
 {
@@ -22,9 +22,17 @@ namespace
 {
 // The atoms a window manager provides that JUCE looks up on window creation.
 const char* const windowManagerAtomNames[] = {
-    "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
-    "_NET_WM_PING", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
-    "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+    "WM_PROTOCOLS",
+    "WM_TAKE_FOCUS",
+    "WM_DELETE_WINDOW",
+    "WM_CHANGE_STATE",
+    "WM_STATE",
+    "_NET_WM_PING",
+    "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_NORMAL",
+    "_NET_WM_WINDOW_TYPE_COMBO",
+    "_NET_WM_STATE",
+    "_NET_WM_STATE_HIDDEN",
 };
 } // namespace
 

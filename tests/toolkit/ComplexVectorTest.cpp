@@ -122,8 +122,7 @@ TEST (ComplexVector, BlockedSums)
     for (int n : { 0, 1, 4, 8, 9, 17, 100001 })
     {
         const auto a = noise (n, (unsigned) n), b = noise (n, (unsigned) n + 7);
-        auto blocked = [n] (auto term, int block)
-        {
+        auto blocked = [n] (auto term, int block) {
             const int head = n % block;
             float re = 0, im = 0;
             for (int i = 0; i < head; ++i)
@@ -150,11 +149,11 @@ TEST (ComplexVector, BlockedSums)
         EXPECT_TRUE (same (sum, blocked ([&] (int i) { return a[(size_t) i]; }, 8))) << "n = " << n;
 
         const auto dot = cvec_dot_conj_f (a.data(), b.data(), n);
-        const auto expected = blocked ([&] (int i)
-        {
+        const auto expected = blocked ([&] (int i) {
             const auto x = a[(size_t) i], y = b[(size_t) i];
             return ComplexFloat { x.re * y.re + x.im * y.im, x.im * y.re - x.re * y.im };
-        }, 4);
+        },
+                                       4);
         EXPECT_TRUE (same (dot, expected)) << "n = " << n;
 
         // Squares added one at a time, real part first, per block of 4 values.

@@ -184,8 +184,7 @@ TYPED_TEST (FftCosine, FirstKindMatchesFftwAndInverts)
 
         // Sine: S_(k+1) is half of FFTW's RODFT00 of a[1..n-1]; S_0 = 0 and a[0] is ignored.
         auto sineInput = randomSignal<T> (n, (unsigned) (n + 1));
-        const auto sineExpected = [&]
-        {
+        const auto sineExpected = [&] {
             std::vector<Real> inner (sineInput.begin() + 1, sineInput.end());
             const auto z = referenceR2R (inner, FFTW_RODFT00);
             std::vector<Real> y ((size_t) n, Real (0));

@@ -141,8 +141,7 @@ TYPED_TEST (FftKernels, FixedPermutationsPlaceTheirValues)
     using F = Fft<T>;
 
     // Each value carries its old index in both parts; `source[k]` is the old index found at k.
-    auto labelled = [] (int count)
-    {
+    auto labelled = [] (int count) {
         std::vector<T> a ((size_t) (2 * count));
         for (int c = 0; c < count; ++c)
         {
@@ -205,7 +204,7 @@ TYPED_TEST (FftKernels, GeneralBitReversalsAtEveryLength)
         {
             const int source = reverseBits (k, bits);
             permutationHolds = reversed[(size_t) (2 * k)] == input[(size_t) (2 * source)]
-                            && reversed[(size_t) (2 * k + 1)] == input[(size_t) (2 * source + 1)];
+                               && reversed[(size_t) (2 * k + 1)] == input[(size_t) (2 * source + 1)];
         }
         EXPECT_TRUE (permutationHolds) << "fft_bitrev, n = " << n;
 
@@ -215,7 +214,7 @@ TYPED_TEST (FftKernels, GeneralBitReversalsAtEveryLength)
         bool conjugateHolds = true;
         for (int k = 0; k < count && conjugateHolds; ++k)
             conjugateHolds = conjugated[(size_t) (2 * k)] == reversed[(size_t) (2 * k)]
-                          && conjugated[(size_t) (2 * k + 1)] == -reversed[(size_t) (2 * k + 1)];
+                             && conjugated[(size_t) (2 * k + 1)] == -reversed[(size_t) (2 * k + 1)];
         EXPECT_TRUE (conjugateHolds) << "fft_bitrev_conj, n = " << n;
         F::bitrevConj (n, conjugated.data());
         EXPECT_EQ (conjugated, input) << "fft_bitrev_conj twice, n = " << n;

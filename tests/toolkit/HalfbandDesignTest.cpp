@@ -82,8 +82,7 @@ TEST (HalfbandDesign, MeasuredStopbandMeetsTheRequest)
     {
         double attenuation, transition;
     };
-    const Case cases[] = { { 20.0, 0.3 }, { 40.0, 0.2 }, { 60.0, 0.05 }, { 80.0, 0.1 },
-                           { 96.0, 0.0125 }, { 100.0, 0.01 }, { 120.0, 0.02 }, { 140.0, 0.04 } };
+    const Case cases[] = { { 20.0, 0.3 }, { 40.0, 0.2 }, { 60.0, 0.05 }, { 80.0, 0.1 }, { 96.0, 0.0125 }, { 100.0, 0.01 }, { 120.0, 0.02 }, { 140.0, 0.04 } };
 
     for (const auto& c : cases)
     {

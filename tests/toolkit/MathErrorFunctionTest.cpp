@@ -47,10 +47,14 @@ TEST (MathErrorFunction, ErfWithinItsAccuracyOnTheWholeLine)
         double x;
         double erf;
     } seams[] = {
-        { 1.0, 0.8427007929497148693412 },          { 1.4142135623730951, 0.9544997361036415934179 },
-        { 1.7320508075688772, 0.9856941215645703552199 }, { 2.0, 0.9953222650189527341621 },
-        { 2.2, 0.9981371537020181085565 },          { 3.0, 0.9999779095030014145586 },
-        { 4.0, 0.99999998458274209972 },            { 5.0, 0.9999999999984625402056 },
+        { 1.0, 0.8427007929497148693412 },
+        { 1.4142135623730951, 0.9544997361036415934179 },
+        { 1.7320508075688772, 0.9856941215645703552199 },
+        { 2.0, 0.9953222650189527341621 },
+        { 2.2, 0.9981371537020181085565 },
+        { 3.0, 0.9999779095030014145586 },
+        { 4.0, 0.99999998458274209972 },
+        { 5.0, 0.9999999999984625402056 },
         { 6.0, 0.9999999999999999784803 },
     };
     for (const auto& s : seams)
@@ -125,8 +129,7 @@ TEST (MathErrorFunction, InverseHyperbolicFormulas)
         { 2.0, std::asinh (2.0), std::acosh (2.0), std::nan ("") },
         { 1e10, std::asinh (1e10), std::acosh (1e10), std::nan ("") },
     };
-    const auto expectSame = [] (double actual, double expected, double tolerance, const char* what, double x)
-    {
+    const auto expectSame = [] (double actual, double expected, double tolerance, const char* what, double x) {
         if (std::isnan (expected))
             EXPECT_TRUE (std::isnan (actual)) << what << " at " << x;
         else if (std::isinf (expected))

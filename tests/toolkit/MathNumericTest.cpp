@@ -44,8 +44,8 @@ TEST (MathNumeric, ParabolicPeak)
         { 1, 2, 1, 0, 2 },
         { 0, 1, 0.5f, 1.0f / 6, 1 + 0.125f * (1.0f / 6) },
         { 0.5f, 1, 0, -1.0f / 6, 1 + 0.125f * (1.0f / 6) },
-        { 1, 2, 3, 0, 2 },  // a ramp: k = 0
-        { 0, 1, 3, 0, 1 },  // the vertex would lie a sample or more away
+        { 1, 2, 3, 0, 2 }, // a ramp: k = 0
+        { 0, 1, 3, 0, 1 }, // the vertex would lie a sample or more away
         { 2, 2, 2, 0, 2 },
     };
     for (const auto& c : cases)
@@ -62,7 +62,10 @@ TEST (MathNumeric, CubicsThroughPointsAndSlopes)
     {
         float x0, y0, s0, x1, y1, s1;
     } cases[] = {
-        { 0, 1, 0, 1, 2, 0 }, { -1, 3, 2, 2, -1, 0.5f }, { 10, 0.5f, -1, 10.5f, 0.25f, 4 }, { 3, 0, 0, -2, 5, 1 },
+        { 0, 1, 0, 1, 2, 0 },
+        { -1, 3, 2, 2, -1, 0.5f },
+        { 10, 0.5f, -1, 10.5f, 0.25f, 4 },
+        { 3, 0, 0, -2, 5, 1 },
     };
     for (const auto& c : cases)
     {
@@ -109,8 +112,8 @@ TEST (MathNumeric, CubicsThroughPointsAndSlopes)
     const auto at = [&out] (float t) { return ((out[3] * t + out[2]) * t + out[1]) * t + out[0]; };
     EXPECT_FLOAT_EQ (at (0), 4);
     EXPECT_FLOAT_EQ (at (1), 2);
-    EXPECT_FLOAT_EQ (out[1], 0.5f);                                 // (y2 - y0)/2
-    EXPECT_FLOAT_EQ (out[1] + 2 * out[2] + 3 * out[3], -2.0f);      // (y3 - y1)/2
+    EXPECT_FLOAT_EQ (out[1], 0.5f);                            // (y2 - y0)/2
+    EXPECT_FLOAT_EQ (out[1] + 2 * out[2] + 3 * out[3], -2.0f); // (y3 - y1)/2
 }
 
 TEST (MathNumeric, BisectionAndRungeKutta)

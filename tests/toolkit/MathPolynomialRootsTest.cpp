@@ -23,23 +23,20 @@ struct Solver
 
 const Solver solvers[] = {
     { "float worker",
-      [] (const std::vector<double>& coef, std::vector<double>& roots)
-      {
+      [] (const std::vector<double>& coef, std::vector<double>& roots) {
           std::vector<float> c (coef.begin(), coef.end()), r (roots.size(), -99.0f);
           const int result = math_poly_roots_overwrite_f (c.data(), r.data(), (int) coef.size() - 1);
           roots.assign (r.begin(), r.end());
           return result;
       } },
     { "double worker",
-      [] (const std::vector<double>& coef, std::vector<double>& roots)
-      {
+      [] (const std::vector<double>& coef, std::vector<double>& roots) {
           std::vector<double> c = coef;
           std::fill (roots.begin(), roots.end(), -99.0);
           return math_poly_roots_overwrite_d (c.data(), roots.data(), (int) coef.size() - 1);
       } },
     { "float copy",
-      [] (const std::vector<double>& coef, std::vector<double>& roots)
-      {
+      [] (const std::vector<double>& coef, std::vector<double>& roots) {
           const std::vector<float> c (coef.begin(), coef.end());
           std::vector<float> r (roots.size(), -99.0f);
           const int result = math_poly_roots_f (c.data(), r.data(), (int) coef.size() - 1);
@@ -49,8 +46,7 @@ const Solver solvers[] = {
           return result;
       } },
     { "double copy, float roots",
-      [] (const std::vector<double>& coef, std::vector<double>& roots)
-      {
+      [] (const std::vector<double>& coef, std::vector<double>& roots) {
           std::vector<float> r (roots.size(), -99.0f);
           const int result = math_poly_roots_d (coef.data(), r.data(), (int) coef.size() - 1);
           roots.assign (r.begin(), r.end());
@@ -139,8 +135,10 @@ TEST (MathPolynomialRoots, RootsOfBuiltPolynomials)
             int best = -1;
             for (int j = 0; j < degree; ++j)
                 if (! used[(size_t) j]
+                    // clang-format off
                     && (best < 0 || std::abs (std::complex<double> (roots[(size_t) (2 * j)], roots[(size_t) (2 * j + 1)]) - known)
                                         < std::abs (std::complex<double> (roots[(size_t) (2 * best)], roots[(size_t) (2 * best + 1)]) - known)))
+                    // clang-format on
                     best = j;
             used[(size_t) best] = true;
             EXPECT_NEAR (roots[(size_t) (2 * best)], known.real(), 1e-9) << "degree " << degree << ", root " << k;

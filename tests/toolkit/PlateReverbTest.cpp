@@ -76,9 +76,9 @@ TEST (PlateReverb, LineLengths)
     {
         const auto plate = makePlate (c.sampleRate);
         const PlateDelayLine* lines[] = { &plate->inputDiffuser1, &plate->inputDiffuser2, &plate->inputDiffuser3,
-                                          &plate->inputDiffuser4, &plate->leftDiffuser1,  &plate->leftDelay1,
-                                          &plate->leftDiffuser2,  &plate->leftDelay2,     &plate->rightDiffuser1,
-                                          &plate->rightDelay1,    &plate->rightDiffuser2, &plate->rightDelay2 };
+                                          &plate->inputDiffuser4, &plate->leftDiffuser1, &plate->leftDelay1,
+                                          &plate->leftDiffuser2, &plate->leftDelay2, &plate->rightDiffuser1,
+                                          &plate->rightDelay1, &plate->rightDiffuser2, &plate->rightDelay2 };
         for (size_t i = 0; i < 12; ++i)
         {
             const uint32_t size = lines[i]->mask + 1;

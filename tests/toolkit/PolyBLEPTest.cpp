@@ -180,12 +180,18 @@ TEST (PolyBLEP, AliasesFarLessThanNaiveWaveforms)
     };
     constexpr double maxAliasRatio = 0.1; // at least 10 dB less
     const Case cases[] = {
-        { PolyBLEP::Triangle, 0.5 },          { PolyBLEP::Square, 0.5 },
-        { PolyBLEP::Rectangle, 0.3 },         { PolyBLEP::Sawtooth, 0.5 },
-        { PolyBLEP::Ramp, 0.5 },              { PolyBLEP::SkewedTriangle, 0.2 },
-        { PolyBLEP::SteppedSquare, 0.7 },     { PolyBLEP::HalfWaveSine, 0.5 },
-        { PolyBLEP::FullWaveSine, 0.5 },      { PolyBLEP::TrianglePulse, 0.4 },
-        { PolyBLEP::Trapezoid, 0.5 },         { PolyBLEP::VariableTrapezoid, 0.6 },
+        { PolyBLEP::Triangle, 0.5 },
+        { PolyBLEP::Square, 0.5 },
+        { PolyBLEP::Rectangle, 0.3 },
+        { PolyBLEP::Sawtooth, 0.5 },
+        { PolyBLEP::Ramp, 0.5 },
+        { PolyBLEP::SkewedTriangle, 0.2 },
+        { PolyBLEP::SteppedSquare, 0.7 },
+        { PolyBLEP::HalfWaveSine, 0.5 },
+        { PolyBLEP::FullWaveSine, 0.5 },
+        { PolyBLEP::TrianglePulse, 0.4 },
+        { PolyBLEP::Trapezoid, 0.5 },
+        { PolyBLEP::VariableTrapezoid, 0.6 },
     };
 
     for (const auto& c : cases)

@@ -128,7 +128,11 @@ TEST (StatDescriptive, OrderStatistics)
         std::vector<float> x;
         float median;
     } medians[] = {
-        { { 3, 1, 2 }, 2 }, { { 4, 1, 3, 2 }, 2.5f }, { { 7 }, 7 }, { { 5, 5, 1, 5 }, 5 }, { { -1, 8, 3, 3, 0, 2 }, 2.5f },
+        { { 3, 1, 2 }, 2 },
+        { { 4, 1, 3, 2 }, 2.5f },
+        { { 7 }, 7 },
+        { { 5, 5, 1, 5 }, 5 },
+        { { -1, 8, 3, 3, 0, 2 }, 2.5f },
     };
     for (const auto& c : medians)
     {

@@ -34,8 +34,10 @@ TEST (SynthEnvelope, StageLengths)
         float time, depth;
         double t;
     };
+    // clang-format off
     const Case cases[] = { { 0.0f, 0.0f, 0.0 }, { 0.25f, 0.0f, 0.25 }, { 0.5f, 0.0f, 0.5 }, { 1.0f, 0.0f, 1.0 },
                            { 0.25f, 1.0f, 0.75 }, { 0.25f, -1.0f, 0.0 }, { 0.9f, 1.0f, 1.0 } };
+    // clang-format on
     for (const auto& c : cases)
     {
         EnvelopeGenerator env;

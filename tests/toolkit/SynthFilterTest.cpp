@@ -51,11 +51,9 @@ TEST (SynthSvf, ModesShapeTheSpectrum)
             synth_svf_init (&svf, fs, 20.0f);
             synth_svf_set_mode (&svf, mode);
             const float cutoff = svfCutoffFor (1000.0, svf);
-            auto run = [&] (double f)
-            {
+            auto run = [&] (double f) {
                 StateVariableFilter copy = svf;
-                const double g = decibels (gainAt (f, [&] (float* x, int n)
-                {
+                const double g = decibels (gainAt (f, [&] (float* x, int n) {
                     if (driven)
                         synth_svf_process_driven (&copy, x, n, 1.0f / n, cutoff, 0.0f);
                     else
@@ -123,8 +121,7 @@ TEST (SynthLadder, LowPassAndBoundedResonance)
 {
     LadderFilter lf;
     synth_ladder_init (&lf, fs, 20.0f);
-    auto run = [&] (double f, float resonance)
-    {
+    auto run = [&] (double f, float resonance) {
         LadderFilter copy = lf;
         return decibels (gainAt (f, [&] (float* x, int n) { synth_ladder_process (&copy, x, n, 1.0f / n, 0.5f, resonance); }));
     };

@@ -79,12 +79,12 @@ TEST (SynthWavetable, SetUpSizesAndLevels)
         int cycle, frameCount, levels;
     };
     const Case cases[] = {
-        { 0, 4, 20, 20000, 4, 4, 1 },          // sizeHint 0 .. 4 gives N = 4; fs/N above fHi: one level
-        { 4, 1, 20, 20000, 4, 2, 1 },          // frames 0, 1 or 2 give L = 2
-        { 5, 0, 20, 20000, 8, 2, 3 },          // sizeHint 5 gives 8
-        { 2048, 2, 20000, 20, 2048, 2, 14 },   // the ends in either order
+        { 0, 4, 20, 20000, 4, 4, 1 },        // sizeHint 0 .. 4 gives N = 4; fs/N above fHi: one level
+        { 4, 1, 20, 20000, 4, 2, 1 },        // frames 0, 1 or 2 give L = 2
+        { 5, 0, 20, 20000, 8, 2, 3 },        // sizeHint 5 gives 8
+        { 2048, 2, 20000, 20, 2048, 2, 14 }, // the ends in either order
         { 1000, 3, 20, 20000, 1024, 3, 12 },
-        { 8, 70000, 20, 6000, 8, 65536, 1 },   // frames above 65536 are lowered
+        { 8, 70000, 20, 6000, 8, 65536, 1 }, // frames above 65536 are lowered
     };
     for (const auto& c : cases)
     {
@@ -227,8 +227,7 @@ TEST (SynthWavetable, SawSpectrumIsFreeOfAliasing)
 
     for (double f0 : { 110.3, 1234.5, 4321.0, 9876.0 })
     {
-        const auto out = renderBlocks (analysisLength, [&] (float* o, int n, float ramp)
-        {
+        const auto out = renderBlocks (analysisLength, [&] (float* o, int n, float ramp) {
             synth_wavetable_render (&osc, o, n, ramp, pitchFor (f0), 0.0f, 0.5f, nullptr);
         });
         const double actual = frequencyOf (osc.increment);
@@ -248,8 +247,7 @@ TEST (SynthFm, PlainOperatorIsAPureCosine)
 {
     FmOperator fm;
     synth_fm_init (&fm, lowest, highest, fs);
-    const auto out = renderBlocks (analysisLength, [&] (float* o, int n, float ramp)
-    {
+    const auto out = renderBlocks (analysisLength, [&] (float* o, int n, float ramp) {
         synth_fm_render (&fm, o, n, ramp, pitchFor (1000.0), 1.0f, 0.0f, nullptr, false);
     });
     synth_fm_release();
@@ -284,8 +282,7 @@ TEST (SynthFm, PhaseBusModulationGivesBesselSidebands)
         synth_fm_init (&modulator, lowest, highest, fs);
         synth_fm_init (&carrier, lowest, highest, fs);
         std::vector<int32_t> bus (block);
-        const auto out = renderBlocks (analysisLength, [&] (float* o, int n, float ramp)
-        {
+        const auto out = renderBlocks (analysisLength, [&] (float* o, int n, float ramp) {
             synth_fm_render_phase (&modulator, bus.data(), n, ramp, pitchFor (100.0), level, 0.0f, nullptr, false);
             synth_fm_render (&carrier, o, n, ramp, pitchFor (10000.0), 1.0f, 0.0f, bus.data(), false);
         });
@@ -372,8 +369,7 @@ TEST (SynthBlep, PulseAtHalfWidthIsASquareWave)
     BlepOscillator osc;
     synth_blep_osc_init (&osc, lowest, highest, fs);
     synth_blep_osc_set_pulse (&osc, 1);
-    const auto out = renderBlocks (analysisLength, [&] (float* o, int n, float ramp)
-    {
+    const auto out = renderBlocks (analysisLength, [&] (float* o, int n, float ramp) {
         synth_blep_osc_render (&osc, o, n, ramp, pitchFor (1000.0), 0.5f, nullptr);
     });
     synth_blep_osc_release();
@@ -398,8 +394,7 @@ TEST (SynthRamp, PhaseResetRequests)
         float x;
         float firstSample;
     };
-    const Case cases[] = { { 0.25f, 0.5f }, { 1.0f, 0.0f }, { 0.5f, -1.0f }, { 0.75f, -0.5f }, { -3.0f, 0.0f },
-                           { 7.0f, 0.0f }, { 0.125f, 0.25f } };
+    const Case cases[] = { { 0.25f, 0.5f }, { 1.0f, 0.0f }, { 0.5f, -1.0f }, { 0.75f, -0.5f }, { -3.0f, 0.0f }, { 7.0f, 0.0f }, { 0.125f, 0.25f } };
     for (const auto& c : cases)
     {
         RampOscillator osc;
@@ -425,7 +420,7 @@ TEST (SynthRamp, RampFrequencyInBothModes)
     };
     const Case cases[] = {
         { 20.0f, 20000.0f, 1000.0f, 0 },
-        { 0.05f, 150.0f, 150.0f, 1 },  // above 0.00195 fs: beyond a signed register's reach
+        { 0.05f, 150.0f, 150.0f, 1 }, // above 0.00195 fs: beyond a signed register's reach
         { 0.05f, 180.0f, 0.5f, 1 },
         { 0.05f, 180.0f, 180.0f, 1 },
     };
@@ -435,8 +430,7 @@ TEST (SynthRamp, RampFrequencyInBothModes)
         synth_ramp_init (&osc, c.lo, c.hi, fs);
         EXPECT_EQ (osc.lfoMode, c.lfoMode);
         const int count = 4 * (int) fs;
-        const auto out = renderBlocks (count, [&] (float* o, int n, float ramp)
-        {
+        const auto out = renderBlocks (count, [&] (float* o, int n, float ramp) {
             synth_ramp_render (&osc, o, n, ramp, pitchFor (c.frequency, c.lo, c.hi), nullptr);
         });
         EXPECT_NEAR (frequencyOf (osc.increment, c.lfoMode == 1), c.frequency, c.frequency * 1e-4);

@@ -181,8 +181,10 @@ TEST (SynthFracDelay, DelayTiming)
         float maxDelay, requested, expected;
     };
     const Case cases[] = {
+        // clang-format off
         { 64.0f, 1.0f, 1.0f }, { 64.0f, 2.5f, 2.5f }, { 64.0f, 7.25f, 7.25f }, { 64.0f, 30.9f, 30.9f },
         { 64.0f, 63.6f, 63.6f }, { 16.0f, 40.0f, 16.0f }, // limited to the longest delay
+        // clang-format on
     };
     for (const auto& c : cases)
     {
@@ -216,8 +218,12 @@ TEST (SynthFracDelay, RingSizes)
         int32_t ring;
     };
     const Case cases[] = {
-        { 0.5f, 1.0f, 2 }, { 4.0f, 4.0f, 8 }, { 4.5f, 4.5f, 8 }, { -3.0f, 1.0f, 2 },
-        { std::numeric_limits<float>::quiet_NaN(), 1.0f, 2 }, { 3e9f, 16777216.0f, 1 << 25 },
+        { 0.5f, 1.0f, 2 },
+        { 4.0f, 4.0f, 8 },
+        { 4.5f, 4.5f, 8 },
+        { -3.0f, 1.0f, 2 },
+        { std::numeric_limits<float>::quiet_NaN(), 1.0f, 2 },
+        { 3e9f, 16777216.0f, 1 << 25 },
     };
     for (const auto& c : cases)
     {

@@ -29,7 +29,10 @@ void* operator new (std::size_t size)
 // The replacement pair allocates with malloc and frees with free, which the compiler cannot see.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete (void* p) noexcept { std::free (p); }
+void operator delete (void* p) noexcept
+{
+    std::free (p);
+}
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 #pragma GCC diagnostic pop
 
@@ -193,8 +196,7 @@ TEST (SynthSharedTable, ConcurrentUsersKeepTheCount)
 {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back ([]
-        {
+        threads.emplace_back ([] {
             for (int i = 0; i < 500; ++i)
             {
                 FmOperator fm;

@@ -58,8 +58,7 @@ public:
         for (size_t k = first; k <= last; ++k)
         {
             const double f = (double) k * binWidth();
-            const bool nearExpected = std::any_of (expected.begin(), expected.end(), [&] (double e)
-            {
+            const bool nearExpected = std::any_of (expected.begin(), expected.end(), [&] (double e) {
                 return std::fabs (f - e) <= (double) (lobe + 1) * binWidth();
             });
             if (! nearExpected)

@@ -46,8 +46,7 @@ TEST (ToolkitLoad, TableLocksAreReentrantAndExclusive)
     toolkit_lock_enter (lock);
 
     bool otherEntered = false;
-    std::thread other ([&]
-    {
+    std::thread other ([&] {
         ToolkitLockGuard guard (lock);
         otherEntered = true;
     });

@@ -82,8 +82,10 @@ TEST (VectorConvolution, NextPowerOfTwoIsCapped)
     const struct
     {
         int n, expected;
+        // clang-format off
     } cases[] = { { 0, 1 }, { 1, 1 }, { -7, 1 }, { INT_MIN, 1 }, { 5, 8 }, { 8, 8 }, { 9, 16 },
                   { (1 << 30) - 1, 1 << 30 }, { 1 << 30, 1 << 30 }, { (1 << 30) + 1, 1 << 30 }, { INT_MAX, 1 << 30 } };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ (vec_next_pow2 (c.n), c.expected) << "n = " << c.n;
 }
@@ -128,8 +130,7 @@ TEST (VectorConvolution, FftCorrelationLagLayout)
     bufferB.resize (8);
     vec_correlate_fft_f (bufferA.data(), bufferB.data(), 5, 3);
 
-    auto lag = [&] (int m)
-    {
+    auto lag = [&] (int m) {
         float sum = 0;
         for (int j = 0; j < 5; ++j)
             if (j + m >= 0 && j + m < 5 && j < 3)
@@ -139,8 +140,8 @@ TEST (VectorConvolution, FftCorrelationLagLayout)
     for (int k = 0; k < 5; ++k)
         EXPECT_NEAR (bufferA[(size_t) k], lag (k), 1e-5f) << "lag " << k;
     EXPECT_NEAR (bufferA[5], 0.0f, 1e-5f);
-    EXPECT_NEAR (bufferA[6], a[0] * b[2], 1e-5f);                     // lag -2
-    EXPECT_NEAR (bufferA[7], a[0] * b[1] + a[1] * b[2], 1e-5f);       // lag -1
+    EXPECT_NEAR (bufferA[6], a[0] * b[2], 1e-5f);               // lag -2
+    EXPECT_NEAR (bufferA[7], a[0] * b[1] + a[1] * b[2], 1e-5f); // lag -1
 
     // A delayed copy peaks at its delay.
     const auto signal = noise (100, 9);

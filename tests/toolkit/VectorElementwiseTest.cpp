@@ -35,8 +35,7 @@ TEST (VectorElementwise, NanSignAndArgumentOrderCases)
         // hi before lo: the upper bound first, so lo wins over a lower hi, NaN included.
         { "clamp hi -1 lo 1", [] (float* x, int n) { vec_clamp_f (x, n, -1.0f, 1.0f); }, { qnan, -5, 0, 5 }, { 1, 1, 1, 1 } },
         { "clamp hi 0.4 lo -0.2", [] (float* x, int n) { vec_clamp_f (x, n, 0.4f, -0.2f); }, { qnan, -5, 0.1f, 5 }, { 0.4f, -0.2f, 0.1f, 0.4f } },
-        { "gate", [] (float* x, int n) { vec_gate_f (x, 0.3f, 9.0f, n); },
-          { 0.1f, -0.1f, 0.3f, -0.3f, -0.0f, 0.5f, qnan }, { 9, -9, 9, -9, 9, 0.5f, qnan } },
+        { "gate", [] (float* x, int n) { vec_gate_f (x, 0.3f, 9.0f, n); }, { 0.1f, -0.1f, 0.3f, -0.3f, -0.0f, 0.5f, qnan }, { 9, -9, 9, -9, 9, 0.5f, qnan } },
         { "sign", [] (float* x, int n) { vec_sign_f (x, n); }, { 1.5f, -0.0f, 0.0f, -7, -qnan, inf }, { 1, -1, 1, -1, -1, 1 } },
         { "abs", [] (float* x, int n) { vec_abs_f (x, n); }, { -0.0f, -2, 3, -inf, -qnan }, { 0, 2, 3, inf, qnan } },
         { "recip", [] (float* x, int n) { vec_recip_f (x, n); }, { 0.0f, -0.0f, 4, -0.5f }, { inf, -inf, 0.25f, -2 } },
@@ -177,7 +176,7 @@ TEST (VectorElementwise, CountsOfZeroOrLessDoNothing)
         for (size_t k = 0; k < operations.size(); ++k)
         {
             std::vector<float> x { -1.5f, 2.5f, 3 }, y { 4, -5, 6 };
-            operations[k] (x.data(), y.data(), n);
+            operations[k](x.data(), y.data(), n);
             EXPECT_EQ (x, (std::vector<float> { -1.5f, 2.5f, 3 })) << "operation " << k << ", n = " << n;
             EXPECT_EQ (y, (std::vector<float> { 4, -5, 6 })) << "operation " << k << ", n = " << n;
         }

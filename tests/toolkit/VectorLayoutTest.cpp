@@ -20,10 +20,22 @@ TEST (VectorLayout, FloatToInt32RoundsInFloatAndSaturates)
         float input;
         int32_t expected;
     } cases[] = {
-        { 0.5f, 1 }, { -0.5f, -1 }, { 1.5f, 2 }, { 2.5f, 3 }, { -2.5f, -3 }, { -1.4f, -1 },
-        { 0.49999997f, 1 }, { 8388609.0f, 8388610 }, { -0.0f, 0 },
-        { 2147483520.0f, 2147483520 }, { 2147483648.0f, INT32_MAX }, { inf, INT32_MAX },
-        { -2147483648.0f, INT32_MIN }, { -inf, INT32_MIN }, { qnan, INT32_MIN }, { -qnan, INT32_MIN },
+        { 0.5f, 1 },
+        { -0.5f, -1 },
+        { 1.5f, 2 },
+        { 2.5f, 3 },
+        { -2.5f, -3 },
+        { -1.4f, -1 },
+        { 0.49999997f, 1 },
+        { 8388609.0f, 8388610 },
+        { -0.0f, 0 },
+        { 2147483520.0f, 2147483520 },
+        { 2147483648.0f, INT32_MAX },
+        { inf, INT32_MAX },
+        { -2147483648.0f, INT32_MIN },
+        { -inf, INT32_MIN },
+        { qnan, INT32_MIN },
+        { -qnan, INT32_MIN },
     };
 
     std::vector<float> input;
@@ -188,8 +200,12 @@ TEST (VectorLayout, PolynomialsAtRealAndComplexPoints)
         int degree;
         ComplexFloat expected;
     } complexCases[] = {
-        { { 0.5f, 0.5f }, 0, { 1, 0 } }, { { 0.5f, 0.5f }, 1, { 0, -1 } }, { { 0.5f, 0.5f }, 2, { 0, -0.75f } },
-        { { 0.5f, 0.5f }, 3, { -0.75f, 0 } }, { { -1, 2 }, 3, { 34.5f, -12 } }, { { 1, 0 }, 3, { 2.5f, 0 } },
+        { { 0.5f, 0.5f }, 0, { 1, 0 } },
+        { { 0.5f, 0.5f }, 1, { 0, -1 } },
+        { { 0.5f, 0.5f }, 2, { 0, -0.75f } },
+        { { 0.5f, 0.5f }, 3, { -0.75f, 0 } },
+        { { -1, 2 }, 3, { 34.5f, -12 } },
+        { { 1, 0 }, 3, { 2.5f, 0 } },
     };
     for (const auto& c : complexCases)
     {

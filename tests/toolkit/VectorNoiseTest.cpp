@@ -32,13 +32,13 @@ float uniformOf (uint32_t s)
     return std::bit_cast<float> ((s >> 9) | 0x40000000u) - 3.0f;
 }
 
-#define REQUIRE_FRESH_UNIFORM_STATE()                                                             \
-    if (tkvec::uniformGeneratorState() != 1u)                                                     \
-        GTEST_SKIP() << "needs the uniform generator as loaded: run it through CTest (one process per test)";
+#define REQUIRE_FRESH_UNIFORM_STATE()      \
+ if (tkvec::uniformGeneratorState() != 1u) \
+  GTEST_SKIP() << "needs the uniform generator as loaded: run it through CTest (one process per test)";
 
-#define REQUIRE_FRESH_GAUSSIAN_STATE()                                                            \
-    if (tkvec::gaussianGeneratorState() != 1u)                                                    \
-        GTEST_SKIP() << "needs the Gaussian generator as loaded: run it through CTest (one process per test)";
+#define REQUIRE_FRESH_GAUSSIAN_STATE()      \
+ if (tkvec::gaussianGeneratorState() != 1u) \
+  GTEST_SKIP() << "needs the Gaussian generator as loaded: run it through CTest (one process per test)";
 } // namespace
 
 TEST (VectorNoise, FirstUniformValuesAfterLoad)
@@ -147,8 +147,7 @@ TEST (VectorNoise, ConcurrentBlocksAreContiguousStretches)
     std::vector<std::vector<float>> drawn (threads, std::vector<float> ((size_t) (blocks * blockSize)));
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t)
-        workers.emplace_back ([&drawn, t]
-        {
+        workers.emplace_back ([&drawn, t] {
             for (int b = 0; b < blocks; ++b)
                 vec_noise_uniform_f (drawn[(size_t) t].data() + b * blockSize, blockSize);
         });

@@ -210,8 +210,7 @@ TEST (VectorRecursiveFilters, GeneratorStepsAreNeverLost)
     constexpr int threads = 4, calls = 2000;
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t)
-        workers.emplace_back ([]
-        {
+        workers.emplace_back ([] {
             const float a[2] = { 1, 0 }, b[2] = { 1, 0 };
             float state = 0.0f, x[4] = { 0, 0, 0, 0 };
             for (int i = 0; i < calls; ++i)

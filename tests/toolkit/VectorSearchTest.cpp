@@ -62,8 +62,8 @@ void referenceSort (float* values, int* companion, int hi, int lo)
 TEST (VectorSearch, PeaksAndValleys)
 {
     EXPECT_EQ (peaks ({ 1, 3 }), std::vector<int> {});
-    EXPECT_EQ (peaks ({ 1, 3, 3, 1 }), std::vector<int> { 2 });       // the last of a plateau
-    EXPECT_EQ (valleys ({ 3, 1, 1, 3 }), std::vector<int> { 1 });     // the first of a plateau
+    EXPECT_EQ (peaks ({ 1, 3, 3, 1 }), std::vector<int> { 2 });   // the last of a plateau
+    EXPECT_EQ (valleys ({ 3, 1, 1, 3 }), std::vector<int> { 1 }); // the first of a plateau
     EXPECT_EQ (peaks ({ 0, 2, 0, 2, 0 }), (std::vector<int> { 1, 3 }));
     EXPECT_EQ (valleys ({ 2, 0, 2, 0, 2 }), (std::vector<int> { 1, 3 }));
     EXPECT_EQ (peaks ({ 0, qnan, 0, 5, qnan }), std::vector<int> {});
@@ -179,18 +179,18 @@ TEST (VectorSearch, OrderedInputsSortWithBoundedRecursion)
         std::vector<int> indices;
     };
 
-    auto sortOnSmallStack = [] (Job& job)
-    {
+    auto sortOnSmallStack = [] (Job& job) {
         pthread_attr_t attributes;
         pthread_attr_init (&attributes);
         pthread_attr_setstacksize (&attributes, 64 * 1024);
         pthread_t thread;
-        const int created = pthread_create (&thread, &attributes, [] (void* argument) -> void*
-        {
-            auto& j = *static_cast<Job*> (argument);
-            vec_sort_desc_indexed_f (j.values.data(), j.indices.data(), (int) j.values.size());
-            return nullptr;
-        }, &job);
+        const int created = pthread_create (
+            &thread, &attributes, [] (void* argument) -> void* {
+                auto& j = *static_cast<Job*> (argument);
+                vec_sort_desc_indexed_f (j.values.data(), j.indices.data(), (int) j.values.size());
+                return nullptr;
+            },
+            &job);
         pthread_attr_destroy (&attributes);
         ASSERT_EQ (created, 0);
         pthread_join (thread, nullptr);
@@ -218,7 +218,7 @@ TEST (VectorSearch, OrderedInputsSortWithBoundedRecursion)
         bool ordered = true;
         for (int k = 0; k < c.n && ordered; ++k)
             ordered = (k == 0 || job.values[(size_t) k - 1] >= job.values[(size_t) k])
-                   && c.value (job.indices[(size_t) k], c.n) == job.values[(size_t) k];
+                      && c.value (job.indices[(size_t) k], c.n) == job.values[(size_t) k];
         EXPECT_TRUE (ordered) << c.name;
     }
 }

@@ -47,7 +47,7 @@ TEST (VectorSeries, PhaseUnwrapping)
     } cases[] = {
         { { 3.0f, -3.0f }, { 3.0f, 3.2831855f } },
         { { 0, 7, 14 }, { 0, 0.7168145f, 1.4336290f } },
-        { { 0, 3.1415927f }, { 0, 3.1415927f } },   // a step of exactly pi stays
+        { { 0, 3.1415927f }, { 0, 3.1415927f } }, // a step of exactly pi stays
         { { 0, -3.1415927f }, { 0, -3.1415927f } },
         { { 0, 1 }, { 0, 1 } },
     };

@@ -15,21 +15,21 @@ namespace
 template <typename T>
 struct Transforms;
 
-#define TOOLKIT_TEST_VECTOR_TRANSFORMS(T, s)            \
-    template <>                                        \
-    struct Transforms<T>                               \
-    {                                                  \
-        static constexpr auto fft = vec_fft##s;        \
-        static constexpr auto ifft = vec_ifft##s;      \
-        static constexpr auto rfft = vec_rfft##s;      \
-        static constexpr auto irfft = vec_irfft##s;    \
-        static constexpr auto dct1 = vec_dct1##s;      \
-        static constexpr auto idct1 = vec_idct1##s;    \
-        static constexpr auto dct = vec_dct##s;        \
-        static constexpr auto idct = vec_idct##s;      \
-        static constexpr auto dst = vec_dst##s;        \
-        static constexpr auto idst = vec_idst##s;      \
-    };
+#define TOOLKIT_TEST_VECTOR_TRANSFORMS(T, s)  \
+ template <>                                  \
+ struct Transforms<T>                         \
+ {                                            \
+  static constexpr auto fft = vec_fft##s;     \
+  static constexpr auto ifft = vec_ifft##s;   \
+  static constexpr auto rfft = vec_rfft##s;   \
+  static constexpr auto irfft = vec_irfft##s; \
+  static constexpr auto dct1 = vec_dct1##s;   \
+  static constexpr auto idct1 = vec_idct1##s; \
+  static constexpr auto dct = vec_dct##s;     \
+  static constexpr auto idct = vec_idct##s;   \
+  static constexpr auto dst = vec_dst##s;     \
+  static constexpr auto idst = vec_idst##s;   \
+ };
 
 TOOLKIT_TEST_VECTOR_TRANSFORMS (float, _f)
 TOOLKIT_TEST_VECTOR_TRANSFORMS (double, _d)
@@ -99,8 +99,11 @@ TYPED_TEST (VectorTransforms, InversesRestoreTheInput)
         int scalars; // per unit of n
         int extra;
     } pairs[] = {
-        { "fft", V::fft, V::ifft, 2, 0 }, { "rfft", V::rfft, V::irfft, 1, 0 }, { "dct1", V::dct1, V::idct1, 1, 1 },
-        { "dct", V::dct, V::idct, 1, 0 }, { "dst", V::dst, V::idst, 1, 0 },
+        { "fft", V::fft, V::ifft, 2, 0 },
+        { "rfft", V::rfft, V::irfft, 1, 0 },
+        { "dct1", V::dct1, V::idct1, 1, 1 },
+        { "dct", V::dct, V::idct, 1, 0 },
+        { "dst", V::dst, V::idst, 1, 0 },
     };
 
     for (const auto& pair : pairs)

@@ -69,22 +69,30 @@ TEST (VectorWindows, ValuesOfShortWindows)
 
     // Every window is symmetric and leaves the array alone for n <= 0.
     const std::vector<Window> all = {
-        win_hann_f, win_hamming_f, win_blackman_f, win_blackman_harris3_f, win_blackman_harris4_f, win_flattop_f,
-        win_triangle_f, [] (float* w, int n) { win_sinc_f (w, n, 3.8125); }, [] (float* w, int n) { win_gauss_f (w, n, 0.3); },
-        [] (float* w, int n) { win_kaiser_f (w, n, 9.0); }, [] (float* w, int n) { win_cosine4_f (w, n, 0.4, 0.3, 0.2, 0.1); },
+        win_hann_f,
+        win_hamming_f,
+        win_blackman_f,
+        win_blackman_harris3_f,
+        win_blackman_harris4_f,
+        win_flattop_f,
+        win_triangle_f,
+        [] (float* w, int n) { win_sinc_f (w, n, 3.8125); },
+        [] (float* w, int n) { win_gauss_f (w, n, 0.3); },
+        [] (float* w, int n) { win_kaiser_f (w, n, 9.0); },
+        [] (float* w, int n) { win_cosine4_f (w, n, 0.4, 0.3, 0.2, 0.1); },
     };
     for (size_t k = 0; k < all.size(); ++k)
     {
         for (int n : { 63, 64, 1025 })
         {
             std::vector<float> w ((size_t) n);
-            all[k] (w.data(), n);
+            all[k](w.data(), n);
             for (int i = 0; i < n / 2; ++i)
                 ASSERT_EQ (w[(size_t) i], w[(size_t) (n - 1 - i)]) << "window " << k << ", n = " << n << ", i = " << i;
         }
         std::vector<float> untouched { 5, 6 };
-        all[k] (untouched.data(), 0);
-        all[k] (untouched.data(), -3);
+        all[k](untouched.data(), 0);
+        all[k](untouched.data(), -3);
         EXPECT_EQ (untouched, (std::vector<float> { 5, 6 })) << "window " << k;
     }
 

@@ -16,7 +16,10 @@ public:
     using value_type = T;
 
     template <typename U>
-    struct rebind { using other = HVXAlignedAllocator<U, Alignment>; };
+    struct rebind
+    {
+        using other = HVXAlignedAllocator<U, Alignment>;
+    };
 
     HVXAlignedAllocator() noexcept = default;
 

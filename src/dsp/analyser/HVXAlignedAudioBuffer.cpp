@@ -27,7 +27,7 @@ void HVXAlignedAudioBuffer::setSize (int channels, int samples)
 
     if (total > 0)
     {
-        newBlock.reset (static_cast<float*> (::operator new[] (total * sizeof (float), std::align_val_t { alignment })));
+        newBlock.reset (static_cast<float*> (::operator new[](total * sizeof (float), std::align_val_t { alignment })));
         std::fill (newBlock.get(), newBlock.get() + total, 0.0f);
     }
 

@@ -34,7 +34,7 @@ public:
 private:
     struct AlignedDelete
     {
-        void operator() (float* block) const noexcept { ::operator delete[] (block, std::align_val_t { alignment }); }
+        void operator() (float* block) const noexcept { ::operator delete[](block, std::align_val_t { alignment }); }
     };
 
     static int strideFor (int numSamples) noexcept;

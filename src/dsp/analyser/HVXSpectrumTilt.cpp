@@ -42,9 +42,9 @@ void HVXSpectrumTilt::update (float newSlope, float newPivotFrequency, double ne
 bool HVXSpectrumTilt::isUnchanged (float clampedSlope, float newPivotFrequency, double newSampleRate) const noexcept
 {
     return hvx::approximatelyEqual (clampedSlope, slope)
-        && hvx::approximatelyEqual (newPivotFrequency, pivotFrequency)
-        && hvx::approximatelyEqual (newSampleRate, sampleRate)
-        && gains.size() == (size_t) tableSize;
+           && hvx::approximatelyEqual (newPivotFrequency, pivotFrequency)
+           && hvx::approximatelyEqual (newSampleRate, sampleRate)
+           && gains.size() == (size_t) tableSize;
 }
 
 void HVXSpectrumTilt::switchOff()

@@ -48,8 +48,7 @@ size_t appendNumber (char* dest, size_t position, size_t capacity, std::uint64_t
     {
         digits[count++] = "0123456789abcdef"[value % base];
         value /= base;
-    }
-    while (value != 0);
+    } while (value != 0);
 
     while (count > 0 && position < capacity)
         dest[position++] = digits[--count];
@@ -123,7 +122,7 @@ void installCrashHandler (CrashReportFunction report)
     {
         SymSetOptions (SymGetOptions() | SYMOPT_UNDNAME | SYMOPT_DEFERRED_LOADS);
         symbolsReady = SymInitialize (GetCurrentProcess(), nullptr, TRUE) != FALSE
-                        || GetLastError() == ERROR_INVALID_PARAMETER;
+                       || GetLastError() == ERROR_INVALID_PARAMETER;
     }
 
     reportFunction = report;
@@ -311,7 +310,9 @@ void handleCrashSignal (int signal, siginfo_t*, void*)
             pauseMilliseconds (10);
     }
 
-    struct sigaction defaultAction {};
+    struct sigaction defaultAction
+    {
+    };
     defaultAction.sa_handler = SIG_DFL;
     sigemptyset (&defaultAction.sa_mask);
     sigaction (signal, &defaultAction, nullptr);
@@ -348,7 +349,9 @@ void installCrashHandler (CrashReportFunction report)
 
     for (size_t i = 0; i < std::size (crashSignals); ++i)
     {
-        struct sigaction action {};
+        struct sigaction action
+        {
+        };
         action.sa_sigaction = handleCrashSignal;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK;
         sigemptyset (&action.sa_mask);
@@ -411,7 +414,9 @@ size_t writeStackTrace (char* dest, size_t capacity) noexcept
 int getLocalTimeOffsetSeconds()
 {
     const auto now = time (nullptr);
-    struct tm local {};
+    struct tm local
+    {
+    };
     localtime_r (&now, &local);
     return (int) local.tm_gmtoff;
 }

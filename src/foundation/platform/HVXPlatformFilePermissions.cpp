@@ -15,7 +15,9 @@ bool addOwnerWriteAccess (const juce::File& file)
 bool addOwnerWriteAccess (const juce::File& file)
 {
     const auto path = file.getFullPathName();
-    struct stat info {};
+    struct stat info
+    {
+    };
 
     if (path.isEmpty() || ::stat (path.toRawUTF8(), &info) != 0)
         return false;

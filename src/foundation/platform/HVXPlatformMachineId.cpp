@@ -86,7 +86,8 @@ juce::String readSystemMachineId()
             continue;
 
         const auto id = juce::String::fromUTF8 (static_cast<const char*> (content.bytes.getData()),
-                                                (int) content.bytes.getSize()).trim();
+                                                (int) content.bytes.getSize())
+                            .trim();
 
         // An empty or "uninitialized" file (a system image not yet booted) identifies nothing.
         if (id.length() == 32 && id.containsOnly ("0123456789abcdefABCDEF"))

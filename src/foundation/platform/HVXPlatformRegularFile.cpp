@@ -34,8 +34,8 @@ bool isRegularHandle (HANDLE handle)
 {
     BY_HANDLE_FILE_INFORMATION info {};
     return GetFileType (handle) == FILE_TYPE_DISK
-        && GetFileInformationByHandle (handle, &info) != 0
-        && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+           && GetFileInformationByHandle (handle, &info) != 0
+           && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 } // namespace
 
@@ -43,7 +43,7 @@ bool isRegularFile (const juce::File& file)
 {
     const auto attributes = GetFileAttributesW (file.getFullPathName().toWideCharPointer());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0
-        && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
+           && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
 }
 
 RegularFileContent readRegularFile (const juce::File& file, juce::int64 maxBytes)
@@ -123,7 +123,11 @@ class Descriptor
 {
 public:
     explicit Descriptor (int fd) noexcept : descriptor (fd) {}
-    ~Descriptor() { if (descriptor >= 0) ::close (descriptor); }
+    ~Descriptor()
+    {
+        if (descriptor >= 0)
+            ::close (descriptor);
+    }
     int get() const noexcept { return descriptor; }
 
 private:
@@ -139,7 +143,9 @@ RegularFileOutcome outcomeOfError (int error) noexcept
 
 bool isRegularFile (const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     const auto path = file.getFullPathName();
     return path.isNotEmpty() && ::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }
@@ -153,7 +159,9 @@ RegularFileContent readRegularFile (const juce::File& file, juce::int64 maxBytes
         return content;
 
     // Looked at before opening, so that no device is ever opened.
-    struct stat info {};
+    struct stat info
+    {
+    };
 
     if (::stat (path.toRawUTF8(), &info) != 0)
     {

@@ -24,9 +24,9 @@ bool isOpenableWebLink (const juce::URL& link)
     // opener could read as an option or a second argument.
     const auto domain = link.getDomain();
     return domain.isNotEmpty()
-        && domain.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]")
-        && ! domain.startsWithChar ('-')
-        && ! link.toString (true).containsAnyOf (" \t\r\n\"'`\\<>");
+           && domain.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]")
+           && ! domain.startsWithChar ('-')
+           && ! link.toString (true).containsAnyOf (" \t\r\n\"'`\\<>");
 }
 
 #if JUCE_WINDOWS

@@ -14,7 +14,6 @@ public:
     // Flips plainStyle and sets the state colours for it.
     void togglePlainStyle();
 
-
     bool plainStyle = false;
     HVXShadowRenderer markerGlow;
 };

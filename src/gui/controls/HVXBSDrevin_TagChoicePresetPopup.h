@@ -13,6 +13,5 @@ public:
     // The pill's size; the button keeps the size its parent gives it.
     juce::Rectangle<int> getFixedBounds() const override { return { 0, 0, 124, 30 }; }
 
-
     HVXSvgIcon chevronIcon;
 };

@@ -28,13 +28,33 @@ void HVXBSSolvik_MBWidgetTab::paint (juce::Graphics& g, bool mouseOver, bool but
 
     switch (tabKind)
     {
-        case 0: shape.addRoundedRectangle (0.0f, 0.0f, w, 4.0f * h, r, r, true, false, false, false); drawsText = false; drawsIcon = true; break;
+        case 0:
+            shape.addRoundedRectangle (0.0f, 0.0f, w, 4.0f * h, r, r, true, false, false, false);
+            drawsText = false;
+            drawsIcon = true;
+            break;
         case 1:
         case 2: shape.addRectangle (0.0f, 0.0f, w, h); break;
-        case 3: shape.addRoundedRectangle (0.0f, 0.0f, w, 4.0f * h, r, r, false, true, false, false); drawsText = false; drawsIcon = true; break;
-        case 4: shape.addRoundedRectangle (0.0f, -4.0f * h, w, 5.0f * h, r, r, false, false, true, false); drawsIcon = true; inset = noTextInset ? 0 : 25; break;
-        case 5: shape.addRoundedRectangle (0.0f, -4.0f * h, w, 5.0f * h, r, r, false, false, false, true); drawsIcon = true; inset = noTextInset ? 0 : 10; break;
-        case 6: shape.addRectangle (0.0f, 0.0f, w, h); drawsIcon = true; inset = noTextInset ? 0 : 10; break;
+        case 3:
+            shape.addRoundedRectangle (0.0f, 0.0f, w, 4.0f * h, r, r, false, true, false, false);
+            drawsText = false;
+            drawsIcon = true;
+            break;
+        case 4:
+            shape.addRoundedRectangle (0.0f, -4.0f * h, w, 5.0f * h, r, r, false, false, true, false);
+            drawsIcon = true;
+            inset = noTextInset ? 0 : 25;
+            break;
+        case 5:
+            shape.addRoundedRectangle (0.0f, -4.0f * h, w, 5.0f * h, r, r, false, false, false, true);
+            drawsIcon = true;
+            inset = noTextInset ? 0 : 10;
+            break;
+        case 6:
+            shape.addRectangle (0.0f, 0.0f, w, h);
+            drawsIcon = true;
+            inset = noTextInset ? 0 : 10;
+            break;
         default: break;
     }
 

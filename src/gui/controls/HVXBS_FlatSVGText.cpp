@@ -32,7 +32,7 @@ void HVXBS_FlatSVGText::paint (juce::Graphics& g, bool mouseOver, bool buttonDow
     const juce::Justification flags (alignment);
 
     auto x0 = flags.testFlags (juce::Justification::horizontallyCentred) ? free * 0.5f
-            : (flags.testFlags (juce::Justification::right) ? free : 0.0f);
+                                                                         : (flags.testFlags (juce::Justification::right) ? free : 0.0f);
     x0 += (float) offsetX;
 
     g.setFont (textFont);

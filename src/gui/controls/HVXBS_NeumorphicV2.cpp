@@ -10,7 +10,6 @@
 HVXBS_NeumorphicV2::HVXBS_NeumorphicV2 (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
-
     const auto right = (float) (juce::jmax (owner->getWidth() - 2, 0) + 1);
     const auto bottom = (float) (juce::jmax (owner->getHeight() - 2, 0) + 1);
     bodyGradient = { HVXPalette::grey7, 1.0f, 1.0f, HVXPalette::grey8, 1.0f, bottom, false };

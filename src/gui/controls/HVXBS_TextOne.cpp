@@ -53,7 +53,6 @@ void HVXBS_TextOne::paint (juce::Graphics& g, bool mouseOver, bool buttonDown)
         return;
     }
 
-    g.drawText (text, juce::Rectangle<int> (textInsets.x, textInsets.y, juce::jmax (width - 2 * textInsets.x, 0),
-                                            juce::jmax (height - 2 * textInsets.y, 0)),
+    g.drawText (text, juce::Rectangle<int> (textInsets.x, textInsets.y, juce::jmax (width - 2 * textInsets.x, 0), juce::jmax (height - 2 * textInsets.y, 0)),
                 justification, true);
 }

@@ -12,7 +12,6 @@ public:
     void paint (juce::Graphics& g, bool mouseOver, bool buttonDown) override;
     void setText (const juce::String& text, int value) override;
 
-
     juce::AttributedString labelledText;
     juce::String labelText;
     juce::Colour labelColour;

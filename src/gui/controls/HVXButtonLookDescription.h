@@ -14,7 +14,7 @@ class HVXButtonStyleBase;
 struct HVXButtonLookDescription
 {
     using Painter = std::unique_ptr<HVXButtonStyleBase> (*) (HVXButton& owner);
-    using FontSource = const juce::Font& (*)();
+    using FontSource = const juce::Font& (*) ();
 
     // The drop shadow a look sits on: none, a neumorphic one in a given style, or one attached and
     // switched off until the look switches it on.

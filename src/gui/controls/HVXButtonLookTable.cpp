@@ -95,6 +95,7 @@ std::unique_ptr<HVXButtonStyleBase> distortionTabRight (HVXButton& owner)
 const std::array<HVXButtonLookDescription, HVXButtonLookTable::numLooks>& looks()
 {
     static const std::array<HVXButtonLookDescription, HVXButtonLookTable::numLooks> table {
+        // clang-format off
         HVXButtonLookDescription { .name = "NeumorphicText", .painter = paintedBy<HVXBS_NeumorphicText>,
                                    .font = HVXFonts::text10, .shadow = Shadow::neumorphic, .shadowStyle = 10 },
         HVXButtonLookDescription { .name = "NeumorphicTextRed", .painter = redPill,
@@ -111,11 +112,15 @@ const std::array<HVXButtonLookDescription, HVXButtonLookTable::numLooks>& looks(
                                    .offColour = grey2, .offHoverColour = grey4, .onColour = yellow1, .onHoverColour = yellow2 },
         HVXButtonLookDescription { .name = "FlatSVGFill", .painter = paintedBy<HVXBS_FlatSVGFill>,
                                    .offColour = grey2, .offHoverColour = grey4, .onColour = purple2, .onHoverColour = purple1 },
+        // clang-format on
         // An idle button shows only its icon: the plate is see-through while off.
+        // clang-format off
         HVXButtonLookDescription { .name = "FlatSVGBackplate", .painter = paintedBy<HVXBS_FlatSVGBackplate>,
                                    .offColour = grey6.withAlpha ((juce::uint8) 0), .offHoverColour = grey9, .onColour = grey6,
                                    .onHoverColour = grey7 },
+        // clang-format on
         // Accent colours; held down it shows the on-and-hovered one.
+        // clang-format off
         HVXButtonLookDescription { .name = "FlatSVGPrimaryColor", .painter = flatIconAccent,
                                    .offColour = purple1, .offHoverColour = purple2, .onColour = grey5, .onHoverColour = grey1 },
         HVXButtonLookDescription { .name = "FlatDualSVG", .painter = flatIconDual,
@@ -136,7 +141,9 @@ const std::array<HVXButtonLookDescription, HVXButtonLookTable::numLooks>& looks(
         HVXButtonLookDescription { .name = "TextOneLabelled", .painter = paintedBy<HVXBS_TextOneLabelled>,
                                    .offColour = grey2, .offHoverColour = grey4, .onColour = purple2, .onHoverColour = purple1,
                                    .font = HVXFonts::text10 },
+        // clang-format on
         // The text look in greys.
+        // clang-format off
         HVXButtonLookDescription { .name = "TextTwo", .painter = paintedBy<HVXBS_TextOne>,
                                    .offColour = grey4, .offHoverColour = grey6, .onColour = grey2, .onHoverColour = grey4,
                                    .font = HVXFonts::text10 },
@@ -157,23 +164,31 @@ const std::array<HVXButtonLookDescription, HVXButtonLookTable::numLooks>& looks(
         HVXButtonLookDescription { .name = "PackBrowserRow", .painter = paintedBy<HVXBS_PackBrowserRow>,
                                    .offColour = grey5, .offHoverColour = grey3, .onColour = blue3, .onHoverColour = purple2,
                                    .font = HVXFonts::text12, .shadow = Shadow::neumorphic, .shadowStyle = 19 },
+        // clang-format on
         HVXButtonLookDescription { .name = "EngineTabs", .painter = paintedBy<HVXBS_EngineTabs>, .font = HVXFonts::text12 },
+        // clang-format off
         HVXButtonLookDescription { .name = "VerticalPill", .painter = paintedBy<HVXBS_VerticalPill>,
                                    .offColour = grey6, .offHoverColour = grey8, .onColour = purple2, .onHoverColour = purple1 },
+        // clang-format on
         HVXButtonLookDescription { .name = "Solvik_MBWidgetTab", .painter = paintedBy<HVXBSSolvik_MBWidgetTab> },
+        // clang-format off
         HVXButtonLookDescription { .name = "Drevin_InstrumentTabButton", .painter = paintedBy<HVXBSDrevin_InstrumentTabButton>,
                                    .offColour = grey4, .offHoverColour = grey2, .onColour = grey2, .onHoverColour = grey4,
                                    .font = HVXFonts::text10 },
+        // clang-format on
         // Its state colours follow its plain or marked style, which the painter switches.
+        // clang-format off
         HVXButtonLookDescription { .name = "Drevin_LeftBarNavButton", .painter = paintedBy<HVXBSDrevin_LeftBarNavButton>,
                                    .font = HVXFonts::text10 },
         HVXButtonLookDescription { .name = "Drevin_InstrumentPowerButton", .painter = paintedBy<HVXBSDrevin_InstrumentPowerButton>,
                                    .offColour = grey5, .offHoverColour = grey5, .onColour = purple2, .onHoverColour = purple1 },
         HVXButtonLookDescription { .name = "Drevin_CurveCursorModeButton", .painter = paintedBy<HVXBSDrevin_CurveCursorModeButton>,
                                    .offColour = grey8, .offHoverColour = purple2, .shadow = Shadow::neumorphic, .shadowStyle = 19 },
+        // clang-format on
         HVXButtonLookDescription { .name = "Drevin_MBWidgetTab", .painter = paintedBy<HVXBSDrevin_MBWidgetTab> },
         HVXButtonLookDescription { .name = "Drevin_DistortionTabLeft", .painter = distortionTabLeft },
         HVXButtonLookDescription { .name = "Drevin_DistortionTabRight", .painter = distortionTabRight },
+        // clang-format off
         HVXButtonLookDescription { .name = "Drevin_TextAndSVGCentered", .painter = paintedBy<HVXBSDrevin_TextAndSVGCentered>,
                                    .font = HVXFonts::text10, .shadow = Shadow::switchedOff },
         HVXButtonLookDescription { .name = "Drevin_OnlineOfflineButton", .painter = paintedBy<HVXBSDrevin_OnlineOfflineButton>,
@@ -186,9 +201,9 @@ const std::array<HVXButtonLookDescription, HVXButtonLookTable::numLooks>& looks(
                                    .font = HVXFonts::text10, .shadow = Shadow::switchedOff },
         HVXButtonLookDescription { .name = "KVCollabTab", .painter = paintedBy<HVXBS_KVCollabTab>,
                                    .font = HVXFonts::mono12, .cornerRadius = 5.0f },
+        // clang-format on
         HVXButtonLookDescription { .name = "KVCollabText", .painter = paintedBy<HVXBS_KVCollabText>, .font = HVXFonts::mono12 },
-        HVXButtonLookDescription { .name = "KVCollabPrimary", .painter = paintedBy<HVXBS_KVCollabPrimary>,
-                                   .font = HVXFonts::mono12, .cornerRadius = 5.0f },
+        HVXButtonLookDescription { .name = "KVCollabPrimary", .painter = paintedBy<HVXBS_KVCollabPrimary>, .font = HVXFonts::mono12, .cornerRadius = 5.0f },
     };
 
     return table;

@@ -183,8 +183,7 @@ void HVXDropdownBase::mouseDown (const juce::MouseEvent& event)
         juce::Component::SafePointer<HVXDropdownBase> self (this);
 
         buildPropertyLockMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (anchor.get()),
-                                               [self, anchor] (int result)
-                                               {
+                                               [self, anchor] (int result) {
                                                    if (self == nullptr)
                                                        return;
 

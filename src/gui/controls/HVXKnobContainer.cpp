@@ -45,8 +45,7 @@ HVXKnobContainer::HVXKnobContainer (HVXProcessorInterface* processorToUse)
     addAndMakeVisible (knob);
     knob.toBack();
 
-    auto setUpLabel = [this] (HVXLabel& label)
-    {
+    auto setUpLabel = [this] (HVXLabel& label) {
         label.setEditable (true, false, false);
         label.setJustificationType (juce::Justification::centred);
         label.setWantsKeyboardFocus (false);
@@ -133,8 +132,7 @@ void HVXKnobContainer::resized()
 
     const auto lookSize = look->getLookSize();
 
-    if (look->sizesContainerToLook() && ! keepSize && (getWidth() != lookSize.getWidth()
-                                                             || getHeight() != lookSize.getHeight()))
+    if (look->sizesContainerToLook() && ! keepSize && (getWidth() != lookSize.getWidth() || getHeight() != lookSize.getHeight()))
     {
         // Re-centred on the old centre; the new bounds lay the container out again.
         const auto centreX = getX() + getWidth() / 2;
@@ -326,7 +324,6 @@ void HVXKnobContainer::selectCustomModulatorInMatrix()
     mouseHandler.selectCustomModulatorInMatrix();
 }
 
-
 //==============================================================================
 void HVXKnobContainer::paint (juce::Graphics& g)
 {
@@ -402,7 +399,8 @@ void HVXKnobContainer::refreshDisplayState()
     const auto value = parameter->getValue();
     const auto modulated = managerModulatedValue (parameterIndex);
     const auto linked = knob.linkedControl != nullptr && knob.linkedControl->registered
-                            ? managerModulatedValue (knob.linkedControl->parameterIndex) : 0.0f;
+                            ? managerModulatedValue (knob.linkedControl->parameterIndex)
+                            : 0.0f;
     const auto listsHeldSomething = ! (state.modulationStarts.empty() && state.modulationEnds.empty()
                                        && state.modulationColours.empty() && state.linkedStarts.empty()
                                        && state.linkedEnds.empty());

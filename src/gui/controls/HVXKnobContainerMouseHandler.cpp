@@ -235,8 +235,7 @@ void HVXKnobContainerMouseHandler::handleMouseDown (const juce::MouseEvent& even
 void HVXKnobContainerMouseHandler::showMenu (const juce::MouseEvent& event)
 {
     juce::Component::SafePointer<HVXKnobContainer> self (&container);
-    HVXParameterContextMenu (container, true).showForEvent (container, event, [self]
-    {
+    HVXParameterContextMenu (container, true).showForEvent (container, event, [self] {
         if (self != nullptr)
             self->repaint();
     });

@@ -63,8 +63,7 @@ void HVXModulationAssignmentDropdown::mouseDown (const juce::MouseEvent&)
 {
     juce::Component::SafePointer<HVXModulationAssignmentDropdown> self (this);
     buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                               [self] (int result)
-                               {
+                               [self] (int result) {
                                    if (self != nullptr)
                                        self->performMenuItem (result);
                                });

@@ -15,8 +15,8 @@ namespace
 using Kind = HVXParameterSpec::ModulationPropertyKind;
 
 constexpr float pi = juce::MathConstants<float>::pi;
-constexpr float ringStart = 7.0f * pi / 6.0f;   // 210 degrees
-constexpr float ringSweep = 5.0f * pi / 3.0f;   // 300 degrees
+constexpr float ringStart = 7.0f * pi / 6.0f; // 210 degrees
+constexpr float ringSweep = 5.0f * pi / 3.0f; // 300 degrees
 constexpr float thicknessPerWidth = 0.3f;
 constexpr float depthThicknessScale = 0.6f;
 constexpr float tickThickness = 1.0f;
@@ -64,7 +64,8 @@ HVXModulationSlider::~HVXModulationSlider()
 juce::Identifier HVXModulationSlider::connectionProperty (int kind) const
 {
     auto* parameters = HVXValueTreeControlBase::processorInterface != nullptr
-                           ? HVXValueTreeControlBase::processorInterface->getParameterManager() : nullptr;
+                           ? HVXValueTreeControlBase::processorInterface->getParameterManager()
+                           : nullptr;
     auto* parameter = parameters != nullptr ? parameters->getParameter (parameterIndex) : nullptr;
     return parameter != nullptr ? parameter->getDefinition().getModulationPropertyName (kind, modulatorIndex) : juce::Identifier();
 }
@@ -158,8 +159,7 @@ void HVXModulationSlider::drawModulationRing (juce::Graphics& g, juce::Rectangle
     juce::Path bandShape;
     band.createStrokedPath (bandShape, track);
     juce::Path tick;
-    tick.addLineSegment ({ centre, { centre.x + area.getWidth() * std::sin (valueAngle),
-                                     centre.y - area.getWidth() * std::cos (valueAngle) } }, tickThickness);
+    tick.addLineSegment ({ centre, { centre.x + area.getWidth() * std::sin (valueAngle), centre.y - area.getWidth() * std::cos (valueAngle) } }, tickThickness);
 
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (bandShape);
@@ -193,7 +193,7 @@ void HVXModulationSlider::paint (juce::Graphics& g)
     const auto biPolar = manager->isModulationBiPolar (parameterIndex, modulatorIndex);
     const auto highlighted = isHighlighted();
     const auto pair = manager->isModulationBypassed (parameterIndex, modulatorIndex) ? bypassedPair
-                                                                                      : (highlighted ? highlightedPair : otherPair);
+                                                                                     : (highlighted ? highlightedPair : otherPair);
     const auto tick = highlighted ? HVXPalette::grey1 : HVXPalette::grey4;
     const auto amount = manager->getModulationAmount (parameterIndex, modulatorIndex);
 
@@ -210,7 +210,8 @@ void HVXModulationSlider::paint (juce::Graphics& g)
     const auto c = t2 / 2.0f + o;
     const auto depthHighlighted = manager->getHighlightState().getDisplayedModulator() == -1;
     const auto depthPair = manager->isModulationBypassed (parameterIndex, modulatorIndex)
-                               ? bypassedPair : (depthHighlighted ? highlightedPair : otherPair);
+                               ? bypassedPair
+                               : (depthHighlighted ? highlightedPair : otherPair);
     drawModulationRing (g, { c, c, w - t2 - 2.0f * o, h - t2 - 2.0f * o },
                         (manager->getDepthModRange (parameterIndex, modulatorIndex) + 1.0f) / 2.0f, innerScale * t2, biPolar,
                         colours[depthPair + 1], colours[depthPair], depthHighlighted ? HVXPalette::grey1 : HVXPalette::grey4);
@@ -300,8 +301,7 @@ void HVXModulationSlider::mouseDown (const juce::MouseEvent& event)
         anchor->setBounds (juce::Rectangle<int> (0, 0).withPosition (event.getPosition()));
 
         buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (anchor.get()),
-                                   [self, anchor] (int result)
-                                   {
+                                   [self, anchor] (int result) {
                                        if (self == nullptr)
                                            return;
 

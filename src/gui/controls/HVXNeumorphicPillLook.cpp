@@ -7,25 +7,31 @@
 HVXNeumorphicPillLook::Scheme HVXNeumorphicPillLook::purple()
 {
     return { .hoverOutline = HVXPalette::purple2,
-             .onBodyFrom = HVXPalette::blue3, .onBodyTo = HVXPalette::purple2,
-             .onOutlineFrom = HVXPalette::purple2, .onOutlineTo = HVXPalette::purple4,
+             .onBodyFrom = HVXPalette::blue3,
+             .onBodyTo = HVXPalette::purple2,
+             .onOutlineFrom = HVXPalette::purple2,
+             .onOutlineTo = HVXPalette::purple4,
              .heldDown = Scheme::HeldDown { HVXPalette::purple2, HVXPalette::blue3, HVXPalette::purple1 } };
 }
 
 HVXNeumorphicPillLook::Scheme HVXNeumorphicPillLook::red()
 {
     return { .hoverOutline = HVXPalette::red1,
-             .onBodyFrom = HVXPalette::red1, .onBodyTo = HVXPalette::orange1,
-             .onOutlineFrom = HVXPalette::orange1, .onOutlineTo = HVXPalette::red1,
+             .onBodyFrom = HVXPalette::red1,
+             .onBodyTo = HVXPalette::orange1,
+             .onOutlineFrom = HVXPalette::orange1,
+             .onOutlineTo = HVXPalette::red1,
              .heldDown = std::nullopt };
 }
 
 HVXNeumorphicPillLook::Scheme HVXNeumorphicPillLook::flatPurple()
 {
+    // clang-format off
     return { .shadedOffBody = false, .hoverOutline = HVXPalette::purple2,
              .onBodyFrom = HVXPalette::blue3, .onBodyTo = HVXPalette::purple2,
              .onOutlineFrom = HVXPalette::purple2, .onOutlineTo = HVXPalette::purple4,
              .heldDown = std::nullopt };
+    // clang-format on
 }
 
 HVXNeumorphicPillLook::HVXNeumorphicPillLook (HVXButton& button, Scheme schemeToUse)

@@ -35,8 +35,8 @@ public:
         juce::Colour innerTop, innerBottom;
         float capDiameter;
         CapFinish capFinish;
-        float capGradientHalfWidth;          // the cap gradient runs from (cx - h, cy) to (cx + h, cy + 2h)
-        float crescentInner, crescentOuter;  // the purple crescent; the grey one runs to the same outer radius
+        float capGradientHalfWidth;         // the cap gradient runs from (cx - h, cy) to (cx + h, cy + 2h)
+        float crescentInner, crescentOuter; // the purple crescent; the grey one runs to the same outer radius
         float greyCrescentInner;
         float sheenDiameter;
         juce::Colour sheenA, sheenB;

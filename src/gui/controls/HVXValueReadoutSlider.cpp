@@ -339,8 +339,7 @@ void HVXValueReadoutSlider::handleMouseDown (const juce::MouseEvent& event)
         return;
 
     juce::Component::SafePointer<HVXValueReadoutSlider> self (this);
-    auto repaintAfterwards = [self]
-    {
+    auto repaintAfterwards = [self] {
         if (self != nullptr)
             self->repaint();
     };
@@ -357,8 +356,7 @@ void HVXValueReadoutSlider::handleMouseDown (const juce::MouseEvent& event)
     addAndMakeVisible (*anchor);
     anchor->setBounds (juce::Rectangle<int> (0, 0).withPosition (event.getEventRelativeTo (this).getPosition()));
     buildPropertyMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (anchor.get()),
-                                       [self, anchor] (int result)
-                                       {
+                                       [self, anchor] (int result) {
                                            if (self == nullptr)
                                                return;
 

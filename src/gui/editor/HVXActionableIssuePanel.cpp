@@ -51,14 +51,12 @@ juce::String versionOf (const HVXIssues::IssueBase& issue)
 HVXActionableIssueView::Panel::IssueNavigator::IssueNavigator (HVXProcessorInterface* processor)
     : HVXComponent (processor)
 {
-    const auto makeArrow = [this, processor] (const char* svg, int size, bool backwards)
-    {
+    const auto makeArrow = [this, processor] (const char* svg, int size, bool backwards) {
         auto arrow = std::make_unique<HVXButton> (processor);
         arrow->setClickingTogglesState (false);
         arrow->setStyle (flatSvgStyle);
         arrow->getStyle().icon.setSvgData (svg, (size_t) size);
-        arrow->onClick = [this, backwards]
-        {
+        arrow->onClick = [this, backwards] {
             if (auto* issues = processorInterface->getActionableIssueManager())
                 issues->stepCurrent (backwards);
         };

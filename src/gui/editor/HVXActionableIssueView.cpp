@@ -141,8 +141,7 @@ void HVXActionableIssueView::resized()
 {
     const juce::Point<int> centre (getWidth() / 2, getHeight() / 2);
 
-    const auto place = [centre] (Panel& panel, int width, int height)
-    {
+    const auto place = [centre] (Panel& panel, int width, int height) {
         panel.setSize (width, height);
         panel.setCentrePosition (centre);
     };

@@ -53,8 +53,7 @@ HVXEffectPanelPresetBar::HVXEffectPanelPresetBar (HVXProcessorInterface* process
     applyBarColours (*randomButton);
     addAndMakeVisible (*randomButton);
 
-    const auto makeArrow = [this, processor] (const char* svg, int svgSize, const char* tooltip, int direction)
-    {
+    const auto makeArrow = [this, processor] (const char* svg, int svgSize, const char* tooltip, int direction) {
         auto arrow = std::make_unique<HVXButton> (processor);
         arrow->setStyle (flatSvgStyle);
         arrow->getStyle().icon.setSvgData (svg, (size_t) svgSize);
@@ -150,8 +149,7 @@ void HVXEffectPanelPresetBar::showSubPresetMenu()
     menu->menu.showMenuAsync (juce::PopupMenu::Options()
                                   .withMinimumWidth (presetLabel->getWidth())
                                   .withTargetComponent (presetLabel.get()),
-                              [self, menu] (int chosenId)
-                              {
+                              [self, menu] (int chosenId) {
                                   if (self != nullptr)
                                       self->onSubPresetMenuClosed (*menu, chosenId);
                               });

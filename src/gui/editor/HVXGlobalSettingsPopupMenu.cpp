@@ -204,8 +204,7 @@ void HVXGlobalSettingsPopupMenu::toggleFlag (const juce::Identifier& key)
 
 juce::PopupMenu::Item HVXGlobalSettingsPopupMenu::_createLogCrashReportsItem()
 {
-    auto action = [this]
-    {
+    auto action = [this] {
         toggleFlag (GlobalSettingsKeys::crashLog);
 
         if (auto* logger = processorInterface->getLogger())
@@ -229,14 +228,12 @@ juce::PopupMenu HVXGlobalSettingsPopupMenu::_createLogSettingsSubMenu()
 
     for (int level = 0; level < numLogLevels; ++level)
     {
-        auto action = [this, level]
-        {
+        auto action = [this, level] {
             if (auto* logger = processorInterface->getLogger())
                 logger->setLogLevel (level);
         };
 
-        auto tick = [this, level]
-        {
+        auto tick = [this, level] {
             auto* logger = processorInterface->getLogger();
             return logger != nullptr && logger->getLogLevel() == level;
         };
@@ -251,16 +248,14 @@ juce::PopupMenu::Item HVXGlobalSettingsPopupMenu::_createResizeUiItem (int index
 {
     const auto factor = windowScaleFactors[(size_t) index];
 
-    auto action = [this, factor]
-    {
+    auto action = [this, factor] {
         if (auto* settings = processorInterface->getGlobalInfo())
             settings->setProperty (GlobalSettingsKeys::editorScaleFactor, factor);
 
         post (processorInterface, MessageNames::editorScaleFactorChanged);
     };
 
-    auto tick = [this, factor]
-    {
+    auto tick = [this, factor] {
         auto* settings = processorInterface->getGlobalInfo();
         const auto stored = settings != nullptr ? (double) settings->getProperty (GlobalSettingsKeys::editorScaleFactor, {}) : 0.0;
         return std::abs (stored - factor) <= windowScaleTolerance;
@@ -273,14 +268,12 @@ juce::PopupMenu::Item HVXGlobalSettingsPopupMenu::_createFrameRateItem (int inde
 {
     // The settings turn the index into the frame interval as soon as it is stored, so every view
     // of this instance takes the new pace at its next frame.
-    auto action = [this, index]
-    {
+    auto action = [this, index] {
         if (auto* settings = processorInterface->getGlobalInfo())
             settings->setProperty (GlobalSettingsKeys::frameRateIndex, index);
     };
 
-    auto tick = [this, index]
-    {
+    auto tick = [this, index] {
         auto* settings = processorInterface->getGlobalInfo();
         return settings != nullptr && (int) settings->getProperty (GlobalSettingsKeys::frameRateIndex, {}) == index;
     };
@@ -290,8 +283,7 @@ juce::PopupMenu::Item HVXGlobalSettingsPopupMenu::_createFrameRateItem (int inde
 
 void HVXGlobalSettingsPopupMenu::addEnableOpenGLItem()
 {
-    auto action = [this]
-    {
+    auto action = [this] {
         toggleFlag (GlobalSettingsKeys::enableOpenGl);
         post (processorInterface, MessageNames::enableOpenGLChanged);
     };
@@ -320,15 +312,13 @@ juce::File HVXGlobalSettingsPopupMenu::findTestSampleStartFolder (const juce::Fi
 
 void HVXGlobalSettingsPopupMenu::addDevStandaloneTestSampleItem()
 {
-    auto action = [this]
-    {
+    auto action = [this] {
         const auto start = findTestSampleStartFolder (juce::File::getSpecialLocation (juce::File::currentExecutableFile));
         testSampleChooser = std::make_unique<juce::FileChooser> ("Test Sample choice", start, "*.wav", true);
 
         auto* processor = processorInterface;
         testSampleChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                                        [processor] (const juce::FileChooser& chooser)
-                                        {
+                                        [processor] (const juce::FileChooser& chooser) {
                                             const auto chosen = chooser.getResult();
 
                                             if (chosen != juce::File())
@@ -338,8 +328,7 @@ void HVXGlobalSettingsPopupMenu::addDevStandaloneTestSampleItem()
                                         });
     };
 
-    auto tick = [this]
-    {
+    auto tick = [this] {
         auto* settings = processorInterface->getGlobalInfo();
         const auto path = settings != nullptr
                               ? settings->getProperty (GlobalSettingsKeys::standaloneTestSamplePathId, {}).toString()
@@ -360,10 +349,8 @@ void HVXGlobalSettingsPopupMenu::addDevResaveAllSubPresetsItem (const juce::Stri
 {
     auto* processor = processorInterface;
 
-    auto action = [processor, kind, nodeId]
-    {
-        auto resave = [processor, kind, nodeId]
-        { HVXSubPresetResaver::resaveAll (processor, kind, nodeId, HVXSubPresetResaver::getDesktopOutputFolder (kind)); };
+    auto action = [processor, kind, nodeId] {
+        auto resave = [processor, kind, nodeId] { HVXSubPresetResaver::resaveAll (processor, kind, nodeId, HVXSubPresetResaver::getDesktopOutputFolder (kind)); };
 
         if (auto* issues = processor->getActionableIssueManager())
             issues->addIssue (std::make_shared<HVXIssues::YesNo> (processor, "Resave all subpresets",

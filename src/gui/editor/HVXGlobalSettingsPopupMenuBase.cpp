@@ -54,8 +54,7 @@ void HVXGlobalSettingsPopupMenuBase::addDevFeatureItem (const juce::Identifier& 
 
     auto* processor = processorInterface;
 
-    auto action = [processor, key, messageName]
-    {
+    auto action = [processor, key, messageName] {
         auto* globalInfo = processor->getGlobalInfo();
         const bool newValue = ! globalInfo->isDevFeatureEnabled (key);
         globalInfo->setDevFeatureEnabled (key, newValue);

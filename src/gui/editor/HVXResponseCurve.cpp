@@ -67,9 +67,9 @@ HVXResponseCurve::Density HVXResponseCurve::densityForEngine (HVXFilterEngine en
 {
     switch (engine)
     {
-        case HVXFilterEngine::Comb:   return { 4.0f, 8.0f };
+        case HVXFilterEngine::Comb: return { 4.0f, 8.0f };
         case HVXFilterEngine::Phaser: return { 2.0f, 4.0f };
-        default:                      return { 1.0f, 4.0f };
+        default: return { 1.0f, 4.0f };
     }
 }
 
@@ -179,8 +179,7 @@ void HVXResponseCurve::rebuildCurvePoints (HVXFilterEngine engine, int width)
 
             // The position after the step: the first point sits at 1 / d0 with 6 Hz.
             curvePoints.emplace_back (x, frequency);
-        }
-        while (x <= w);
+        } while (x <= w);
     }
 
     leftMagnitudes.resize (curvePoints.size(), 0.0f);

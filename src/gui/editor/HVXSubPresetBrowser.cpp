@@ -57,9 +57,11 @@ HVXSubPresetBrowser::Menu HVXSubPresetBrowser::buildMenu (const juce::File& kind
         for (const auto& file : hvx::listSubPresetFiles (folder))
         {
             addItem (submenu, result, file, labelText);
+            // clang-format off
             holdsTick = holdsTick || (labelText.isNotEmpty()
                                       && hvx::toTitleCase (file.getFileNameWithoutExtension(), true, true).toUpperCase()
                                              == labelText.toUpperCase());
+            // clang-format on
         }
 
         result.menu.addSubMenu (hvx::toTitleCase (folder.getFileNameWithoutExtension(), true, true), submenu, true,
@@ -114,7 +116,7 @@ juce::String HVXSubPresetBrowser::step (HVXProcessorInterface* processor, const 
 }
 
 void HVXSubPresetBrowser::loadFile (HVXProcessorInterface* processor, const juce::String& kind, int nodeId,
-                                   const juce::String& path)
+                                    const juce::String& path)
 {
     if (path.isEmpty())
         return;

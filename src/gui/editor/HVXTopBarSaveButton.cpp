@@ -19,11 +19,9 @@ HVXTopBarSaveButton::HVXTopBarSaveButton (HVXProcessorInterface* processor)
     setTooltip (HVXHelpTexts::savePreset);
     getStyle().icon.setSvgData (HVXAssets::saveIcon_svg, HVXAssets::saveIcon_svgSize);
 
-    launchChooser = [this] (const juce::File& startFolder, std::function<void (const juce::File&)> onChosen)
-    { launchNativeChooser (startFolder, std::move (onChosen)); };
+    launchChooser = [this] (const juce::File& startFolder, std::function<void (const juce::File&)> onChosen) { launchNativeChooser (startFolder, std::move (onChosen)); };
 
-    askToReplace = [this] (const juce::File& existing, std::function<void (bool)> onAnswer)
-    { showReplaceQuestion (existing, std::move (onAnswer)); };
+    askToReplace = [this] (const juce::File& existing, std::function<void (bool)> onAnswer) { showReplaceQuestion (existing, std::move (onAnswer)); };
 }
 
 HVXTopBarSaveButton::~HVXTopBarSaveButton() = default;
@@ -41,23 +39,21 @@ void HVXTopBarSaveButton::mouseDown (const juce::MouseEvent& event)
     const auto userFolder = hvx::getUserSubPresetFolder (subPresetKind);
     juce::WeakReference<HVXTopBarSaveButton> self (this);
 
-    launchChooser (userFolder, [self] (const juce::File& chosen)
-                   {
-                       if (self == nullptr || chosen == juce::File())
-                           return;
+    launchChooser (userFolder, [self] (const juce::File& chosen) {
+        if (self == nullptr || chosen == juce::File())
+            return;
 
-                       if (! HVXSubPresetSaveFlow::replacesAnotherFile (chosen))
-                       {
-                           self->saveAs (chosen);
-                           return;
-                       }
+        if (! HVXSubPresetSaveFlow::replacesAnotherFile (chosen))
+        {
+            self->saveAs (chosen);
+            return;
+        }
 
-                       self->askToReplace (hvx::withSubPresetExtension (chosen), [self, chosen] (bool replace)
-                                           {
-                                               if (self != nullptr && replace)
-                                                   self->saveAs (chosen);
-                                           });
-                   });
+        self->askToReplace (hvx::withSubPresetExtension (chosen), [self, chosen] (bool replace) {
+            if (self != nullptr && replace)
+                self->saveAs (chosen);
+        });
+    });
 }
 
 void HVXTopBarSaveButton::saveAs (const juce::File& chosen)
@@ -78,8 +74,7 @@ void HVXTopBarSaveButton::showReplaceQuestion (const juce::File& existing, std::
                              .withAssociatedComponent (this);
 
     constexpr int overwriteButtonResult = 1;
-    juce::AlertWindow::showAsync (options, [onAnswer = std::move (onAnswer)] (int result)
-                                  { onAnswer (result == overwriteButtonResult); });
+    juce::AlertWindow::showAsync (options, [onAnswer = std::move (onAnswer)] (int result) { onAnswer (result == overwriteButtonResult); });
 }
 
 void HVXTopBarSaveButton::launchNativeChooser (const juce::File& startFolder, std::function<void (const juce::File&)> onChosen)
@@ -87,6 +82,5 @@ void HVXTopBarSaveButton::launchNativeChooser (const juce::File& startFolder, st
     chooser = std::make_unique<juce::FileChooser> ("Save preset", startFolder, "*.xml", true);
     chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                               | juce::FileBrowserComponent::warnAboutOverwriting,
-                          [onChosen = std::move (onChosen)] (const juce::FileChooser& finished)
-                          { onChosen (finished.getResult()); });
+                          [onChosen = std::move (onChosen)] (const juce::FileChooser& finished) { onChosen (finished.getResult()); });
 }

@@ -142,10 +142,8 @@ void HVXVarnelFilterResponse::paint (juce::Graphics& g)
 
 void HVXVarnelFilterResponse::paintSpectra (juce::Graphics& g)
 {
-    const auto paintOne = [&g] (HVXFrequencyAnalyzer& analyzer, bool stroke)
-    {
-        analyzer.readSpectrumPath ([&] (const juce::Path& spectrum, float top, float height)
-        {
+    const auto paintOne = [&g] (HVXFrequencyAnalyzer& analyzer, bool stroke) {
+        analyzer.readSpectrumPath ([&] (const juce::Path& spectrum, float top, float height) {
             if (stroke)
             {
                 g.setColour (HVXPalette::grey5);
@@ -262,7 +260,7 @@ void HVXVarnelFilterResponse::updateCrossoverLine()
     // from what the blocks published.
     const bool fromControls = curve.isDrawnFromControls();
     crossoverVisible = node != nullptr
-                    && (fromControls ? curve.getDrawnControls().lowBandActive : node->crossoverActive.load (std::memory_order_acquire));
+                       && (fromControls ? curve.getDrawnControls().lowBandActive : node->crossoverActive.load (std::memory_order_acquire));
 
     if (crossoverVisible)
     {
@@ -296,8 +294,7 @@ void HVXVarnelFilterResponse::resetCrossoverToDefault()
 void HVXVarnelFilterResponse::reportToAnalyzers (bool showing)
 {
     const auto report = [this, showing] (std::shared_ptr<HVXFrequencyAnalyzer> analyzer,
-                                         std::weak_ptr<HVXFrequencyAnalyzer>& reported)
-    {
+                                         std::weak_ptr<HVXFrequencyAnalyzer>& reported) {
         const auto previous = reported.lock();
 
         if (previous != nullptr && previous != analyzer)

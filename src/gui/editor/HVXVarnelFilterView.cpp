@@ -314,9 +314,9 @@ bool HVXVarnelFilterView::usesMorph (std::optional<HVXFilterMode> filterType) no
     // fixed ends of it, and the first four Comb types have no morph.
     using HVXFilterModes::isBetween;
     return filterType.has_value()
-        && (isBetween (*filterType, HVXFilterModes::firstMorphing, HVXFilterMode::Howl)
-            || isBetween (*filterType, HVXFilterModes::firstFormant, HVXFilterMode::DualBandPass)
-            || isBetween (*filterType, HVXFilterMode::CombShift, HVXFilterModes::lastMode));
+           && (isBetween (*filterType, HVXFilterModes::firstMorphing, HVXFilterMode::Howl)
+               || isBetween (*filterType, HVXFilterModes::firstFormant, HVXFilterMode::DualBandPass)
+               || isBetween (*filterType, HVXFilterMode::CombShift, HVXFilterModes::lastMode));
 }
 
 int HVXVarnelFilterView::morphMappingFor (std::optional<HVXFilterMode> filterType) noexcept

@@ -78,8 +78,7 @@ void fillConicGradient (juce::Graphics& g, const juce::ColourGradient& gradient,
                 auto t = (std::atan2 (dy, dx) + juce::MathConstants<float>::pi) * turn + angleOffset * conicTurnsPerOffset;
                 t = juce::jlimit (0.0f, conicLastPosition, t - std::floor (t));
 
-                *reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, row))
-                    = table[juce::roundToInt (t * (float) (entries - 1))];
+                *reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (column, row)) = table[juce::roundToInt (t * (float) (entries - 1))];
             }
         }
     }

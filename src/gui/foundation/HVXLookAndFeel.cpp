@@ -231,9 +231,7 @@ void HVXLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle
             const auto scale = juce::jmin (1.0f, (float) iconArea.getWidth() / bounds.getWidth(),
                                            (float) iconArea.getHeight() / bounds.getHeight());
             const auto centre = iconArea.toFloat().getCentre();
-            icon->draw (g, 1.0f, juce::AffineTransform::translation (-bounds.getCentreX(), -bounds.getCentreY())
-                                     .scaled (scale)
-                                     .translated (centre.x, centre.y));
+            icon->draw (g, 1.0f, juce::AffineTransform::translation (-bounds.getCentreX(), -bounds.getCentreY()).scaled (scale).translated (centre.x, centre.y));
         }
         else
         {

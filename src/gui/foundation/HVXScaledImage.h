@@ -16,9 +16,9 @@ public:
     // image invalid, and drawing it draws nothing.
     void update();
 
-    juce::Image image;            // the rescaled picture
-    juce::Rectangle<float> area;  // where the owner draws it
-    float scale = 1.0f;           // device pixels per logical pixel
-    const void* data = nullptr;   // the embedded image bytes (not owned)
-    int size = 0;                 // their count
+    juce::Image image;           // the rescaled picture
+    juce::Rectangle<float> area; // where the owner draws it
+    float scale = 1.0f;          // device pixels per logical pixel
+    const void* data = nullptr;  // the embedded image bytes (not owned)
+    int size = 0;                // their count
 };

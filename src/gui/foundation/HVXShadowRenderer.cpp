@@ -135,8 +135,10 @@ void HVXShadowRenderer::rebuildCache (juce::Rectangle<int> area, juce::Path& sha
 void HVXShadowRenderer::drawLayer (juce::Graphics& target, const HVXShadowLayer& l, const juce::Path& shape)
 {
     const auto grow = l.radius + 1;
+    // clang-format off
     const auto area = shape.getBounds().getSmallestIntegerContainer().translated (l.offsetX, l.offsetY).expanded (grow)
                           .getIntersection (target.getClipBounds().expanded (grow));
+    // clang-format on
 
     if (area.getWidth() < smallestLayerArea || area.getHeight() < smallestLayerArea)
         return;

@@ -18,7 +18,7 @@ std::uint32_t readBigEndian32 (const std::uint8_t* bytes)
 constexpr std::uint32_t tag (const char (&name)[5])
 {
     return (std::uint32_t) (std::uint8_t) name[0] << 24 | (std::uint32_t) (std::uint8_t) name[1] << 16
-         | (std::uint32_t) (std::uint8_t) name[2] << 8 | (std::uint32_t) (std::uint8_t) name[3];
+           | (std::uint32_t) (std::uint8_t) name[2] << 8 | (std::uint32_t) (std::uint8_t) name[3];
 }
 
 // Whether the bytes are a TrueType or OpenType font whose table directory lies inside them and

@@ -142,12 +142,15 @@ const juce::String softClipLimiter = fromUtf8 (
     "\n"
     "Enable a soft clipping \"glue\" limiter that prevents output levels above 0 dB:\n"
     "\n"
-    "\xe2\x80\xa2" " Off: The limiter is disabled.\n"
+    "\xe2\x80\xa2"
+    " Off: The limiter is disabled.\n"
     "\n"
-    "\xe2\x80\xa2" " Purple: Gentle limiting and saturation. This style is useful \n"
+    "\xe2\x80\xa2"
+    " Purple: Gentle limiting and saturation. This style is useful \n"
     "   for preventing overs while maintaining a smoother sound.\n"
     "\n"
-    "\xe2\x80\xa2" " Orange: Punchy soft clipping. This style is great for more \n"
+    "\xe2\x80\xa2"
+    " Orange: Punchy soft clipping. This style is great for more \n"
     "   aggressive sounds.");
 
 const juce::String tooltipMode = fromUtf8 (
@@ -165,7 +168,8 @@ const juce::String randomPreset = fromUtf8 (
     "\n"
     "Randomly select a preset from the entire preset library.\n"
     "\n"
-    "\xee\x84\xb1" " Be sure to save your current preset before randomizing.");
+    "\xee\x84\xb1"
+    " Be sure to save your current preset before randomizing.");
 
 const juce::String modulationSlider = fromUtf8 (
     "Modulation Slider\n"

@@ -26,9 +26,14 @@ constexpr std::array<Group, HVXFilterTypeMenu::numGroups> groups { {
 // notch in Basic; the notch and dual band-pass formant types; the comb variants with a shift, a low-pass, a
 // high-pass and a band-pass voicing; and the negative-polarity phasers.
 constexpr std::array<HVXFilterMode, 9> modesAfterSeparator {
-    HVXFilterMode::HighPass6, HVXFilterMode::BandPass12, HVXFilterMode::Notch1,
+    HVXFilterMode::HighPass6,
+    HVXFilterMode::BandPass12,
+    HVXFilterMode::Notch1,
     HVXFilterMode::VariNotch,
-    HVXFilterMode::CombShift, HVXFilterMode::LowPassComb, HVXFilterMode::HighPassComb, HVXFilterMode::BandPassComb,
+    HVXFilterMode::CombShift,
+    HVXFilterMode::LowPassComb,
+    HVXFilterMode::HighPassComb,
+    HVXFilterMode::BandPassComb,
     HVXFilterMode::Phaser2Minus,
 };
 } // namespace

@@ -19,7 +19,7 @@ public:
     struct Group
     {
         const char* name;
-        HVXFilterMode firstMode;  // the group's first item
+        HVXFilterMode firstMode; // the group's first item
         int numModes;
     };
 

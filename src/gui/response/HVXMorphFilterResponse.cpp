@@ -168,7 +168,7 @@ Complex evaluateChannel (ChannelSections& h, int mode, float m, float q) noexcep
         case Mode::Morph24Simple:
         case Mode::Morph24:
             return fourStageMorph (h (0), h (1), h (2), h (3), m, false)
-                 * fourStageMorph (h (4), h (5), h (6), h (7), m, false);
+                   * fourStageMorph (h (4), h (5), h (6), h (7), m, false);
 
         case Mode::CrestSimple:
         case Mode::Crest:

@@ -52,11 +52,11 @@ Complex stageResponse (const HVXMonoTPTFilter& stage, float frequency, BilinearP
 
     switch (c.outputType)
     {
-        case HVXMonoTPTFilter::LowPass:   return bandPass * e;
-        case HVXMonoTPTFilter::BandPass:  return bandPass;
-        case HVXMonoTPTFilter::HighPass:  return Complex (1.0f) - c.k * bandPass - bandPass * e;
-        case HVXMonoTPTFilter::Notch:     return Complex (1.0f) - c.k * bandPass;
-        default:                          return Complex (1.0f) - 2.0f * c.k * bandPass;
+        case HVXMonoTPTFilter::LowPass: return bandPass * e;
+        case HVXMonoTPTFilter::BandPass: return bandPass;
+        case HVXMonoTPTFilter::HighPass: return Complex (1.0f) - c.k * bandPass - bandPass * e;
+        case HVXMonoTPTFilter::Notch: return Complex (1.0f) - c.k * bandPass;
+        default: return Complex (1.0f) - 2.0f * c.k * bandPass;
     }
 }
 } // namespace
@@ -83,7 +83,7 @@ void HVXPhaserFilterResponse::getComplexResponse (const HVXPhaserFilter& phaser,
 }
 
 HVXPhaserFilterResponse::Complex HVXPhaserFilterResponse::applyFeedbackAndMix (const HVXPhaserFilter& phaser,
-                                                                              float frequency, Complex cascade) noexcept
+                                                                               float frequency, Complex cascade) noexcept
 {
     const float w = frequency / phaser.sampleRate * twoPi;
     const Complex delay { std::cos (w), -std::sin (w) };

@@ -99,7 +99,7 @@ float HVXVarnelFilterResponse_XOverHandle::normalisedValueForPosition (const HVX
 }
 
 juce::Point<int> HVXVarnelFilterResponse_XOverHandle::centreForPosition (float position, int ownerWidth,
-                                                                       int ownerHeight) noexcept
+                                                                         int ownerHeight) noexcept
 {
     return { (int) std::floor (position * (float) ownerWidth + 0.5f), (int) std::floor ((float) ownerHeight * 0.5f + 0.5f) };
 }

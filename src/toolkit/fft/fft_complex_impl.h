@@ -138,8 +138,7 @@ void stagePlain (int n, T* a)
     T* const q2 = a + 4 * quarter;
     T* const q3 = a + 6 * quarter;
 
-    auto single = [=] (int c, Cx<T> w, Cx<T> w3)
-    {
+    auto single = [=] (int c, Cx<T> w, Cx<T> w3) {
         RunTwiddles<T> t, t3;
         t.re[0] = w.re;
         t.im[0] = w.im;
@@ -242,8 +241,7 @@ void stageRotated (int n, T* a)
     T* const q2 = a + 4 * quarter;
     T* const q3 = a + 6 * quarter;
 
-    auto single = [=] (int c, Cx<T> p, Cx<T> pq, Cx<T> p3, Cx<T> p3q)
-    {
+    auto single = [=] (int c, Cx<T> p, Cx<T> pq, Cx<T> p3, Cx<T> p3q) {
         RunTwiddles<T> t, tq, t3, t3q;
         t.re[0] = p.re;
         t.im[0] = p.im;
@@ -356,8 +354,7 @@ void leaf (int n, bool plain, T* a)
     // or 8-point (n = 256) kernels finish.
     const int sub = n / 4;
     const int k = sub / 4;
-    auto kernel = [n] (bool kernelPlain, T* x)
-    {
+    auto kernel = [n] (bool kernelPlain, T* x) {
         if (n == 512)
             kernelPlain ? kernel16 (x) : kernel16Rotated (x);
         else

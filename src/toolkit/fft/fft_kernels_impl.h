@@ -31,33 +31,44 @@ struct Cx
     T re, im;
 };
 
-template <typename T> inline Cx<T> operator+ (Cx<T> x, Cx<T> y) { return { x.re + y.re, x.im + y.im }; }
-template <typename T> inline Cx<T> operator- (Cx<T> x, Cx<T> y) { return { x.re - y.re, x.im - y.im }; }
+template <typename T>
+inline Cx<T> operator+ (Cx<T> x, Cx<T> y) { return { x.re + y.re, x.im + y.im }; }
+template <typename T>
+inline Cx<T> operator- (Cx<T> x, Cx<T> y) { return { x.re - y.re, x.im - y.im }; }
 
 // x * (c + i s)
-template <typename T> inline Cx<T> rotate (Cx<T> x, T c, T s) { return { x.re * c - x.im * s, x.re * s + x.im * c }; }
-template <typename T> inline Cx<T> mulI (Cx<T> x) { return { -x.im, x.re }; }
-template <typename T> inline Cx<T> plusI (Cx<T> x, Cx<T> y) { return { x.re - y.im, x.im + y.re }; }  // x + i y
-template <typename T> inline Cx<T> minusI (Cx<T> x, Cx<T> y) { return { x.re + y.im, x.im - y.re }; } // x - i y
+template <typename T>
+inline Cx<T> rotate (Cx<T> x, T c, T s) { return { x.re * c - x.im * s, x.re * s + x.im * c }; }
+template <typename T>
+inline Cx<T> mulI (Cx<T> x) { return { -x.im, x.re }; }
+template <typename T>
+inline Cx<T> plusI (Cx<T> x, Cx<T> y) { return { x.re - y.im, x.im + y.re }; } // x + i y
+template <typename T>
+inline Cx<T> minusI (Cx<T> x, Cx<T> y) { return { x.re + y.im, x.im - y.re }; } // x - i y
 
 // x * e^(i pi/4) and x * e^(3i pi/4), as sums and differences scaled by sqrt(1/2).
-template <typename T> inline Cx<T> rotate1of8 (Cx<T> x)
+template <typename T>
+inline Cx<T> rotate1of8 (Cx<T> x)
 {
     return { (x.re - x.im) * Constants<T>::sqrtHalf, (x.re + x.im) * Constants<T>::sqrtHalf };
 }
-template <typename T> inline Cx<T> rotate3of8 (Cx<T> x)
+template <typename T>
+inline Cx<T> rotate3of8 (Cx<T> x)
 {
     return { (-x.re - x.im) * Constants<T>::sqrtHalf, (x.re - x.im) * Constants<T>::sqrtHalf };
 }
 
-template <typename T> inline Cx<T> load (const T* a, int c) { return { a[2 * c], a[2 * c + 1] }; }
-template <typename T> inline void store (T* a, int c, Cx<T> x)
+template <typename T>
+inline Cx<T> load (const T* a, int c) { return { a[2 * c], a[2 * c + 1] }; }
+template <typename T>
+inline void store (T* a, int c, Cx<T> x)
 {
     a[2 * c] = x.re;
     a[2 * c + 1] = x.im;
 }
 
-template <typename T> inline void swapValues (T* a, int p, int q)
+template <typename T>
+inline void swapValues (T* a, int p, int q)
 {
     std::swap (a[2 * p], a[2 * q]);
     std::swap (a[2 * p + 1], a[2 * q + 1]);
@@ -178,10 +189,22 @@ void kernel16 (T* a)
         const auto bp = plusI (b, d), bm = minusI (b, d);
         switch (j)
         {
-            case 0: x[8] = bp; x[12] = bm; break;
-            case 1: x[9] = rotate (bp, K::cos8, K::sin8); x[13] = rotate (bm, K::sin8, K::cos8); break;
-            case 2: x[10] = rotate1of8 (bp); x[14] = rotate3of8 (bm); break;
-            default: x[11] = rotate (bp, K::sin8, K::cos8); x[15] = rotate (bm, -K::cos8, -K::sin8); break;
+            case 0:
+                x[8] = bp;
+                x[12] = bm;
+                break;
+            case 1:
+                x[9] = rotate (bp, K::cos8, K::sin8);
+                x[13] = rotate (bm, K::sin8, K::cos8);
+                break;
+            case 2:
+                x[10] = rotate1of8 (bp);
+                x[14] = rotate3of8 (bm);
+                break;
+            default:
+                x[11] = rotate (bp, K::sin8, K::cos8);
+                x[15] = rotate (bm, -K::cos8, -K::sin8);
+                break;
         }
     }
 
@@ -218,21 +241,21 @@ void kernel16Rotated (T* a)
                 pvp = rotate3of8 (vp);
                 break;
             case 1:
-                pu = rotate (u, K::cos16, K::sin16);      // pi/16
-                pup = rotate (up, K::sin316, K::cos316);  // 5pi/16
-                pv = rotate (v, K::cos316, K::sin316);    // 3pi/16
-                pvp = rotate (vp, -K::cos16, K::sin16);   // 15pi/16
+                pu = rotate (u, K::cos16, K::sin16);     // pi/16
+                pup = rotate (up, K::sin316, K::cos316); // 5pi/16
+                pv = rotate (v, K::cos316, K::sin316);   // 3pi/16
+                pvp = rotate (vp, -K::cos16, K::sin16);  // 15pi/16
                 break;
             case 2:
-                pu = rotate (u, K::cos8, K::sin8);        // pi/8
-                pup = rotate (up, K::sin8, K::cos8);      // 3pi/8
-                pv = rotate (v, K::sin8, K::cos8);        // 3pi/8
-                pvp = rotate (vp, -K::cos8, -K::sin8);    // 9pi/8
+                pu = rotate (u, K::cos8, K::sin8);     // pi/8
+                pup = rotate (up, K::sin8, K::cos8);   // 3pi/8
+                pv = rotate (v, K::sin8, K::cos8);     // 3pi/8
+                pvp = rotate (vp, -K::cos8, -K::sin8); // 9pi/8
                 break;
             default:
-                pu = rotate (u, K::cos316, K::sin316);    // 3pi/16
-                pup = rotate (up, K::sin16, K::cos16);    // 7pi/16
-                pv = rotate (v, -K::sin16, K::cos16);     // 9pi/16
+                pu = rotate (u, K::cos316, K::sin316);     // 3pi/16
+                pup = rotate (up, K::sin16, K::cos16);     // 7pi/16
+                pv = rotate (v, -K::sin16, K::cos16);      // 9pi/16
                 pvp = rotate (vp, -K::sin316, -K::cos316); // 21pi/16
                 break;
         }
@@ -347,8 +370,7 @@ void bitrevComplex (int n, T* a)
     const int highStride = count / 4; // weight of the two high bits
     static constexpr int rev2[4] = { 0, 2, 1, 3 };
 
-    auto exchange = [a] (int p, int q)
-    {
+    auto exchange = [a] (int p, int q) {
         auto x = load (a, p), y = load (a, q);
         if constexpr (conjugate)
         {

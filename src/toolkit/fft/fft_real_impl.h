@@ -16,15 +16,14 @@ inline constexpr int cosineRunLength = 64;
 template <typename T, bool backward>
 void realSplit (int n, T* a)
 {
-    const int half = n / 2; // complex values
+    const int half = n / 2;                           // complex values
     const T e = T (2) * T (Constants<T>::halfPi / n); // pi/n
     const T sinE = std::sin (e), cosE = std::cos (e);
     const T cosDelta = T (1) - T (2) * sinE * sinE;
     const T sinDelta = T (2) * sinE * cosE;
     const T s = T (2) * sinDelta;
 
-    auto update = [a, half] (int k, Cx<T> w)
-    {
+    auto update = [a, half] (int k, Cx<T> w) {
         const auto zk = load (a, k), zm = load (a, half - k);
         const Cx<T> d { zk.re - zm.re, zk.im + zm.im }; // Z_k - conj(Z_(N-k))
         const Cx<T> y = backward ? Cx<T> { w.re * d.re + w.im * d.im, w.re * d.im - w.im * d.re }
@@ -34,8 +33,7 @@ void realSplit (int n, T* a)
     };
 
     // u_(k-1) = u_(k+1) - i s u_k, written on w = u + 1/2.
-    auto step = [s] (Cx<T>& older, Cx<T> latest)
-    {
+    auto step = [s] (Cx<T>& older, Cx<T> latest) {
         older.re += s * latest.im;
         older.im += s * (T (0.5) - latest.re);
     };
@@ -122,8 +120,7 @@ void cosineTwiddle (int n, T* a)
     const T cosE = std::cos (e), sinE = std::sin (e);
     const T s = T (2) * sinE;
 
-    auto apply = [a, n] (int t, Cx<T> w)
-    {
+    auto apply = [a, n] (int t, Cx<T> w) {
         const T x = a[t], y = a[n - t];
         if constexpr (sine)
         {
@@ -137,8 +134,7 @@ void cosineTwiddle (int n, T* a)
         }
     };
 
-    auto omega = [] (T cosine, T sineValue)
-    {
+    auto omega = [] (T cosine, T sineValue) {
         return Cx<T> { (cosine - sineValue) * T (0.5), (cosine + sineValue) * T (0.5) };
     };
 

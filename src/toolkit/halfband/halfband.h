@@ -9,7 +9,7 @@
 // nothing allocates.
 
 #ifndef __cplusplus
-#include <stdbool.h>
+ #include <stdbool.h>
 #endif
 
 #ifdef __cplusplus
@@ -24,8 +24,8 @@ extern "C" {
 #define HALFBAND_OK 0
 #define HALFBAND_TARGET_OUTSIDE_BRACKET (-1) // target not strictly between the bracket delays
 #define HALFBAND_ATTENUATION_OUT_OF_RANGE (-2)
-#define HALFBAND_NOT_CONVERGED (-3)          // no design within tolerance after 1000 steps
-#define HALFBAND_INVALID_ARGUMENT (-4)       // count outside 0..256, or no delay function
+#define HALFBAND_NOT_CONVERGED (-3)    // no design within tolerance after 1000 steps
+#define HALFBAND_INVALID_ARGUMENT (-4) // count outside 0..256, or no delay function
 
 // A delay of a design at a frequency (cycles per sample), in samples. negated evaluates each
 // section as (a - z^-2) / (1 - a z^-2).

@@ -21,7 +21,7 @@ float math_acosh_f (float x);
 double math_acosh_d (double x);
 float math_atanh_f (float x);
 double math_atanh_d (double x);
-float math_erf_f (float x);  // through the double form
+float math_erf_f (float x);   // through the double form
 double math_erf_d (double x); // within 2.3e-16; a NaN argument gives 1
 float math_erfc_f (float x);
 double math_erfc_d (double x); // relative error below 6e-14 wherever erfc is representable

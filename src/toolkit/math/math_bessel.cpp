@@ -73,7 +73,7 @@ double besselOfMagnitude (double a, double xSquared, const Tables& tables, bool 
 }
 
 // Start orders of the backward recurrence for orders 1 to 29 (entry 0 unused).
-constexpr int millerStart[30] = { 0,  12, 12, 12, 14, 16, 18, 20, 20, 22, 24, 26, 28, 28, 30,
+constexpr int millerStart[30] = { 0, 12, 12, 12, 14, 16, 18, 20, 20, 22, 24, 26, 28, 28, 30,
                                   30, 32, 34, 36, 36, 38, 38, 40, 40, 42, 42, 44, 46, 48, 48 };
 constexpr double rescaleThreshold = 1e50;
 constexpr double rescaleFactor = 9.999999999999999e-51;

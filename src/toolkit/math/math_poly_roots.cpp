@@ -142,8 +142,7 @@ int findRoots (T* c, T* roots, int degree)
         Complex<T> z { T (0), T (0) };
         T epsilon = P::initialPerturbation;
         int accepted = 0;
-        const auto restart = [&]
-        {
+        const auto restart = [&] {
             z = { restartPoint<T>(), T (0) };
             epsilon = P::initialPerturbation;
             accepted = 0;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <new>
 
-#if defined (_WIN32)
+#if defined(_WIN32)
  #ifndef WIN32_LEAN_AND_MEAN
   #define WIN32_LEAN_AND_MEAN
  #endif
@@ -14,7 +14,7 @@
 
 namespace
 {
-#if defined (_WIN32)
+#if defined(_WIN32)
 using PlatformLock = CRITICAL_SECTION;
 
 void constructLock (void* storage) { InitializeCriticalSection (static_cast<CRITICAL_SECTION*> (storage)); }

@@ -34,9 +34,9 @@ public:
 
     void setWaveform (int32_t value);
     void setPulseWidth (double value);
-    void setIncrement (double value);        // cycles per sample
-    void setFrequency (double frequency);    // keeps the sample rate
-    void setSampleRate (double newRate);     // keeps the frequency
+    void setIncrement (double value);     // cycles per sample
+    void setFrequency (double frequency); // keeps the sample rate
+    void setSampleRate (double newRate);  // keeps the frequency
     double getFrequency() const;
     // Non-negative x wraps to its fraction; negative x becomes x + 1 - trunc(x) (so -1 gives 1).
     void setPhase (double x);

@@ -41,9 +41,9 @@ constexpr int lineCount = 12;
 void collectLines (PlateReverbState* s, PlateDelayLine* (&lines)[lineCount])
 {
     PlateDelayLine* const ordered[lineCount] = { &s->inputDiffuser1, &s->inputDiffuser2, &s->inputDiffuser3,
-                                                 &s->inputDiffuser4, &s->leftDiffuser1,  &s->leftDelay1,
-                                                 &s->leftDiffuser2,  &s->leftDelay2,     &s->rightDiffuser1,
-                                                 &s->rightDelay1,    &s->rightDiffuser2, &s->rightDelay2 };
+                                                 &s->inputDiffuser4, &s->leftDiffuser1, &s->leftDelay1,
+                                                 &s->leftDiffuser2, &s->leftDelay2, &s->rightDiffuser1,
+                                                 &s->rightDelay1, &s->rightDiffuser2, &s->rightDelay2 };
     std::memcpy (lines, ordered, sizeof (ordered));
 }
 
@@ -124,9 +124,9 @@ bool plate_init (PlateReverbState* state, double sampleRate)
     state->sampleRate = fs;
 
     const double lengths[lineCount] = { inputDiffuserLengths[0], inputDiffuserLengths[1], inputDiffuserLengths[2],
-                                 inputDiffuserLengths[3], leftDiffuser1Length,     leftDelay1Length,
-                                 leftDiffuser2Length,     leftDelay2Length,        rightDiffuser1Length,
-                                 rightDelay1Length,       rightDiffuser2Length,    rightDelay2Length };
+                                        inputDiffuserLengths[3], leftDiffuser1Length, leftDelay1Length,
+                                        leftDiffuser2Length, leftDelay2Length, rightDiffuser1Length,
+                                        rightDelay1Length, rightDiffuser2Length, rightDelay2Length };
     PlateDelayLine* lines[lineCount];
     collectLines (state, lines);
 

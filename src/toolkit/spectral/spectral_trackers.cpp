@@ -162,7 +162,7 @@ void spec_follower_f (const float* x, float* out, float* state, int n, float att
     float env = *state;
     for (int t = 0; t < n; ++t)
     {
-        const float v = mode == 0 ? std::fabs (x[t]) + followerFloor
+        const float v = mode == 0   ? std::fabs (x[t]) + followerFloor
                         : mode == 1 ? x[t] * x[t] + followerFloor
                                     : x[t] * x[t] + rmsFloor;
         env = env + (env < v ? ka : kr) * (v - env);

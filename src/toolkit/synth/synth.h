@@ -20,7 +20,7 @@
 #include <stdint.h>
 
 #ifndef __cplusplus
-#include <stdbool.h>
+ #include <stdbool.h>
 #endif
 
 #ifdef __cplusplus

@@ -12,7 +12,7 @@ using namespace synth;
 constexpr float lowestFraction = 6.11e-5f;
 constexpr float highestFraction = 0.333f;
 constexpr float reciprocalScale = 562949953421312.0f; // 2^49
-constexpr int32_t halfWidthOffset = -1073741824;     // -2^30: width 0.5
+constexpr int32_t halfWidthOffset = -1073741824;      // -2^30: width 0.5
 constexpr float sawGain = 7.164020e-10f;              // (20/13) x 2^-31
 constexpr float pulseGain = 3.58201e-10f;             // (10/13) x 2^-31
 constexpr float filterPole = -0.5384615f;             // -7/13

@@ -11,7 +11,7 @@ using namespace synth;
 
 constexpr float lowestFraction = 2.3e-5f;
 constexpr float highestFraction = 0.4999f;
-constexpr float fullFeedback = 1352914560.0f; // 0.63 x 2^31: about 0.99 radian of phase shift
+constexpr float fullFeedback = 1352914560.0f;    // 0.63 x 2^31: about 0.99 radian of phase shift
 constexpr float audioLevelScale = 6.1020255e-5f; // 2^-14 - 2^-26: a table value of 16383 gives about 1
 constexpr float minAudioLevel = 1e-8f;
 constexpr float fullPhaseLevel = 2147483520.0f; // 2^31 - 128
@@ -97,9 +97,11 @@ void synth_fm_render (FmOperator* fm, float* out, int n, float rampRate, float p
     float gain = fm->level;
     auto advance = [&] { gain += levelStep; };
     if (add)
-        renderLoop (fm, out, n, phaseMod, steps, [&] (float& o, int32_t v) { o += (float) v * gain; }, advance);
+        renderLoop (
+            fm, out, n, phaseMod, steps, [&] (float& o, int32_t v) { o += (float) v * gain; }, advance);
     else
-        renderLoop (fm, out, n, phaseMod, steps, [&] (float& o, int32_t v) { o = (float) v * gain; }, advance);
+        renderLoop (
+            fm, out, n, phaseMod, steps, [&] (float& o, int32_t v) { o = (float) v * gain; }, advance);
     fm->level = gain;
 }
 
@@ -118,10 +120,12 @@ void synth_fm_render_phase (FmOperator* fm, int32_t* out, int n, float rampRate,
     int32_t gain = fm->levelInt;
     auto advance = [&] { gain = wrapAdd (gain, levelStep); };
     if (add)
-        renderLoop (fm, out, n, phaseMod, steps,
-                    [&] (int32_t& o, int32_t v) { o = wrapAdd (o, wrapMul (gain >> 10, v)); }, advance);
+        renderLoop (
+            fm, out, n, phaseMod, steps,
+            [&] (int32_t& o, int32_t v) { o = wrapAdd (o, wrapMul (gain >> 10, v)); }, advance);
     else
-        renderLoop (fm, out, n, phaseMod, steps, [&] (int32_t& o, int32_t v) { o = wrapMul (gain >> 10, v); },
-                    advance);
+        renderLoop (
+            fm, out, n, phaseMod, steps, [&] (int32_t& o, int32_t v) { o = wrapMul (gain >> 10, v); },
+            advance);
     fm->levelInt = gain;
 }

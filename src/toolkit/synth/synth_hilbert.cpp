@@ -13,10 +13,24 @@ constexpr int sectionsPerChain = 8;
 // Two chains of second-order allpass sections (z^-2 - c) / (1 - c z^-2) whose phase responses
 // stay 90 degrees apart across most of the band; chain A's output is delayed by one sample.
 const float chainA[sectionsPerChain] = {
-    0.9995336f, 0.9970231f, 0.99118406f, 0.9755971f, 0.93388945f, 0.82755935f, 0.59095794f, 0.21985206f,
+    0.9995336f,
+    0.9970231f,
+    0.99118406f,
+    0.9755971f,
+    0.93388945f,
+    0.82755935f,
+    0.59095794f,
+    0.21985206f,
 };
 const float chainB[sectionsPerChain] = {
-    0.9984784f, 0.9947861f, 0.9852872f, 0.9597163f, 0.8924666f, 0.72967243f, 0.41320083f, 0.06199008f,
+    0.9984784f,
+    0.9947861f,
+    0.9852872f,
+    0.9597163f,
+    0.8924666f,
+    0.72967243f,
+    0.41320083f,
+    0.06199008f,
 };
 
 float runChain (float* state, const float* coefs, float u)

@@ -11,7 +11,7 @@ using namespace synth;
 constexpr float minCutoff = 5.0f;
 constexpr float maxCutoffFraction = 0.499f;
 constexpr float maxWarpedCutoff = 1.5676548f; // pi x 0.499
-constexpr float fullGain = 536870912.0f;       // 2^29
+constexpr float fullGain = 536870912.0f;      // 2^29
 constexpr float minAmount = 1e-8f;
 constexpr float evenOffset = 1e-15f;
 constexpr float oddOffset = -2.8e-16f;

@@ -18,12 +18,42 @@ constexpr int64_t one = int64_t (1) << 32;
 
 // Both lift the band edge that the interpolator rolls off; symmetric, so they delay by 8.
 const float emphasisLowRate[emphasisOrder + 1] = {
-    0.0074f, -0.0251f, 0.0561f, -0.1067f, 0.1849f, -0.3117f, 0.5023f, -0.7006f, 1.7897f,
-    -0.7006f, 0.5023f, -0.3117f, 0.1849f, -0.1067f, 0.0561f, -0.0251f, 0.0074f,
+    0.0074f,
+    -0.0251f,
+    0.0561f,
+    -0.1067f,
+    0.1849f,
+    -0.3117f,
+    0.5023f,
+    -0.7006f,
+    1.7897f,
+    -0.7006f,
+    0.5023f,
+    -0.3117f,
+    0.1849f,
+    -0.1067f,
+    0.0561f,
+    -0.0251f,
+    0.0074f,
 };
 const float emphasisHighRate[emphasisOrder + 1] = {
-    0.0028f, -0.0119f, 0.0322f, -0.0709f, 0.1375f, -0.2544f, 0.4384f, -0.6334f, 1.7224f,
-    -0.6334f, 0.4384f, -0.2544f, 0.1375f, -0.0709f, 0.0322f, -0.0119f, 0.0028f,
+    0.0028f,
+    -0.0119f,
+    0.0322f,
+    -0.0709f,
+    0.1375f,
+    -0.2544f,
+    0.4384f,
+    -0.6334f,
+    1.7224f,
+    -0.6334f,
+    0.4384f,
+    -0.2544f,
+    0.1375f,
+    -0.0709f,
+    0.0322f,
+    -0.0119f,
+    0.0028f,
 };
 
 // The position and rate registers wrap rather than overflow, whatever rates a caller passes.

@@ -9,9 +9,9 @@
 
 struct SynthSharedTable
 {
-    ToolkitLock lock;   // guards the other two fields
-    int32_t users;      // live instances that acquired the table
-    void* data;         // the table, or null while no instance holds it
+    ToolkitLock lock; // guards the other two fields
+    int32_t users;    // live instances that acquired the table
+    void* data;       // the table, or null while no instance holds it
 };
 
 extern SynthSharedTable synth_sinc_table;
@@ -31,7 +31,7 @@ constexpr int cosineTableSize = 16385;
 constexpr int blepTableSize = 4096;
 
 // Builds a table and returns it, allocated with operator new; may throw std::bad_alloc.
-using TableBuilder = void* (*)();
+using TableBuilder = void* (*) ();
 
 // Holds a table's lock for a whole initialiser and acquires one use of the table. If the table
 // is absent it is built; a failed build leaves it absent (the instance then reads zeros, see

@@ -26,7 +26,14 @@ constexpr int cosineHalfCycle = 16384;
 
 constexpr int blepDegree = 7;
 const float blepPolynomial[blepDegree + 1] = {
-    0.99986f, -2.97566f, -0.2393f, 7.83529f, -3.25094f, -11.51283f, 13.50376f, -4.36023f,
+    0.99986f,
+    -2.97566f,
+    -0.2393f,
+    7.83529f,
+    -3.25094f,
+    -11.51283f,
+    13.50376f,
+    -4.36023f,
 };
 
 template <typename T>

@@ -71,8 +71,7 @@ void cvec_scale_f (ComplexFloat* z, ComplexFloat c, int n)
 
 void cvec_mac_f (ComplexFloat* dst, const ComplexFloat* src, ComplexFloat c, int n)
 {
-    combineComplex (dst, src, n, [c] (ComplexFloat d, ComplexFloat s)
-    {
+    combineComplex (dst, src, n, [c] (ComplexFloat d, ComplexFloat s) {
         const auto p = multiply (s, c);
         return ComplexFloat { p.re + d.re, p.im + d.im };
     });
@@ -138,8 +137,7 @@ ComplexFloat cvec_dot_conj_f (const ComplexFloat* a, const ComplexFloat* b, int 
     if (n <= 0)
         return { 0.0f, 0.0f };
 
-    auto term = [a, b] (int i)
-    {
+    auto term = [a, b] (int i) {
         return ComplexFloat { a[i].re * b[i].re + a[i].im * b[i].im, a[i].im * b[i].re - a[i].re * b[i].im };
     };
 

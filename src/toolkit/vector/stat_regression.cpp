@@ -11,7 +11,7 @@
 namespace
 {
 constexpr float perfectFitScore = 87.3365478515625f; // the float nearest -ln FLT_MIN
-constexpr int largeSample = 999999;                   // beyond it the F test's tail goes through P(a, x)
+constexpr int largeSample = 999999;                  // beyond it the F test's tail goes through P(a, x)
 constexpr float largeSampleFloor = 9.999999974752427e-07f;
 
 struct Matrix

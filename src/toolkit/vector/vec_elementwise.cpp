@@ -118,8 +118,7 @@ void vec_reverse_f (float* x, int n)
 
 void vec_clamp_f (float* x, int n, float hi, float lo)
 {
-    mapInPlace (x, n, [hi, lo] (float v)
-    {
+    mapInPlace (x, n, [hi, lo] (float v) {
         const float t = v < hi ? v : hi;
         return t > lo ? t : lo;
     });
@@ -127,8 +126,7 @@ void vec_clamp_f (float* x, int n, float hi, float lo)
 
 void vec_gate_f (float* x, float threshold, float value, int n)
 {
-    mapInPlace (x, n, [threshold, value] (float v)
-    {
+    mapInPlace (x, n, [threshold, value] (float v) {
         if (std::fabs (v) <= threshold)
             return v >= 0.0f ? value : -value;
         return v;

@@ -55,8 +55,8 @@ T* allocate (int n)
 
 // The de Bruijn table: T[(2^i * 0x077CB531) >> 27] = i.
 constexpr uint32_t deBruijn = 0x077CB531u;
-constexpr int bitPositions[32] = { 0,  1,  28, 2,  29, 14, 24, 3, 30, 22, 20, 15, 25, 17, 4,  8,
-                                   31, 27, 13, 23, 21, 19, 16, 7, 26, 12, 18, 6,  11, 5,  10, 9 };
+constexpr int bitPositions[32] = { 0, 1, 28, 2, 29, 14, 24, 3, 30, 22, 20, 15, 25, 17, 4, 8,
+                                   31, 27, 13, 23, 21, 19, 16, 7, 26, 12, 18, 6, 11, 5, 10, 9 };
 } // namespace
 
 int vec_write_file_f (const float* data, int n, const char* path, bool append)

@@ -14,8 +14,8 @@ constexpr float twoPiFloat = 6.2831855f;
 // Below this time constant e^(-0.5/tau) is under 2^-23.
 constexpr float smallestVisibleTau = 0.031362936f;
 constexpr double negligibleExponentPerSample = 1.4901161193847656e-08; // 2^-26
-constexpr float skewLimitLow = 1.1920929e-07f;                          // 2^-23
-constexpr float skewLimitHigh = 0.99999988f;                            // 1 - 2^-23
+constexpr float skewLimitLow = 1.1920929e-07f;                         // 2^-23
+constexpr float skewLimitHigh = 0.99999988f;                           // 1 - 2^-23
 
 float wrapped (float q)
 {

@@ -18,8 +18,8 @@ namespace
 constexpr uint32_t multiplier = 663608941u;
 constexpr uint32_t floatTwoBits = 0x40000000u; // exponent of [2, 4)
 constexpr int maxGaussTerms = 255;
-constexpr int32_t halfRange = 1 << 22;        // the mean of s >> 9
-constexpr float gridStep = 2.3841858e-07f;    // 2^-22
+constexpr int32_t halfRange = 1 << 22;     // the mean of s >> 9
+constexpr float gridStep = 2.3841858e-07f; // 2^-22
 
 struct Generator
 {
@@ -36,8 +36,7 @@ void deleteGaussianLock() { toolkit_lock_delete (&gaussianGenerator.lock); }
 
 ToolkitLock* lockOf (Generator& generator, void (*exitHandler)())
 {
-    std::call_once (generator.created, [&generator, exitHandler]
-    {
+    std::call_once (generator.created, [&generator, exitHandler] {
         toolkit_lock_create (&generator.lock);
         toolkit_at_exit (exitHandler);
     });

@@ -15,7 +15,7 @@
 namespace
 {
 constexpr uint32_t multiplier = 663608941u;
-constexpr uint32_t floatTwoBits = 0x40000000u; // exponent of [2, 4)
+constexpr uint32_t floatTwoBits = 0x40000000u;          // exponent of [2, 4)
 constexpr double allPoleFlush = 1.0000000036274937e-15; // the float 1e-15
 
 std::atomic<uint32_t> iir1State { 1 };

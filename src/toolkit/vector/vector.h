@@ -9,7 +9,7 @@
 #include <stdint.h>
 
 #ifndef __cplusplus
-#include <stdbool.h>
+ #include <stdbool.h>
 #endif
 
 #ifdef __cplusplus
@@ -52,7 +52,7 @@ void vec_idst_f (float* data, int n);
 void vec_idst_d (double* data, int n);
 void cvec_conj_f (ComplexFloat* data, int n);
 ComplexFloat vec_goertzel_f (const float* x, int n, int k); // one DFT bin, in double
-void vec_haar_forward_f (float* data, int n);              // orthonormal, to full depth
+void vec_haar_forward_f (float* data, int n);               // orthonormal, to full depth
 void vec_haar_inverse_f (float* data, int n);
 
 //==============================================================================
@@ -116,8 +116,8 @@ void vec_fill_f (float* x, float s, int n);
 void vec_add_f (float* dst, const float* src, int n);
 void vec_sub_f (float* dst, const float* src, int n);
 void vec_mul_f (float* dst, const float* src, int n);
-void vec_max_f (float* dst, const float* src, int n); // a NaN on either side gives src
-void vec_min_f (float* dst, const float* src, int n); // a NaN on either side gives src
+void vec_max_f (float* dst, const float* src, int n);          // a NaN on either side gives src
+void vec_min_f (float* dst, const float* src, int n);          // a NaN on either side gives src
 void vec_mac_f (float* dst, const float* src, float s, int n); // dst = src*s + dst
 void vec_copy_f (float* dst, const float* src, int n);
 void vec_swap_f (float* a, float* b, int n);
@@ -168,7 +168,7 @@ void cvec_fill_f (ComplexFloat* z, ComplexFloat c, int n);
 void cvec_copy_f (ComplexFloat* dst, const ComplexFloat* src, int n);
 void cvec_swap_f (ComplexFloat* a, ComplexFloat* b, int n);
 void cvec_recip_f (ComplexFloat* z, int n);
-ComplexFloat cvec_sum_f (const ComplexFloat* z, int n);                          // blocks of 8
+ComplexFloat cvec_sum_f (const ComplexFloat* z, int n);                             // blocks of 8
 ComplexFloat cvec_dot_conj_f (const ComplexFloat* a, const ComplexFloat* b, int n); // a*conj(b), blocks of 4
 
 // Magnitude, energy and polar form. abs, abs2 and arg may write over their own source.
@@ -307,7 +307,7 @@ void vec_analog_group_delay_f (float* delay, float* freq, int n, const float* de
 // statistics of data holding a NaN are NaN.
 float stat_mean_f (const float* x, int n);
 float stat_weighted_mean_f (const float* w, const float* x, int n); // plain mean when sum w < FLT_MIN
-float stat_variance_f (const float* x, int n);                       // divisor n - 1
+float stat_variance_f (const float* x, int n);                      // divisor n - 1
 float stat_weighted_variance_f (const float* w, const float* x, int n);
 float stat_mean_abs_dev_f (const float* x, int n, float c);
 float stat_median_f (const float* x, int n);
@@ -387,7 +387,7 @@ float stat_binomial_test_f (float prob, int k, int n, bool oneSided);
 int vec_write_file_f (const float* data, int n, const char* path, bool append);
 int vec_read_file_f (float* data, int n, const char* path, int offset); // elements read
 int vec_file_length_f (const char* path);                               // whole elements
-float* vec_alloc_f (int n); // uninitialised; null on failure or for a negative n
+float* vec_alloc_f (int n);                                             // uninitialised; null on failure or for a negative n
 double* vec_alloc_d (int n);
 int32_t* vec_alloc_i (int n);
 void vec_free (void* p);

@@ -39,7 +39,10 @@ protected:
 
 TEST (HVXAnalyzerFifoGeometry, FollowsTheWindowAndFftSize)
 {
-    const struct { int window, fft, hop, capacity; } cases[] = {
+    const struct
+    {
+        int window, fft, hop, capacity;
+    } cases[] = {
         { 3763, 4096, 1254, 11954 },   // 44.1 kHz
         { 4096, 4096, 1365, 12287 },   // 48 kHz
         { 8192, 8192, 2730, 24574 },   // 96 kHz

@@ -88,7 +88,11 @@ protected:
 
 TEST_F (FrequencyAnalyzer, DerivesItsFrameGeometryFromTheSampleRate)
 {
-    const struct { double rate; int window, order, hop, capacity, bins; } cases[] = {
+    const struct
+    {
+        double rate;
+        int window, order, hop, capacity, bins;
+    } cases[] = {
         { 44100.0, 3763, 12, 1254, 11954, 2044 },
         { 48000.0, 4096, 12, 1365, 12287, 1878 },
         { 96000.0, 8192, 13, 2730, 24574, 1878 },
@@ -244,8 +248,7 @@ TEST_F (FrequencyAnalyzer, BuildsARoundedOutlineBeyondTheViewsSidesAndBottom)
 
     juce::Rectangle<float> outline;
     float top = -1.0f, height = -1.0f;
-    analyzer.readSpectrumPath ([&] (const juce::Path& path, float y, float h)
-    {
+    analyzer.readSpectrumPath ([&] (const juce::Path& path, float y, float h) {
         outline = path.getBounds();
         top = y;
         height = h;
@@ -266,8 +269,7 @@ TEST_F (FrequencyAnalyzer, DrawsNothingWithFewerThanTwoGroups)
     prepare (48000.0);
     const std::vector<float> noise (4096, 0.25f);
 
-    const auto outlineIsEmpty = [this]
-    {
+    const auto outlineIsEmpty = [this] {
         auto empty = false;
         analyzer.readSpectrumPath ([&] (const juce::Path& path, float, float) { empty = path.isEmpty(); });
         return empty;
@@ -347,7 +349,7 @@ TEST_F (FrequencyAnalyzer, RunsItsThreadWhileAnyViewIsVisible)
 TEST_F (FrequencyAnalyzer, PushesWithoutAnyGuardedCallAndTheThreadStillFindsTheFrames)
 {
     prepare (48000.0);
-    EXPECT_EQ (analyzer.getFrameIntervalMs(), 28);   // 1365 samples at 48 kHz
+    EXPECT_EQ (analyzer.getFrameIntervalMs(), 28); // 1365 samples at 48 kHz
     analyzer.getSpectrumForView (&view, viewArea, true);
     const auto tone = sine (512, 48000.0, 440.0);
 
@@ -372,8 +374,7 @@ TEST_F (FrequencyAnalyzer, ServesAudioAnalysisAndViewThreadsAtOnce)
     std::atomic<bool> audioRuns { true };
     std::atomic<int> blocksPushed { 0 };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         std::vector<float> left (256), right (256);
         varnel::test::fillNoise (left.data(), 256, 1);
         varnel::test::fillNoise (right.data(), 256, 2);
@@ -402,8 +403,7 @@ TEST_F (FrequencyAnalyzer, ServesAudioAnalysisAndViewThreadsAtOnce)
 
         if (analyzer.hasNewSpectrumPath())
         {
-            analyzer.readSpectrumPath ([&] (const juce::Path& path, float, float)
-            {
+            analyzer.readSpectrumPath ([&] (const juce::Path& path, float, float) {
                 if (! path.isEmpty() && path.getBounds().isFinite())
                     ++outlinesRead;
             });

@@ -76,8 +76,7 @@ void ProcessorFuzzRig::checkGoodStateRestoresExactly()
     if (state != restoredGoodState)
     {
         // Where the two documents part, for the report.
-        const auto textOf = [] (const juce::MemoryBlock& chunk)
-        {
+        const auto textOf = [] (const juce::MemoryBlock& chunk) {
             return chunk.getSize() > 9 ? juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) chunk.getSize() - 9)
                                        : juce::String();
         };

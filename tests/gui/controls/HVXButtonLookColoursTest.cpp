@@ -28,7 +28,12 @@ constexpr float renderScale = 3.0f;
 // whose exact glyph positions the look does not fix), or nothing drawn at a point.
 struct Probe
 {
-    enum class Kind { pixel, ink, clear } kind;
+    enum class Kind
+    {
+        pixel,
+        ink,
+        clear
+    } kind;
     juce::Rectangle<float> area; // a pixel probe's point is the area's position
     juce::Colour colour;
     int tolerance;
@@ -94,8 +99,7 @@ const juce::Colour lookHoverGreen { 0xff30d060 };
 template <typename Look>
 std::function<void (HVXButtonStyleBase&)> setUpAs (std::function<void (Look&)> change)
 {
-    return [change] (HVXButtonStyleBase& look)
-    {
+    return [change] (HVXButtonStyleBase& look) {
         auto* typed = dynamic_cast<Look*> (&look);
         ASSERT_NE (typed, nullptr);
         change (*typed);

@@ -20,8 +20,12 @@ TEST (ButtonLooksGallery, EveryLookRendersInItsStates)
     FakeProcessorInterface processor;
     constexpr int cellWidth = 220, cellHeight = 44, columns = 5;
     constexpr float scale = 1.0f;
-    const struct { bool on, over, down; } states[columns] = {
-        { false, false, false }, { false, true, false }, { true, false, false }, { true, true, false }, { false, true, true } };
+    const struct
+    {
+        bool on, over, down;
+    } states[columns] = {
+        { false, false, false }, { false, true, false }, { true, false, false }, { true, true, false }, { false, true, true }
+    };
 
     constexpr int rowsPerSheet = 14;
     constexpr int numSheets = (HVXButtonStyle::numStyles + rowsPerSheet - 1) / rowsPerSheet;

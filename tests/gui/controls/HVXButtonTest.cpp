@@ -50,7 +50,14 @@ struct SessionButtonFixture : ::testing::Test
 TEST_F (SessionButtonFixture, PressSemantics)
 {
     using M = juce::ModifierKeys;
-    const struct { const char* name; bool rightHook, ctrlHook; int mods; bool toggles; const char* hook; } cases[] = {
+    const struct
+    {
+        const char* name;
+        bool rightHook, ctrlHook;
+        int mods;
+        bool toggles;
+        const char* hook;
+    } cases[] = {
         { "left", false, false, M::leftButtonModifier, true, "" },
         { "right without its hook toggles", false, true, M::rightButtonModifier, true, "" },
         { "right with its hook", true, true, M::rightButtonModifier, false, "right" },
@@ -87,9 +94,11 @@ TEST_F (SessionButtonFixture, PressSemantics)
 
 TEST_F (SessionButtonFixture, FollowsTheBoundPropertyAndInvertsWhenAsked)
 {
+    // clang-format off
     const struct { juce::var stored; bool invert; bool shownOn; } cases[] = {
         { 1, false, true }, { 2, false, false }, { true, false, true }, { 0, false, false },
         { juce::var(), false, false }, { juce::var(), true, true }, { 1, true, false } };
+    // clang-format on
 
     for (const auto& c : cases)
     {

@@ -75,7 +75,11 @@ TEST_F (BindingFixture, TheRelayPassesOnlyItsOwnParametersNotices)
 
     const auto own = FilterNodeParameterIds[cutoffIndex];
     const auto other = FilterNodeParameterIds[dryWetIndex];
-    const struct { std::function<void()> notice; const char* expected; } cases[] = {
+    const struct
+    {
+        std::function<void()> notice;
+        const char* expected;
+    } cases[] = {
         { [&] { control.valueChanged (own); }, "value" },
         { [&] { control.currentMappingChanged (own); }, "mapping" },
         { [&] { control.modulatorConnectionChanged (own, 0); }, "modulation" },

@@ -39,8 +39,18 @@ struct DropdownFixture : ::testing::Test
 TEST_F (DropdownFixture, ValuesSelectItemsByRoundedPosition)
 {
     auto& box = *dropdown.comboBox;
-    const struct { double value; int position; } cases[] = {
-        { 0.0, 0 }, { 2.5, 2 }, { 3.5, 4 }, { 16.4, 16 }, { 58.0, 58 }, { -1.0, -1 }, { 59.0, -1 },
+    const struct
+    {
+        double value;
+        int position;
+    } cases[] = {
+        { 0.0, 0 },
+        { 2.5, 2 },
+        { 3.5, 4 },
+        { 16.4, 16 },
+        { 58.0, 58 },
+        { -1.0, -1 },
+        { 59.0, -1 },
     };
 
     for (const auto& c : cases)
@@ -123,8 +133,7 @@ TEST_F (DropdownFixture, ALockedPropertyShowsBracketsAndItsMenuFlipsTheLock)
     auto* label = dynamic_cast<HVXLabel*> (box.getChildComponent (0));
     ASSERT_NE (label, nullptr);
 
-    auto firstItemText = [] (juce::PopupMenu menu)
-    {
+    auto firstItemText = [] (juce::PopupMenu menu) {
         juce::PopupMenu::MenuItemIterator items (menu);
         return items.next() ? items.getItem().text : juce::String();
     };
@@ -171,8 +180,8 @@ TEST_F (DropdownFixture, LooksPlaceArrowsTextAndChevron)
     box.selectForValue (17.0);
 
     const auto darkPicture = renderComponent (dropdown, 2.0f);
-    EXPECT_TRUE (pixelsMatch (darkPicture, 2.0f, { { 25.2f, 12, HVXPalette::grey5, 30 },    // left separator
-                                                   { 164, 14, HVXPalette::grey2, 40 } }));  // chevron tip, centred at (164, 12)
+    EXPECT_TRUE (pixelsMatch (darkPicture, 2.0f, { { 25.2f, 12, HVXPalette::grey5, 30 },   // left separator
+                                                   { 164, 14, HVXPalette::grey2, 40 } })); // chevron tip, centred at (164, 12)
     renderComponentToPng (dropdown, renderFolder().getChildFile ("Gallery_dropdown_dark_primary.png"), 2.0f);
 
     dropdown.replaceStyle (std::make_unique<HVXDD_FlatTextCentered>());

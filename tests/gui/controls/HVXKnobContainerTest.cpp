@@ -50,10 +50,14 @@ struct ContainerFixture : ::testing::Test
 // The labels' rectangle for every look this product shows, and two others with their own rules.
 TEST_F (ContainerFixture, LabelsTakeTheLooksRectangle)
 {
-    const struct { int type; juce::Rectangle<int> size, label; } cases[] = {
+    const struct
+    {
+        int type;
+        juce::Rectangle<int> size, label;
+    } cases[] = {
         { HVXKnobType::RotaryMacroSmall, { 144, 108 }, { 15, 88, 115, 16 } },
         { HVXKnobType::RotaryGear, { 110, 89 }, { 11, 69, 88, 16 } },
-        { HVXKnobType::RotaryLightSteelMini, { 88, 66 }, { 7, 50, 74, 13 } },  // moved down 4, 3 shorter
+        { HVXKnobType::RotaryLightSteelMini, { 88, 66 }, { 7, 50, 74, 13 } },   // moved down 4, 3 shorter
         { HVXKnobType::SliderHorizontalTiny, { 130, 22 }, { 38, 10, 91, 14 } }, // 0.7 x 130 is 91 in float
         { HVXKnobType::SliderHorizontalDryWet, { 317, 20 }, { 258, 2, 35, 14 } },
         { HVXKnobType::SliderHorizontalLarge, { 189, 48 }, { 47, 31, 94, 14 } },
@@ -174,7 +178,12 @@ TEST_F (ContainerFixture, ADoubleClickOnTheKnobResets)
     auto& cutoff = parameterAt (cutoffIndex);
     const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
 
-    const struct { juce::Component* target; juce::ModifierKeys mods; bool resets; } cases[] = {
+    const struct
+    {
+        juce::Component* target;
+        juce::ModifierKeys mods;
+        bool resets;
+    } cases[] = {
         { &container->getKnob(), left, true },
         { &container->getKnob(), left.withFlags (juce::ModifierKeys::shiftModifier), false },
         { &container->getParameterLabel(), left, false },

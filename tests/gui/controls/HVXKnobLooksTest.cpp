@@ -39,7 +39,15 @@ struct LookFixture : ::testing::Test
 
 TEST_F (LookFixture, EveryTypeAnswersItsGeometryAndOutOfRangeTypesGiveTheSmallMacroKnob)
 {
-    const struct { int type; juce::Rectangle<int> size, slider, assignment; juce::Slider::SliderStyle style; int labelY; bool buffered; int layers; } cases[] = {
+    const struct
+    {
+        int type;
+        juce::Rectangle<int> size, slider, assignment;
+        juce::Slider::SliderStyle style;
+        int labelY;
+        bool buffered;
+        int layers;
+    } cases[] = {
         { 0, { 0, 0, 144, 108 }, { 20, 0, 104, 90 }, { 14, 38, 15, 15 }, juce::Slider::LinearVertical, 0, true, 2 },
         { 3, { 0, 0, 110, 89 }, { 0, 0, 110, 72 }, { 7, 28, 15, 15 }, juce::Slider::LinearVertical, 0, true, 2 },
         { 6, { 0, 0, 115, 46 }, { 0, 4, 115, 20 }, { 96, 24, 15, 15 }, juce::Slider::LinearHorizontal, 20, true, 3 },
@@ -103,7 +111,12 @@ TEST_F (LookFixture, ANewLookReplacesTheOldWithItsLayersAndKeepsValueAndBinding)
 // Where a thumb stands at both ends of the travel.
 TEST_F (LookFixture, ThumbsSpanTheTrackAndReachPastItsEnds)
 {
-    const struct { int type; int layer; float low, high; } cases[] = {
+    const struct
+    {
+        int type;
+        int layer;
+        float low, high;
+    } cases[] = {
         { HVXKnobType::SliderHorizontalSmall, 2, 9.0f, 106.0f },
         { HVXKnobType::SliderHorizontalLarge, 2, 6.0f, 183.0f },
         { HVXKnobType::SliderHorizontalDryWet, 2, 26.0f, 213.0f },
@@ -158,8 +171,14 @@ TEST_F (LookFixture, AMovedThumbRendersItsShadowAnewAndAStillOneReusesIt)
 //==============================================================================
 TEST_F (LookFixture, TheValueLayerFillsUpToTheValueOnlyForABoundKnob)
 {
-    const struct { float value; float probeX; bool filled; } cases[] = {
-        { 0.0f, 2.0f, false }, { 1.0f, 90.0f, true }, { 0.5f, 40.0f, true }, { 0.5f, 55.0f, false } };
+    const struct
+    {
+        float value;
+        float probeX;
+        bool filled;
+    } cases[] = {
+        { 0.0f, 2.0f, false }, { 1.0f, 90.0f, true }, { 0.5f, 40.0f, true }, { 0.5f, 55.0f, false }
+    };
 
     for (const auto& c : cases)
     {
@@ -193,11 +212,16 @@ TEST_F (LookFixture, AmountBarsFollowTheConnectionsPolarityAndBypass)
 
     HVXSliderModulationLines::ModulationReading reading;
     reading.connected = true;
-    const struct { bool bipolar, bypassed; float amount; juce::Rectangle<float> bar; } cases[] = {
+    const struct
+    {
+        bool bipolar, bypassed;
+        float amount;
+        juce::Rectangle<float> bar;
+    } cases[] = {
         { true, false, 0.25f, { 57.5f - 24.25f, 6.625f, 48.5f, 3.75f } }, // doubled, centred on the value
         { false, false, 0.25f, { 57.5f, 6.625f, 24.25f, 3.75f } },
         { false, false, -0.25f, { 57.5f - 24.25f, 6.625f, 24.25f, 3.75f } }, // a negative amount extends left
-        { false, true, 0.25f, { 57.5f, 6.625f, 0.0f, 3.75f } },               // bypassed: length 0
+        { false, true, 0.25f, { 57.5f, 6.625f, 0.0f, 3.75f } },              // bypassed: length 0
     };
 
     for (const auto& c : cases)
@@ -240,8 +264,10 @@ TEST_F (LookFixture, ADepthDisplaySpansFromTheValueToTheFarEndOfTheDepthBar)
 
     EXPECT_NEAR (outline.getBounds().getX(), 57.5f, 1.0e-3f);
     EXPECT_NEAR (outline.getBounds().getRight(), 86.6f, 1.0e-3f);
+    // clang-format off
     EXPECT_TRUE (pixelsMatch (picture, 1.0f, { { 62, 8.5f, HVXPalette::yellow2, 3 }, { 78, 8.5f, HVXPalette::yellow2, 3 },
                                                { 50, 8.5f, juce::Colours::transparentBlack }, { 95, 8.5f, juce::Colours::transparentBlack } }));
+    // clang-format on
 }
 
 //==============================================================================

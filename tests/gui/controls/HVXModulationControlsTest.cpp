@@ -75,8 +75,7 @@ TEST (ModulationControls, TheAssignmentChevronAndItsEmptyMenu)
 // whole ring.
 TEST (ModulationControls, TheRingShowsTheAmount)
 {
-    auto ring = [] (float position, bool biPolar)
-    {
+    auto ring = [] (float position, bool biPolar) {
         PaintedComponent picture (40, 40, [=] (juce::Graphics& g) {
             HVXModulationSlider::drawModulationRing (g, { 4, 4, 32, 32 }, position, 4.0f, biPolar,
                                                      HVXPalette::blue3, HVXPalette::purple2, HVXPalette::grey4);

@@ -87,7 +87,11 @@ TEST_F (KnobFixture, AutomationDuringADragIsIgnoredAndShownOnRelease)
 
 TEST_F (KnobFixture, ADoubleClickOrAltClickResetsThroughOneGesture)
 {
-    const struct { juce::ModifierKeys mods; bool doubleClick; } cases[] = {
+    const struct
+    {
+        juce::ModifierKeys mods;
+        bool doubleClick;
+    } cases[] = {
         { juce::ModifierKeys::leftButtonModifier, true },
         { juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier), false },
     };

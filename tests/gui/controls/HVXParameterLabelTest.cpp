@@ -56,7 +56,12 @@ TEST_F (LabelFixture, ModesShowNameValueAndModulatedValueWithLockBrackets)
     const auto name = dryWet.getName (100);
     const auto value = dryWet.getText (0.5f, 100);
 
-    const struct { int mode; bool locked; juce::String nameOverride, expected; } cases[] = {
+    const struct
+    {
+        int mode;
+        bool locked;
+        juce::String nameOverride, expected;
+    } cases[] = {
         { 0, false, {}, name },
         { 0, true, {}, "[" + name + "]" },
         { 1, false, {}, value },
@@ -64,7 +69,7 @@ TEST_F (LabelFixture, ModesShowNameValueAndModulatedValueWithLockBrackets)
         { 2, true, {}, dryWet.getText (1.0f, 100) }, // 0.5 + 0.8, held at 1; never bracketed
         { 0, false, "Wet", "Wet" },
         { 0, true, "Wet", "[Wet]" },
-        { 7, false, {}, name },                       // unknown modes show the name
+        { 7, false, {}, name }, // unknown modes show the name
     };
 
     for (const auto& c : cases)

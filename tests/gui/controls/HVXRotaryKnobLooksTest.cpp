@@ -68,10 +68,10 @@ struct RotaryCase
 {
     int type;
     juce::Point<float> centre;
-    float pointerFrom, pointerTo;   // the body's pointer
-    float ringRadius;               // the modulation ring's centre line
+    float pointerFrom, pointerTo; // the body's pointer
+    float ringRadius;             // the modulation ring's centre line
     float trackRadius;
-    float tickFrom, tickTo;         // the rings' tick, body rim to the track's outer edge
+    float tickFrom, tickTo; // the rings' tick, body rim to the track's outer edge
 };
 
 const RotaryCase rotaryCases[] = {
@@ -87,7 +87,10 @@ const RotaryCase rotaryCases[] = {
 // past four (highest).
 TEST_F (RotaryFixture, PointerAndTickStandAtTheValuesAngle)
 {
-    const struct { float value, angle; } values[] = { { 0.0f, 1.25f * pi }, { 0.5f, 2.0f * pi }, { 1.0f, 2.75f * pi } };
+    const struct
+    {
+        float value, angle;
+    } values[] = { { 0.0f, 1.25f * pi }, { 0.5f, 2.0f * pi }, { 1.0f, 2.75f * pi } };
 
     for (const auto& c : rotaryCases)
     {
@@ -96,8 +99,7 @@ TEST_F (RotaryFixture, PointerAndTickStandAtTheValuesAngle)
             SCOPED_TRACE (juce::String (c.type) + " at " + juce::String (v.value));
             auto knob = makeKnob (c.type, v.value);
             const auto picture = renderComponent (*knob, 2.0f);
-            auto at = [&] (float radius, float angle)
-            {
+            auto at = [&] (float radius, float angle) {
                 const auto p = HVXRotaryKnobGeometry::pointAt (c.centre, radius, angle);
                 return pixelAt (picture, 2.0f, p.x, p.y);
             };
@@ -132,8 +134,7 @@ TEST_F (RotaryFixture, TheTrackIsLightUpToTheValue)
             const auto picture = renderComponent (*knob, 2.0f);
             const auto before = HVXRotaryKnobGeometry::pointAt (c.centre, c.trackRadius, 1.25f * pi + 0.1f);
             const auto beyond = HVXRotaryKnobGeometry::pointAt (c.centre, c.trackRadius, 2.75f * pi - 0.1f);
-            EXPECT_TRUE (pixelsMatch (picture, 2.0f, { { before.x, before.y, HVXPalette::grey3, 40 },
-                                                       { beyond.x, beyond.y, HVXPalette::grey5, 40 } }));
+            EXPECT_TRUE (pixelsMatch (picture, 2.0f, { { before.x, before.y, HVXPalette::grey3, 40 }, { beyond.x, beyond.y, HVXPalette::grey5, 40 } }));
         }
     }
 }

@@ -52,8 +52,8 @@ TEST_F (SliderMeterFixture, LevelsPeaksAndClipsAreDrawnOnTheBars)
 
     PaintedComponent bars (knob->getWidth(), knob->getHeight(), [&meter] (juce::Graphics& g) { meter.paint (g); });
     EXPECT_TRUE (pixelsMatch (renderComponent (bars, 1.0f), 1.0f,
-                              { { 40, 11, juce::Colours::transparentBlack, 0 },   // left bar, empty
-                                { 40, 18, HVXPalette::purple2, 2 } }));            // right bar, full
+                              { { 40, 11, juce::Colours::transparentBlack, 0 }, // left bar, empty
+                                { 40, 18, HVXPalette::purple2, 2 } }));         // right bar, full
 
     const auto middle = (levels.floorDb + levels.ceilingDb) / 2.0f;
     levels.levelDb = { levels.floorDb, levels.floorDb };
@@ -62,7 +62,7 @@ TEST_F (SliderMeterFixture, LevelsPeaksAndClipsAreDrawnOnTheBars)
     EXPECT_TRUE (pixelsMatch (renderComponent (bars, 1.0f), 1.0f,
                               { { 40, 11, HVXPalette::purple2.withAlpha ((juce::uint8) 0x99), 2 }, // peak, translucent
                                 { 120, 11, juce::Colours::transparentBlack, 0 },
-                                { 153, 18, HVXPalette::red1.withAlpha ((juce::uint8) 128), 2 } }));  // clip strip
+                                { 153, 18, HVXPalette::red1.withAlpha ((juce::uint8) 128), 2 } })); // clip strip
 
     auto vertical = makeKnob (HVXKnobType::SliderVerticalMeterLarge, dryWetIndex);
     auto& verticalMeter = meterOf<HVXSliderVerticalMeterLargeTrack> (*vertical);
@@ -76,7 +76,11 @@ TEST_F (SliderMeterFixture, LevelsPeaksAndClipsAreDrawnOnTheBars)
 // a gain range its span below 0 dB; hidden, the meter holds its floor.
 TEST_F (SliderMeterFixture, TheFloorComesFromTheParametersRange)
 {
-    const struct { int index; float floor; } cases[] = {
+    const struct
+    {
+        int index;
+        float floor;
+    } cases[] = {
         { dryWetIndex, -1.0f },      // 0 to 1
         { outputGainIndex, -72.0f }, // -60 to 12 dB
     };

@@ -120,8 +120,10 @@ TEST (ThreeStateButton, RendersItsThreeStates)
 
     const auto pictures = renderComponentAtBothScales (strip, "ThreeStateButton_states");
     // The disc's fill at its upper left: grey8, blue3 and red1 towards the gradient's start.
+    // clang-format off
     EXPECT_TRUE (pixelsMatch (pictures.scale1, 1.0f, { { 4 + 7, 4 + 7, HVXPalette::grey8, 20 },
                                                        { 36 + 7, 4 + 7, HVXPalette::blue3, 30 },
                                                        { 68 + 7, 4 + 7, HVXPalette::red1, 30 } }));
+    // clang-format on
 }
 } // namespace

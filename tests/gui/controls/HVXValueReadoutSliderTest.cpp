@@ -58,7 +58,11 @@ TEST_F (ReadoutFixture, TypedValuesAreHeldToTheRange)
     readout.addToDesktop (0);
     readout.setVisible (true);
     auto& peer = *readout.getPeer();
-    const struct { juce::String typed; double expected; } cases[] = { { "20 ms", 0.02 }, { "2 s", 0.5 }, { "0", 0.0001 } };
+    const struct
+    {
+        juce::String typed;
+        double expected;
+    } cases[] = { { "20 ms", 0.02 }, { "2 s", 0.5 }, { "0", 0.0001 } };
     auto time = (juce::int64) juce::Time::getMillisecondCounter();
 
     for (const auto& c : cases)
@@ -86,8 +90,7 @@ TEST_F (ReadoutFixture, ResetAndLockOfAPropertyReadout)
     const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
     auto doubleClick = makeMouseEvent (readout.slider, { 80, 9 }, {}, { 80, 9 }, 2);
     juce::StringArray texts;
-    auto menuTexts = [this]
-    {
+    auto menuTexts = [this] {
         juce::StringArray result;
         auto menu = readout.buildPropertyMenu();
 

@@ -32,8 +32,10 @@ protected:
                                   MessageNames::tooltipStateChanged })
             recorder.subscribe (name);
 
+        // clang-format off
         recorder.onMessage = [this] (const HVXMessage* message)
         { posted.add (message->name + (message->args[0].isVoid() ? juce::String() : " " + message->args[0].toString())); };
+        // clang-format on
     }
 
     juce::ValueTree& nodeState() { return processor.getAudioGraphManager()->getNode (filterNodeId)->getNodeState(); }

@@ -181,7 +181,11 @@ TEST_F (ActionableIssueViewTest, CriticalIssuesKeepAWayOut)
     const auto ordinary = add ("Ordinary", false, 1);
     const auto view = makeView();
 
-    const struct { std::shared_ptr<ScriptedIssue> issue; bool cross, navigator; } cases[] = {
+    const struct
+    {
+        std::shared_ptr<ScriptedIssue> issue;
+        bool cross, navigator;
+    } cases[] = {
         { critical, false, false },
         // Nothing else would close it: its cross stays.
         { criticalWithoutButtons, true, false },

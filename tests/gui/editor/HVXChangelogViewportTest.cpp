@@ -28,9 +28,20 @@ juce::StringArray runs (const juce::AttributedString& text)
 
 TEST (ChangelogText, HeadingsAreLinesOfDigitsAndFullStops)
 {
-    const struct { const char* line; bool heading; } cases[] = {
-        { "1.4.0", true }, { "  1.3  ", true }, { "...", true }, { "1.", true },
-        { "v1.4.0", false }, { "Version 1.4", false }, { "1.4 fixes", false }, { "2024", false }, { "", false },
+    const struct
+    {
+        const char* line;
+        bool heading;
+    } cases[] = {
+        { "1.4.0", true },
+        { "  1.3  ", true },
+        { "...", true },
+        { "1.", true },
+        { "v1.4.0", false },
+        { "Version 1.4", false },
+        { "1.4 fixes", false },
+        { "2024", false },
+        { "", false },
     };
 
     for (const auto& c : cases)

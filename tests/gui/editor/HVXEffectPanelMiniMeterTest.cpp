@@ -63,8 +63,10 @@ TEST (EffectPanelMiniMeter, LightsTheBarsUpToTheLevelAndGlowsRedAfterAClip)
     EXPECT_TRUE (pixelsMatch (silent, 4.0f, { { leftBottomX, bottomY, HVXPalette::grey5 }, { leftTopX, topY, HVXPalette::grey5 } }));
 
     const auto full = rig.render (0.0f, -30.0f);
+    // clang-format off
     EXPECT_TRUE (pixelsMatch (full, 4.0f, { { leftBottomX, bottomY, purple }, { leftTopX, topY, purple },
                                             { rightBottomX, bottomY, purple }, { rightTopX, topY, HVXPalette::grey5 } }));
+    // clang-format on
 
     const auto clipped = rig.render (0.0f, -60.0f, 1.0f);
     EXPECT_TRUE (pixelsMatch (clipped, 4.0f, { { leftBottomX, bottomY, HVXPalette::red1 } }));

@@ -22,7 +22,10 @@ protected:
 
 TEST_F (EffectPanelPresetBarTest, LayoutIsAnchoredToBothEdges)
 {
-    const struct { int width, height; } sizes[] = { { 746, 26 }, { 746, 27 }, { 900, 26 } };
+    const struct
+    {
+        int width, height;
+    } sizes[] = { { 746, 26 }, { 746, 27 }, { 900, 26 } };
 
     for (const auto& size : sizes)
     {
@@ -52,10 +55,12 @@ TEST_F (EffectPanelPresetBarTest, DrawsItsSeparatorsOverThePanel)
     panel.addAndMakeVisible (*bar);
 
     const auto rendered = renderComponentAtBothScales (panel, "EffectPanelPresetBar");
+    // clang-format off
     EXPECT_TRUE (pixelsMatch (rendered.scale1, 1.0f, { { 200.5f, 13.0f, HVXPalette::grey6, 20 },
                                                        { 546.5f, 13.0f, HVXPalette::grey6, 20 },
                                                        { 214.0f, 13.0f, HVXPalette::grey8 },
                                                        { 200.5f, 3.0f, HVXPalette::grey8 } }));
+    // clang-format on
 }
 
 TEST_F (EffectPanelPresetBarTest, LabelFollowsTheNodesSubPresetName)

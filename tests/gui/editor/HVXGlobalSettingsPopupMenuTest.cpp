@@ -25,13 +25,29 @@ const juce::StringArray ordinaryMenu {
     "  Log settings >",
     "    6 Log crash reports",
     "    -",
-    "    7 Trace", "    8 Debug", "    9 Info", "    10 Warning", "    11 Error", "    12 Focus",
+    "    7 Trace",
+    "    8 Debug",
+    "    9 Info",
+    "    10 Warning",
+    "    11 Error",
+    "    12 Focus",
     "-",
     "Window size >",
-    "  13 50%", "  14 60%", "  15 70%", "  16 80%", "  17 90%", "  18 100%",
-    "  19 110%", "  20 125%", "  21 150%", "  22 175%", "  23 200%",
+    "  13 50%",
+    "  14 60%",
+    "  15 70%",
+    "  16 80%",
+    "  17 90%",
+    "  18 100%",
+    "  19 110%",
+    "  20 125%",
+    "  21 150%",
+    "  22 175%",
+    "  23 200%",
     "Frame rate >",
-    "  24 Low", "  25 Medium", "  26 High",
+    "  24 Low",
+    "  25 Medium",
+    "  26 High",
     "27 Enable OpenGL",
     "-",
 };
@@ -139,7 +155,12 @@ TEST_F (GlobalSettingsPopupMenuTest, TicksFollowTheSettingsAtEveryShowing)
     const auto menu = buildMenu();
     auto& tree = settings().getValueTree();
 
-    const struct { juce::var scale, frameRate, openGl, crashLog; int logLevel; juce::StringArray ticked; } cases[] = {
+    const struct
+    {
+        juce::var scale, frameRate, openGl, crashLog;
+        int logLevel;
+        juce::StringArray ticked;
+    } cases[] = {
         { 1.1, 2, true, false, 2, { "9 Info", "19 110%", "26 High", "27 Enable OpenGL" } },
         { 1.005, 1, false, true, 3, { "6 Log crash reports", "10 Warning", "18 100%", "25 Medium" } },
         // A dragged size between the table's factors, and settings without the keys.

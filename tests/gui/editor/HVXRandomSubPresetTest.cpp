@@ -19,7 +19,11 @@ TEST (RandomSubPresetCandidates, LeaveOutTheLoadedOneAndTheUserDefault)
                                     path ("Old/B.xml"), path ("User/Default.xml"), path ("User/default.xml"),
                                     path ("User/Mine.xml") };
 
-    const struct { const char* present; juce::StringArray expected; } cases[] = {
+    const struct
+    {
+        const char* present;
+        juce::StringArray expected;
+    } cases[] = {
         // Only the User folder's "Default" is left out, and only in that exact case.
         { "", { order[0], order[1], order[2], order[3], order[5], order[6] } },
         // Names are compared, not places: both B files go.

@@ -46,7 +46,11 @@ public:
     void restoreConnections (juce::ValueTree) override {}
     void setRebuildsEnabled (bool) override {}
     void reset() override {}
-    void prepareNode (int nodeId) override { if (onPrepareNode) onPrepareNode (nodeId); }
+    void prepareNode (int nodeId) override
+    {
+        if (onPrepareNode)
+            onPrepareNode (nodeId);
+    }
     void releaseNode (int) override {}
     bool hasBeenPrepared() override { return true; }
     void triggerRebuild() override {}
@@ -138,8 +142,7 @@ struct NodeRig
         right = left;
         run (left, right);
 
-        const auto gainOf = [&] (const std::vector<float>& out)
-        {
+        const auto gainOf = [&] (const std::vector<float>& out) {
             return std::pow (10.0, magnitudeDbAt (out.data() + settle, measure, sampleRate, frequency) / 20.0) / amplitude;
         };
 
@@ -193,8 +196,7 @@ TEST_P (CurveAgainstTheNode, MatchesSinesThroughThePreparedNode)
         const auto [left, right] = rig.measuredGains (frequency);
 
         // 0.05 dB, or 0.001 of full level in deep notches where decibels say little.
-        const auto close = [] (double measured, float drawn)
-        {
+        const auto close = [] (double measured, float drawn) {
             return std::abs (measured - (double) drawn) <= std::max (0.001, (double) drawn * 0.006);
         };
 
@@ -209,6 +211,7 @@ TEST_P (CurveAgainstTheNode, MatchesSinesThroughThePreparedNode)
 // The comb's delays are whole samples here (44100 / 96 Hz spread to 0.75 and 2 times): the comb's
 // own evaluation takes the delay as exact, while the delay line reads between samples by linear
 // interpolation, which dulls the peaks of fractional delays.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P (OneTypePerEngine, CurveAgainstTheNode, ::testing::Values (
     EngineCase { HVXFilterMode::LowPass24, 1000.0f, 0.5f, 0.45f, 0.0f, 1.0f, false },
     EngineCase { HVXFilterMode::VowelMid12, 1000.0f, 0.6f, 0.45f, 0.4f, 1.0f, false },
@@ -217,6 +220,7 @@ INSTANTIATE_TEST_SUITE_P (OneTypePerEngine, CurveAgainstTheNode, ::testing::Valu
     EngineCase { HVXFilterMode::Phaser4Minus, 1000.0f, 0.6f, 0.45f, 0.2f, 1.0f, false },
     EngineCase { HVXFilterMode::HighPass12, 1000.0f, 0.4f, 0.45f, 0.0f, 0.6f, true },
     EngineCase { HVXFilterMode::Phaser6Plus, 1000.0f, -0.5f, 0.45f, 0.5f, 0.8f, true }));
+// clang-format on
 
 // Without blocks the curve comes from the controls, through the node's own set-up of a display
 // engine; once blocks have run at the same settings the live engine's curve is the same.
@@ -260,8 +264,7 @@ TEST (ResponseCurve, FollowsTheControlsWithoutBlocks)
     ASSERT_TRUE (curve.refresh (*rig.node, displayWidth, displayHeight));
     EXPECT_FALSE (curve.refresh (*rig.node, displayWidth, displayHeight));
 
-    const auto magnitudeAt = [&] (float frequency)
-    {
+    const auto magnitudeAt = [&] (float frequency) {
         size_t i = 0;
 
         while (i + 1 < curve.curvePoints.size() && curve.curvePoints[i].second < frequency)
@@ -398,8 +401,15 @@ TEST (ResponseCurve, PointListFollowsTheEnginesDensity)
 {
     HVXResponseCurve curve;
 
-    const struct { HVXFilterEngine engine; size_t points; } cases[] = {
-        { HVXFilterEngine::Cascade, 535 }, { HVXFilterEngine::Morph, 535 }, { HVXFilterEngine::Phaser, 856 }, { HVXFilterEngine::Comb, 1711 },
+    const struct
+    {
+        HVXFilterEngine engine;
+        size_t points;
+    } cases[] = {
+        { HVXFilterEngine::Cascade, 535 },
+        { HVXFilterEngine::Morph, 535 },
+        { HVXFilterEngine::Phaser, 856 },
+        { HVXFilterEngine::Comb, 1711 },
     };
 
     for (const auto& c : cases)
@@ -430,10 +440,20 @@ TEST (ResponseCurve, LevelScale)
     const float h = 160.0f;
     const auto db = [] (float level) { return std::pow (10.0f, level / 20.0f); };
 
-    const struct { float magnitude, y; } cases[] = {
-        { db (40.0f), 0.0f }, { db (36.0f), 0.0f }, { 1.0f, h * 9.0f / 16.0f }, { db (-12.0f), h * 0.75f },
-        { db (-28.0f), h }, { db (-30.0f), 1.01f * h }, { db (-100.0f), 1.01f * h }, { 0.0f, 1.01f * h },
-        { -1.0f, 1.01f * h }, { std::numeric_limits<float>::quiet_NaN(), 1.01f * h },
+    const struct
+    {
+        float magnitude, y;
+    } cases[] = {
+        { db (40.0f), 0.0f },
+        { db (36.0f), 0.0f },
+        { 1.0f, h * 9.0f / 16.0f },
+        { db (-12.0f), h * 0.75f },
+        { db (-28.0f), h },
+        { db (-30.0f), 1.01f * h },
+        { db (-100.0f), 1.01f * h },
+        { 0.0f, 1.01f * h },
+        { -1.0f, 1.01f * h },
+        { std::numeric_limits<float>::quiet_NaN(), 1.01f * h },
     };
 
     for (const auto& c : cases)
@@ -449,8 +469,7 @@ TEST (ResponseCurve, UpdatesSafelyWhileTheAudioThreadRunsAndReleases)
     rig.setUp (HVXFilterMode::Phaser8Minus, 700.0f, 0.5f, 0.4f, 0.3f, 0.8f, true);
 
     std::atomic<bool> stop { false };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         std::vector<float> left (NodeRig::maxBlock), right (NodeRig::maxBlock);
         for (int round = 0; ! stop.load(); ++round)
         {

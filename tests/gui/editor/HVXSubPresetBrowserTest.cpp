@@ -95,13 +95,18 @@ TEST_F (SubPresetBrowserTest, SteppingFollowsTheBrowsingOrderAndWraps)
     writeExampleTree();
     EXPECT_EQ (hvx::scanPresetFolder (kind).size(), 4);
 
-    const struct { const char* label; int direction; const char* expected; } cases[] = {
+    const struct
+    {
+        const char* label;
+        int direction;
+        const char* expected;
+    } cases[] = {
         { "A", +1, "b.xml" },
-        { "B", +1, "z.xml" },      // the nested folder "Old" is placed by its own name
+        { "B", +1, "z.xml" }, // the nested folder "Old" is placed by its own name
         { "Z", +1, "mine.xml" },
-        { "Mine", +1, "A.xml" },   // wraps forwards
-        { "a", -1, "mine.xml" },   // wraps backwards, case ignored
-        { "Init", +1, "A.xml" },   // a loose file is not in the order: both directions start over
+        { "Mine", +1, "A.xml" }, // wraps forwards
+        { "a", -1, "mine.xml" }, // wraps backwards, case ignored
+        { "Init", +1, "A.xml" }, // a loose file is not in the order: both directions start over
         { "Init", -1, "A.xml" },
         { "", -1, "A.xml" },
     };

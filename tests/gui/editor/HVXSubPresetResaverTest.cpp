@@ -30,8 +30,13 @@ TEST_F (SubPresetResaverTest, ResavesEveryShippedFileKeepingNestedFoldersApart)
 
     const auto result = HVXSubPresetResaver::resaveAll (&processor, kind, filterNodeId, output());
 
-    const struct { const char* path; int filterMode; } expected[] = {
-        { "Factory/A.xml", 11 }, { "Factory/B.xml", 12 }, { "Factory/Nested/A.xml", 13 }, { "Factory/Old.xml", 16 } };
+    const struct
+    {
+        const char* path;
+        int filterMode;
+    } expected[] = {
+        { "Factory/A.xml", 11 }, { "Factory/B.xml", 12 }, { "Factory/Nested/A.xml", 13 }, { "Factory/Old.xml", 16 }
+    };
 
     for (const auto& e : expected)
     {

@@ -151,7 +151,12 @@ TEST_F (SubPresetSaveFlowTest, AFailedWriteKeepsTheOldFileAndTheNameAndAnnounces
 TEST_F (SubPresetSaveFlowTest, WritesTheChosenNameWithTheXmlExtension)
 {
     const auto user = hvx::getUserSubPresetFolder (kind);
-    const struct { const char* chosen; const char* written; const char* label; } cases[] = {
+    const struct
+    {
+        const char* chosen;
+        const char* written;
+        const char* label;
+    } cases[] = {
         { "Comby", "Comby.xml", "Comby" },
         { "Warm.xml", "Warm.xml", "Warm" },
         { "Loud.XML", "Loud.XML", "Loud" },
@@ -235,7 +240,11 @@ TEST_F (SubPresetSaveFlowTest, TellsWhenTheWrittenFileIsNotTheChosenOne)
 
 TEST (SubPresetSaveFlowNames, ForbiddenCharactersAreListedOnceInTheFixedOrder)
 {
-    const struct { const char* name; const char* found; } cases[] = {
+    const struct
+    {
+        const char* name;
+        const char* found;
+    } cases[] = {
         { "plain name.xml", "" },
         { "*?*?.xml", "?*" },
         { "a\\b/c\"d.xml", "\"/\\" },

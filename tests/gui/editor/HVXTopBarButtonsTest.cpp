@@ -106,8 +106,7 @@ TEST_F (TopBarButtonsTest, SaveButtonHandsTheChosenFileToTheSaveFlow)
     button.setSubPresetTarget (kind, filterNodeId);
     juce::File answer;
     juce::File startedIn;
-    button.launchChooser = [&] (const juce::File& start, std::function<void (const juce::File&)> onChosen)
-    {
+    button.launchChooser = [&] (const juce::File& start, std::function<void (const juce::File&)> onChosen) {
         startedIn = start;
         onChosen (answer);
     };
@@ -135,12 +134,10 @@ TEST_F (TopBarButtonsTest, SaveButtonAsksBeforeReplacingTheFileWithTheExtension)
     const auto existing = hvx::getUserSubPresetFolder (kind).getChildFile ("Warm.xml");
     existing.replaceWithText ("existing");
 
-    button.launchChooser = [&] (const juce::File&, std::function<void (const juce::File&)> onChosen)
-    { onChosen (existing.getSiblingFile ("Warm")); };
+    button.launchChooser = [&] (const juce::File&, std::function<void (const juce::File&)> onChosen) { onChosen (existing.getSiblingFile ("Warm")); };
     juce::Array<juce::File> askedAbout;
     bool answer = false;
-    button.askToReplace = [&] (const juce::File& file, std::function<void (bool)> onAnswer)
-    {
+    button.askToReplace = [&] (const juce::File& file, std::function<void (bool)> onAnswer) {
         askedAbout.add (file);
         onAnswer (answer);
     };
@@ -157,8 +154,7 @@ TEST_F (TopBarButtonsTest, SaveButtonAsksBeforeReplacingTheFileWithTheExtension)
     EXPECT_EQ (posted, juce::StringArray ("SUB_PRESET_SAVED Varnel Filter"));
 
     // A new name is saved without a question.
-    button.launchChooser = [&] (const juce::File&, std::function<void (const juce::File&)> onChosen)
-    { onChosen (existing.getSiblingFile ("Cold")); };
+    button.launchChooser = [&] (const juce::File&, std::function<void (const juce::File&)> onChosen) { onChosen (existing.getSiblingFile ("Cold")); };
     press (button, left);
     EXPECT_EQ (askedAbout.size(), 2);
     EXPECT_TRUE (existing.getSiblingFile ("Cold.xml").existsAsFile());

@@ -93,7 +93,11 @@ TEST (VarnelFilterResponse, PlacesTheCrossoverLineAndHandleOnTheDisplayScale)
     const float w = (float) displayWidth;
 
     // The line stays a pixel inside the display; the handle follows the frequency itself.
-    const struct { float frequency, lineX; int handleCentre; } cases[] = {
+    const struct
+    {
+        float frequency, lineX;
+        int handleCentre;
+    } cases[] = {
         { 6.0f, 1.0f, 0 },
         { 440.0f, HVXDisplayFrequencyScale::frequencyToPosition (440.0f) * w, 164 },
         { 2500.0f, HVXDisplayFrequencyScale::frequencyToPosition (2500.0f) * w, 257 },
@@ -138,12 +142,12 @@ TEST (VarnelFilterResponse, DrawsCurvesSpectraAndTheLowBand)
     // Frames alternate with audio until both analysers have drawn a spectrum.
     const auto input = rig.node->getInputAnalyzer();
     const auto output = rig.node->getOutputAnalyzer();
-    ASSERT_TRUE (pumpMessagesUntil ([&]
-    {
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
         rig.runBlocks (4);
         rig.display.vBlankCallback();
         return input->hasNewSpectrumPath() && output->hasNewSpectrumPath();
-    }, 10000));
+    },
+                                    10000));
 
     rig.display.vBlankCallback();
     EXPECT_TRUE (input->isActive());
@@ -178,8 +182,7 @@ TEST (VarnelFilterResponse, ADisabledDisplayDrawsNoCurveButKeepsTheLowBand)
     rig.display.vBlankCallback();
     ASSERT_FALSE (rig.display.getCurve().leftCurvePath.isEmpty());
 
-    const auto coloured = [] (const juce::Image& image)
-    {
+    const auto coloured = [] (const juce::Image& image) {
         int count = 0;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
@@ -267,8 +270,7 @@ TEST (VarnelFilterResponse, DrawsSafelyWhileTheAudioThreadRunsAndReleases)
     rig.background.setVisible (true);
 
     std::atomic<bool> stop { false };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         for (int round = 0; ! stop.load(); ++round)
         {
             if (round % 8 == 7)

@@ -40,9 +40,17 @@ TEST (ResponsePad, PlacesCutoffsOnTheDisplaysFrequencyAxis)
 {
     PadRig rig;
 
-    const struct { float hertz, x; } cases[] = {
-        { 6.0f, 0.0f }, { 20.0f, 26.65f }, { 440.0f, 164.09f }, { 2500.0f, 256.56f },
-        { 20000.0f, 368.84f }, { 22000.0f, 374.0f }, { 30000.0f, 374.0f },
+    const struct
+    {
+        float hertz, x;
+    } cases[] = {
+        { 6.0f, 0.0f },
+        { 20.0f, 26.65f },
+        { 440.0f, 164.09f },
+        { 2500.0f, 256.56f },
+        { 20000.0f, 368.84f },
+        { 22000.0f, 374.0f },
+        { 30000.0f, 374.0f },
     };
 
     // Values outside the parameter's range are first snapped into it, so test the axis on

@@ -64,7 +64,12 @@ TEST (VarnelFilterView, LaysEveryControlOutAtItsPlaceOnTheNativeFace)
     auto& v = rig.view;
     using R = juce::Rectangle<int>;
 
-    const struct { const char* name; juce::Component* control; R bounds; } cases[] = {
+    const struct
+    {
+        const char* name;
+        juce::Component* control;
+        R bounds;
+    } cases[] = {
         { "filter type", v.filterTypeDropdown.get(), { 286, 35, 174, 22 } },
         { "response", v.responseDisplay.get(), { 186, 56, 374, 171 } },
         { "cutoff", v.cutoffKnob.get(), { 301, 244, 144, 108 } },
@@ -105,12 +110,25 @@ TEST (VarnelFilterView, EnablesMorphOnlyForTypesItShapesAndTheCrossoverOnlyWhile
 {
     ViewRig rig;
 
-    const struct { HVXFilterMode type; bool morph; } cases[] = {
-        { HVXFilterMode::LowPass24, false }, { HVXFilterMode::Peak, false }, { HVXFilterMode::Morph12, true },
-        { HVXFilterMode::Howl, true }, { HVXFilterMode::SeriesOdd, false }, { HVXFilterMode::SeriesEven, false },
-        { HVXFilterMode::VowelMid12, true }, { HVXFilterMode::DualBandPass, true }, { HVXFilterMode::CombPlus, false },
-        { HVXFilterMode::FlangeMinus, false }, { HVXFilterMode::CombShift, true }, { HVXFilterMode::BandPassFlange, true },
-        { HVXFilterMode::Phaser2Plus, true }, { HVXFilterMode::Phaser8Minus, true },
+    const struct
+    {
+        HVXFilterMode type;
+        bool morph;
+    } cases[] = {
+        { HVXFilterMode::LowPass24, false },
+        { HVXFilterMode::Peak, false },
+        { HVXFilterMode::Morph12, true },
+        { HVXFilterMode::Howl, true },
+        { HVXFilterMode::SeriesOdd, false },
+        { HVXFilterMode::SeriesEven, false },
+        { HVXFilterMode::VowelMid12, true },
+        { HVXFilterMode::DualBandPass, true },
+        { HVXFilterMode::CombPlus, false },
+        { HVXFilterMode::FlangeMinus, false },
+        { HVXFilterMode::CombShift, true },
+        { HVXFilterMode::BandPassFlange, true },
+        { HVXFilterMode::Phaser2Plus, true },
+        { HVXFilterMode::Phaser8Minus, true },
     };
 
     for (const auto& c : cases)
@@ -220,7 +238,12 @@ TEST (VarnelFilterView, TheFollowerReadoutsKeepToTheirRanges)
 {
     ViewRig rig;
 
-    const struct { HVXValueReadoutSlider* readout; double lowest, highest; float reset; } cases[] = {
+    const struct
+    {
+        HVXValueReadoutSlider* readout;
+        double lowest, highest;
+        float reset;
+    } cases[] = {
         { rig.view.followAttackReadout.get(), (double) 0.0001f, 0.5, 0.005f },
         { rig.view.followReleaseReadout.get(), (double) 0.001f, 1.0, 0.25f },
     };

@@ -41,14 +41,19 @@ TEST (EditorShell, ChoosesTheNearestScaleFactorThatFitsTheDisplay)
     using Area = std::optional<juce::Rectangle<int>>;
     const auto area = [] (int w, int h) { return Area (juce::Rectangle<int> (w, h)); };
 
-    const struct { double target; Area userArea; double expected; } cases[] = {
+    const struct
+    {
+        double target;
+        Area userArea;
+        double expected;
+    } cases[] = {
         { 1.0, area (754, 454), 1.0 },
         { 1.0, area (753, 454), 0.9 },
         { 2.0, area (1280, 680), 1.25 },
         { 2.0, area (1366, 728), 1.5 },
-        { 1.175, area (1920, 1080), 1.1 },   // a tie keeps the smaller entry
-        { 1.0, area (300, 200), 0.5 },        // nothing fits
-        { 3.0, std::nullopt, 2.0 },           // no display: up to 2 fits
+        { 1.175, area (1920, 1080), 1.1 }, // a tie keeps the smaller entry
+        { 1.0, area (300, 200), 0.5 },     // nothing fits
+        { 3.0, std::nullopt, 2.0 },        // no display: up to 2 fits
         { 0.52, std::nullopt, 0.5 },
     };
 
@@ -93,7 +98,10 @@ TEST (EditorShell, OpensAtTheStoredScaleAndKeepsTheFactorInStepWithItsWidth)
 // this test also on the two small screens below (VARNEL_EXPECTED_SCREEN names the one it asked for).
 TEST (EditorShell, AFirstOpeningFitsTheScreen)
 {
-    const struct { int screenWidth, screenHeight, width, height; } cases[] = {
+    const struct
+    {
+        int screenWidth, screenHeight, width, height;
+    } cases[] = {
         { 1920, 1080, 746, 431 },
         { 753, 454, 671, 387 }, // factor 0.9: 671.4 by 387.9, truncated
         { 640, 480, 596, 344 }, // factor 0.8: 596.8 by 344.8, truncated
@@ -107,8 +115,10 @@ TEST (EditorShell, AFirstOpeningFitsTheScreen)
     if (const auto* expected = std::getenv ("VARNEL_EXPECTED_SCREEN"))
         ASSERT_EQ (screenName, juce::String (expected));
 
+    // clang-format off
     const auto found = std::find_if (std::begin (cases), std::end (cases), [&] (const auto& c)
                                      { return c.screenWidth == screen.getWidth() && c.screenHeight == screen.getHeight(); });
+    // clang-format on
 
     if (found == std::end (cases))
         GTEST_SKIP() << "no first size known for a screen of " << screenName;
@@ -200,8 +210,9 @@ TEST (EditorShell, ClosingRemovesTheQuestionsAndKeepsTheNotices)
     TestProcessor processor;
     auto& issues = processor.getActionableIssueManagerObject();
     const auto notice = std::make_shared<HVXIssues::Notification> (&processor, "Notice", "Stays.");
-    const auto question = std::make_shared<HVXIssues::YesNo> (&processor, "Question", "Goes.", "Really?", [] {}, nullptr,
-                                                              "Yes", "No");
+    const auto question = std::make_shared<HVXIssues::YesNo> (
+        &processor, "Question", "Goes.", "Really?", [] {}, nullptr,
+        "Yes", "No");
     issues.addIssue (notice, false, false);
     issues.addIssue (question, false, false);
 

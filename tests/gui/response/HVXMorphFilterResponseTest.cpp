@@ -141,38 +141,66 @@ TEST_F (ConstantSections, RoutesAndCrossfadesAsTheAudioRun)
     const float evens = h[0] * h[2] * h[4] * h[6], odds = h[1] * h[3] * h[5] * h[7];
     const float low = h[0] * h[1] * h[2] * h[3], high = h[4] * h[5] * h[6] * h[7];
 
-    const struct { int mode; float morph; float expected; } cases[] = {
+    const struct
+    {
+        int mode;
+        float morph;
+        float expected;
+    } cases[] = {
         // Four-stage morph: smooth, smooth, linear; the position is clamped.
-        { 0, 0.0f, 2.0f }, { 0, 0.1f, 0.91f * 2 + 0.51f * 3 }, { 0, 0.5f, 0.75f * 3 + 0.75f * 5 },
-        { 0, 0.8f, 0.6f * 5 + 0.4f * 7 }, { 0, 1.0f, 7.0f }, { 0, -0.5f, 2.0f }, { 0, 1.5f, 7.0f },
+        { 0, 0.0f, 2.0f },
+        { 0, 0.1f, 0.91f * 2 + 0.51f * 3 },
+        { 0, 0.5f, 0.75f * 3 + 0.75f * 5 },
+        { 0, 0.8f, 0.6f * 5 + 0.4f * 7 },
+        { 0, 1.0f, 7.0f },
+        { 0, -0.5f, 2.0f },
+        { 0, 1.5f, 7.0f },
         // Two four-stage morphs in series.
         { 2, 0.5f, (0.75f * 3 + 0.75f * 5) * (0.75f * 13 + 0.75f * 17) },
         // Linear thirds over pairs, in the three modes that share them.
-        { 4, 0.5f, 0.5f * p1 + 0.5f * p2 }, { 4, 0.33333334f, p1 }, { 28, 0.5f, 0.5f * p1 + 0.5f * p2 }, { 29, 0.0f, p0 }, { 3, 1.0f, p3 },
+        { 4, 0.5f, 0.5f * p1 + 0.5f * p2 },
+        { 4, 0.33333334f, p1 },
+        { 28, 0.5f, 0.5f * p1 + 0.5f * p2 },
+        { 29, 0.0f, p0 },
+        { 3, 1.0f, p3 },
         // Bass morph: the first pair stays under the others, the last third ends on section 6.
-        { 6, 0.5f, p0 + 0.5f * p1 + 0.5f * p2 }, { 6, 1.0f, h[6] },
+        { 6, 0.5f, p0 + 0.5f * p1 + 0.5f * p2 },
+        { 6, 1.0f, h[6] },
         // Shifty: complete at half the range, then always through sections 5 and 6.
         { 8, 0.25f, (0.5f * p0 + 0.5f * h[2] * h[3] * h[4]) * h[5] * h[6] },
         { 8, 0.7f, h[2] * h[3] * h[4] * h[5] * h[6] },
         // Transfer returns to the first pair.
-        { 10, 0.0f, p0 }, { 10, 1.0f, p0 }, { 10, 0.5f, 0.5f * p1 + 0.5f * p2 },
+        { 10, 0.0f, p0 },
+        { 10, 1.0f, p0 },
+        { 10, 0.5f, 0.5f * p1 + 0.5f * p2 },
         // Scatter: smooth in every third.
-        { 12, 0.5f, 0.75f * p1 + 0.75f * p2 }, { 12, 5.0f / 6.0f, 0.75f * p2 + 0.75f * p3 },
+        { 12, 0.5f, 0.75f * p1 + 0.75f * p2 },
+        { 12, 5.0f / 6.0f, 0.75f * p2 + 0.75f * p3 },
         // Two pairs in parallel, whatever the morph.
         { 14, 0.3f, p0 + p1 },
         // Barber: even against odd sections, the doubled position folded back.
-        { 21, 0.0f, odds }, { 21, 0.25f, evens }, { 21, 0.5f, odds }, { 21, 0.75f, evens }, { 21, 1.0f, odds },
+        { 21, 0.0f, odds },
+        { 21, 0.25f, evens },
+        { 21, 0.5f, odds },
+        { 21, 0.75f, evens },
+        { 21, 1.0f, odds },
         { 21, 0.1f, 0.4f * evens + 0.6f * odds },
         // LP Barber: the first four against the last four.
-        { 22, 0.25f, low }, { 22, 0.5f, high },
+        { 22, 0.25f, low },
+        { 22, 0.5f, high },
         // Flutter: no doubling.
-        { 23, 0.5f, low }, { 23, 0.0f, high }, { 23, 1.0f, high }, { 23, 0.25f, 0.5f * low + 0.5f * high },
+        { 23, 0.5f, low },
+        { 23, 0.0f, high },
+        { 23, 1.0f, high },
+        { 23, 0.25f, 0.5f * low + 0.5f * high },
         // Seven sections in series.
         { 25, 0.4f, p0 * p1 * p2 * h[6] },
         // The first pair under every third.
         { 27, 0.5f, p0 + 0.5f * p1 + 0.5f * p2 },
         // No mode: flat.
-        { 30, 0.5f, 1.0f }, { 31, 0.5f, 1.0f }, { -1, 0.5f, 1.0f },
+        { 30, 0.5f, 1.0f },
+        { 31, 0.5f, 1.0f },
+        { -1, 0.5f, 1.0f },
     };
 
     for (const auto& c : cases)
@@ -189,8 +217,7 @@ TEST_F (ConstantSections, RoutesAndCrossfadesAsTheAudioRun)
 TEST_F (ConstantSections, VowelGainsFollowTheTables)
 {
     // The gain of each formant (or formant path) alone: its sections pass 1, all others 0.
-    const auto gainsOf = [this] (int mode, float morph, float q, int numPaths, int sectionsPerPath)
-    {
+    const auto gainsOf = [this] (int mode, float morph, float q, int numPaths, int sectionsPerPath) {
         std::vector<float> gains;
 
         for (int path = 0; path < numPaths; ++path)
@@ -207,15 +234,22 @@ TEST_F (ConstantSections, VowelGainsFollowTheTables)
         return gains;
     };
 
-    const struct { int mode; float morph, q; std::vector<float> expected; } cases[] = {
+    const struct
+    {
+        int mode;
+        float morph, q;
+        std::vector<float> expected;
+    } cases[] = {
         // 12 dB mid: the a column, then lifted towards 1 by the Q (0.875 g + 0.125 at Q 6).
         { 16, 0.0f, 0.707f, { 1.0f, 0.5f, 0.025118863f, 0.099999994f, 0.0031622774f } },
         { 16, 0.0f, 6.0f, { 1.0f, 0.5625f, 0.14698f, 0.2125f, 0.12777f } },
         // Exactly on the e point the e-to-i segment starts at t = 0.
         { 16, 0.25f, 0.707f, { 1.0f, 0.099999994f, 0.17782794f, 0.009999999f, 0.001584893f } },
         // Beyond the range the o-to-u segment goes on in a straight line, below zero if it falls.
+        // clang-format off
         { 16, 1.1f, 0.707f, { 1.0f, 0.15848932f + 0.4f * (0.15848932f - 0.2818383f), 0.017782792f + 0.4f * (0.017782792f - 0.07943282f),
                               0.009999999f + 0.4f * (0.009999999f - 0.07943282f), 0.0009999999f + 0.4f * (0.0009999999f - 0.0031622774f) } },
+        // clang-format on
         // 12 dB low-pass: no Q term, half-way between i and o.
         { 17, 0.625f, 6.0f, { 1.0f, 0.38145568f, 0.30300102f, 0.2837082f, 0.13891397f } },
         // 24 dB paths: g2 = k G2 0.875 + 0.125 and g3 = k G3 0.75 + 0.25 (k = 2 and 3 in the full mode).

@@ -24,7 +24,7 @@ constexpr int settleBlocks = 16;
 struct PhaserCase
 {
     HVXFilterMode mode;
-    float resonance;  // the feedback's sign and size
+    float resonance; // the feedback's sign and size
 };
 
 void PrintTo (const PhaserCase& c, std::ostream* os)
@@ -137,13 +137,18 @@ TEST (PhaserFeedbackAndMix, MatchesTheClosedFormOfTheLoop)
     HVXPhaserFilter phaser;
     phaser.prepare (sampleRate, 512.0f);
 
-    const struct { float polarity, feedback; Complex cascade; float frequency; } cases[] = {
+    const struct
+    {
+        float polarity, feedback;
+        Complex cascade;
+        float frequency;
+    } cases[] = {
         { 1.0f, 0.0f, { 1.0f, 0.0f }, 100.0f },
         { -1.0f, 0.0f, { 0.0f, 1.0f }, 1000.0f },
         { 1.0f, 0.9f, { 0.6f, -0.8f }, 440.0f },
         { -1.0f, -0.99999f, { -0.28f, 0.96f }, 7000.0f },
-        { 1.0f, 0.99999f, { 1.0f, 0.0f }, 0.0f },   // the loop's worst case: every term in phase
-        { 1.0f, 0.5f, { 0.0f, 0.0f }, 3000.0f },    // a silent cascade leaves the dry half
+        { 1.0f, 0.99999f, { 1.0f, 0.0f }, 0.0f }, // the loop's worst case: every term in phase
+        { 1.0f, 0.5f, { 0.0f, 0.0f }, 3000.0f },  // a silent cascade leaves the dry half
     };
 
     for (const auto& c : cases)
@@ -164,7 +169,7 @@ TEST (PhaserResponse, AStageThatGivesNoSignalLeavesItsChannelAtTheDryHalf)
 {
     HVXPhaserFilter phaser;
     phaser.prepare (sampleRate, 512.0f);
-    phaser.setVariant (2);  // six stages, positive polarity
+    phaser.setVariant (2); // six stages, positive polarity
     phaser.setFeedbackAmount (0.7f);
 
     for (size_t i = 0; i < HVXPhaserFilter::maxStages; ++i)

@@ -82,10 +82,15 @@ protected:
 TEST_F (CrossoverHandle, DragsAlongTheDisplaysFrequencyScale)
 {
     // (drag in pixels from a centre at x = 100) -> (centre x, frequency before snapping)
-    const struct { float dx; int centreX; float frequency; } cases[] = {
+    const struct
+    {
+        float dx;
+        int centreX;
+        float frequency;
+    } cases[] = {
         { 87.0f, 187, HVXDisplayFrequencyScale::positionToFrequency (187.0f / displayWidth) },
         { -60.0f, 40, HVXDisplayFrequencyScale::positionToFrequency (40.0f / displayWidth) },
-        { -500.0f, 0, 6.0f },         // past the left edge
+        { -500.0f, 0, 6.0f },               // past the left edge
         { 900.0f, displayWidth, 22000.0f }, // past the right edge
     };
 
@@ -168,8 +173,14 @@ TEST_F (CrossoverHandle, CursorAndDoubleClick)
 
 TEST (DisplayFrequencyScale, MapsBothWaysAndStaysFiniteOutsideTheRange)
 {
-    const struct { float position, frequency; } cases[] = {
-        { 0.0f, 6.0f }, { 1.0f, 22000.0f }, { -0.2f, 6.0f }, { 1.5f, 22000.0f },
+    const struct
+    {
+        float position, frequency;
+    } cases[] = {
+        { 0.0f, 6.0f },
+        { 1.0f, 22000.0f },
+        { -0.2f, 6.0f },
+        { 1.5f, 22000.0f },
         { 0.5f, (31.622776f - 1.0f) / 999.0f * 21994.0f + 6.0f },
     };
 
