@@ -23,6 +23,10 @@ constexpr float modulatorFadeHighHz = 10000.0f;
 // The envelope follower moves the cutoff on a logarithmic scale over this range.
 constexpr float followLowestHz = 8.17f;
 constexpr float followSpanHz = 19991.83f;
+// The logarithmic scale spans three decades: position p maps to (1000^p - 1) / 999.
+constexpr float followScaleRatio = 1000.0f;
+constexpr float followScaleSteps = followScaleRatio - 1.0f;
+constexpr float followScaleDecades = 3.0f;
 
 // The highest phase a modulator oscillator may take: the float just below 1 (bits 0x3f7ffffe).
 constexpr float highestPhase = 0.99999988f;
@@ -239,9 +243,9 @@ void HVXChannelStrip::followEnvelope (const juce::AudioBuffer<float>& buffer, co
 
     // The cutoff moves on a logarithmic scale from 8.17 Hz to 20 kHz; a follow amount of 1 spans it.
     const float position = juce::jmax (0.0f, (values.cutoff - followLowestHz) / followSpanHz);
-    const float u = std::log10 (position * 999.0f + 1.0f) / 3.0f;
+    const float u = std::log10 (position * followScaleSteps + 1.0f) / followScaleDecades;
     const float moved = juce::jlimit (0.0f, 1.0f, u + values.cutoffFollow * v);
-    values.cutoff = (std::pow (1000.0f, moved) - 1.0f) / 999.0f * followSpanHz + followLowestHz;
+    values.cutoff = (std::pow (followScaleRatio, moved) - 1.0f) / followScaleSteps * followSpanHz + followLowestHz;
 
     if (settings.morphBipolar)
         values.morphFollow *= 2.0f;

@@ -27,6 +27,8 @@ class HVXChannelStrip
 {
 public:
     // The node's settings as one block reads them.
+    static constexpr float defaultFollowAttackSeconds = 0.005f;
+
     struct Settings
     {
         // The dry copy is taken before the input gain instead of after it.
@@ -38,7 +40,7 @@ public:
         // -1 ... 1 at twice the follow amount.
         bool morphBipolar = false;
         // Follower times in seconds, already within their controls' ranges.
-        float followAttack = 0.005f;
+        float followAttack = defaultFollowAttackSeconds;
         float followRelease = 0.25f;
         // 0 off; 1 and 2 the limiter's modes.
         int limiterMode = 0;

@@ -1,5 +1,13 @@
 #include "dsp/HVXMultiFilter.h"
 
+namespace
+{
+// A gain at or below this many dB is silence; above it the linear gain is 10^(dB / 20).
+constexpr float silentGainDb = -100.0f;
+constexpr float decibelBase = 10.0f;
+constexpr float decibelsToExponent = 0.05f;
+} // namespace
+
 template <int Cascade>
 HVXMultiFilter<Cascade>::HVXMultiFilter() noexcept
 {
@@ -54,7 +62,7 @@ void HVXMultiFilter<Cascade>::setParameters (ResponseType type, float frequency,
     if (std::bit_cast<std::uint32_t> (gainDb) != std::bit_cast<std::uint32_t> (lastGainDb))
     {
         lastGainDb = gainDb;
-        lastLinearGain = gainDb > -100.0f ? std::pow (10.0f, gainDb * 0.05f) : 0.0f;
+        lastLinearGain = gainDb > silentGainDb ? std::pow (decibelBase, gainDb * decibelsToExponent) : 0.0f;
     }
 
     const float targets[] = { clampToSetRange (frequency), newQ, lastLinearGain, newSpread };

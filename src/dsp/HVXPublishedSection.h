@@ -15,11 +15,13 @@ class HVXPublishedSection
 public:
     using Coefficients = HVXIIRFilter::Coefficients;
     static constexpr std::size_t numStages = 4;
+    // What a section reports before it was first prepared.
+    static constexpr float defaultSampleRate = 44100.0f;
 
     // One consistent set as a reader takes it.
     struct Contents
     {
-        float sampleRate = 44100.0f;
+        float sampleRate = defaultSampleRate;
         float blockSize = 0.0f;
         Coefficients left, right;
         std::array<double, numStages> s1 {}, s2 {};
@@ -51,7 +53,7 @@ private:
     };
 
     HVXSeqLock lock;
-    std::atomic<float> sampleRate { 44100.0f };
+    std::atomic<float> sampleRate { defaultSampleRate };
     std::atomic<float> blockSize { 0.0f };
     Record left, right;
     std::array<StageState, numStages> stages;

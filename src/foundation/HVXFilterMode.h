@@ -97,5 +97,8 @@ constexpr int morphMapping (HVXFilterMode mode) noexcept
 const char* getName (HVXFilterMode mode) noexcept;
 } // namespace HVXFilterModes
 
+// The stored values of the groups' first types are part of the file format.
+// NOLINTBEGIN(readability-magic-numbers)
 static_assert (HVXFilterModes::toStored (HVXFilterModes::firstComb) == 38
                && HVXFilterModes::toStored (HVXFilterModes::firstPhaser) == 51 && HVXFilterModes::numModes == 59);
+// NOLINTEND(readability-magic-numbers)
