@@ -11,6 +11,16 @@
  #include <malloc.h>
 #endif
 
+// Clang links ThreadSanitizer's runtime whole into the executable, with operator new and delete as
+// strong definitions of its own: a replacement would clash at link time. There the allocator's own
+// hooks do the counting; they see every heap block, from operator new and malloc alike.
+#if defined(VARNEL_THREAD_SANITIZER) && defined(__clang__)
+ #define VARNEL_COUNT_THROUGH_SANITIZER_HOOKS 1
+ #include <sanitizer/allocator_interface.h>
+#else
+ #define VARNEL_COUNT_THROUGH_SANITIZER_HOOKS 0
+#endif
+
 // The C allocator is counted only where it can be replaced and the original still reached (glibc).
 #if defined(VARNEL_ADDRESS_SANITIZER) || defined(VARNEL_THREAD_SANITIZER) || defined(_WIN32)
  #define VARNEL_COUNT_MALLOC 0
@@ -40,6 +50,23 @@ extern "C" void __libc_free (void*);
 
 using varnel::test::GuardedCall;
 using varnel::test::detail::noteGuardedCall;
+
+#if VARNEL_COUNT_THROUGH_SANITIZER_HOOKS
+void noteHookedAllocation (const volatile void*, std::size_t) noexcept
+{
+    noteAllocation();
+    noteGuardedCall (GuardedCall::malloc);
+}
+
+void noteHookedRelease (const volatile void* p) noexcept
+{
+    if (p != nullptr)
+        noteGuardedCall (GuardedCall::free);
+}
+
+// Installed before main, like the replacements it stands for.
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (noteHookedAllocation, noteHookedRelease);
+#else
 
 void* allocate (std::size_t size)
 {
@@ -95,6 +122,7 @@ void release (void* p) noexcept
     std::free (p);
 #endif
 }
+#endif
 } // namespace
 
 #if VARNEL_COUNT_MALLOC
@@ -154,6 +182,7 @@ extern "C" void* aligned_alloc (std::size_t alignment, std::size_t size)
 }
 #endif
 
+#if ! VARNEL_COUNT_THROUGH_SANITIZER_HOOKS
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
@@ -175,6 +204,7 @@ void operator delete (void* p, std::align_val_t) noexcept { releaseAligned (p); 
 void operator delete[] (void* p, std::align_val_t) noexcept { releaseAligned (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { releaseAligned (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { releaseAligned (p); }
+#endif
 
 namespace varnel::test
 {
@@ -196,6 +226,6 @@ std::size_t ScopedAllocationCounter::getCount() const noexcept
 
 bool ScopedAllocationCounter::countsMalloc() noexcept
 {
-    return VARNEL_COUNT_MALLOC != 0;
+    return VARNEL_COUNT_MALLOC != 0 || VARNEL_COUNT_THROUGH_SANITIZER_HOOKS != 0;
 }
 } // namespace varnel::test
