@@ -11,6 +11,16 @@
  #include <malloc.h>
 #endif
 
+// Clang links ThreadSanitizer's runtime whole into the executable, with operator new and delete as
+// strong definitions of its own: a replacement would clash at link time. There the allocator's own
+// hooks do the counting; they see every heap block, from operator new and malloc alike.
+#if defined(VARNEL_THREAD_SANITIZER) && defined(__clang__)
+ #define VARNEL_COUNT_THROUGH_SANITIZER_HOOKS 1
+ #include <sanitizer/allocator_interface.h>
+#else
+ #define VARNEL_COUNT_THROUGH_SANITIZER_HOOKS 0
+#endif
+
 // The C allocator is counted only where it can be replaced and the original still reached (glibc).
 #if defined(VARNEL_ADDRESS_SANITIZER) || defined(VARNEL_THREAD_SANITIZER) || defined(_WIN32)
  #define VARNEL_COUNT_MALLOC 0
@@ -41,18 +51,35 @@ extern "C" void __libc_free (void*);
 using varnel::test::GuardedCall;
 using varnel::test::detail::noteGuardedCall;
 
+#if VARNEL_COUNT_THROUGH_SANITIZER_HOOKS
+void noteHookedAllocation (const volatile void*, std::size_t) noexcept
+{
+    noteAllocation();
+    noteGuardedCall (GuardedCall::malloc);
+}
+
+void noteHookedRelease (const volatile void* p) noexcept
+{
+    if (p != nullptr)
+        noteGuardedCall (GuardedCall::free);
+}
+
+// Installed before main, like the replacements it stands for.
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (noteHookedAllocation, noteHookedRelease);
+#else
+
 void* allocate (std::size_t size)
 {
     noteAllocation();
     noteGuardedCall (GuardedCall::operatorNew);
-#if VARNEL_COUNT_MALLOC
+ #if VARNEL_COUNT_MALLOC
     // Bypass our own malloc so one operator new counts once.
     if (auto* p = __libc_malloc (size == 0 ? 1 : size))
         return p;
-#else
+ #else
     if (auto* p = std::malloc (size == 0 ? 1 : size))
         return p;
-#endif
+ #endif
     throw std::bad_alloc();
 }
 
@@ -60,41 +87,42 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
     noteAllocation();
     noteGuardedCall (GuardedCall::operatorNew);
-#if VARNEL_COUNT_MALLOC
+ #if VARNEL_COUNT_MALLOC
     if (auto* p = __libc_memalign ((std::size_t) alignment, size == 0 ? 1 : size))
         return p;
-#elif defined(_WIN32)
+ #elif defined(_WIN32)
     if (auto* p = _aligned_malloc (size == 0 ? 1 : size, (std::size_t) alignment))
         return p;
-#else
+ #else
     void* p = nullptr;
     if (posix_memalign (&p, (std::size_t) alignment, size == 0 ? 1 : size) == 0)
         return p;
-#endif
+ #endif
     throw std::bad_alloc();
 }
 
 // Windows' aligned blocks have a release of their own.
 void releaseAligned (void* p) noexcept
 {
-#if defined(_WIN32)
+ #if defined(_WIN32)
     _aligned_free (p);
-#elif VARNEL_COUNT_MALLOC
+ #elif VARNEL_COUNT_MALLOC
     __libc_free (p);
-#else
+ #else
     std::free (p);
-#endif
+ #endif
 }
 
 void release (void* p) noexcept
 {
     noteGuardedCall (GuardedCall::operatorDelete);
-#if VARNEL_COUNT_MALLOC
+ #if VARNEL_COUNT_MALLOC
     __libc_free (p);
-#else
+ #else
     std::free (p);
-#endif
+ #endif
 }
+#endif
 } // namespace
 
 #if VARNEL_COUNT_MALLOC
@@ -154,6 +182,7 @@ extern "C" void* aligned_alloc (std::size_t alignment, std::size_t size)
 }
 #endif
 
+#if ! VARNEL_COUNT_THROUGH_SANITIZER_HOOKS
 void* operator new (std::size_t size)
 {
     return allocate (size);
@@ -192,6 +221,7 @@ void operator delete (void* p, std::align_val_t) noexcept { releaseAligned (p); 
 void operator delete[] (void* p, std::align_val_t) noexcept { releaseAligned (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { releaseAligned (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { releaseAligned (p); }
+#endif
 
 namespace varnel::test
 {
@@ -213,6 +243,6 @@ std::size_t ScopedAllocationCounter::getCount() const noexcept
 
 bool ScopedAllocationCounter::countsMalloc() noexcept
 {
-    return VARNEL_COUNT_MALLOC != 0;
+    return VARNEL_COUNT_MALLOC != 0 || VARNEL_COUNT_THROUGH_SANITIZER_HOOKS != 0;
 }
 } // namespace varnel::test

@@ -5,7 +5,8 @@
 namespace varnel::test
 {
 // Counts the heap allocations the current thread makes while an instance lives, through
-// replacements of operator new and (outside sanitizer builds) malloc, calloc and realloc.
+// replacements of operator new and (outside sanitizer builds) malloc, calloc and realloc; in
+// clang's ThreadSanitizer build, through the sanitizer allocator's hooks, which see both.
 // Use it around audio processing to show that a block allocates nothing:
 //
 //     ScopedAllocationCounter counter;

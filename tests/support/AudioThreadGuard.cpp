@@ -4,6 +4,7 @@
 #include "support/SanitizerBuild.h"
 
 #include <atomic>
+#include <cstring>
 #include <ctime>
 
 // The C library's entry points are replaced only where the library is glibc; on Windows the
@@ -107,6 +108,24 @@ namespace
 using varnel::test::GuardedCall;
 using varnel::test::detail::noteGuardedCall;
 
+// Clang links a sanitizer's runtime into the executable itself, where these replacements take the
+// place of its interceptors: the next definition in the lookup order would then be the C library's,
+// and the sanitizer would never see the call (ThreadSanitizer would see a mutex unlocked that it
+// never saw locked). Its interceptor is still there under its own name, which the runtime exports.
+void* sanitizerInterceptor (const char* name) noexcept
+{
+    static constexpr char prefix[] = "__interceptor_";
+    char interceptorName[64] = {};
+    const auto nameLength = std::strlen (name);
+
+    if (sizeof (prefix) + nameLength > sizeof (interceptorName))
+        return nullptr;
+
+    std::memcpy (interceptorName, prefix, sizeof (prefix) - 1);
+    std::memcpy (interceptorName + sizeof (prefix) - 1, name, nameLength);
+    return dlsym (RTLD_DEFAULT, interceptorName);
+}
+
 template <typename Function>
 Function* nextDefinition (std::atomic<Function*>& cache, const char* name, const char* version = nullptr) noexcept
 {
@@ -114,7 +133,10 @@ Function* nextDefinition (std::atomic<Function*>& cache, const char* name, const
 
     if (function == nullptr)
     {
-        void* symbol = version != nullptr ? dlvsym (RTLD_NEXT, name, version) : dlsym (RTLD_NEXT, name);
+        void* symbol = sanitizerInterceptor (name);
+
+        if (symbol == nullptr)
+            symbol = version != nullptr ? dlvsym (RTLD_NEXT, name, version) : dlsym (RTLD_NEXT, name);
 
         // An unversioned look-up of the condition functions can find the old compatibility ones.
         if (symbol == nullptr && version != nullptr)
