@@ -39,11 +39,3 @@ function(varnel_declare_static_flac)
 endfunction()
 cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL varnel_declare_static_flac)
 
-# The toolkit uses the C library's constants (M_PI), which MinGW's <math.h> hides in strict C++
-# unless asked for them; glibc shows them because g++ defines _GNU_SOURCE on Linux.
-function(varnel_ask_for_math_constants)
-    if(TARGET varnel_toolkit)
-        target_compile_definitions(varnel_toolkit PRIVATE _USE_MATH_DEFINES)
-    endif()
-endfunction()
-cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL varnel_ask_for_math_constants)

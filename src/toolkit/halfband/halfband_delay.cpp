@@ -1,4 +1,5 @@
 #include "toolkit/halfband/halfband.h"
+#include "toolkit/math/math_constants.h"
 
 #include <cmath>
 
@@ -7,7 +8,7 @@
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
+using tkmath::twoPi;
 constexpr int maxBisectionSteps = 1000;
 
 double chainSign (bool negated) { return negated ? -1.0 : 1.0; }

@@ -1,4 +1,5 @@
 #include "toolkit/halfband/halfband.h"
+#include "toolkit/math/math_constants.h"
 
 #include <climits>
 #include <cmath>
@@ -9,7 +10,7 @@
 
 namespace
 {
-constexpr double pi = 3.141592653589793;
+using tkmath::pi;
 constexpr double seriesFloor = 1e-100;
 // Only a nome of 1 or more, which no transition width gives, keeps the terms from falling below
 // the floor; the series then ends here instead of running forever.

@@ -1,4 +1,5 @@
 #include "toolkit/math/math.h"
+#include "toolkit/math/math_constants.h"
 
 #include <cfloat>
 #include <cmath>
@@ -10,8 +11,8 @@
 
 namespace
 {
-constexpr float twoPiFloat = 6.2831855f;
-constexpr float piFloat = 3.1415927f;
+using tkmath::twoPiFloat;
+using tkmath::piFloat;
 constexpr float ln10Float = 2.3025851f;
 constexpr float halfLn2Float = 0.3465736f;
 constexpr float tenthLn10Float = 0.23025851f; // ln(10)/10: decibels of power to nepers

@@ -1,4 +1,5 @@
 #include "toolkit/math/math.h"
+#include "toolkit/math/math_constants.h"
 #include "toolkit/math/math_bessel_tables.h"
 #include "toolkit/math/math_horner.h"
 
@@ -12,7 +13,7 @@ constexpr double seriesEnd = 1.0;
 constexpr double smallEnd = 8.5;
 constexpr double middleEnd = 12.5;
 constexpr double asymptoticScale = 24.0;
-constexpr double quarterPi = 0.7853981633974483;
+using tkmath::quarterPi;
 constexpr int modulusTerms = 7;
 
 // Below 1, the power series in y = x^2 (J1 as |x| times its series), highest power first.

@@ -1,4 +1,5 @@
 #include "toolkit/math/math.h"
+#include "toolkit/math/math_constants.h"
 
 #include <cmath>
 
@@ -8,9 +9,9 @@
 
 namespace
 {
-constexpr float piFloat = 3.1415927f;
+using tkmath::piFloat;
 constexpr float ln10Float = 2.3025851f;
-constexpr double twoPi = 6.283185307179586;
+using tkmath::twoPi;
 constexpr double ln10 = 2.302585092994046;
 constexpr double halfLn2 = 0.34657359027997264;
 constexpr float twoOverLn2Float = 2.8853900f;

@@ -1,4 +1,5 @@
 #include "toolkit/math/math.h"
+#include "toolkit/math/math_constants.h"
 
 #include <cmath>
 #include <cstdint>
@@ -7,7 +8,7 @@
 
 namespace
 {
-constexpr double pi = 3.141592653589793;
+using tkmath::pi;
 
 template <typename T>
 void addOrSubtract (T* dst, int a, const T* src, int b, T sign)

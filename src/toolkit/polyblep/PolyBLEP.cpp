@@ -1,12 +1,13 @@
 #include "toolkit/polyblep/PolyBLEP.h"
+#include "toolkit/math/math_constants.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr double pi = 3.141592653589793;
-constexpr double twoPi = 6.283185307179586;
+using tkmath::pi;
+using tkmath::twoPi;
 constexpr double twoOverPi = 0.6366197723675814;
 constexpr double fourOverPi = 1.2732395447351628;
 constexpr double quarterRate = 0.25;

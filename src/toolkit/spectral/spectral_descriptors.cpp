@@ -1,4 +1,5 @@
 #include "toolkit/spectral/spectral.h"
+#include "toolkit/math/math_constants.h"
 #include "toolkit/vector/vector.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@
 namespace
 {
 constexpr float logFloor = 1.00000001e-10f;
-constexpr float piFloat = 3.1415927f;
+using tkmath::piFloat;
 constexpr float melBreak = 700.0f;
 constexpr float melBinScale = 1400.0f; // 2 * melBreak: mel edges to bins of a half-spectrum
 constexpr float fluxStart = 1e-15f;

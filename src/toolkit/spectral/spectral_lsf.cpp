@@ -1,4 +1,5 @@
 #include "toolkit/math/math.h"
+#include "toolkit/math/math_constants.h"
 #include "toolkit/spectral/spectral.h"
 #include "toolkit/vector/vector.h"
 
@@ -14,7 +15,7 @@
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
+using tkmath::twoPi;
 constexpr double flushLevel = 1.0000000036274937e-15; // the float 1e-15
 
 bool isEvenOrder (int p)

@@ -1,4 +1,5 @@
 #include "toolkit/math/math.h"
+#include "toolkit/math/math_constants.h"
 #include "toolkit/spectral/spectral.h"
 #include "toolkit/vector/vector.h"
 
@@ -13,7 +14,7 @@
 
 namespace
 {
-constexpr float twoPiFloat = 6.2831855f;
+using tkmath::twoPiFloat;
 constexpr float gateRelative = 9.9999997e-07f;
 constexpr float gateFloor = 2.168404344971009e-19f; // 2^-62
 

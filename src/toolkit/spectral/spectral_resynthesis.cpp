@@ -1,4 +1,5 @@
 #include "toolkit/spectral/spectral.h"
+#include "toolkit/math/math_constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +10,9 @@
 
 namespace
 {
-constexpr float piFloat = 3.1415927f;
-constexpr float twoPiFloat = 6.2831855f;
-constexpr double twoPi = 6.283185307179586;
+using tkmath::piFloat;
+using tkmath::twoPiFloat;
+using tkmath::twoPi;
 constexpr float windowLow = 0.95f, windowHigh = 1.05f;
 constexpr int noMatch = -1;
 constexpr float lastTrack = -1.0f;

@@ -1,4 +1,5 @@
 #include "toolkit/spectral/spectral.h"
+#include "toolkit/math/math_constants.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,8 +22,8 @@ constexpr uint32_t multiplier = 663608941u;
 constexpr uint32_t floatTwoBits = 0x40000000u; // exponent of [2, 4)
 std::atomic<uint32_t> pllDitherState { 1 };
 
-constexpr float twoPiFloat = 6.2831855f;
-constexpr float halfPiFloat = 1.5707964f;
+using tkmath::twoPiFloat;
+using tkmath::halfPiFloat;
 constexpr float proportionalPerBandwidth = 19.5f;
 constexpr float integralPerProportional2 = 0.25f;
 constexpr float cutoffPerBandwidth = 6.28f;

@@ -1,4 +1,5 @@
 #include "toolkit/synth/synth.h"
+#include "toolkit/math/math_constants.h"
 #include "toolkit/synth/synth_common.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ PhaseModInput* synth_phase_mod_init (PhaseModInput* pm, float sampleRate, float 
     if (sampleRate > 0.0f)
     {
         const float x = std::max (cutoff, minCutoff) / sampleRate;
-        w = x < maxCutoffFraction ? (float) M_PI * x : maxWarpedCutoff;
+        w = x < maxCutoffFraction ? tkmath::piFloat * x : maxWarpedCutoff;
     }
     const float k = 2.0f * std::sin (w) / (std::cos (w) + std::sin (w));
     pm->gainScale = fullGain * k;

@@ -1,4 +1,5 @@
 #include "toolkit/synth/synth.h"
+#include "toolkit/math/math_constants.h"
 #include "toolkit/synth/synth_common.h"
 #include "toolkit/synth/synth_shared_table.h"
 
@@ -118,7 +119,7 @@ void process (StateVariableFilter* svf, float* buf, int n, float rampRate, float
 StateVariableFilter* synth_svf_init (StateVariableFilter* svf, float sampleRate, float lowestFreq)
 {
     TableAcquisition acquisition (synth_svf_noise_table, buildNoiseTable);
-    svf->coefMin = std::sqrt (clampf ((float) M_PI * lowestFreq / (warpDivisor * sampleRate), minCoef, 1.0f));
+    svf->coefMin = std::sqrt (clampf (tkmath::piFloat * lowestFreq / (warpDivisor * sampleRate), minCoef, 1.0f));
     svf->coefLogRange = -std::log (svf->coefMin);
     svf->band = svf->low = svf->drive = 0.0f;
     svf->damping = 1.0f;

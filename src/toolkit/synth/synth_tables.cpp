@@ -1,3 +1,4 @@
+#include "toolkit/math/math_constants.h"
 #include "toolkit/synth/synth_common.h"
 #include "toolkit/synth/synth_shared_table.h"
 #include "toolkit/vector/vector.h"
@@ -102,7 +103,7 @@ void* buildNoiseTable()
 void* buildCosineTable()
 {
     auto* table = allocateTable<int16_t> (cosineTableSize);
-    const float step = (float) (M_PI / cosineHalfCycle);
+    const float step = (float) (tkmath::pi / cosineHalfCycle);
     for (int i = 0; i < cosineTableSize; ++i)
         table[i] = (int16_t) (cosineAmplitude * std::cos ((float) i * step) + 0.5f);
     return table;

@@ -1,4 +1,5 @@
 #include "toolkit/math/math.h"
+#include "toolkit/math/math_constants.h"
 #include "toolkit/vector/vector.h"
 
 #include <algorithm>
@@ -6,7 +7,7 @@
 
 namespace
 {
-constexpr float inverseSqrtTwo = 0.70710677f;
+constexpr float inverseSqrtTwo = tkmath::sqrtHalfFloat;
 
 // Ascending with any NaN after every number: the same order as operator< wherever that one is a
 // strict weak order, and one still where a NaN would break it.

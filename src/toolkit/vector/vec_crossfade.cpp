@@ -1,12 +1,13 @@
 #include "toolkit/vector/vector.h"
+#include "toolkit/math/math_constants.h"
 
 #include <cfloat>
 #include <cmath>
 
 namespace
 {
-constexpr float sqrtHalf = 0.70710677f;
-constexpr double halfPi = 1.5707963267948966;
+constexpr float sqrtHalf = tkmath::sqrtHalfFloat;
+using tkmath::halfPi;
 } // namespace
 
 void vec_map_range_f (float* x, int n, float outA, float outB, float inA, float inB)

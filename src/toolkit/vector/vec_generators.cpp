@@ -1,4 +1,5 @@
 #include "toolkit/vector/vector.h"
+#include "toolkit/math/math_constants.h"
 
 #include <cfloat>
 #include <cmath>
@@ -8,9 +9,9 @@
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
-constexpr double pi = 3.141592653589793;
-constexpr float twoPiFloat = 6.2831855f;
+using tkmath::twoPi;
+using tkmath::pi;
+using tkmath::twoPiFloat;
 // Below this time constant e^(-0.5/tau) is under 2^-23.
 constexpr float smallestVisibleTau = 0.031362936f;
 constexpr double negligibleExponentPerSample = 1.4901161193847656e-08; // 2^-26

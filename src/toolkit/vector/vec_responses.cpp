@@ -1,4 +1,5 @@
 #include "toolkit/math/math.h"
+#include "toolkit/math/math_constants.h"
 #include "toolkit/vector/vector.h"
 
 #include <cmath>
@@ -10,7 +11,7 @@
 
 namespace
 {
-constexpr float twoPiFloat = 6.2831855f;
+using tkmath::twoPiFloat;
 
 using Points = std::vector<ComplexFloat>;
 

@@ -1,4 +1,5 @@
 #include "toolkit/vector/vector.h"
+#include "toolkit/math/math_constants.h"
 
 #include <bit>
 #include <cmath>
@@ -23,8 +24,8 @@ T clenshaw (T x, const Coef* c, int degree)
 
 // The unwrapping constants are single precision; the large-step threshold is the float one step
 // above the float nearest 20 pi.
-constexpr float unwrapPi = 3.1415927f;
-constexpr float unwrapTwoPi = 6.2831855f;
+constexpr float unwrapPi = tkmath::piFloat;
+constexpr float unwrapTwoPi = tkmath::twoPiFloat;
 constexpr float largeStep = 62.831856f;
 constexpr float floorShrink = 0.9999999f;
 

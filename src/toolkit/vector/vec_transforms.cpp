@@ -1,4 +1,5 @@
 #include "toolkit/fft/fft.h"
+#include "toolkit/math/math_constants.h"
 #include "toolkit/vector/vector.h"
 
 #include <cmath>
@@ -134,7 +135,7 @@ void inverseSine (T* data, int n)
 }
 
 // 1/sqrt(2) rounded to float: [1, 1, 1, 1] transforms to 1.9999999.
-constexpr float haarScale = 0.70710677f;
+constexpr float haarScale = tkmath::sqrtHalfFloat;
 } // namespace
 
 void vec_fft_f (float* data, int n) { forwardComplex<float, fft_complex_f> (data, n); }

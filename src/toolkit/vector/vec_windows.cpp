@@ -1,4 +1,5 @@
 #include "toolkit/vector/vector.h"
+#include "toolkit/math/math_constants.h"
 #include "toolkit/vector/win_bessel_i0_tables.h"
 
 #include <cmath>
@@ -9,8 +10,8 @@
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
-constexpr double pi = 3.141592653589793;
+using tkmath::twoPi;
+using tkmath::pi;
 
 // Cosine sums in Chebyshev form p(c), c = -cos(2 pi i/(n - 1)) from a phasor that starts at angle
 // pi and turns by 2 pi/(n - 1) per sample. For even n the last step lands just past the middle and
