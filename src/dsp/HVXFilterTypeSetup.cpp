@@ -1,13 +1,58 @@
 #include "dsp/HVXFilterTypeSetup.h"
 
+#include "dsp/HVXFilterConstants.h"
+
 #include <cmath>
 
 namespace
 {
 using Mode = HVXFilterMode;
 using Design = HVXIIRFilter::ResponseType;
+using HVXFilterConstants::butterworthQSquared;
+using HVXFilterConstants::decibelsPerDecade;
+using HVXFilterConstants::fourthOrderHighQ;
+using HVXFilterConstants::fourthOrderLowQ;
+using HVXFilterConstants::pairSplitHighFactor;
+using HVXFilterConstants::pairSplitLowFactor;
 
 constexpr float q0 = HVXFilterTypeSetup::butterworthQ;
+
+// The resonance control's taper: the Q rises with (taperBase^|resonance| - 1) / taperSpan, which
+// runs from 0 to 1 and grows slowly at first.
+constexpr float resonanceTaperBase = 100.0f;
+constexpr float resonanceTaperSpan = 99.0f;
+static_assert (resonanceTaperBase - 1.0f == resonanceTaperSpan);
+
+// The peak sections' shape: their Q takes half of the resonance's Q at q0, rising to all of it
+// where q / q0 - 1 reaches peakShapeFullRatio, over a floor of 1.414 (sqrt (2) cut to three
+// digits).
+constexpr float peakShapeFullRatio = 63.0f;
+constexpr float peakShapeFloor = 1.414f;
+
+// The peak gain: the resonance's level in dB plus a doubling of power.
+constexpr float powerDoublingDb = 3.0103f;
+
+// "Notch 2" lifts its peak 3 dB above the other peaks; "Peak" widens its Qs by half before shaping.
+constexpr float notch2PeakLiftDb = 3.0f;
+constexpr float peakModeQScale = 1.5f;
+
+// The Creative and Formant modes' compressed resonance: the square root of a line from
+// butterworthQSquared at q0, rising by `span` over `denominator` of Q. Each group of modes has a
+// line of its own.
+struct CompressionLine
+{
+    float span;
+    float denominator;
+};
+
+constexpr CompressionLine barberCompression { 53.5f, 53.292892f };
+constexpr CompressionLine flutterCompression { 35.5f, HVXFilterTypeSetup::qSpan };
+constexpr CompressionLine seriesOddCompression { 31.899998f, 31.69289f };
+constexpr CompressionLine seriesEvenCompression { 33.7f, 33.492893f };
+
+// The vowels first stretch the Q range from q0 .. maxQ onto 1 .. 1 + vowelQStretch, then take
+// Flutter's line.
+constexpr float vowelQStretch = 107.0f;
 
 // The resonance peak on top of the one-pole types and inside "LP Aura": its Q grows with the
 // resonance's Q over this span.
@@ -88,7 +133,7 @@ float HVXFilterTypeSetup::resonanceToQ (float resonance) noexcept
     if (magnitude >= 1.0f)
         return maxQ;
 
-    return (std::pow (100.0f, magnitude) - 1.0f) / 99.0f * qSpan + q0;
+    return (std::pow (resonanceTaperBase, magnitude) - 1.0f) / resonanceTaperSpan * qSpan + q0;
 }
 
 float HVXFilterTypeSetup::feedbackFromResonance (float resonance) noexcept
@@ -130,12 +175,12 @@ std::array<float, 4> HVXFilterTypeSetup::stagedQs (float q, int numSections) noe
 
 float HVXFilterTypeSetup::peakShape (float q) noexcept
 {
-    return (((q / q0 - 1.0f) * 0.5f / 63.0f + 0.5f) * q + 1.414f) * 0.5f;
+    return (((q / q0 - 1.0f) * 0.5f / peakShapeFullRatio + 0.5f) * q + peakShapeFloor) * 0.5f;
 }
 
 float HVXFilterTypeSetup::peakGainDb (float q) noexcept
 {
-    return juce::jmax (0.0f, 20.0f * std::log10 (q) + 3.0103f);
+    return juce::jmax (0.0f, decibelsPerDecade * std::log10 (q) + powerDoublingDb);
 }
 
 int HVXFilterTypeSetup::morphInternalMode (HVXFilterMode mode) noexcept
@@ -161,33 +206,34 @@ float HVXFilterTypeSetup::morphResonanceValue (HVXFilterMode mode, float q) noex
 {
     // The Creative and Formant modes take a compressed value: the square root of a line through
     // 0.5 at q0, so their resonance rises more gently than the Q of the Morphing modes.
-    const auto compressed = [q] (float span, float denominator) {
-        return std::sqrt ((q - q0) * span / denominator + 0.49999997f);
+    const auto compressed = [q] (CompressionLine line) {
+        return std::sqrt ((q - q0) * line.span / line.denominator + butterworthQSquared);
     };
 
     switch (mode)
     {
         case Mode::Barber:
         case Mode::LowPassBarber:
-            return compressed (53.5f, 53.292892f);
+            return compressed (barberCompression);
 
         case Mode::Flutter:
         case Mode::Snarl:
         case Mode::Howl:
-            return compressed (35.5f, qSpan);
+            return compressed (flutterCompression);
 
         case Mode::SeriesOdd:
-            return compressed (31.899998f, 31.69289f);
+            return compressed (seriesOddCompression);
 
         case Mode::SeriesEven:
-            return compressed (33.7f, 33.492893f);
+            return compressed (seriesEvenCompression);
 
         case Mode::VowelMid12:
         case Mode::VowelLowPass12:
         case Mode::VowelMid24:
         case Mode::VowelLowPass24:
         case Mode::VowelFull24:
-            return std::sqrt (((q - q0) * 107.0f / qSpan + 1.0f - q0) * 35.5f / qSpan + 0.49999997f);
+            return std::sqrt (((q - q0) * vowelQStretch / qSpan + 1.0f - q0) * flutterCompression.span / flutterCompression.denominator
+                              + butterworthQSquared);
 
         default:
             return q;
@@ -247,8 +293,8 @@ void HVXFilterTypeSetup::setUpCascade (HVXVarnelFilter& filter, HVXFilterMode mo
             const float peakQ = peakShape (q * 0.5f);
             const float gain = peakGainDb (q);
             setCount (4);
-            setSection (0, Design::Notch, c, notchQ (q, 0.5411961f), 0.0f);
-            setSection (1, Design::Notch, c, notchQ (q, 1.306563f), 0.0f);
+            setSection (0, Design::Notch, c, notchQ (q, fourthOrderLowQ), 0.0f);
+            setSection (1, Design::Notch, c, notchQ (q, fourthOrderHighQ), 0.0f);
             setSection (2, Design::Peak, c * 2.0f, peakQ, gain);
             setSection (3, Design::Peak, c * 0.5f, peakQ, gain);
             return;
@@ -258,16 +304,16 @@ void HVXFilterTypeSetup::setUpCascade (HVXVarnelFilter& filter, HVXFilterMode mo
             setCount (3);
             setSection (0, Design::Notch, c * 2.0f, q0, 0.0f);
             setSection (1, Design::Notch, c * 0.5f, q0, 0.0f);
-            setSection (2, Design::Peak, c, peakShape (q * 0.25f), peakGainDb (q) + 3.0f);
+            setSection (2, Design::Peak, c, peakShape (q * 0.25f), peakGainDb (q) + notch2PeakLiftDb);
             return;
 
         case Mode::Peak:
         {
             const float factor = stagingFactor (q, 2);
-            const float gain = 0.5f * juce::jmax (0.0f, 20.0f * std::log10 (q));
+            const float gain = 0.5f * juce::jmax (0.0f, decibelsPerDecade * std::log10 (q));
             setCount (2);
-            setSection (0, Design::Peak, c, peakShape (1.5f * factor * 0.7653669f), gain);
-            setSection (1, Design::Peak, c, peakShape (1.5f * factor * 1.8477591f), gain);
+            setSection (0, Design::Peak, c, peakShape (peakModeQScale * factor * pairSplitLowFactor), gain);
+            setSection (1, Design::Peak, c, peakShape (peakModeQScale * factor * pairSplitHighFactor), gain);
             return;
         }
 
