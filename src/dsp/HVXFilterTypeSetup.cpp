@@ -17,43 +17,6 @@ using HVXFilterConstants::pairSplitLowFactor;
 
 constexpr float q0 = HVXFilterTypeSetup::butterworthQ;
 
-// The resonance control's taper: the Q rises with (taperBase^|resonance| - 1) / taperSpan, which
-// runs from 0 to 1 and grows slowly at first.
-constexpr float resonanceTaperBase = 100.0f;
-constexpr float resonanceTaperSpan = 99.0f;
-static_assert (resonanceTaperBase - 1.0f == resonanceTaperSpan);
-
-// The peak sections' shape: their Q takes half of the resonance's Q at q0, rising to all of it
-// where q / q0 - 1 reaches peakShapeFullRatio, over a floor of 1.414 (sqrt (2) cut to three
-// digits).
-constexpr float peakShapeFullRatio = 63.0f;
-constexpr float peakShapeFloor = 1.414f;
-
-// The peak gain: the resonance's level in dB plus a doubling of power.
-constexpr float powerDoublingDb = 3.0103f;
-
-// "Notch 2" lifts its peak 3 dB above the other peaks; "Peak" widens its Qs by half before shaping.
-constexpr float notch2PeakLiftDb = 3.0f;
-constexpr float peakModeQScale = 1.5f;
-
-// The Creative and Formant modes' compressed resonance: the square root of a line from
-// butterworthQSquared at q0, rising by `span` over `denominator` of Q. Each group of modes has a
-// line of its own.
-struct CompressionLine
-{
-    float span;
-    float denominator;
-};
-
-constexpr CompressionLine barberCompression { 53.5f, 53.292892f };
-constexpr CompressionLine flutterCompression { 35.5f, HVXFilterTypeSetup::qSpan };
-constexpr CompressionLine seriesOddCompression { 31.899998f, 31.69289f };
-constexpr CompressionLine seriesEvenCompression { 33.7f, 33.492893f };
-
-// The vowels first stretch the Q range from q0 .. maxQ onto 1 .. 1 + vowelQStretch, then take
-// Flutter's line.
-constexpr float vowelQStretch = 107.0f;
-
 // The resonance peak on top of the one-pole types and inside "LP Aura": its Q grows with the
 // resonance's Q over this span.
 constexpr float peakQSpan = 13.435029f;
@@ -133,7 +96,11 @@ float HVXFilterTypeSetup::resonanceToQ (float resonance) noexcept
     if (magnitude >= 1.0f)
         return maxQ;
 
-    return (std::pow (resonanceTaperBase, magnitude) - 1.0f) / resonanceTaperSpan * qSpan + q0;
+    // The taper (taperBase^|resonance| - 1) / taperSpan runs from 0 to 1 and rises slowly at first.
+    constexpr float taperBase = 100.0f;
+    constexpr float taperSpan = 99.0f;
+    static_assert (taperBase - 1.0f == taperSpan);
+    return (std::pow (taperBase, magnitude) - 1.0f) / taperSpan * qSpan + q0;
 }
 
 float HVXFilterTypeSetup::feedbackFromResonance (float resonance) noexcept
@@ -175,11 +142,17 @@ std::array<float, 4> HVXFilterTypeSetup::stagedQs (float q, int numSections) noe
 
 float HVXFilterTypeSetup::peakShape (float q) noexcept
 {
-    return (((q / q0 - 1.0f) * 0.5f / peakShapeFullRatio + 0.5f) * q + peakShapeFloor) * 0.5f;
+    // The peak takes half of q at q0, rising to all of it where q / q0 - 1 reaches fullRatio, over
+    // a floor of sqrt (2) cut to three digits.
+    constexpr float fullRatio = 63.0f;
+    constexpr float qFloor = 1.414f;
+    return (((q / q0 - 1.0f) * 0.5f / fullRatio + 0.5f) * q + qFloor) * 0.5f;
 }
 
 float HVXFilterTypeSetup::peakGainDb (float q) noexcept
 {
+    // The level of q in dB, lifted by a doubling of power.
+    constexpr float powerDoublingDb = 3.0103f;
     return juce::jmax (0.0f, decibelsPerDecade * std::log10 (q) + powerDoublingDb);
 }
 
@@ -205,8 +178,23 @@ int HVXFilterTypeSetup::morphInternalMode (HVXFilterMode mode) noexcept
 float HVXFilterTypeSetup::morphResonanceValue (HVXFilterMode mode, float q) noexcept
 {
     // The Creative and Formant modes take a compressed value: the square root of a line through
-    // 0.5 at q0, so their resonance rises more gently than the Q of the Morphing modes.
-    const auto compressed = [q] (CompressionLine line) {
+    // 0.5 (butterworthQSquared) at q0, rising by `span` over `denominator` of Q, so their resonance
+    // rises more gently than the Q of the Morphing modes. Each group of modes has a line of its own.
+    struct Line
+    {
+        float span, denominator;
+    };
+
+    constexpr Line barberLine { 53.5f, 53.292892f };
+    constexpr Line flutterLine { 35.5f, qSpan };
+    constexpr Line seriesOddLine { 31.899998f, 31.69289f };
+    constexpr Line seriesEvenLine { 33.7f, 33.492893f };
+
+    // The vowels first stretch the Q range q0 .. maxQ onto 1 .. 1 + vowelStretch, then take
+    // Flutter's line.
+    constexpr float vowelStretch = 107.0f;
+
+    const auto compressed = [q] (Line line) {
         return std::sqrt ((q - q0) * line.span / line.denominator + butterworthQSquared);
     };
 
@@ -214,25 +202,25 @@ float HVXFilterTypeSetup::morphResonanceValue (HVXFilterMode mode, float q) noex
     {
         case Mode::Barber:
         case Mode::LowPassBarber:
-            return compressed (barberCompression);
+            return compressed (barberLine);
 
         case Mode::Flutter:
         case Mode::Snarl:
         case Mode::Howl:
-            return compressed (flutterCompression);
+            return compressed (flutterLine);
 
         case Mode::SeriesOdd:
-            return compressed (seriesOddCompression);
+            return compressed (seriesOddLine);
 
         case Mode::SeriesEven:
-            return compressed (seriesEvenCompression);
+            return compressed (seriesEvenLine);
 
         case Mode::VowelMid12:
         case Mode::VowelLowPass12:
         case Mode::VowelMid24:
         case Mode::VowelLowPass24:
         case Mode::VowelFull24:
-            return std::sqrt (((q - q0) * vowelQStretch / qSpan + 1.0f - q0) * flutterCompression.span / flutterCompression.denominator
+            return std::sqrt (((q - q0) * vowelStretch / qSpan + 1.0f - q0) * flutterLine.span / flutterLine.denominator
                               + butterworthQSquared);
 
         default:
@@ -301,19 +289,25 @@ void HVXFilterTypeSetup::setUpCascade (HVXVarnelFilter& filter, HVXFilterMode mo
         }
 
         case Mode::Notch2:
+        {
+            // Its peak stands 3 dB above the other types' peaks.
+            constexpr float peakLiftDb = 3.0f;
             setCount (3);
             setSection (0, Design::Notch, c * 2.0f, q0, 0.0f);
             setSection (1, Design::Notch, c * 0.5f, q0, 0.0f);
-            setSection (2, Design::Peak, c, peakShape (q * 0.25f), peakGainDb (q) + notch2PeakLiftDb);
+            setSection (2, Design::Peak, c, peakShape (q * 0.25f), peakGainDb (q) + peakLiftDb);
             return;
+        }
 
         case Mode::Peak:
         {
             const float factor = stagingFactor (q, 2);
             const float gain = 0.5f * juce::jmax (0.0f, decibelsPerDecade * std::log10 (q));
+            // The pair's Qs, widened by half before shaping.
+            constexpr float qScale = 1.5f;
             setCount (2);
-            setSection (0, Design::Peak, c, peakShape (peakModeQScale * factor * pairSplitLowFactor), gain);
-            setSection (1, Design::Peak, c, peakShape (peakModeQScale * factor * pairSplitHighFactor), gain);
+            setSection (0, Design::Peak, c, peakShape (qScale * factor * pairSplitLowFactor), gain);
+            setSection (1, Design::Peak, c, peakShape (qScale * factor * pairSplitHighFactor), gain);
             return;
         }
 

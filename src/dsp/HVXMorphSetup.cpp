@@ -88,28 +88,22 @@ struct SweptSection
     float gainMultiple;
 };
 
-using SweptSections = std::array<SweptSection, HVXMorphFilter::numSectionsInSeries>;
+// Section k of Snarl (left) and of Howl (right). Snarl's peaks climb from below the cutoff into
+// its harmonics and two low-passes close above; Howl cuts and boosts the other way round and
+// ends with a peak above its second low-pass.
+struct SnarlAndHowl
+{
+    SweptSection snarl, howl;
+};
 
-// Snarl's peaks climb from below the cutoff into its harmonics, two low-passes close above.
-constexpr SweptSections snarlSections { {
-    { peak, 1.0f, 5.0f, 1.0f, 0.25f, 1.0f, 2.0f },
-    { peak, 0.25f, 1.0f, 2.0f, 1.0f, 3.0f, -1.5f },
-    { peak, 1.0f, 3.0f, 3.0f, 0.5f, 1.0f, 1.5f },
-    { peak, 0.5f, 1.0f, 4.0f, 1.0f, 1.0f, -1.125f },
-    { lowPass, 1.0f, 1.0f, 5.0f, 1.0f, 1.0f, 0.0f },
-    { peak, 2.0f, 1.0f, 6.0f, 1.0f, 1.0f, -1.0f },
-    { lowPass, 3.0f, 1.0f, 7.0f, 1.0f, 1.0f, 0.0f },
-} };
-
-// Howl's, with cuts and boosts the other way round and a peak above its second low-pass.
-constexpr SweptSections howlSections { {
-    { peak, 0.25f, 1.0f, 1.0f, 0.5f, 1.0f, -2.0f },
-    { peak, 1.0f, 3.0f, 2.0f, 1.0f, 3.0f, 2.0f },
-    { peak, 0.5f, 1.0f, 3.0f, 0.5f, 1.0f, -2.0f },
-    { lowPass, 1.0f, 1.0f, 4.0f, 1.0f, 1.0f, 0.0f },
-    { peak, 2.0f, 1.0f, 5.0f, 1.0f, 1.0f, -1.0f },
-    { lowPass, 3.0f, 1.0f, 6.0f, 1.0f, 1.0f, 0.0f },
-    { peak, 4.0f, 1.0f, 7.0f, 1.0f, 1.0f, -1.0f },
+constexpr std::array<SnarlAndHowl, HVXMorphFilter::numSectionsInSeries> snarlAndHowlSections { {
+    { { peak, 1.0f, 5.0f, 1.0f, 0.25f, 1.0f, 2.0f }, { peak, 0.25f, 1.0f, 1.0f, 0.5f, 1.0f, -2.0f } },
+    { { peak, 0.25f, 1.0f, 2.0f, 1.0f, 3.0f, -1.5f }, { peak, 1.0f, 3.0f, 2.0f, 1.0f, 3.0f, 2.0f } },
+    { { peak, 1.0f, 3.0f, 3.0f, 0.5f, 1.0f, 1.5f }, { peak, 0.5f, 1.0f, 3.0f, 0.5f, 1.0f, -2.0f } },
+    { { peak, 0.5f, 1.0f, 4.0f, 1.0f, 1.0f, -1.125f }, { lowPass, 1.0f, 1.0f, 4.0f, 1.0f, 1.0f, 0.0f } },
+    { { lowPass, 1.0f, 1.0f, 5.0f, 1.0f, 1.0f, 0.0f }, { peak, 2.0f, 1.0f, 5.0f, 1.0f, 1.0f, -1.0f } },
+    { { peak, 2.0f, 1.0f, 6.0f, 1.0f, 1.0f, -1.0f }, { lowPass, 3.0f, 1.0f, 6.0f, 1.0f, 1.0f, 0.0f } },
+    { { lowPass, 3.0f, 1.0f, 7.0f, 1.0f, 1.0f, 0.0f }, { peak, 4.0f, 1.0f, 7.0f, 1.0f, 1.0f, -1.0f } },
 } };
 
 // Series: harmonic k + 1 takes this weight times the gain of its kind (the odd harmonics' or the
@@ -507,8 +501,9 @@ void setUpSnarlOrHowl (Result& r, int mode, float f, float resonance, float m) n
     const float qb = snarlOrHowlQ (resonance);
     const float gs = (13.5f * (resonance - creativeResonanceFloor) / creativeResonanceSpan + 2.5f) * m;
 
-    for (const auto& section : mode == Mode::Snarl ? snarlSections : howlSections)
+    for (const auto& sections : snarlAndHowlSections)
     {
+        const auto& section = mode == Mode::Snarl ? sections.snarl : sections.howl;
         const float from = f * section.fromMultiple / section.fromDivisor;
         const float to = section.toMultiple * f;
         const float gain = section.type == peak ? section.gainMultiple * gs : 0.0f;
