@@ -329,8 +329,16 @@ Frame processVowel24 (Path& s, int mode, Frame x, const float* amplitudes) noexc
     const float a1 = amplitudes[1];
     const float a2 = amplitudes[2];
     const bool full = mode == Mode::VowelFull24;
-    const float b1 = full ? 2.0f * a1 * 0.875f + 0.125f : a1 * 0.875f + 0.125f;
-    const float b2 = full ? 3.0f * a2 * 0.75f + 0.25f : a2 * 0.75f + 0.25f;
+    // The upper formants' levels keep a floor (an eighth for the second, a quarter for the third)
+    // and scale the table's amplitude into the rest; the full-range mode doubles and triples them.
+    constexpr float secondFloor = 0.125f;
+    constexpr float secondScale = 0.875f;
+    constexpr float thirdFloor = 0.25f;
+    constexpr float thirdScale = 0.75f;
+    constexpr float fullSecondLift = 2.0f;
+    constexpr float fullThirdLift = 3.0f;
+    const float b1 = full ? fullSecondLift * a1 * secondScale + secondFloor : a1 * secondScale + secondFloor;
+    const float b2 = full ? fullThirdLift * a2 * thirdScale + thirdFloor : a2 * thirdScale + thirdFloor;
 
     return throughPair (s, 0, x) + throughPair (s, 2, scaled (x, b1)) + throughPair (s, 4, scaled (x, b2));
 }

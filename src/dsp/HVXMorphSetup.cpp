@@ -167,7 +167,10 @@ void setUpMorph (Result& r, int mode, float f, float resonance) noexcept
 
 void setUpCrestSimple (Result& r, float f, float resonance) noexcept
 {
-    const float gain = (resonance - creativeResonanceFloor) * 14.75f / creativeResonanceSpan + 1.25f;
+    // The peaks' gain rises from gainFloorDb at the creative floor by gainSpanDb to the top.
+    constexpr float gainFloorDb = 1.25f;
+    constexpr float gainSpanDb = 14.75f;
+    const float gain = (resonance - creativeResonanceFloor) * gainSpanDb / creativeResonanceSpan + gainFloorDb;
 
     addTwice (r, lowPass, f, resonance);
     addTwice (r, peak, f, 0.5f * resonance, gain);
@@ -240,7 +243,9 @@ void setUpBassMorph (Result& r, float f, float resonance, float m) noexcept
 // morph 0 down to twice the cutoff at morph 1.
 float closingFrequency (float f, float m) noexcept
 {
-    const float f8 = std::min (22000.0f, 8.0f * f);
+    constexpr float ceilingHz = 22000.0f;
+    constexpr float startRatio = 8.0f;
+    const float f8 = std::min (ceilingHz, startRatio * f);
     return f8 + (2.0f * f - f8) * m;
 }
 
@@ -363,7 +368,11 @@ float logScaleFrequency (float y) noexcept
 void setUpNotchOrDualBand (Result& r, int mode, float f, float resonance, float m) noexcept
 {
     const float x = logScalePosition (f);
-    const float d = 0.20000002f * m + 0.1f;
+    // The pairs' distance from the cutoff on the scale: nearestDistance at morph 0, growing by
+    // distanceSpan to morph 1.
+    constexpr float nearestDistance = 0.1f;
+    constexpr float distanceSpan = 0.20000002f;
+    const float d = distanceSpan * m + nearestDistance;
     const float low = logScaleFrequency (std::clamp (x - d, 0.0f, 1.0f));
     const float high = logScaleFrequency (std::clamp (d + x, 0.0f, 1.0f));
     const auto [qa, qb] = HVXMorphSetup::splitResonance (resonance);
@@ -431,11 +440,20 @@ BarberVoices barberVoices (float f, float m) noexcept
     return { (barberHighVoiceSlope * (p - 0.5f) + 1.0f) * f, (barberLowVoiceSlope * (p - 0.5f) + 0.25f) * f };
 }
 
+// Barber, Flutter, Snarl and Series: the gain of their peaks at the creative floor.
+constexpr float creativePeakGainFloorDb = 2.5f;
+
 void setUpBarber (Result& r, float f, float resonance, float m) noexcept
 {
     const auto v = barberVoices (f, m);
-    const float qn = (resonance - creativeResonanceFloor) * -0.3535f / creativeResonanceSpan + creativeResonanceFloor;
-    const float gain = 29.5f * (resonance - creativeResonanceFloor) / creativeResonanceSpan + 2.5f;
+    // As the resonance rises from the creative floor to the top, the notches widen, their Q
+    // falling by notchQDrop to half the floor, and the peaks rise from the creative peaks' floor by
+    // peakGainSpanDb.
+    constexpr float notchQDrop = -0.3535f;
+    constexpr float peakGainSpanDb = 29.5f;
+    const float qn = (resonance - creativeResonanceFloor) * notchQDrop / creativeResonanceSpan + creativeResonanceFloor;
+    const float gain = peakGainSpanDb * (resonance - creativeResonanceFloor) / creativeResonanceSpan + creativePeakGainFloorDb;
+
     const float peakQ = 0.5f * resonance;
 
     add (r, notch, 0.5f * v.x, qn);
@@ -451,7 +469,10 @@ void setUpBarber (Result& r, float f, float resonance, float m) noexcept
 void setUpLowPassBarber (Result& r, float f, float resonance, float m) noexcept
 {
     const auto v = barberVoices (f, m);
-    const float qn = (resonance - creativeResonanceFloor) * -1.0605f / creativeResonanceSpan + 1.414f;
+    // The notches' Q falls from notchQ at the creative floor by notchQDrop to a quarter of it.
+    constexpr float notchQ = 1.414f;
+    constexpr float notchQDrop = -1.0605f;
+    const float qn = (resonance - creativeResonanceFloor) * notchQDrop / creativeResonanceSpan + notchQ;
 
     addTwice (r, notch, 0.5f * v.x, qn);
     addTwice (r, lowPass, v.x, resonance);
@@ -481,9 +502,14 @@ void setUpFlutter (Result& r, float f, float resonance, float m) noexcept
 {
     const float a = m < 0.5f ? barberHighVoiceSlope * m + 1.0f : barberLowVoiceSlope * (m - 0.5f) + 0.25f;
     const float b = m < 0.5f ? barberLowVoiceSlope * m + 0.25f : barberHighVoiceSlope * (m - 0.5f) + 1.0f;
-    const float gain = ((resonance - creativeResonanceFloor) * 12.5f / creativeResonanceSpan + 2.5f) * std::sin (twoPi * m * 2.0f);
+    // The peaks' gain swings with the morph position, its size rising from the creative peaks'
+    // floor by gainSpanDb; their Q is a fraction of the resonance.
+    constexpr float gainSpanDb = 12.5f;
+    constexpr float peakQScale = 0.125f;
+    const float gain = ((resonance - creativeResonanceFloor) * gainSpanDb / creativeResonanceSpan + creativePeakGainFloorDb)
+                       * std::sin (twoPi * m * 2.0f);
     const float lowPassQ = flutterLowPassQ (resonance, m);
-    const float peakQ = 0.125f * resonance;
+    const float peakQ = peakQScale * resonance;
 
     addTwice (r, peak, b * (0.5f * f) * 0.5f, peakQ, gain);
     addTwice (r, lowPass, b * (0.5f * f), lowPassQ);
@@ -499,7 +525,9 @@ float snarlOrHowlQ (float resonance) noexcept
 void setUpSnarlOrHowl (Result& r, int mode, float f, float resonance, float m) noexcept
 {
     const float qb = snarlOrHowlQ (resonance);
-    const float gs = (13.5f * (resonance - creativeResonanceFloor) / creativeResonanceSpan + 2.5f) * m;
+    // The peaks' gain rises from the creative peaks' floor by gainSpanDb, and with the morph position.
+    constexpr float gainSpanDb = 13.5f;
+    const float gs = (gainSpanDb * (resonance - creativeResonanceFloor) / creativeResonanceSpan + creativePeakGainFloorDb) * m;
 
     for (const auto& sections : snarlAndHowlSections)
     {
@@ -518,10 +546,16 @@ void setUpSnarlOrHowl (Result& r, int mode, float f, float resonance, float m) n
 // 1.225 G, as the gain formulas give.
 void setUpSeries (Result& r, float f, float resonance, float m) noexcept
 {
-    const float qs = (resonance - creativeResonanceFloor) * 2.293f / creativeResonanceSpan + creativeResonanceFloor;
-    const float g = 30.5f * (resonance - creativeResonanceFloor) / creativeResonanceSpan + 2.5f;
+    // The peaks' Q rises from the creative floor by qSpanAbove, their gain from the creative peaks'
+    // floor by gainSpanDb; over the second half of the morph range the factor of the harmonics
+    // that rise there falls at evenTilt times the other factor's rate.
+    constexpr float qSpanAbove = 2.293f;
+    constexpr float gainSpanDb = 30.5f;
+    constexpr float evenTilt = 0.775f;
+    const float qs = (resonance - creativeResonanceFloor) * qSpanAbove / creativeResonanceSpan + creativeResonanceFloor;
+    const float g = gainSpanDb * (resonance - creativeResonanceFloor) / creativeResonanceSpan + creativePeakGainFloorDb;
     const float c0 = m < 0.5f ? 2.0f * m + 1.0f : 2.0f - 2.0f * (m - 0.5f);
-    const float c1 = m < 0.5f ? 2.0f * m + 1.0f : 2.0f - 2.0f * 0.775f * (m - 0.5f);
+    const float c1 = m < 0.5f ? 2.0f * m + 1.0f : 2.0f - 2.0f * evenTilt * (m - 0.5f);
     const float gainEven = (1.0f - 2.0f * m) * g * c0;
     const float gainOdd = -(1.0f - 2.0f * m) * g * c1;
 
@@ -538,7 +572,10 @@ void setUpSeries (Result& r, float f, float resonance, float m) noexcept
 void setUpHarmonics (Result& r, int mode, float f, float resonance) noexcept
 {
     const float q = mode == Mode::HarmonicPeaks ? 0.5f * resonance : resonance;
-    const float gain = mode == Mode::HarmonicPeaks ? (resonance - creativeResonanceFloor) * 14.45f / creativeResonanceSpan + 1.25f : 0.0f;
+    // The peaks' gain rises from gainFloorDb at the creative floor by gainSpanDb to the top.
+    constexpr float gainFloorDb = 1.25f;
+    constexpr float gainSpanDb = 14.45f;
+    const float gain = mode == Mode::HarmonicPeaks ? (resonance - creativeResonanceFloor) * gainSpanDb / creativeResonanceSpan + gainFloorDb : 0.0f;
 
     for (int harmonic = 1; harmonic <= 4; ++harmonic)
     {
