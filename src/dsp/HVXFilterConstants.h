@@ -38,4 +38,26 @@ inline constexpr double twoPiDouble = 2.0 * piDouble;
 static_assert (twoPi == 6.2831855f);
 static_assert (twoPiDouble == 6.283185307179586);
 static_assert (pi == 3.14159274f);
+
+//==============================================================================
+// The fourth-order Butterworth pair, the squared Butterworth Q and the decibel scale, which the
+// filter-type, morph and formant set-ups share.
+
+// The Qs of the two sections of a fourth-order Butterworth response, 1 / (2 cos (pi / 8)) and
+// 1 / (2 sin (pi / 8)).
+inline constexpr float fourthOrderLowQ = 0.5411961f;
+inline constexpr float fourthOrderHighQ = 1.306563f;
+
+// Their reciprocals, 2 sin (pi / 8) and 2 cos (pi / 8): a resonance split into two sections in
+// series gives them a common factor times these, the lower Q first.
+inline constexpr float pairSplitLowFactor = 0.7653669f;
+inline constexpr float pairSplitHighFactor = 1.8477591f;
+
+// butterworthQ squared: the compressed resonance lines and the Q splits start from it, so that
+// their square root gives butterworthQ back at the flat setting.
+inline constexpr float butterworthQSquared = 0.49999997f;
+static_assert (butterworthQ * butterworthQ == butterworthQSquared);
+
+// The level in dB of an amplitude ratio is this many times its decimal logarithm.
+inline constexpr float decibelsPerDecade = 20.0f;
 } // namespace HVXFilterConstants

@@ -1,11 +1,19 @@
 #include "dsp/HVXFilterTypeSetup.h"
 
+#include "dsp/HVXFilterConstants.h"
+
 #include <cmath>
 
 namespace
 {
 using Mode = HVXFilterMode;
 using Design = HVXIIRFilter::ResponseType;
+using HVXFilterConstants::butterworthQSquared;
+using HVXFilterConstants::decibelsPerDecade;
+using HVXFilterConstants::fourthOrderHighQ;
+using HVXFilterConstants::fourthOrderLowQ;
+using HVXFilterConstants::pairSplitHighFactor;
+using HVXFilterConstants::pairSplitLowFactor;
 
 constexpr float q0 = HVXFilterTypeSetup::butterworthQ;
 
@@ -88,7 +96,11 @@ float HVXFilterTypeSetup::resonanceToQ (float resonance) noexcept
     if (magnitude >= 1.0f)
         return maxQ;
 
-    return (std::pow (100.0f, magnitude) - 1.0f) / 99.0f * qSpan + q0;
+    // The taper (taperBase^|resonance| - 1) / taperSpan runs from 0 to 1 and rises slowly at first.
+    constexpr float taperBase = 100.0f;
+    constexpr float taperSpan = 99.0f;
+    static_assert (taperBase - 1.0f == taperSpan);
+    return (std::pow (taperBase, magnitude) - 1.0f) / taperSpan * qSpan + q0;
 }
 
 float HVXFilterTypeSetup::feedbackFromResonance (float resonance) noexcept
@@ -130,12 +142,18 @@ std::array<float, 4> HVXFilterTypeSetup::stagedQs (float q, int numSections) noe
 
 float HVXFilterTypeSetup::peakShape (float q) noexcept
 {
-    return (((q / q0 - 1.0f) * 0.5f / 63.0f + 0.5f) * q + 1.414f) * 0.5f;
+    // The peak takes half of q at q0, rising to all of it where q / q0 - 1 reaches fullRatio, over
+    // a floor of sqrt (2) cut to three digits.
+    constexpr float fullRatio = 63.0f;
+    constexpr float qFloor = 1.414f;
+    return (((q / q0 - 1.0f) * 0.5f / fullRatio + 0.5f) * q + qFloor) * 0.5f;
 }
 
 float HVXFilterTypeSetup::peakGainDb (float q) noexcept
 {
-    return juce::jmax (0.0f, 20.0f * std::log10 (q) + 3.0103f);
+    // The level of q in dB, lifted by a doubling of power.
+    constexpr float powerDoublingDb = 3.0103f;
+    return juce::jmax (0.0f, decibelsPerDecade * std::log10 (q) + powerDoublingDb);
 }
 
 int HVXFilterTypeSetup::morphInternalMode (HVXFilterMode mode) noexcept
@@ -160,34 +178,50 @@ int HVXFilterTypeSetup::morphInternalMode (HVXFilterMode mode) noexcept
 float HVXFilterTypeSetup::morphResonanceValue (HVXFilterMode mode, float q) noexcept
 {
     // The Creative and Formant modes take a compressed value: the square root of a line through
-    // 0.5 at q0, so their resonance rises more gently than the Q of the Morphing modes.
-    const auto compressed = [q] (float span, float denominator) {
-        return std::sqrt ((q - q0) * span / denominator + 0.49999997f);
+    // 0.5 (butterworthQSquared) at q0, rising by `span` over `denominator` of Q, so their resonance
+    // rises more gently than the Q of the Morphing modes. Each group of modes has a line of its own.
+    struct Line
+    {
+        float span, denominator;
+    };
+
+    constexpr Line barberLine { 53.5f, 53.292892f };
+    constexpr Line flutterLine { 35.5f, qSpan };
+    constexpr Line seriesOddLine { 31.899998f, 31.69289f };
+    constexpr Line seriesEvenLine { 33.7f, 33.492893f };
+
+    // The vowels first stretch the Q range q0 .. maxQ onto 1 .. 1 + vowelStretch, then take
+    // Flutter's line.
+    constexpr float vowelStretch = 107.0f;
+
+    const auto compressed = [q] (Line line) {
+        return std::sqrt ((q - q0) * line.span / line.denominator + butterworthQSquared);
     };
 
     switch (mode)
     {
         case Mode::Barber:
         case Mode::LowPassBarber:
-            return compressed (53.5f, 53.292892f);
+            return compressed (barberLine);
 
         case Mode::Flutter:
         case Mode::Snarl:
         case Mode::Howl:
-            return compressed (35.5f, qSpan);
+            return compressed (flutterLine);
 
         case Mode::SeriesOdd:
-            return compressed (31.899998f, 31.69289f);
+            return compressed (seriesOddLine);
 
         case Mode::SeriesEven:
-            return compressed (33.7f, 33.492893f);
+            return compressed (seriesEvenLine);
 
         case Mode::VowelMid12:
         case Mode::VowelLowPass12:
         case Mode::VowelMid24:
         case Mode::VowelLowPass24:
         case Mode::VowelFull24:
-            return std::sqrt (((q - q0) * 107.0f / qSpan + 1.0f - q0) * 35.5f / qSpan + 0.49999997f);
+            return std::sqrt (((q - q0) * vowelStretch / qSpan + 1.0f - q0) * flutterLine.span / flutterLine.denominator
+                              + butterworthQSquared);
 
         default:
             return q;
@@ -247,27 +281,33 @@ void HVXFilterTypeSetup::setUpCascade (HVXVarnelFilter& filter, HVXFilterMode mo
             const float peakQ = peakShape (q * 0.5f);
             const float gain = peakGainDb (q);
             setCount (4);
-            setSection (0, Design::Notch, c, notchQ (q, 0.5411961f), 0.0f);
-            setSection (1, Design::Notch, c, notchQ (q, 1.306563f), 0.0f);
+            setSection (0, Design::Notch, c, notchQ (q, fourthOrderLowQ), 0.0f);
+            setSection (1, Design::Notch, c, notchQ (q, fourthOrderHighQ), 0.0f);
             setSection (2, Design::Peak, c * 2.0f, peakQ, gain);
             setSection (3, Design::Peak, c * 0.5f, peakQ, gain);
             return;
         }
 
         case Mode::Notch2:
+        {
+            // Its peak stands 3 dB above the other types' peaks.
+            constexpr float peakLiftDb = 3.0f;
             setCount (3);
             setSection (0, Design::Notch, c * 2.0f, q0, 0.0f);
             setSection (1, Design::Notch, c * 0.5f, q0, 0.0f);
-            setSection (2, Design::Peak, c, peakShape (q * 0.25f), peakGainDb (q) + 3.0f);
+            setSection (2, Design::Peak, c, peakShape (q * 0.25f), peakGainDb (q) + peakLiftDb);
             return;
+        }
 
         case Mode::Peak:
         {
             const float factor = stagingFactor (q, 2);
-            const float gain = 0.5f * juce::jmax (0.0f, 20.0f * std::log10 (q));
+            const float gain = 0.5f * juce::jmax (0.0f, decibelsPerDecade * std::log10 (q));
+            // The pair's Qs, widened by half before shaping.
+            constexpr float qScale = 1.5f;
             setCount (2);
-            setSection (0, Design::Peak, c, peakShape (1.5f * factor * 0.7653669f), gain);
-            setSection (1, Design::Peak, c, peakShape (1.5f * factor * 1.8477591f), gain);
+            setSection (0, Design::Peak, c, peakShape (qScale * factor * pairSplitLowFactor), gain);
+            setSection (1, Design::Peak, c, peakShape (qScale * factor * pairSplitHighFactor), gain);
             return;
         }
 

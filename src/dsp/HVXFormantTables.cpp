@@ -1,16 +1,19 @@
 #include "dsp/HVXFormantTables.h"
 
+#include "dsp/HVXMorphFilter.h"
+
 #include <cmath>
 
 namespace
 {
 using Row = HVXFormantTables::VowelRow;
+using Mode = HVXMorphFilter::InternalMode;
 
-constexpr std::array<float, 5> formantQLow { HVXFilterConstants::butterworthQ, 0.7427141f, 1.0225742f, 1.0206803f, 1.0575373f };
-constexpr std::array<float, 5> formantQHigh { 14.424063f, 21.432383f, 29.508259f, 29.45361f, 30.517183f };
+constexpr std::array<float, HVXFormantTables::maxFormants> formantQLow { HVXFilterConstants::butterworthQ, 0.7427141f, 1.0225742f, 1.0206803f, 1.0575373f };
+constexpr std::array<float, HVXFormantTables::maxFormants> formantQHigh { 14.424063f, 21.432383f, 29.508259f, 29.45361f, 30.517183f };
 
 // Formant frequencies as multiples of the cutoff, one table per vowel mode (16 to 20).
-constexpr std::array<Row, 5> frequenciesMid12 { {
+constexpr std::array<Row, HVXFormantTables::numFormants12dB> frequenciesMid12 { {
     { 1.0f, 0.7777778f, 2.2857144f, 0.7714286f, 0.9285714f },
     { 5.714286f, 2.2857144f, 3.2857144f, 6.114286f, 2.0f },
     { 8.0f, 8.085714f, 8.285714f, 8.428572f, 7.714286f },
@@ -18,7 +21,7 @@ constexpr std::array<Row, 5> frequenciesMid12 { {
     { 14.142858f, 14.285714f, 14.0f, 14.142858f, 14.285714f },
 } };
 
-constexpr std::array<Row, 5> frequenciesLowPass12 { {
+constexpr std::array<Row, HVXFormantTables::numFormants12dB> frequenciesLowPass12 { {
     { 1.5f, 1.0f, 0.625f, 1.0f, 0.875f },
     { 2.6f, 4.05f, 4.375f, 1.875f, 1.5f },
     { 5.625f, 6.0f, 6.5f, 6.0f, 6.0f },
@@ -26,19 +29,19 @@ constexpr std::array<Row, 5> frequenciesLowPass12 { {
     { 6.875f, 7.75f, 8.35f, 7.25f, 7.375f },
 } };
 
-constexpr std::array<Row, 3> frequenciesLowPass24 { {
+constexpr std::array<Row, HVXFormantTables::numFormants24dB> frequenciesLowPass24 { {
     { 1.5f, 1.0f, 1.0f, 0.875f, 0.625f },
     { 2.6f, 4.05f, 1.875f, 1.5f, 4.375f },
     { 6.125f, 7.75f, 6.0f, 6.6875f, 8.35f },
 } };
 
-constexpr std::array<Row, 3> frequenciesMid24 { {
+constexpr std::array<Row, HVXFormantTables::numFormants24dB> frequenciesMid24 { {
     { 1.0f, 1.0f, 1.625f, 0.725f, 0.875f },
     { 4.25f, 2.0f, 2.7f, 4.675f, 1.5f },
     { 8.95f, 6.5f, 7.25f, 8.125f, 7.25f },
 } };
 
-constexpr std::array<Row, 3> frequenciesFull24 { {
+constexpr std::array<Row, HVXFormantTables::numFormants24dB> frequenciesFull24 { {
     { 1.0f, 1.125f, 2.0f, 0.875f, 0.8125f },
     { 4.0f, 2.0f, 2.875f, 4.25f, 1.75f },
     { 6.75f, 12.375f, 8.75f, 9.25f, 8.75f },
@@ -47,7 +50,7 @@ constexpr std::array<Row, 3> frequenciesFull24 { {
 // Formant amplitudes (linear); row 0 is the first formant, which is always at full level.
 constexpr Row fullLevel { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
 
-constexpr std::array<Row, 5> amplitudesMid12 { {
+constexpr std::array<Row, HVXFormantTables::numFormants12dB> amplitudesMid12 { {
     fullLevel,
     { 0.5f, 0.099999994f, 0.25118864f, 0.2818383f, 0.15848932f },
     { 0.025118863f, 0.17782794f, 0.050118722f, 0.07943282f, 0.017782792f },
@@ -55,7 +58,7 @@ constexpr std::array<Row, 5> amplitudesMid12 { {
     { 0.0031622774f, 0.001584893f, 0.006309573f, 0.0031622774f, 0.0009999999f },
 } };
 
-constexpr std::array<Row, 5> amplitudesLowPass12 { {
+constexpr std::array<Row, HVXFormantTables::numFormants12dB> amplitudesLowPass12 { {
     fullLevel,
     { 0.4466836f, 0.3548134f, 0.31622776f, 0.4466836f, 0.31622776f },
     { 0.3548134f, 0.31622776f, 0.3548134f, 0.25118864f, 0.25118864f },
@@ -63,19 +66,19 @@ constexpr std::array<Row, 5> amplitudesLowPass12 { {
     { 0.099999994f, 0.12589253f, 0.17782794f, 0.099999994f, 0.12589253f },
 } };
 
-constexpr std::array<Row, 3> amplitudesLowPass24 { {
+constexpr std::array<Row, HVXFormantTables::numFormants24dB> amplitudesLowPass24 { {
     fullLevel,
     { 0.4466836f, 0.3548134f, 0.4466836f, 0.31622776f, 0.31622776f },
     { 0.3548134f, 0.25118864f, 0.17782794f, 0.25118864f, 0.20118864f },
 } };
 
-constexpr std::array<Row, 3> amplitudesMid24 { {
+constexpr std::array<Row, HVXFormantTables::numFormants24dB> amplitudesMid24 { {
     fullLevel,
     { 0.5f, 0.239526f, 0.217828f, 0.316228f, 0.21828f },
     { 0.398107f, 0.17828f, 0.17828f, 0.251189f, 0.199526f },
 } };
 
-constexpr std::array<Row, 3> amplitudesFull24 { {
+constexpr std::array<Row, HVXFormantTables::numFormants24dB> amplitudesFull24 { {
     fullLevel,
     { 0.400957f, 0.063096f, 0.1f, 0.354813f, 0.251189f },
     { 0.1f, 0.031623f, 0.015849f, 0.158489f, 0.031623f },
@@ -85,11 +88,11 @@ const Row* frequencyRows (int mode) noexcept
 {
     switch (mode)
     {
-        case 16: return frequenciesMid12.data();
-        case 17: return frequenciesLowPass12.data();
-        case 18: return frequenciesLowPass24.data();
-        case 19: return frequenciesMid24.data();
-        case 20: return frequenciesFull24.data();
+        case Mode::VowelMid12: return frequenciesMid12.data();
+        case Mode::VowelLowPass12: return frequenciesLowPass12.data();
+        case Mode::VowelLowPass24: return frequenciesLowPass24.data();
+        case Mode::VowelMid24: return frequenciesMid24.data();
+        case Mode::VowelFull24: return frequenciesFull24.data();
         default: return nullptr;
     }
 }
@@ -98,11 +101,11 @@ const Row* amplitudeRows (int mode) noexcept
 {
     switch (mode)
     {
-        case 16: return amplitudesMid12.data();
-        case 17: return amplitudesLowPass12.data();
-        case 18: return amplitudesLowPass24.data();
-        case 19: return amplitudesMid24.data();
-        case 20: return amplitudesFull24.data();
+        case Mode::VowelMid12: return amplitudesMid12.data();
+        case Mode::VowelLowPass12: return amplitudesLowPass12.data();
+        case Mode::VowelLowPass24: return amplitudesLowPass24.data();
+        case Mode::VowelMid24: return amplitudesMid24.data();
+        case Mode::VowelFull24: return amplitudesFull24.data();
         default: return nullptr;
     }
 }
@@ -110,11 +113,11 @@ const Row* amplitudeRows (int mode) noexcept
 
 int HVXFormantTables::getNumFormants (int mode) noexcept
 {
-    if (mode == 16 || mode == 17)
-        return 5;
+    if (mode == Mode::VowelMid12 || mode == Mode::VowelLowPass12)
+        return numFormants12dB;
 
-    if (mode >= 18 && mode <= 20)
-        return 3;
+    if (mode >= Mode::VowelLowPass24 && mode <= Mode::VowelFull24)
+        return numFormants24dB;
 
     return 0;
 }
@@ -144,5 +147,5 @@ std::pair<float, float> HVXFormantTables::splitFormantQ (float formantQ) noexcep
                                    * 3.742641f / 3.5355341f
                                + 0.49999997f);
 
-    return { 0.7653669f * r, 1.8477591f * r };
+    return { pairSplitLowFactor * r, pairSplitHighFactor * r };
 }

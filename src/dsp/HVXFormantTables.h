@@ -19,7 +19,9 @@ public:
     static constexpr int numVowelPoints = 5;
     static constexpr int firstVowelMode = 16;
     static constexpr int lastVowelMode = 20;
-    static constexpr int maxFormants = 5;
+    static constexpr int numFormants12dB = 5;
+    static constexpr int numFormants24dB = 3;
+    static constexpr int maxFormants = numFormants12dB;
 
     using VowelRow = std::array<float, numVowelPoints>;
 
@@ -52,7 +54,7 @@ public:
     static float getVowelLift (float resonance) noexcept
     {
         using namespace HVXFilterConstants;
-        return (resonance - creativeResonanceFloor) * 0.125f / creativeResonanceSpan;
+        return (resonance - creativeResonanceFloor) * vowelLiftAtTop / creativeResonanceSpan;
     }
 
     // The Q of formant k (0 to 4) for a resonance value: it moves linearly from the formant's
@@ -62,4 +64,9 @@ public:
     // The Q pair of two band-pass (or low-/high-pass) sections in series that together give a
     // formant of the given Q in the 24 dB modes.
     static std::pair<float, float> splitFormantQ (float formantQ) noexcept;
+
+private:
+    // The share of full level the mid 12 dB vowel's quieter formants gain at the top of the
+    // resonance range.
+    static constexpr float vowelLiftAtTop = 0.125f;
 };

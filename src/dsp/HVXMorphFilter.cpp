@@ -11,6 +11,9 @@ namespace
 {
 using namespace HVXMorphRoutes;
 using Mode = HVXMorphFilter::InternalMode;
+
+// The routes built of pairs count their sections two to a pair.
+constexpr int sectionsPerPair = 2;
 } // namespace
 
 //==============================================================================
@@ -94,23 +97,29 @@ int HVXMorphFilter::numSectionsUsedBy (int internalMode) noexcept
 
         case Mode::VowelMid12:
         case Mode::VowelLowPass12:
-            return 5;
+            return HVXFormantTables::numFormants12dB;
 
-        case Mode::TransferSimple:
-        case Mode::Transfer:
         case Mode::VowelLowPass24:
         case Mode::VowelMid24:
         case Mode::VowelFull24:
-            return 6;
+            return sectionsPerPair * HVXFormantTables::numFormants24dB;
 
+        // The low-pass, notch and high-pass pairs.
+        case Mode::TransferSimple:
+        case Mode::Transfer:
+            return 3 * sectionsPerPair;
+
+        // Three pairs and a single section: Bass Morph's notch, Shifty's peak.
         case Mode::BassMorphSimple:
         case Mode::BassMorph:
         case Mode::ShiftySimple:
         case Mode::Shifty:
+            return 3 * sectionsPerPair + 1;
+
         case Mode::Snarl:
         case Mode::Howl:
         case Mode::Series:
-            return 7;
+            return numSectionsInSeries;
 
         case Mode::Morph24Simple:
         case Mode::Morph24:

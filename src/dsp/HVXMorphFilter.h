@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/HVXDSPBase.h"
+#include "dsp/HVXFormantTables.h"
 #include "dsp/HVXIIRFilter.h"
 #include "dsp/HVXMultiFilter.h"
 
@@ -62,6 +63,9 @@ public:
 
     static constexpr int numModes = 30;
     static constexpr int numSections = 8;
+
+    // Snarl, Howl and Series run this many sections one after the other.
+    static constexpr int numSectionsInSeries = 7;
 
     // The smoothed values of the base, both with the linear ramp.
     enum ValueIndex
@@ -128,7 +132,7 @@ private:
     {
         int mode = None;
         float morph = 0.0f;
-        std::array<float, 5> amplitudes {};
+        std::array<float, HVXFormantTables::maxFormants> amplitudes {};
     };
 
     AmplitudeCache amplitudeCache;

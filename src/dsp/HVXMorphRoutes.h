@@ -152,6 +152,9 @@ Frame processMorphChain (Path& s, int first, Frame x, Segment segment) noexcept
     return morphBlend (a, b, c, d, segment);
 }
 
+// Bass Morph's notch follows its three pairs, on the input of its own.
+constexpr int bassMorphNotch = 6;
+
 // The modes that blend four two-section pairs, each pair on the input.
 template <typename Path>
 Frame processPairs (Path& s, int mode, Frame x, Segment segment) noexcept
@@ -163,7 +166,7 @@ Frame processPairs (Path& s, int mode, Frame x, Segment segment) noexcept
 
     if (mode == Mode::BassMorphSimple || mode == Mode::BassMorph)
     {
-        const auto n = s.through (6, x);
+        const auto n = s.through (bassMorphNotch, x);
 
         switch (segment.index)
         {
@@ -215,15 +218,20 @@ Frame processPairs (Path& s, int mode, Frame x, Segment segment) noexcept
 
 // Shifty: the first half of the morph range fades from the low-pass pair into the notch-and-peak
 // chain; both then pass the closing low-pass pair.
+constexpr int shiftyLowPassPair = 0;
+constexpr int shiftyNotchPair = 2;
+constexpr int shiftyPeak = 4;
+constexpr int shiftyClosingPair = 5;
+
 template <typename Path>
 Frame processShifty (Path& s, Frame x, float position) noexcept
 {
-    const auto a = throughPair (s, 0, x);
-    const auto b = s.through (4, throughPair (s, 2, x));
+    const auto a = throughPair (s, shiftyLowPassPair, x);
+    const auto b = s.through (shiftyPeak, throughPair (s, shiftyNotchPair, x));
     const float t = 2.0f * position;
     const auto blend = t >= 1.0f ? b : lin (a, b, t);
 
-    return throughPair (s, 5, blend);
+    return throughPair (s, shiftyClosingPair, blend);
 }
 
 template <typename Path>
@@ -235,7 +243,7 @@ Frame processTwoPairsInParallel (Path& s, Frame x) noexcept
 template <typename Path>
 Frame processSevenInSeries (Path& s, Frame x) noexcept
 {
-    for (std::size_t k = 0; k < 7; ++k)
+    for (std::size_t k = 0; k < (std::size_t) HVXMorphFilter::numSectionsInSeries; ++k)
         x = s.through (k, x);
 
     return x;
@@ -250,12 +258,12 @@ struct VoiceChains
 
 // Barber's voices take the even and the odd sections, LP Barber's and Flutter's the first four and
 // the last four.
+constexpr VoiceChains interleavedVoices { { 0, 2, 4, 6 }, { 1, 3, 5, 7 } };
+constexpr VoiceChains consecutiveVoices { { 0, 1, 2, 3 }, { 4, 5, 6, 7 } };
+
 VoiceChains voiceChains (int mode) noexcept
 {
-    if (mode == Mode::Barber)
-        return { { 0, 2, 4, 6 }, { 1, 3, 5, 7 } };
-
-    return { { 0, 1, 2, 3 }, { 4, 5, 6, 7 } };
+    return mode == Mode::Barber ? interleavedVoices : consecutiveVoices;
 }
 
 Frame blendVoices (int mode, Frame voiceX, Frame voiceY, float smoothedMorph, float position) noexcept;
@@ -299,7 +307,7 @@ Frame processVowel12 (Path& s, int mode, Frame x, const float* amplitudes, float
 
     Frame sum {};
 
-    for (int k = 0; k < 5; ++k)
+    for (int k = 0; k < HVXFormantTables::numFormants12dB; ++k)
     {
         float amplitude = amplitudes[k];
 
@@ -321,8 +329,16 @@ Frame processVowel24 (Path& s, int mode, Frame x, const float* amplitudes) noexc
     const float a1 = amplitudes[1];
     const float a2 = amplitudes[2];
     const bool full = mode == Mode::VowelFull24;
-    const float b1 = full ? 2.0f * a1 * 0.875f + 0.125f : a1 * 0.875f + 0.125f;
-    const float b2 = full ? 3.0f * a2 * 0.75f + 0.25f : a2 * 0.75f + 0.25f;
+    // The upper formants' levels keep a floor (an eighth for the second, a quarter for the third)
+    // and scale the table's amplitude into the rest; the full-range mode doubles and triples them.
+    constexpr float secondFloor = 0.125f;
+    constexpr float secondScale = 0.875f;
+    constexpr float thirdFloor = 0.25f;
+    constexpr float thirdScale = 0.75f;
+    constexpr float fullSecondLift = 2.0f;
+    constexpr float fullThirdLift = 3.0f;
+    const float b1 = full ? fullSecondLift * a1 * secondScale + secondFloor : a1 * secondScale + secondFloor;
+    const float b2 = full ? fullThirdLift * a2 * thirdScale + thirdFloor : a2 * thirdScale + thirdFloor;
 
     return throughPair (s, 0, x) + throughPair (s, 2, scaled (x, b1)) + throughPair (s, 4, scaled (x, b2));
 }
@@ -453,6 +469,19 @@ struct RunPlan
 
 constexpr unsigned int bit (int k) noexcept { return 1u << k; }
 
+// The heads of the first `count` pairs: sections 0, 2, 4 ...
+constexpr unsigned int firstPairs (int count) noexcept
+{
+    unsigned int heads = 0;
+
+    for (int pair = 0; pair < count; ++pair)
+        heads |= bit (2 * pair);
+
+    return heads;
+}
+
+static_assert (firstPairs (3) == (bit (0) | bit (2) | bit (4)));
+
 bool runPlanFor (int mode, RunPlan& plan) noexcept
 {
     switch (mode)
@@ -468,23 +497,23 @@ bool runPlanFor (int mode, RunPlan& plan) noexcept
         case Mode::LowPassHarmonicBands:
         case Mode::HarmonicPeaks:
         case Mode::HarmonicBands:
-            plan = { bit (0) | bit (2) | bit (4) | bit (6), 0 };
+            plan = { firstPairs (4), 0 };
             return true;
 
         case Mode::BassMorphSimple:
         case Mode::BassMorph:
-            plan = { bit (0) | bit (2) | bit (4), bit (6) };
+            plan = { firstPairs (3), bit (bassMorphNotch) };
             return true;
 
         case Mode::TransferSimple:
         case Mode::Transfer:
-            plan = { bit (0) | bit (2) | bit (4), 0 };
+            plan = { firstPairs (3), 0 };
             return true;
 
         case Mode::BandReject:
         case Mode::VariNotch:
         case Mode::DualBandPass:
-            plan = { bit (0) | bit (2), 0 };
+            plan = { firstPairs (2), 0 };
             return true;
 
         default:

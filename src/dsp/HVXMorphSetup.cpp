@@ -5,6 +5,7 @@
 #include "dsp/HVXMorphFilter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -15,6 +16,11 @@ using HVXFilterConstants::butterworthQ;
 using HVXFilterConstants::creativeQSpan;
 using HVXFilterConstants::creativeResonanceFloor;
 using HVXFilterConstants::creativeResonanceSpan;
+using HVXFilterConstants::decibelsPerDecade;
+using HVXFilterConstants::fourthOrderHighQ;
+using HVXFilterConstants::fourthOrderLowQ;
+using HVXFilterConstants::pairSplitHighFactor;
+using HVXFilterConstants::pairSplitLowFactor;
 using HVXFilterConstants::qSpan;
 using HVXFilterConstants::twoPi;
 
@@ -24,6 +30,86 @@ constexpr auto bandPass = ResponseType::BandPass;
 constexpr auto highPass = ResponseType::HighPass2;
 constexpr auto notch = ResponseType::Notch;
 constexpr auto peak = ResponseType::Peak;
+
+// Bass Morph: the bass sections fall to an eighth of the cutoff in the middle of the morph range.
+constexpr float bassLowestRatio = 0.125f;
+
+// Shifty: the notch pair sits a fifth above the cutoff.
+constexpr float shiftyNotchRatio = 1.5f;
+// The simple form's peak gain rises from 0 dB at the creative floor to this at the top.
+constexpr float shiftySimplePeakGainSpanDb = 38.0f;
+// The full form's peak Q rises from butterworthQ by this over the Q range, and its gain is the
+// resonance's level in dB times shiftyPeakGainScale.
+constexpr float shiftyPeakQSpan = 2.1213202f;
+constexpr float shiftyPeakGainScale = 1.25f;
+// The full form's closing low-pass pair takes a little less than the split's Qs.
+constexpr float shiftyClosingQScale = 0.875f;
+
+// Transfer: the notch rises to four times the cutoff; the simple form's notch Q rises from half
+// the creative floor at the floor to the floor at the top.
+constexpr float transferNotchTopRatio = 4.0f;
+constexpr float transferSimpleNotchQ = 0.3535f;
+
+// Band Reject: the low-pass falls from half the cutoff to a quarter, the high-pass rises from a
+// fifth above the cutoff to two octaves above.
+constexpr float bandRejectLowPassStart = 0.5f;
+constexpr float bandRejectLowPassEnd = 0.25f;
+constexpr float bandRejectHighPassStart = 1.5f;
+constexpr float bandRejectHighPassEnd = 4.0f;
+
+// Vari-Notch and Dual BP place their pairs on a scale of three decades from 10 Hz to 40 kHz.
+constexpr float logScaleLowestHz = 10.0f;
+constexpr float logScaleHighestHz = 40000.0f;
+constexpr float logScaleSpanHz = 39990.0f;
+constexpr float logScaleRatio = 1000.0f;
+constexpr float logScaleRatioSpan = 999.0f;
+constexpr float logScaleDecades = 3.0f;
+static_assert (logScaleHighestHz - logScaleLowestHz == logScaleSpanHz);
+static_assert (logScaleRatio - 1.0f == logScaleRatioSpan);
+
+// The barber voices' slopes over half a cycle: the low voice from a quarter of the cutoff to the
+// cutoff, the high voice from the cutoff to four times it. Flutter sweeps the same ranges.
+constexpr float barberLowVoiceSlope = 1.5f;
+constexpr float barberHighVoiceSlope = 6.0f;
+
+// Snarl and Howl: their Q rises from the creative floor by this span over the resonance range.
+constexpr float snarlQSpan = 8.293f;
+
+// One section of Snarl or Howl. Over the morph range it sweeps from fromMultiple / fromDivisor
+// times the cutoff to toMultiple times it; its Q is qMultiple / qDivisor times the mode's Q and,
+// for a peak, its gain gainMultiple times the mode's gain. A third or a fifth of the cutoff or Q
+// is a division, not a product with a rounded reciprocal, as the voicing computed it; a divisor
+// of 1 leaves a multiple as it is.
+struct SweptSection
+{
+    ResponseType type;
+    float fromMultiple, fromDivisor, toMultiple;
+    float qMultiple, qDivisor;
+    float gainMultiple;
+};
+
+// Section k of Snarl (left) and of Howl (right). Snarl's peaks climb from below the cutoff into
+// its harmonics and two low-passes close above; Howl cuts and boosts the other way round and
+// ends with a peak above its second low-pass.
+struct SnarlAndHowl
+{
+    SweptSection snarl, howl;
+};
+
+constexpr std::array<SnarlAndHowl, HVXMorphFilter::numSectionsInSeries> snarlAndHowlSections { {
+    { { peak, 1.0f, 5.0f, 1.0f, 0.25f, 1.0f, 2.0f }, { peak, 0.25f, 1.0f, 1.0f, 0.5f, 1.0f, -2.0f } },
+    { { peak, 0.25f, 1.0f, 2.0f, 1.0f, 3.0f, -1.5f }, { peak, 1.0f, 3.0f, 2.0f, 1.0f, 3.0f, 2.0f } },
+    { { peak, 1.0f, 3.0f, 3.0f, 0.5f, 1.0f, 1.5f }, { peak, 0.5f, 1.0f, 3.0f, 0.5f, 1.0f, -2.0f } },
+    { { peak, 0.5f, 1.0f, 4.0f, 1.0f, 1.0f, -1.125f }, { lowPass, 1.0f, 1.0f, 4.0f, 1.0f, 1.0f, 0.0f } },
+    { { lowPass, 1.0f, 1.0f, 5.0f, 1.0f, 1.0f, 0.0f }, { peak, 2.0f, 1.0f, 5.0f, 1.0f, 1.0f, -1.0f } },
+    { { peak, 2.0f, 1.0f, 6.0f, 1.0f, 1.0f, -1.0f }, { lowPass, 3.0f, 1.0f, 6.0f, 1.0f, 1.0f, 0.0f } },
+    { { lowPass, 3.0f, 1.0f, 7.0f, 1.0f, 1.0f, 0.0f }, { peak, 4.0f, 1.0f, 7.0f, 1.0f, 1.0f, -1.0f } },
+} };
+
+// Series: harmonic k + 1 takes this weight times the gain of its kind (the odd harmonics' or the
+// even ones').
+constexpr std::array<float, HVXMorphFilter::numSectionsInSeries> seriesHarmonicWeights { 1.0f, 1.0f, 1.125f, 1.0f,
+                                                                                         1.25f, 1.0f, 0.5f };
 
 // Appends the settings of the next section.
 void add (Result& r, ResponseType type, float frequency, float q, float gainDb = 0.0f) noexcept
@@ -48,7 +134,7 @@ void setQPair (Result& r, int index, HVXMorphSetup::QPair pair) noexcept
 // scale: resonance values below 1 give 0 dB.
 float positiveDecibels (float resonance) noexcept
 {
-    return std::max (0.0f, 20.0f * std::log10 (resonance));
+    return std::max (0.0f, decibelsPerDecade * std::log10 (resonance));
 }
 
 //==============================================================================
@@ -81,7 +167,10 @@ void setUpMorph (Result& r, int mode, float f, float resonance) noexcept
 
 void setUpCrestSimple (Result& r, float f, float resonance) noexcept
 {
-    const float gain = (resonance - creativeResonanceFloor) * 14.75f / creativeResonanceSpan + 1.25f;
+    // The peaks' gain rises from gainFloorDb at the creative floor by gainSpanDb to the top.
+    constexpr float gainFloorDb = 1.25f;
+    constexpr float gainSpanDb = 14.75f;
+    const float gain = (resonance - creativeResonanceFloor) * gainSpanDb / creativeResonanceSpan + gainFloorDb;
 
     addTwice (r, lowPass, f, resonance);
     addTwice (r, peak, f, 0.5f * resonance, gain);
@@ -110,9 +199,9 @@ void setUpCrest (Result& r, float f, float resonance) noexcept
 float bassFrequency (float f, float m) noexcept
 {
     if (m < 0.5f)
-        return f + 2.0f * m * (0.125f * f - f);
+        return f + 2.0f * m * (bassLowestRatio * f - f);
 
-    return 0.125f * f + 2.0f * (m - 0.5f) * (f - 0.125f * f);
+    return bassLowestRatio * f + 2.0f * (m - 0.5f) * (f - bassLowestRatio * f);
 }
 
 // A Q that glides from x to y over the first half of the morph range and back over the second.
@@ -140,8 +229,8 @@ void setUpBassMorph (Result& r, float f, float resonance, float m) noexcept
     const auto [qa, qb] = HVXMorphSetup::splitResonance (resonance);
     const float fb = bassFrequency (f, m);
 
-    add (r, lowPass, fb, glide (qa, 0.5411961f, m));
-    add (r, lowPass, fb, glide (qb, 1.306563f, m));
+    add (r, lowPass, fb, glide (qa, fourthOrderLowQ, m));
+    add (r, lowPass, fb, glide (qb, fourthOrderHighQ, m));
     add (r, bandPass, f, qa);
     add (r, bandPass, f, qb);
     add (r, highPass, f, qa);
@@ -154,7 +243,9 @@ void setUpBassMorph (Result& r, float f, float resonance, float m) noexcept
 // morph 0 down to twice the cutoff at morph 1.
 float closingFrequency (float f, float m) noexcept
 {
-    const float f8 = std::min (22000.0f, 8.0f * f);
+    constexpr float ceilingHz = 22000.0f;
+    constexpr float startRatio = 8.0f;
+    const float f8 = std::min (ceilingHz, startRatio * f);
     return f8 + (2.0f * f - f8) * m;
 }
 
@@ -163,8 +254,9 @@ void setUpShiftySimple (Result& r, float f, float resonance, float m) noexcept
     const float fs = closingFrequency (f, m);
 
     addTwice (r, lowPass, f, resonance);
-    addTwice (r, notch, 1.5f * f, creativeResonanceFloor);
-    add (r, peak, f, resonance + (0.25f * resonance - resonance) * m, (resonance - creativeResonanceFloor) * 38.0f / creativeResonanceSpan);
+    addTwice (r, notch, shiftyNotchRatio * f, creativeResonanceFloor);
+    add (r, peak, f, resonance + (0.25f * resonance - resonance) * m,
+         (resonance - creativeResonanceFloor) * shiftySimplePeakGainSpanDb / creativeResonanceSpan);
     addTwice (r, lowPass, fs, resonance);
 }
 
@@ -175,11 +267,11 @@ void setUpShifty (Result& r, float f, float resonance, float m) noexcept
 
     add (r, lowPass, f, qa);
     add (r, lowPass, f, qb);
-    addTwice (r, notch, 1.5f * f, creativeResonanceFloor);
-    add (r, peak, f, (resonance - butterworthQ) * 2.1213202f / qSpan + butterworthQ,
-         positiveDecibels (resonance) * 1.25f);
-    add (r, lowPass, fs, qa * 0.875f);
-    add (r, lowPass, fs, 0.875f * qb);
+    addTwice (r, notch, shiftyNotchRatio * f, creativeResonanceFloor);
+    add (r, peak, f, (resonance - butterworthQ) * shiftyPeakQSpan / qSpan + butterworthQ,
+         positiveDecibels (resonance) * shiftyPeakGainScale);
+    add (r, lowPass, fs, qa * shiftyClosingQScale);
+    add (r, lowPass, fs, shiftyClosingQScale * qb);
     setQPair (r, 0, { qa, qb });
 }
 
@@ -194,7 +286,7 @@ TransferFrequencies transferFrequencies (float f, float m, float u) noexcept
 {
     const float fl = m < 0.5f ? f + (0.25f * f - f) * m
                               : 0.25f * f + (f - 0.25f * f) * u;
-    return { fl, f + (4.0f * f - f) * m, f + (0.25f * f - f) * u };
+    return { fl, f + (transferNotchTopRatio * f - f) * m, f + (0.25f * f - f) * u };
 }
 
 void setUpTransferSimple (Result& r, float f, float resonance, float m, float u) noexcept
@@ -202,7 +294,8 @@ void setUpTransferSimple (Result& r, float f, float resonance, float m, float u)
     const auto fr = transferFrequencies (f, m, u);
 
     addTwice (r, lowPass, fr.lowPass, resonance);
-    addTwice (r, notch, fr.notch, (resonance - creativeResonanceFloor) * 0.3535f / creativeResonanceSpan + 0.3535f);
+    addTwice (r, notch, fr.notch,
+              (resonance - creativeResonanceFloor) * transferSimpleNotchQ / creativeResonanceSpan + transferSimpleNotchQ);
     addTwice (r, highPass, fr.highPass, resonance);
 }
 
@@ -213,8 +306,8 @@ void setUpTransfer (Result& r, float f, float resonance, float m, float u) noexc
 
     add (r, lowPass, fr.lowPass, qa);
     add (r, lowPass, fr.lowPass, qb);
-    add (r, notch, fr.notch, 0.5411961f);
-    add (r, notch, fr.notch, 1.306563f);
+    add (r, notch, fr.notch, fourthOrderLowQ);
+    add (r, notch, fr.notch, fourthOrderHighQ);
     add (r, highPass, fr.highPass, qa);
     add (r, highPass, fr.highPass, qb);
     setQPair (r, 0, { qa, qb });
@@ -250,8 +343,9 @@ void setUpScatter (Result& r, int mode, float f, float resonance, float m, float
 
 void setUpBandReject (Result& r, float f, float resonance, float m) noexcept
 {
-    addTwice (r, lowPass, 0.5f * f + (0.25f * f - 0.5f * f) * m, resonance);
-    addTwice (r, highPass, 1.5f * f + (4.0f * f - 1.5f * f) * m, resonance);
+    addTwice (r, lowPass, bandRejectLowPassStart * f + (bandRejectLowPassEnd * f - bandRejectLowPassStart * f) * m, resonance);
+    addTwice (r, highPass, bandRejectHighPassStart * f + (bandRejectHighPassEnd * f - bandRejectHighPassStart * f) * m,
+              resonance);
 }
 
 //==============================================================================
@@ -259,21 +353,26 @@ void setUpBandReject (Result& r, float f, float resonance, float m) noexcept
 // 10 Hz .. 40 kHz scale around the cutoff.
 float logScalePosition (float f) noexcept
 {
-    if (f < 10.0f)
+    if (f < logScaleLowestHz)
         return 0.0f;
 
-    return std::log10 ((std::min (f, 40000.0f) - 10.0f) / 39990.0f * 999.0f + 1.0f) / 3.0f;
+    return std::log10 ((std::min (f, logScaleHighestHz) - logScaleLowestHz) / logScaleSpanHz * logScaleRatioSpan + 1.0f)
+           / logScaleDecades;
 }
 
 float logScaleFrequency (float y) noexcept
 {
-    return (std::pow (1000.0f, y) - 1.0f) / 999.0f * 39990.0f + 10.0f;
+    return (std::pow (logScaleRatio, y) - 1.0f) / logScaleRatioSpan * logScaleSpanHz + logScaleLowestHz;
 }
 
 void setUpNotchOrDualBand (Result& r, int mode, float f, float resonance, float m) noexcept
 {
     const float x = logScalePosition (f);
-    const float d = 0.20000002f * m + 0.1f;
+    // The pairs' distance from the cutoff on the scale: nearestDistance at morph 0, growing by
+    // distanceSpan to morph 1.
+    constexpr float nearestDistance = 0.1f;
+    constexpr float distanceSpan = 0.20000002f;
+    const float d = distanceSpan * m + nearestDistance;
     const float low = logScaleFrequency (std::clamp (x - d, 0.0f, 1.0f));
     const float high = logScaleFrequency (std::clamp (d + x, 0.0f, 1.0f));
     const auto [qa, qb] = HVXMorphSetup::splitResonance (resonance);
@@ -336,16 +435,25 @@ BarberVoices barberVoices (float f, float m) noexcept
     const float p = HVXMorphSetup::foldBarberPosition (2.0f * m);
 
     if (p < 0.5f)
-        return { (1.5f * p + 0.25f) * f, (6.0f * p + 1.0f) * f };
+        return { (barberLowVoiceSlope * p + 0.25f) * f, (barberHighVoiceSlope * p + 1.0f) * f };
 
-    return { (6.0f * (p - 0.5f) + 1.0f) * f, (1.5f * (p - 0.5f) + 0.25f) * f };
+    return { (barberHighVoiceSlope * (p - 0.5f) + 1.0f) * f, (barberLowVoiceSlope * (p - 0.5f) + 0.25f) * f };
 }
+
+// Barber, Flutter, Snarl and Series: the gain of their peaks at the creative floor.
+constexpr float creativePeakGainFloorDb = 2.5f;
 
 void setUpBarber (Result& r, float f, float resonance, float m) noexcept
 {
     const auto v = barberVoices (f, m);
-    const float qn = (resonance - creativeResonanceFloor) * -0.3535f / creativeResonanceSpan + creativeResonanceFloor;
-    const float gain = 29.5f * (resonance - creativeResonanceFloor) / creativeResonanceSpan + 2.5f;
+    // As the resonance rises from the creative floor to the top, the notches widen, their Q
+    // falling by notchQDrop to half the floor, and the peaks rise from the creative peaks' floor by
+    // peakGainSpanDb.
+    constexpr float notchQDrop = -0.3535f;
+    constexpr float peakGainSpanDb = 29.5f;
+    const float qn = (resonance - creativeResonanceFloor) * notchQDrop / creativeResonanceSpan + creativeResonanceFloor;
+    const float gain = peakGainSpanDb * (resonance - creativeResonanceFloor) / creativeResonanceSpan + creativePeakGainFloorDb;
+
     const float peakQ = 0.5f * resonance;
 
     add (r, notch, 0.5f * v.x, qn);
@@ -361,7 +469,10 @@ void setUpBarber (Result& r, float f, float resonance, float m) noexcept
 void setUpLowPassBarber (Result& r, float f, float resonance, float m) noexcept
 {
     const auto v = barberVoices (f, m);
-    const float qn = (resonance - creativeResonanceFloor) * -1.0605f / creativeResonanceSpan + 1.414f;
+    // The notches' Q falls from notchQ at the creative floor by notchQDrop to a quarter of it.
+    constexpr float notchQ = 1.414f;
+    constexpr float notchQDrop = -1.0605f;
+    const float qn = (resonance - creativeResonanceFloor) * notchQDrop / creativeResonanceSpan + notchQ;
 
     addTwice (r, notch, 0.5f * v.x, qn);
     addTwice (r, lowPass, v.x, resonance);
@@ -389,11 +500,16 @@ float flutterLowPassQ (float resonance, float m) noexcept
 
 void setUpFlutter (Result& r, float f, float resonance, float m) noexcept
 {
-    const float a = m < 0.5f ? 6.0f * m + 1.0f : 1.5f * (m - 0.5f) + 0.25f;
-    const float b = m < 0.5f ? 1.5f * m + 0.25f : 6.0f * (m - 0.5f) + 1.0f;
-    const float gain = ((resonance - creativeResonanceFloor) * 12.5f / creativeResonanceSpan + 2.5f) * std::sin (twoPi * m * 2.0f);
+    const float a = m < 0.5f ? barberHighVoiceSlope * m + 1.0f : barberLowVoiceSlope * (m - 0.5f) + 0.25f;
+    const float b = m < 0.5f ? barberLowVoiceSlope * m + 0.25f : barberHighVoiceSlope * (m - 0.5f) + 1.0f;
+    // The peaks' gain swings with the morph position, its size rising from the creative peaks'
+    // floor by gainSpanDb; their Q is a fraction of the resonance.
+    constexpr float gainSpanDb = 12.5f;
+    constexpr float peakQScale = 0.125f;
+    const float gain = ((resonance - creativeResonanceFloor) * gainSpanDb / creativeResonanceSpan + creativePeakGainFloorDb)
+                       * std::sin (twoPi * m * 2.0f);
     const float lowPassQ = flutterLowPassQ (resonance, m);
-    const float peakQ = 0.125f * resonance;
+    const float peakQ = peakQScale * resonance;
 
     addTwice (r, peak, b * (0.5f * f) * 0.5f, peakQ, gain);
     addTwice (r, lowPass, b * (0.5f * f), lowPassQ);
@@ -403,34 +519,23 @@ void setUpFlutter (Result& r, float f, float resonance, float m) noexcept
 
 float snarlOrHowlQ (float resonance) noexcept
 {
-    return (resonance - creativeResonanceFloor) * 8.293f / creativeResonanceSpan + creativeResonanceFloor;
+    return (resonance - creativeResonanceFloor) * snarlQSpan / creativeResonanceSpan + creativeResonanceFloor;
 }
 
 void setUpSnarlOrHowl (Result& r, int mode, float f, float resonance, float m) noexcept
 {
     const float qb = snarlOrHowlQ (resonance);
-    const float gs = (13.5f * (resonance - creativeResonanceFloor) / creativeResonanceSpan + 2.5f) * m;
-    const auto sweep = [m] (float from, float to) { return from + (to - from) * m; };
+    // The peaks' gain rises from the creative peaks' floor by gainSpanDb, and with the morph position.
+    constexpr float gainSpanDb = 13.5f;
+    const float gs = (gainSpanDb * (resonance - creativeResonanceFloor) / creativeResonanceSpan + creativePeakGainFloorDb) * m;
 
-    if (mode == Mode::Snarl)
+    for (const auto& sections : snarlAndHowlSections)
     {
-        add (r, peak, sweep (f / 5.0f, f), 0.25f * qb, 2.0f * gs);
-        add (r, peak, sweep (0.25f * f, 2.0f * f), qb / 3.0f, -1.5f * gs);
-        add (r, peak, sweep (f / 3.0f, 3.0f * f), 0.5f * qb, 1.5f * gs);
-        add (r, peak, sweep (0.5f * f, 4.0f * f), qb, -1.125f * gs);
-        add (r, lowPass, sweep (f, 5.0f * f), qb);
-        add (r, peak, sweep (2.0f * f, 6.0f * f), qb, -gs);
-        add (r, lowPass, sweep (3.0f * f, 7.0f * f), qb);
-    }
-    else
-    {
-        add (r, peak, sweep (0.25f * f, f), 0.5f * qb, -2.0f * gs);
-        add (r, peak, sweep (f / 3.0f, 2.0f * f), qb / 3.0f, 2.0f * gs);
-        add (r, peak, sweep (0.5f * f, 3.0f * f), 0.5f * qb, -2.0f * gs);
-        add (r, lowPass, sweep (f, 4.0f * f), qb);
-        add (r, peak, sweep (2.0f * f, 5.0f * f), qb, -gs);
-        add (r, lowPass, sweep (3.0f * f, 6.0f * f), qb);
-        add (r, peak, sweep (4.0f * f, 7.0f * f), qb, -gs);
+        const auto& section = mode == Mode::Snarl ? sections.snarl : sections.howl;
+        const float from = f * section.fromMultiple / section.fromDivisor;
+        const float to = section.toMultiple * f;
+        const float gain = section.type == peak ? section.gainMultiple * gs : 0.0f;
+        add (r, section.type, from + (to - from) * m, qb * section.qMultiple / section.qDivisor, gain);
     }
 
     r.resonanceTarget = qb;
@@ -441,20 +546,24 @@ void setUpSnarlOrHowl (Result& r, int mode, float f, float resonance, float m) n
 // 1.225 G, as the gain formulas give.
 void setUpSeries (Result& r, float f, float resonance, float m) noexcept
 {
-    const float qs = (resonance - creativeResonanceFloor) * 2.293f / creativeResonanceSpan + creativeResonanceFloor;
-    const float g = 30.5f * (resonance - creativeResonanceFloor) / creativeResonanceSpan + 2.5f;
+    // The peaks' Q rises from the creative floor by qSpanAbove, their gain from the creative peaks'
+    // floor by gainSpanDb; over the second half of the morph range the factor of the harmonics
+    // that rise there falls at evenTilt times the other factor's rate.
+    constexpr float qSpanAbove = 2.293f;
+    constexpr float gainSpanDb = 30.5f;
+    constexpr float evenTilt = 0.775f;
+    const float qs = (resonance - creativeResonanceFloor) * qSpanAbove / creativeResonanceSpan + creativeResonanceFloor;
+    const float g = gainSpanDb * (resonance - creativeResonanceFloor) / creativeResonanceSpan + creativePeakGainFloorDb;
     const float c0 = m < 0.5f ? 2.0f * m + 1.0f : 2.0f - 2.0f * (m - 0.5f);
-    const float c1 = m < 0.5f ? 2.0f * m + 1.0f : 2.0f - 2.0f * 0.775f * (m - 0.5f);
+    const float c1 = m < 0.5f ? 2.0f * m + 1.0f : 2.0f - 2.0f * evenTilt * (m - 0.5f);
     const float gainEven = (1.0f - 2.0f * m) * g * c0;
     const float gainOdd = -(1.0f - 2.0f * m) * g * c1;
 
-    add (r, peak, f, qs, gainEven);
-    add (r, peak, 2.0f * f, qs, gainOdd);
-    add (r, peak, 3.0f * f, qs, 1.125f * gainEven);
-    add (r, peak, 4.0f * f, qs, gainOdd);
-    add (r, peak, 5.0f * f, qs, 1.25f * gainEven);
-    add (r, peak, 6.0f * f, qs, gainOdd);
-    add (r, peak, 7.0f * f, qs, 0.5f * gainEven);
+    for (std::size_t k = 0; k < seriesHarmonicWeights.size(); ++k)
+    {
+        const float harmonicGain = k % 2 == 0 ? gainEven : gainOdd;
+        add (r, peak, (float) (k + 1) * f, qs, seriesHarmonicWeights[k] * harmonicGain);
+    }
 
     r.resonanceTarget = qs;
 }
@@ -463,7 +572,10 @@ void setUpSeries (Result& r, float f, float resonance, float m) noexcept
 void setUpHarmonics (Result& r, int mode, float f, float resonance) noexcept
 {
     const float q = mode == Mode::HarmonicPeaks ? 0.5f * resonance : resonance;
-    const float gain = mode == Mode::HarmonicPeaks ? (resonance - creativeResonanceFloor) * 14.45f / creativeResonanceSpan + 1.25f : 0.0f;
+    // The peaks' gain rises from gainFloorDb at the creative floor by gainSpanDb to the top.
+    constexpr float gainFloorDb = 1.25f;
+    constexpr float gainSpanDb = 14.45f;
+    const float gain = mode == Mode::HarmonicPeaks ? (resonance - creativeResonanceFloor) * gainSpanDb / creativeResonanceSpan + gainFloorDb : 0.0f;
 
     for (int harmonic = 1; harmonic <= 4; ++harmonic)
     {
@@ -488,7 +600,7 @@ HVXMorphSetup::QPair HVXMorphSetup::splitResonance (float resonance) noexcept
                                    * 3.742641f / 3.5355341f
                                + 0.49999997f);
 
-    return { r * 0.7653669f, r * 1.8477591f };
+    return { r * pairSplitLowFactor, r * pairSplitHighFactor };
 }
 
 float HVXMorphSetup::foldBarberPosition (float position) noexcept
