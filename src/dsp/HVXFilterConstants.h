@@ -39,9 +39,9 @@ inline constexpr double twoPiDouble = 2.0 * piDouble;
 // must match them to the bit.
 namespace spelledAsTuned
 {
-    inline constexpr float twoPi = 6.2831855f;
-    inline constexpr double twoPiDouble = 6.283185307179586;
-    inline constexpr float pi = 3.14159274f;
+inline constexpr float twoPi = 6.2831855f;
+inline constexpr double twoPiDouble = 6.283185307179586;
+inline constexpr float pi = 3.14159274f;
 } // namespace spelledAsTuned
 static_assert (twoPi == spelledAsTuned::twoPi);
 static_assert (twoPiDouble == spelledAsTuned::twoPiDouble);

@@ -38,9 +38,9 @@ constexpr float rootHalf = 0.707106781186547524f;
 // The Cephes single-precision logarithm: the coefficients of its mantissa polynomial, highest
 // power first, and ln 2 split into a coarse part exact in few bits and a small correction, so
 // that exponent times ln 2 adds without rounding away the correction.
-constexpr std::array<float, 9> logPolynomial { 7.0376836292e-2f,  -1.1514610310e-1f, 1.1676998740e-1f,
-                                               -1.2420140846e-1f, 1.4249322787e-1f,  -1.6668057665e-1f,
-                                               2.0000714765e-1f,  -2.4999993993e-1f, 3.3333331174e-1f };
+constexpr std::array<float, 9> logPolynomial { 7.0376836292e-2f, -1.1514610310e-1f, 1.1676998740e-1f,
+                                               -1.2420140846e-1f, 1.4249322787e-1f, -1.6668057665e-1f,
+                                               2.0000714765e-1f, -2.4999993993e-1f, 3.3333331174e-1f };
 constexpr float ln2Correction = -2.12194440e-4f;
 constexpr float ln2Coarse = 0.693359375f;
 
