@@ -27,8 +27,9 @@ struct Design
 };
 
 // Padé approximants of tan, cos and sin around 0: the coefficients of the numerator's and the
-// denominator's powers of x^2, lowest first. Each is evaluated in Horner form with the literal
-// sign pattern below (a leading term of 1 in tan's numerator is left implicit).
+// denominator's successive powers of x^2, lowest first, evaluated in Horner form. The highest
+// power's coefficient is kept as a magnitude, subtracted or added as its sign says; tan's
+// numerator ends in -x^6, whose 1 stays implicit.
 constexpr std::array<double, 3> tangentNumerator { 135135.0, -17325.0, 378.0 };
 constexpr std::array<double, 4> tangentDenominator { 135135.0, -62370.0, 3150.0, 28.0 };
 constexpr std::array<double, 4> cosineNumerator { 39251520.0, -18471600.0, 1075032.0, 14615.0 };

@@ -127,7 +127,7 @@ private:
     // window's duration (seconds) stays the same at every rate; its length follows the rate.
     static constexpr double defaultSampleRate = 48000.0;
     static constexpr int defaultWindowLength = 4096;
-    static constexpr double windowDuration = 4096.0 / 48000.0;
+    static constexpr double windowDuration = defaultWindowLength / defaultSampleRate;
     static constexpr int defaultFftOrder = 12;
     static_assert (1 << defaultFftOrder == defaultWindowLength);
 
