@@ -13,6 +13,29 @@ using HVXFilterConstants::butterworthQ;
 // log2 (6): 6 to the power x is computed as 2 to the power (x times this).
 constexpr float log2OfSix = 2.5849626f;
 
+// The DC blocker's corner, below anything audible.
+constexpr float dcBlockerFrequency = 5.0f;
+
+// The level compensation of the Comb types, in dB: the plain combs and the flanges lose this much
+// (a flange gains as much when its feedback is negative), the filtered combs the flanges' amount.
+constexpr float combCompensationDb = 15.0f;
+constexpr float flangeCompensationDb = 6.0f;
+
+// A comb type is its mode's place among the Comb types.
+constexpr int32_t combTypeOf (HVXFilterMode mode) noexcept
+{
+    return HVXFilterModes::toStored (mode) - HVXFilterModes::toStored (HVXFilterModes::firstComb);
+}
+
+// The band-limited voicing's position axis: logarithmic from 20 Hz (0) to 20 kHz (1), a ratio of
+// 1000, three decades.
+constexpr float positionAxisLowest = 20.0f;
+constexpr float positionAxisHighest = 20000.0f;
+constexpr float positionAxisSpan = 19980.0f;
+constexpr float positionAxisRatio = 1000.0f;
+constexpr float positionAxisRatioLessOne = 999.0f;
+constexpr float positionAxisDecades = 3.0f;
+
 struct SectionSetting
 {
     size_t index;
@@ -42,7 +65,7 @@ void HVXCombFilterBank::prepare (float newSampleRate, float newBlockSize)
     for (auto& section : sections)
         section.prepare (newSampleRate, newBlockSize);
 
-    sections[dcBlocker].setParameters (HVXIIRFilter::ResponseType::HighPass1, 5.0f, butterworthQ, 0.0f, 0.0f, true);
+    sections[dcBlocker].setParameters (HVXIIRFilter::ResponseType::HighPass1, dcBlockerFrequency, butterworthQ, 0.0f, 0.0f, true);
 }
 
 void HVXCombFilterBank::reset() noexcept
@@ -56,17 +79,19 @@ void HVXCombFilterBank::reset() noexcept
 
 float HVXCombFilterBank::compensationLevelDb (int32_t type, float feedbackAmount) noexcept
 {
+    using Mode = HVXFilterMode;
+
     switch (type)
     {
-        case 0:
-        case 1:
-        case 4: return -15.0f;
-        case 2:
-        case 3:
-        case 5: return feedbackAmount < 0.0f ? 6.0f : -6.0f;
-        case 6:
-        case 9:
-        case 11: return -6.0f;
+        case combTypeOf (Mode::CombPlus):
+        case combTypeOf (Mode::CombMinus):
+        case combTypeOf (Mode::CombShift): return -combCompensationDb;
+        case combTypeOf (Mode::FlangePlus):
+        case combTypeOf (Mode::FlangeMinus):
+        case combTypeOf (Mode::FlangeShift): return feedbackAmount < 0.0f ? flangeCompensationDb : -flangeCompensationDb;
+        case combTypeOf (Mode::LowPassComb):
+        case combTypeOf (Mode::HighPassComb):
+        case combTypeOf (Mode::BandPassComb): return -flangeCompensationDb;
         default: return 0.0f;
     }
 }
@@ -84,8 +109,10 @@ std::pair<float, float> HVXCombFilterBank::bandLimits (float cutoff, float posit
 {
     // Positions live on a logarithmic axis from 20 Hz (0) to 20 kHz (1).
     const float u = 2.0f * position - 1.0f;
-    const float n = cutoff < 20.0f ? 0.0f : (juce::jmin (cutoff, 20000.0f) - 20.0f) / 19980.0f;
-    const float x = std::log10 (999.0f * n + 1.0f) / 3.0f;
+    const float n = cutoff < positionAxisLowest
+                        ? 0.0f
+                        : (juce::jmin (cutoff, positionAxisHighest) - positionAxisLowest) / positionAxisSpan;
+    const float x = std::log10 (positionAxisRatioLessOne * n + 1.0f) / positionAxisDecades;
     const float lo = x - 0.125f;
 
     const float lowPassPosition = u >= 0.0f ? 0.875f + 0.125f * u
@@ -95,7 +122,7 @@ std::pair<float, float> HVXCombFilterBank::bandLimits (float cutoff, float posit
 
     const auto toHz = [] (float p) {
         p = juce::jlimit (0.0f, 1.0f, p);
-        return (std::pow (1000.0f, p) - 1.0f) / 999.0f * 19980.0f + 20.0f;
+        return (std::pow (positionAxisRatio, p) - 1.0f) / positionAxisRatioLessOne * positionAxisSpan + positionAxisLowest;
     };
 
     return { toHz (lowPassPosition), toHz (highPassPosition) };

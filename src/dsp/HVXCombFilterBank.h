@@ -1,8 +1,10 @@
 #pragma once
 
 #include "dsp/HVXDSPBase.h"
+#include "dsp/HVXFilterConstants.h"
 #include "dsp/HVXMultiFilter.h"
 #include "dsp/HVXSimpleCombFilter.h"
+#include "foundation/HVXFilterMode.h"
 
 #include <array>
 #include <atomic>
@@ -94,9 +96,13 @@ public:
     std::atomic<bool> dcBlockEnabled { false };
     std::atomic<float> feedback { 0.0f };
     std::atomic<float> outputGain { 1.0f };
-    std::atomic<float> frequencyLeft { 650.0f };
-    std::atomic<float> frequencyRight { 650.0f };
-    std::atomic<int32_t> combType { 13 };
+    std::atomic<float> frequencyLeft { HVXFilterConstants::defaultCutoff };
+    std::atomic<float> frequencyRight { HVXFilterConstants::defaultCutoff };
+
+    // The comb type is the mode's place among the Comb types; their count stands for none yet.
+    static constexpr int32_t numCombTypes = HVXFilterModes::toStored (HVXFilterModes::firstPhaser)
+                                            - HVXFilterModes::toStored (HVXFilterModes::firstComb);
+    std::atomic<int32_t> combType { numCombTypes };
 
 private:
     struct Voicing;

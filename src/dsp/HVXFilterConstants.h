@@ -35,13 +35,22 @@ inline constexpr float pi = std::numbers::pi_v<float>;
 inline constexpr float twoPi = 2.0f * pi;
 inline constexpr double piDouble = std::numbers::pi;
 inline constexpr double twoPiDouble = 2.0 * piDouble;
-static_assert (twoPi == 6.2831855f);
-static_assert (twoPiDouble == 6.283185307179586);
-static_assert (pi == 3.14159274f);
+
+// The spellings the formulas were written with before pi came from <numbers>; the derived values
+// must match them to the bit.
+namespace spelledAsTuned
+{
+inline constexpr float twoPi = 6.2831855f;
+inline constexpr double twoPiDouble = 6.283185307179586;
+inline constexpr float pi = 3.14159274f;
+} // namespace spelledAsTuned
+static_assert (twoPi == spelledAsTuned::twoPi);
+static_assert (twoPiDouble == spelledAsTuned::twoPiDouble);
+static_assert (pi == spelledAsTuned::pi);
 
 //==============================================================================
-// The fourth-order Butterworth pair, the squared Butterworth Q and the decibel scale, which the
-// filter-type, morph and formant set-ups share.
+// The fourth-order Butterworth pair and the squared Butterworth Q, which the filter-type, morph
+// and formant set-ups share.
 
 // The Qs of the two sections of a fourth-order Butterworth response, 1 / (2 cos (pi / 8)) and
 // 1 / (2 sin (pi / 8)).
@@ -58,6 +67,24 @@ inline constexpr float pairSplitHighFactor = 1.8477591f;
 inline constexpr float butterworthQSquared = 0.49999997f;
 static_assert (butterworthQ * butterworthQ == butterworthQSquared);
 
-// The level in dB of an amplitude ratio is this many times its decimal logarithm.
+//==============================================================================
+// Levels, rates and times that several engines and the analyser share.
+
+// Decibels and amplitude factors: 20 dB to each power of ten (a decade) of amplitude. Both the
+// multiply by decadesPerDecibel and the divide by decibelsPerDecade occur, and they round
+// differently, so each formula keeps its own.
 inline constexpr float decibelsPerDecade = 20.0f;
+inline constexpr float decadesPerDecibel = 0.05f;
+inline constexpr float decadeFactor = 10.0f;
+inline constexpr double decadesPerDecibelDouble = 0.05;
+inline constexpr double decadeFactorDouble = 10.0;
+
+inline constexpr double millisecondsPerSecond = 1000.0;
+
+// The rate an engine or analyser assumes until the host prepares it.
+inline constexpr float defaultSampleRate = 44100.0f;
+inline constexpr double defaultSampleRateDouble = 44100.0;
+
+// The cutoff an engine holds until it is first configured.
+inline constexpr float defaultCutoff = 650.0f;
 } // namespace HVXFilterConstants

@@ -1,5 +1,7 @@
 #include "dsp/HVXGain.h"
 
+#include "dsp/HVXFilterConstants.h"
+
 #include <cmath>
 
 void HVXGain::setRange (float newSilenceDecibels, float newTopDecibels, float newFadeStartDecibels) noexcept
@@ -30,7 +32,7 @@ float HVXGain::gainFactorFor (float decibels) const noexcept
     if (decibels <= silenceDecibels)
         return 0.0f;
 
-    auto factor = std::pow (10.0f, decibels * 0.05f);
+    auto factor = std::pow (HVXFilterConstants::decadeFactor, decibels * HVXFilterConstants::decadesPerDecibel);
 
     // Only reached when the fade start lies above the silence level, so the divisor is positive.
     if (decibels < fadeStartDecibels)

@@ -40,9 +40,14 @@ public:
 
     float lastDecibels = 0.0f;
     float linearGain = 1.0f;
-    float silenceDecibels = -60.0f;
-    float topDecibels = 12.0f;
-    float fadeStartDecibels = -48.0f;
+    // The range until setRange: that of the node's input and output gains.
+    static constexpr float defaultSilenceDecibels = -60.0f;
+    static constexpr float defaultTopDecibels = 12.0f;
+    static constexpr float defaultFadeStartDecibels = -48.0f;
+
+    float silenceDecibels = defaultSilenceDecibels;
+    float topDecibels = defaultTopDecibels;
+    float fadeStartDecibels = defaultFadeStartDecibels;
     bool isRamping = false;
 
 private:

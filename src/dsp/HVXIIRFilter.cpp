@@ -4,6 +4,7 @@
 #include "dsp/HVXLanes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -25,28 +26,51 @@ struct Design
     bool valid = false;
 };
 
+// Padé approximants of tan, cos and sin around 0: the coefficients of the numerator's and the
+// denominator's successive powers of x^2, lowest first, evaluated in Horner form. The highest
+// power's coefficient is kept as a magnitude, subtracted or added as its sign says; tan's
+// numerator ends in -x^6, whose 1 stays implicit.
+constexpr std::array<double, 3> tangentNumerator { 135135.0, -17325.0, 378.0 };
+constexpr std::array<double, 4> tangentDenominator { 135135.0, -62370.0, 3150.0, 28.0 };
+constexpr std::array<double, 4> cosineNumerator { 39251520.0, -18471600.0, 1075032.0, 14615.0 };
+constexpr std::array<double, 4> cosineDenominator { 39251520.0, 1154160.0, 16632.0, 127.0 };
+constexpr std::array<double, 4> sineNumerator { 11511339840.0, -1640635920.0, 52785432.0, 479249.0 };
+constexpr std::array<double, 4> sineDenominator { 11511339840.0, 277920720.0, 3177720.0, 18361.0 };
+
+// tan's numerator over x, and its denominator, at x^2.
+template <typename T>
+forcedinline T tangentNumeratorOverX (T x2) noexcept
+{
+    return tangentNumerator[0] + x2 * (tangentNumerator[1] + x2 * (tangentNumerator[2] - x2));
+}
+
+template <typename T>
+forcedinline T tangentDenominatorAt (T x2) noexcept
+{
+    return tangentDenominator[0] + x2 * (tangentDenominator[1] + x2 * (tangentDenominator[2] - tangentDenominator[3] * x2));
+}
+
 template <typename T>
 forcedinline T tangent (T x) noexcept
 {
     const auto x2 = x * x;
-    return x * (135135.0 + x2 * (-17325.0 + x2 * (378.0 - x2)))
-           / (135135.0 + x2 * (-62370.0 + x2 * (3150.0 - 28.0 * x2)));
+    return x * tangentNumeratorOverX (x2) / tangentDenominatorAt (x2);
 }
 
 template <typename T>
 forcedinline T cosine (T w) noexcept
 {
     const auto w2 = w * w;
-    return (39251520.0 + w2 * (-18471600.0 + w2 * (1075032.0 - 14615.0 * w2)))
-           / (39251520.0 + w2 * (1154160.0 + w2 * (16632.0 + 127.0 * w2)));
+    return (cosineNumerator[0] + w2 * (cosineNumerator[1] + w2 * (cosineNumerator[2] - cosineNumerator[3] * w2)))
+           / (cosineDenominator[0] + w2 * (cosineDenominator[1] + w2 * (cosineDenominator[2] + cosineDenominator[3] * w2)));
 }
 
 template <typename T>
 forcedinline T sine (T w) noexcept
 {
     const auto w2 = w * w;
-    return w * (11511339840.0 + w2 * (-1640635920.0 + w2 * (52785432.0 - 479249.0 * w2)))
-           / (11511339840.0 + w2 * (277920720.0 + w2 * (3177720.0 + 18361.0 * w2)));
+    return w * (sineNumerator[0] + w2 * (sineNumerator[1] + w2 * (sineNumerator[2] - sineNumerator[3] * w2)))
+           / (sineDenominator[0] + w2 * (sineDenominator[1] + w2 * (sineDenominator[2] + sineDenominator[3] * w2)));
 }
 
 // Low-pass, band-passes, notch and second-order all-pass share one denominator, computed from the
@@ -212,8 +236,7 @@ forcedinline Design<T> design (ResponseType type, double sampleRate, T frequency
             const auto x = HVXFilterConstants::piDouble * frequency / sampleRate;
             const auto x2 = x * x;
             // The tangent's rational form upside down.
-            const auto c = (135135.0 + x2 * (-62370.0 + x2 * (3150.0 - 28.0 * x2)))
-                           / (x * (135135.0 + x2 * (-17325.0 + x2 * (378.0 - x2))));
+            const auto c = tangentDenominatorAt (x2) / (x * tangentNumeratorOverX (x2));
             designFromReciprocal (r, type, c, q);
             break;
         }

@@ -12,8 +12,12 @@
 
 namespace
 {
-constexpr float preparedCutoff = 1000.0f;
 constexpr float preparedQ = HVXFilterConstants::butterworthQ;
+
+// The cutoff's limits in design: 5 Hz at the bottom, just under half the sample rate at the top,
+// where the tangent the design approximates runs off to infinity.
+constexpr float lowestCutoff = 5.0f;
+constexpr float highestCutoffShareOfRate = 0.4999f;
 
 // The set of computeCoefficients for several frames side by side, in its order of operations.
 template <int N>
@@ -21,7 +25,7 @@ forcedinline void designLanes (HVXMonoTPTFilter::DesignRun& run, int start, int 
                                HVXLanes<float, N> c, HVXLanes<float, N> q) noexcept
 {
     using Floats = HVXLanes<float, N>;
-    const Floats lowest (5.0f), highest (0.4999f * sampleRate);
+    const Floats lowest (lowestCutoff), highest (highestCutoffShareOfRate * sampleRate);
 
     // Below 5 Hz (or NaN) 5 Hz; above 0.4999 of the rate that limit.
     const auto fc = ifGreaterOrEqual (c, lowest, ifGreater (c, highest, highest, c), lowest);
@@ -167,10 +171,10 @@ void HVXMonoTPTFilter::computeCoefficients (float c, float qValue) noexcept
 
     auto fc = c;
 
-    if (! (c >= 5.0f))
-        fc = 5.0f;
-    else if (c > 0.4999f * sampleRate)
-        fc = 0.4999f * sampleRate;
+    if (! (c >= lowestCutoff))
+        fc = lowestCutoff;
+    else if (c > highestCutoffShareOfRate * sampleRate)
+        fc = highestCutoffShareOfRate * sampleRate;
 
     // A rational approximation of tan (pi fc / sampleRate).
     const auto w = 2.0f * fc / sampleRate;
@@ -211,7 +215,7 @@ void HVXMonoTPTFilter::copyFrom (const HVXMonoTPTFilter& source) noexcept
     if (&source == this)
         return;
 
-    float sourceRate = 44100.0f, sourceBlockSize = 0.0f, sourceCutoff = preparedCutoff, sourceQ = preparedQ;
+    float sourceRate = HVXFilterConstants::defaultSampleRate, sourceBlockSize = 0.0f, sourceCutoff = preparedCutoff, sourceQ = preparedQ;
     Coefficients sourceCoefficients;
 
     source.published.lock.read ([&] {

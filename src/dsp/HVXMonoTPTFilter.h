@@ -131,8 +131,11 @@ public:
     std::atomic<bool> displayChanged { true };
 
 private:
+    // The cutoff a prepared filter starts from.
+    static constexpr float preparedCutoff = 1000.0f;
+
     // The cutoff and Q the coefficient set was computed from.
-    float designedCutoff = 1000.0f;
+    float designedCutoff = preparedCutoff;
     float designedQ = HVXFilterConstants::butterworthQ;
 
     static constexpr int publishInterval = 32;
@@ -141,10 +144,10 @@ private:
     struct Published
     {
         HVXSeqLock lock;
-        std::atomic<float> sampleRate { 44100.0f }, blockSize { 0.0f };
+        std::atomic<float> sampleRate { HVXFilterConstants::defaultSampleRate }, blockSize { 0.0f };
         std::atomic<float> g { 0.0f }, h { 0.0f }, k { 0.0f };
         std::atomic<OutputType> outputType { AllPass };
-        std::atomic<float> cutoff { 1000.0f }, q { HVXFilterConstants::butterworthQ };
+        std::atomic<float> cutoff { preparedCutoff }, q { HVXFilterConstants::butterworthQ };
     };
 
     Published published;

@@ -56,7 +56,9 @@ public:
     const HVXSineTable& table;
     float phase = 0.0f;
     float phaseOffset = 0.0f;
-    float frequency = 440.0f;
+    // Concert A until the owner sets a frequency.
+    static constexpr float defaultFrequency = 440.0f;
+    float frequency = defaultFrequency;
 
 private:
     // r - floor (r) ends in a bounded number of steps for every input (stepping by whole cycles

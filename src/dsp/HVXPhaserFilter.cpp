@@ -31,7 +31,7 @@ void HVXPhaserFilter::prepare (float newSampleRate, float newBlockSize)
 {
     HVXDSPBase<1>::prepare (newSampleRate, newBlockSize);
 
-    maxFrequency = halfSampleRate * 0.99f;
+    maxFrequency = halfSampleRate * highestStageShareOfNyquist;
 
     for (auto& stage : stagesLeft)
         stage.prepare (newSampleRate, newBlockSize);
@@ -100,7 +100,7 @@ void HVXPhaserFilter::copyFrom (const HVXPhaserFilter& source) noexcept
     // The DC blocker carries the rate and block size the source was prepared with.
     dcBlocker.copyFrom (source.dcBlocker);
     HVXDSPBase<1>::prepare (dcBlocker.sampleRate, dcBlocker.blockSize);
-    maxFrequency = halfSampleRate * 0.99f;
+    maxFrequency = halfSampleRate * highestStageShareOfNyquist;
 
     // Keep the copy processable: its DC blocker is the one every phaser has.
     setUpDcBlocker();
@@ -218,8 +218,8 @@ void HVXPhaserFilter::processRunFrames (float* left, float* right, int numFrames
         const auto yL = (xL + wL) * 0.5f;
         const auto yR = (xR + wR) * 0.5f;
 
-        feedbackLeft = 0.975f * wL + feedbackMixShare * yL;
-        feedbackRight = 0.975f * wR + feedbackMixShare * yR;
+        feedbackLeft = feedbackWetShare * wL + feedbackMixShare * yL;
+        feedbackRight = feedbackWetShare * wR + feedbackMixShare * yR;
 
         left[i] = yL;
         right[i] = yR;

@@ -71,8 +71,8 @@ public:
         const auto yR = (xR + wR) * 0.5f;
 
         // The memory holds 0.975 of the wet signal plus (1 - 0.975, rounded to float) of the mix.
-        feedbackLeft = 0.975f * wL + feedbackMixShare * yL;
-        feedbackRight = 0.975f * wR + feedbackMixShare * yR;
+        feedbackLeft = feedbackWetShare * wL + feedbackMixShare * yL;
+        feedbackRight = feedbackWetShare * wR + feedbackMixShare * yR;
 
         left = yL;
         right = yR;
@@ -88,8 +88,20 @@ public:
     // memories start at 0. Safe to call on the message thread while the audio thread runs `source`.
     void copyFrom (const HVXPhaserFilter& source) noexcept;
 
+    // The shares of the wet signal and of the mix in the feedback memory; the mix's is
     // 1 - 0.975 evaluated in single precision.
+    static constexpr float feedbackWetShare = 0.975f;
     static constexpr float feedbackMixShare = 0.024999976f;
+    static_assert (1.0f - feedbackWetShare == feedbackMixShare);
+
+    // The stage Q's range: from a tenth of the Butterworth Q to two and a half times it, each
+    // spelled as tuned; the skew puts 5 x the lowest at the middle of the control.
+    static constexpr float lowestStageQ = 0.0707106814f;
+    static constexpr float highestStageQ = 1.76776695f;
+    static constexpr float stageQSkew = 0.386852801f;
+
+    // The highest stage frequency as a share of half the sample rate.
+    static constexpr float highestStageShareOfNyquist = 0.99f;
 
     float feedbackLeft = 0.0f;
     float feedbackRight = 0.0f;
@@ -101,8 +113,8 @@ public:
     std::array<HVXMonoTPTFilter, maxStages> stagesRight;
     HVXMultiFilter<0> dcBlocker;
 
-    // Stage Q as a function of a 0..1 proportion; the skew puts 5 x 0.0707106814 at 0.5.
-    juce::NormalisableRange<float> qRange { 0.0707106814f, 1.76776695f, 0.0f, 0.386852801f, false };
+    // Stage Q as a function of a 0..1 proportion.
+    juce::NormalisableRange<float> qRange { lowestStageQ, highestStageQ, 0.0f, stageQSkew, false };
 
     // Highest stage frequency the set-up may use: 0.99 x half the sample rate after prepare.
     float maxFrequency = 1.0f;

@@ -1,6 +1,7 @@
 #include "dsp/HVXSimpleCombFilter.h"
 
 #include "dsp/HVXCopyRelaxed.h"
+#include "dsp/HVXFilterConstants.h"
 #include "dsp/HVXLanes.h"
 
 #include <cmath>
@@ -10,6 +11,12 @@ namespace
 // Skew that puts the middle of the level range at one hundredth of its end, so the compensation
 // stays small until the feedback gets close to 1.
 const float positiveFeedbackSkew = std::log (0.5f) / std::log (0.01f);
+
+// The delay line holds one eighth more than the longest delay.
+constexpr float delayLineHeadroom = 1.125f;
+
+// The comb frequency a prepared filter starts from: the top of the audible band, the shortest delay.
+constexpr float preparedFrequency = 20000.0f;
 } // namespace
 
 HVXSimpleCombFilter::HVXSimpleCombFilter()
@@ -23,7 +30,7 @@ void HVXSimpleCombFilter::prepare (float newSampleRate, float newBlockSize)
     HVXDSPBase<4>::prepare (newSampleRate, newBlockSize);
 
     // One eighth more than the longest delay, which belongs to the lowest frequency.
-    delayLength = (int) (sampleRate / lowestFrequency * 1.125f) + 1;
+    delayLength = (int) (sampleRate / lowestFrequency * delayLineHeadroom) + 1;
     delayLine.setSize (2, delayLength);
     lines[0] = delayLine.getWritePointer (0);
     lines[1] = delayLine.getWritePointer (1);
@@ -32,13 +39,13 @@ void HVXSimpleCombFilter::prepare (float newSampleRate, float newBlockSize)
     writeIndex = 0;
     lastWriteIndex = 0;
 
-    values[0].setImmediately (20000.0f);
-    values[1].setImmediately (20000.0f);
+    values[0].setImmediately (preparedFrequency);
+    values[1].setImmediately (preparedFrequency);
     values[2].setImmediately (0.0f);
 
     // No sample has run at the new rate: what the display reads is what the first one will use.
-    delayLeft.store (sampleRate / 20000.0f, std::memory_order_relaxed);
-    delayRight.store (sampleRate / 20000.0f, std::memory_order_relaxed);
+    delayLeft.store (sampleRate / preparedFrequency, std::memory_order_relaxed);
+    delayRight.store (sampleRate / preparedFrequency, std::memory_order_relaxed);
     lastFeedback.store (0.0f, std::memory_order_relaxed);
     lastGain.store (values[3].getCurrentValue(), std::memory_order_relaxed);
     rampsMayMove = true;
@@ -86,7 +93,7 @@ float HVXSimpleCombFilter::compensationGain (juce::NormalisableRange<float>& ran
 
     const float level = range.convertFrom0to1 (juce::jmin (1.0f, std::abs (feedback)));
 
-    return std::pow (10.0f, (compensationDb > 0.0f ? level : -level) / 20.0f);
+    return std::pow (HVXFilterConstants::decadeFactor, (compensationDb > 0.0f ? level : -level) / HVXFilterConstants::decibelsPerDecade);
 }
 
 void HVXSimpleCombFilter::copyFrom (const HVXSimpleCombFilter& source)

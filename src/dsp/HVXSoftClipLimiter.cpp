@@ -4,6 +4,54 @@
 
 #include <cmath>
 
+namespace
+{
+// The dynamics stage of one mode: detector times in seconds, the gain computer's levels in dB.
+struct DynamicsVoicing
+{
+    float attackSeconds;
+    float releaseSeconds;
+    float threshold;
+    float ratio;
+    float kneeHalfWidth;
+    float kneeLow;
+    float kneeHigh;
+};
+
+// A ratio so high that the gain computer holds the level at the threshold: a brick wall. Its knee
+// factor, 1 / ratio - 1, is kept as spelled.
+constexpr float brickWallRatio = 10000000.0f;
+constexpr float brickWallKneeFactor = -0.99999988f;
+static_assert (1.0f / brickWallRatio - 1.0f == brickWallKneeFactor);
+
+// Mode 1: a brick wall at 0 dB with a 12 dB knee.
+constexpr DynamicsVoicing limiterVoicing { .attackSeconds = 0.1f,
+                                           .releaseSeconds = 0.025f,
+                                           .threshold = 0.0f,
+                                           .ratio = brickWallRatio,
+                                           .kneeHalfWidth = 6.0f,
+                                           .kneeLow = -6.0f,
+                                           .kneeHigh = 6.0f };
+
+// Mode 2: 4:1 above +12 dB with a 24 dB knee (a Limiter gain computer raises the ratio to the
+// brick wall).
+constexpr DynamicsVoicing compressorVoicing { .attackSeconds = 0.2f,
+                                              .releaseSeconds = 0.025f,
+                                              .threshold = 12.0f,
+                                              .ratio = 4.0f,
+                                              .kneeHalfWidth = 12.0f,
+                                              .kneeLow = 0.0f,
+                                              .kneeHigh = 24.0f };
+
+// The quadratic knee of the gain computer spans 2 W (W its half width) and divides by twice that
+// span, four half widths.
+constexpr float kneeDivisorInHalfWidths = 4.0f;
+
+// How far below the knee, as a factor of the envelope, belowKneeEnvelope sets its bound: a margin
+// well above the logarithm's rounding.
+constexpr float belowKneeMargin = 0.99999f;
+} // namespace
+
 void HVXSoftClipLimiter::prepare (float newSampleRate, float newBlockSize)
 {
     HVXDSPBase<0>::prepare (newSampleRate, newBlockSize);
@@ -23,26 +71,26 @@ void HVXSoftClipLimiter::configureForMode (int newMode) noexcept
 
     if (mode == 1)
     {
-        configureDetectors (0.1f, 0.025f);
-        threshold = 0.0f;
-        ratio = 10000000.0f;
-        kneeHalfWidth = 6.0f;
-        kneeLow = -6.0f;
-        kneeHigh = 6.0f;
-        maxBoost = 6.0f;
-        kneeFactor = -0.99999988f;
+        configureDetectors (limiterVoicing.attackSeconds, limiterVoicing.releaseSeconds);
+        threshold = limiterVoicing.threshold;
+        ratio = limiterVoicing.ratio;
+        kneeHalfWidth = limiterVoicing.kneeHalfWidth;
+        kneeLow = limiterVoicing.kneeLow;
+        kneeHigh = limiterVoicing.kneeHigh;
+        maxBoost = maximumBoostDecibels;
+        kneeFactor = brickWallKneeFactor;
     }
     else if (mode == 2)
     {
         // The attack is slower than the release on purpose: the stage rides the level gently and
         // leaves fast peaks to the soft clip that follows.
-        configureDetectors (0.2f, 0.025f);
-        threshold = 12.0f;
-        ratio = gainComputerType == Limiter ? 10000000.0f : 4.0f;
-        kneeHalfWidth = 12.0f;
-        kneeLow = 0.0f;
-        kneeHigh = 24.0f;
-        maxBoost = 6.0f;
+        configureDetectors (compressorVoicing.attackSeconds, compressorVoicing.releaseSeconds);
+        threshold = compressorVoicing.threshold;
+        ratio = gainComputerType == Limiter ? brickWallRatio : compressorVoicing.ratio;
+        kneeHalfWidth = compressorVoicing.kneeHalfWidth;
+        kneeLow = compressorVoicing.kneeLow;
+        kneeHigh = compressorVoicing.kneeHigh;
+        maxBoost = maximumBoostDecibels;
         kneeFactor = 1.0f / ratio - 1.0f;
     }
 }
@@ -148,7 +196,7 @@ float HVXSoftClipLimiter::belowKneeEnvelope() const noexcept
     if (kneeLow != kneeLowOfEnvelope)
     {
         kneeLowOfEnvelope = kneeLow;
-        kneeEnvelope = std::pow (10.0f, kneeLow * 0.05f) * 0.99999f;
+        kneeEnvelope = std::pow (HVXFilterConstants::decadeFactor, kneeLow * HVXFilterConstants::decadesPerDecibel) * belowKneeMargin;
     }
 
     return kneeEnvelope;
@@ -166,13 +214,13 @@ float HVXSoftClipLimiter::computeOutputLevel (float x) const noexcept
     {
         case Compressor:
             if (inKnee)
-                return x + K * (x - T + W) * (x - T + W) / (4.0f * W);
+                return x + K * (x - T + W) * (x - T + W) / (kneeDivisorInHalfWidths * W);
 
             return x > kneeHigh ? T + (x - T) / R : x;
 
         case Limiter:
             if (inKnee)
-                return x + K * (x - T + W) * (x - T + W) / (4.0f * W);
+                return x + K * (x - T + W) * (x - T + W) / (kneeDivisorInHalfWidths * W);
 
             return x > kneeHigh ? T : x;
 
@@ -181,7 +229,7 @@ float HVXSoftClipLimiter::computeOutputLevel (float x) const noexcept
             float result;
 
             if (inKnee)
-                result = x - K * (x - T - W) * (x - T - W) / (4.0f * W);
+                result = x - K * (x - T - W) * (x - T - W) / (kneeDivisorInHalfWidths * W);
             else
                 result = x < kneeLow ? T + (x - T) / R : x;
 
@@ -190,7 +238,7 @@ float HVXSoftClipLimiter::computeOutputLevel (float x) const noexcept
 
         case Expander:
             if (inKnee)
-                return x + K * (x - T - W) * (x - T - W) / (4.0f * W / R);
+                return x + K * (x - T - W) * (x - T - W) / (kneeDivisorInHalfWidths * W / R);
 
             return x < T ? T + (x - T) * R : x;
 
@@ -199,7 +247,7 @@ float HVXSoftClipLimiter::computeOutputLevel (float x) const noexcept
             float result;
 
             if (inKnee)
-                result = x - K * (x - T + W) * (x - T + W) / (4.0f * W / R);
+                result = x - K * (x - T + W) * (x - T + W) / (kneeDivisorInHalfWidths * W / R);
             else
                 result = x > T ? T + (x - T) * R : x;
 

@@ -2,6 +2,7 @@
 
 #include "dsp/HVXDSPBase.h"
 #include "dsp/HVXEnvelopeFollower.h"
+#include "dsp/HVXFilterConstants.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -32,6 +33,16 @@ public:
     static constexpr float inputTrim = 1.0592537f;  // +0.5 dB
     static constexpr float outputTrim = 0.9440609f; // -0.5 dB
     static constexpr float levelFloorDecibels = -100.0f;
+
+    // The most an upward gain computer may raise a level, in dB.
+    static constexpr float maximumBoostDecibels = 6.0f;
+
+    // Mode 2's saturation polynomial: the coefficients of x^2 and x^4 in x (1 + a x^2 + b x^4).
+    static constexpr float preShapeSquareCoefficient = 0.31755f;
+    static constexpr float preShapeFourthPowerCoefficient = 0.2033f;
+
+    // Where the rational tanh of softClip reaches +-1 and is held.
+    static constexpr float softClipSaturationInput = 3.0f;
 
     /** The base's part; the detectors take the sample rate and return to their reset level. */
     void prepare (float newSampleRate, float newBlockSize) override;
@@ -68,17 +79,20 @@ public:
     float computeOutputLevel (float inputLevel) const noexcept;
 
     /** Mode 2's saturation before the clip: x (1 + 0.31755 x^2 + 0.2033 x^4). */
-    static float preShape (float x) noexcept { return ((x * x * 0.2033f + 0.31755f) * x * x + 1.0f) * x; }
+    static float preShape (float x) noexcept
+    {
+        return ((x * x * preShapeFourthPowerCoefficient + preShapeSquareCoefficient) * x * x + 1.0f) * x;
+    }
 
     /** A rational approximation of tanh, u (u^2 + 27) / (9 u^2 + 27), reaching +-1 at +-3 and held
         there beyond. The curve rises monotonically to 1, but rounding can lift single-precision
         results one step above it near u = 3, so the result is limited to +-1. */
     static float softClip (float u) noexcept
     {
-        if (u > 3.0f)
+        if (u > softClipSaturationInput)
             return 1.0f;
 
-        if (u < -3.0f)
+        if (u < -softClipSaturationInput)
             return -1.0f;
 
         const auto y = u * (u * u + 27.0f) / (9.0f * u * u + 27.0f);
@@ -95,7 +109,7 @@ public:
     float kneeHalfWidth = 0.0f;
     float kneeLow = 0.0f;
     float kneeHigh = 0.0f;
-    float maxBoost = 6.0f;
+    float maxBoost = maximumBoostDecibels;
     float kneeFactor = 0.0f;
     float leftLevel = 0.0f;
     float rightLevel = 0.0f;
@@ -112,7 +126,7 @@ private:
         if (envelope <= 0.0f)
             return levelFloorDecibels;
 
-        return std::max (20.0f * std::log10 (envelope), levelFloorDecibels);
+        return std::max (HVXFilterConstants::decibelsPerDecade * std::log10 (envelope), levelFloorDecibels);
     }
 
     float gainForLevel (float level) const noexcept
@@ -120,7 +134,7 @@ private:
         const auto change = computeOutputLevel (level) - level;
 
         // Levels the gain computer leaves alone (most of them) need no power: 10^0 is exactly 1.
-        return change == 0.0f ? 1.0f : std::pow (10.0f, change * 0.05f);
+        return change == 0.0f ? 1.0f : std::pow (HVXFilterConstants::decadeFactor, change * HVXFilterConstants::decadesPerDecibel);
     }
 
     template <bool preShaping>

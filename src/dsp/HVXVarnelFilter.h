@@ -103,7 +103,7 @@ private:
     HVXCombFilterBank combBank;
     HVXPhaserFilter phaser;
     std::atomic<HVXFilterMode> mode { HVXFilterModes::none };
-    std::atomic<float> cutoff { 650.0f };
+    std::atomic<float> cutoff { HVXFilterConstants::defaultCutoff };
     std::atomic<float> resonance { 0.0f };
     std::atomic<float> spread { 0.0f };
     std::atomic<float> morph { 0.0f };

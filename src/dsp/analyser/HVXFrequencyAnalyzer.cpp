@@ -1,5 +1,6 @@
 #include "dsp/analyser/HVXFrequencyAnalyzer.h"
 
+#include "dsp/HVXFilterConstants.h"
 #include "dsp/analyser/HVXSpectrumVectorOps.h"
 
 #include <cmath>
@@ -261,7 +262,7 @@ int HVXFrequencyAnalyzer::getFrameIntervalMs() const noexcept
     // Frames start a whole number of samples apart.
     const int hopSamples = windowLength / overlapFactor;
     const auto hopSeconds = (double) hopSamples / sampleRate;
-    return juce::jmax (1, (int) (hopSeconds * 1000.0));
+    return juce::jmax (1, (int) (hopSeconds * HVXFilterConstants::millisecondsPerSecond));
 }
 
 bool HVXFrequencyAnalyzer::analyseNextFrame()

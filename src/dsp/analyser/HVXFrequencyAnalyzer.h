@@ -83,10 +83,12 @@ public:
     // overlap factor) at the current rate, in whole milliseconds, at least one.
     int getFrameIntervalMs() const noexcept;
 
-    // The decibels at the bottom and top edges of the view; the owner writes them before the
-    // analysis starts.
-    float minDecibels = -80.0f;
-    float maxDecibels = 12.0f;
+    // The decibels at the bottom and top edges of the view until the owner, before the analysis
+    // starts, writes its own.
+    static constexpr float defaultMinDecibels = -80.0f;
+    static constexpr float defaultMaxDecibels = 12.0f;
+    float minDecibels = defaultMinDecibels;
+    float maxDecibels = defaultMaxDecibels;
 
 protected:
     // The thread body: analyses every frame that waits, then sleeps for one frame interval.
@@ -121,11 +123,18 @@ private:
     void startAnalysis();
     void stopAnalysis();
 
-    double sampleRate = 48000.0;
-    double windowDuration = 4096.0 / 48000.0;
-    int windowLength = 4096;
-    int fftOrder = 12;
-    int fftSize = 4096;
+    // The frame geometry until the first setSampleRate: a 4096-sample window at 48 kHz. The
+    // window's duration (seconds) stays the same at every rate; its length follows the rate.
+    static constexpr double defaultSampleRate = 48000.0;
+    static constexpr int defaultWindowLength = 4096;
+    static constexpr double windowDuration = defaultWindowLength / defaultSampleRate;
+    static constexpr int defaultFftOrder = 12;
+    static_assert (1 << defaultFftOrder == defaultWindowLength);
+
+    double sampleRate = defaultSampleRate;
+    int windowLength = defaultWindowLength;
+    int fftOrder = defaultFftOrder;
+    int fftSize = defaultWindowLength;
     int overlapFactor = 3;
     std::atomic<int> numBins { 2048 };
     int columnCount = 0;
@@ -141,8 +150,11 @@ private:
     juce::HashMap<void*, bool> views;
     juce::Rectangle<float> viewBounds;
     bool newSpectrumPath = false;
-    float minFrequency = 20.0f;
-    float maxFrequency = 22000.0f;
+    // The view's edges until the owner sets its range: the audible band.
+    static constexpr float defaultMinFrequency = 20.0f;
+    static constexpr float defaultMaxFrequency = 22000.0f;
+    float minFrequency = defaultMinFrequency;
+    float maxFrequency = defaultMaxFrequency;
     HVXSpectrumTilt tilt;
     juce::CriticalSection pathLock;
     juce::CriticalSection binLock;

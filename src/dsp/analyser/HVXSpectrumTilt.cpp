@@ -1,5 +1,6 @@
 #include "dsp/analyser/HVXSpectrumTilt.h"
 
+#include "dsp/HVXFilterConstants.h"
 #include "foundation/HVXApproximatelyEqual.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -63,7 +64,8 @@ void HVXSpectrumTilt::buildTable()
                                                 : 1.0;
 
     for (int i = 1; i < tableSize; ++i)
-        gains[(size_t) i] = (float) std::pow (10.0, 0.05 * (double) slope * std::log2 ((double) i / pivotBin));
+        gains[(size_t) i] = (float) std::pow (HVXFilterConstants::decadeFactorDouble,
+                                              HVXFilterConstants::decadesPerDecibelDouble * (double) slope * std::log2 ((double) i / pivotBin));
 }
 
 void HVXSpectrumTilt::apply (float* magnitudes, int count) const noexcept

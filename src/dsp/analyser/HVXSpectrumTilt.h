@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/HVXFilterConstants.h"
 #include "dsp/analyser/HVXAlignedAllocator.h"
 
 #include <vector>
@@ -37,7 +38,7 @@ private:
     void buildTable();
 
     std::vector<float, HVXAlignedAllocator<float, 16>> gains;
-    double sampleRate = 44100.0;
+    double sampleRate = HVXFilterConstants::defaultSampleRateDouble;
     float slope = 0.0f;
     float pivotFrequency = 0.0f;
     int tableSize = 0;

@@ -1,7 +1,10 @@
 #include "dsp/analyser/HVXSpectrumVectorOps.h"
 
+#include "dsp/HVXFilterConstants.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -20,43 +23,56 @@ float levelToDecibels (float level, float lowestDb, float highestDb) noexcept
     if (! (level >= std::numeric_limits<float>::min()))
         return lowestDb;
 
-    return juce::jmin (highestDb, juce::jmax (lowestDb, 20.0f * std::log10 (level)));
+    return juce::jmin (highestDb, juce::jmax (lowestDb, HVXFilterConstants::decibelsPerDecade * std::log10 (level)));
 }
 
 #if JUCE_USE_SSE_INTRINSICS
+// A float's exponent field starts at bit 23; its bias less one turns the field into the exponent
+// of a mantissa in 0.5 .. 1.
+constexpr int floatExponentShift = 23;
+constexpr float floatExponentBiasLessOne = 126.0f;
+
+// sqrt (0.5): mantissas below it are doubled, so the polynomial works on sqrt (0.5) .. sqrt (2).
+constexpr float rootHalf = 0.707106781186547524f;
+
+// The Cephes single-precision logarithm: the coefficients of its mantissa polynomial, highest
+// power first, and ln 2 split into a coarse part exact in few bits and a small correction, so
+// that exponent times ln 2 adds without rounding away the correction.
+constexpr std::array<float, 9> logPolynomial { 7.0376836292e-2f, -1.1514610310e-1f, 1.1676998740e-1f,
+                                               -1.2420140846e-1f, 1.4249322787e-1f, -1.6668057665e-1f,
+                                               2.0000714765e-1f, -2.4999993993e-1f, 3.3333331174e-1f };
+constexpr float ln2Correction = -2.12194440e-4f;
+constexpr float ln2Coarse = 0.693359375f;
+
 // Natural logarithm of four positive normal floats: the exponent is split off and the mantissa's
 // logarithm comes from the Cephes single-precision polynomial, accurate to about one unit in the
 // last place, so that the decibel figures match the scalar path.
 __m128 logOfPositiveNormals (__m128 x) noexcept
 {
-    const auto exponentBits = _mm_srli_epi32 (_mm_castps_si128 (x), 23);
-    auto exponent = _mm_sub_ps (_mm_cvtepi32_ps (exponentBits), _mm_set1_ps (126.0f));
+    const auto exponentBits = _mm_srli_epi32 (_mm_castps_si128 (x), floatExponentShift);
+    auto exponent = _mm_sub_ps (_mm_cvtepi32_ps (exponentBits), _mm_set1_ps (floatExponentBiasLessOne));
 
     // Mantissa in 0.5 .. 1.
     const auto mantissaMask = _mm_castsi128_ps (_mm_set1_epi32 (0x007fffff));
     auto m = _mm_or_ps (_mm_and_ps (x, mantissaMask), _mm_set1_ps (0.5f));
 
     // Shift the mantissa to sqrt(0.5) .. sqrt(2) around 1 so that the polynomial stays accurate.
-    const auto belowRootHalf = _mm_cmplt_ps (m, _mm_set1_ps (0.707106781186547524f));
+    const auto belowRootHalf = _mm_cmplt_ps (m, _mm_set1_ps (rootHalf));
     exponent = _mm_sub_ps (exponent, _mm_and_ps (belowRootHalf, _mm_set1_ps (1.0f)));
     m = _mm_sub_ps (_mm_add_ps (m, _mm_and_ps (belowRootHalf, m)), _mm_set1_ps (1.0f));
 
     const auto z = _mm_mul_ps (m, m);
-    auto y = _mm_set1_ps (7.0376836292e-2f);
-    y = _mm_add_ps (_mm_mul_ps (y, m), _mm_set1_ps (-1.1514610310e-1f));
-    y = _mm_add_ps (_mm_mul_ps (y, m), _mm_set1_ps (1.1676998740e-1f));
-    y = _mm_add_ps (_mm_mul_ps (y, m), _mm_set1_ps (-1.2420140846e-1f));
-    y = _mm_add_ps (_mm_mul_ps (y, m), _mm_set1_ps (1.4249322787e-1f));
-    y = _mm_add_ps (_mm_mul_ps (y, m), _mm_set1_ps (-1.6668057665e-1f));
-    y = _mm_add_ps (_mm_mul_ps (y, m), _mm_set1_ps (2.0000714765e-1f));
-    y = _mm_add_ps (_mm_mul_ps (y, m), _mm_set1_ps (-2.4999993993e-1f));
-    y = _mm_add_ps (_mm_mul_ps (y, m), _mm_set1_ps (3.3333331174e-1f));
+    auto y = _mm_set1_ps (logPolynomial[0]);
+
+    for (size_t i = 1; i < logPolynomial.size(); ++i)
+        y = _mm_add_ps (_mm_mul_ps (y, m), _mm_set1_ps (logPolynomial[i]));
+
     y = _mm_mul_ps (_mm_mul_ps (y, m), z);
 
-    y = _mm_add_ps (y, _mm_mul_ps (exponent, _mm_set1_ps (-2.12194440e-4f)));
+    y = _mm_add_ps (y, _mm_mul_ps (exponent, _mm_set1_ps (ln2Correction)));
     y = _mm_sub_ps (y, _mm_mul_ps (z, _mm_set1_ps (0.5f)));
 
-    return _mm_add_ps (_mm_add_ps (m, y), _mm_mul_ps (exponent, _mm_set1_ps (0.693359375f)));
+    return _mm_add_ps (_mm_add_ps (m, y), _mm_mul_ps (exponent, _mm_set1_ps (ln2Coarse)));
 }
 #endif
 } // namespace
