@@ -38,11 +38,15 @@ public:
         isPrepared = true;
     }
 
+    // The rate a block assumes until it is prepared, and half of it.
+    static constexpr float unpreparedSampleRate = 44100.0f;
+    static constexpr float unpreparedHalfSampleRate = 22050.0f;
+
     std::array<HVXSmoothedValue, N> values;
     bool isPrepared = false;
     float blockSize = 0.0f;
-    float sampleRate = 44100.0f;
-    float halfSampleRate = 22050.0f;
+    float sampleRate = unpreparedSampleRate;
+    float halfSampleRate = unpreparedHalfSampleRate;
     bool smoothingEnabled = true;
 
 protected:

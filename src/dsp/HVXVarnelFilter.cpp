@@ -197,14 +197,14 @@ bool HVXVarnelFilter::visitDisplayFlags (Visit&& visit) const
         see (morphFilter.morphChanged);
 
         for (const auto& section : morphFilter.sections)
-            see (section.coefficientsChanged);
+            see (section.coefficientsChangedFlag());
     }
 
     see (combBank.combA.displayChanged);
     see (combBank.combB.displayChanged);
 
     for (const auto& section : combBank.sections)
-        see (section.coefficientsChanged);
+        see (section.coefficientsChangedFlag());
 
     for (size_t i = 0; i < (size_t) HVXPhaserFilter::maxStages; ++i)
     {
@@ -215,7 +215,7 @@ bool HVXVarnelFilter::visitDisplayFlags (Visit&& visit) const
     see (phaser.displayChanged);
 
     for (const auto& section : sections)
-        see (section.coefficientsChanged);
+        see (section.coefficientsChangedFlag());
 
     see (displayChanged);
     return any;

@@ -457,9 +457,9 @@ TEST (HVXCombFilterBankReference, BlockPathMatchesTheSampleBySamplePathBitForBit
                     {
                         const auto& a = blocked->sections[k];
                         const auto& b = plain->sections[k];
-                        ASSERT_EQ (a.leftCoefficients, b.leftCoefficients) << "block " << block << ", section " << k;
-                        ASSERT_EQ (a.rightCoefficients, b.rightCoefficients) << "block " << block << ", section " << k;
-                        ASSERT_EQ (a.needsUpdate, b.needsUpdate) << "block " << block << ", section " << k;
+                        ASSERT_EQ (a.leftCoefficients(), b.leftCoefficients()) << "block " << block << ", section " << k;
+                        ASSERT_EQ (a.rightCoefficients(), b.rightCoefficients()) << "block " << block << ", section " << k;
+                        ASSERT_EQ (a.needsUpdate(), b.needsUpdate()) << "block " << block << ", section " << k;
                     }
 
                     EXPECT_EQ (blocked->combA.writeIndex, plain->combA.writeIndex);

@@ -57,7 +57,7 @@ void expectSection (const HVXVarnelFilter::Section& section, float cutoff, float
                     const std::string& context)
 {
     using S = HVXVarnelFilter::Section;
-    EXPECT_EQ (section.responseType, e.type) << context;
+    EXPECT_EQ (section.getResponseType(), e.type) << context;
     EXPECT_NEAR (section.smoothedValue (S::ValueIndex::cutoff).getTargetValue(), cutoff * e.frequencyFactor, 1e-3) << context;
     EXPECT_NEAR (section.smoothedValue (S::ValueIndex::q).getTargetValue(), e.q, 2e-5 * std::max (1.0, e.q)) << context;
     const double gain = std::pow (10.0, e.gainDb / 20.0);
@@ -290,7 +290,7 @@ TEST (HVXFilterTypeSetup, MorphTypesConfigureTheirInternalModes)
             for (size_t k = 0; k < (size_t) reference.numSections; ++k)
             {
                 const auto& section = filter->getMorphFilter().sections[k];
-                EXPECT_EQ (section.responseType, reference.sections[k].type) << context;
+                EXPECT_EQ (section.getResponseType(), reference.sections[k].type) << context;
                 EXPECT_EQ (section.values[0].getTargetValue(), juce::jlimit (1.0f, sampleRate * 0.5f, reference.sections[k].frequency)) << context;
                 EXPECT_EQ (section.values[1].getTargetValue(), reference.sections[k].q) << context;
                 EXPECT_EQ (section.values[3].getTargetValue(), spread) << context;

@@ -219,12 +219,12 @@ TEST (MultiBandBank, CrossoverListLifecycle)
 
     // A second reset keeps the crossover and its states.
     auto* first = bank.crossovers[0];
-    const auto state = first->lowPass.stages[0].s1;
+    const auto state = first->lowPass.stages()[0].s1;
     EXPECT_NE (state, 0.0);
     bank.resetCrossovers();
     EXPECT_EQ (bank.crossovers.size(), 1);
     EXPECT_EQ (bank.crossovers[0], first);
-    EXPECT_EQ (bank.crossovers[0]->lowPass.stages[0].s1, state);
+    EXPECT_EQ (bank.crossovers[0]->lowPass.stages()[0].s1, state);
 
     // An empty frequency list switches the crossover off.
     bank.setCrossoverFrequencies ({});

@@ -270,7 +270,7 @@ TEST (PhaserFilter, VariantRules)
     const auto state = phaser.stagesLeft[7].state1;
     const auto memory = phaser.feedbackLeft;
     ASSERT_NE (state, 0.0f);
-    ASSERT_NE (phaser.dcBlocker.stages[0].s1, 0.0);
+    ASSERT_NE (phaser.dcBlocker.stages()[0].s1, 0.0);
 
     // The same variant again clears nothing and changes nothing the display shows.
     phaser.displayChanged = false;
@@ -289,7 +289,7 @@ TEST (PhaserFilter, VariantRules)
         EXPECT_EQ (phaser.stagesRight[j].state2, 0.0f);
         EXPECT_TRUE (phaser.stagesRight[j].needsUpdate);
     }
-    EXPECT_EQ (phaser.dcBlocker.stages[0].s1, 0.0);
+    EXPECT_EQ (phaser.dcBlocker.stages()[0].s1, 0.0);
     EXPECT_EQ (phaser.feedbackLeft, memory);
 
     phaser.setFeedbackAmount (-0.3f);
@@ -347,7 +347,7 @@ TEST (PhaserFilter, CopyFromTakesWhatTheDisplayEvaluates)
         EXPECT_EQ (copy.stagesRight[j].coefficients.k, source.stagesRight[j].coefficients.k);
     }
 
-    EXPECT_EQ (copy.dcBlocker.leftCoefficients, source.dcBlocker.leftCoefficients);
+    EXPECT_EQ (copy.dcBlocker.leftCoefficients(), source.dcBlocker.leftCoefficients());
 
     // Both run the same from clean memories.
     source.resetStages();

@@ -40,7 +40,7 @@ bool combLinesAreSilent (const HVXVarnelFilter& filter)
 
 bool sectionIsSilent (const HVXVarnelFilter::Section& section)
 {
-    for (const auto& stage : section.stages)
+    for (const auto& stage : section.stages())
         if (stage.s1 != 0.0 || stage.s2 != 0.0)
             return false;
 

@@ -39,7 +39,7 @@ public:
         if ((evaluated & bit) == 0)
         {
             const auto& section = filter.sections[(std::size_t) index];
-            responses[(std::size_t) index] = evaluate (left ? section.leftCoefficients : section.rightCoefficients);
+            responses[(std::size_t) index] = evaluate (left ? section.leftCoefficients() : section.rightCoefficients());
             evaluated |= bit;
         }
 
