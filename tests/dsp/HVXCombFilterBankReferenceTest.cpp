@@ -115,9 +115,9 @@ struct ReferenceComb
         for (size_t i = 0; i < 4; ++i)
         {
             if (smoothing)
-                values[i].setTargetValue (comb.values[i].getTargetValue());
+                values[i].setTargetValue (comb.getValues()[i].getTargetValue());
             else
-                values[i].setImmediately (comb.values[i].getTargetValue());
+                values[i].setImmediately (comb.getValues()[i].getTargetValue());
         }
     }
 
@@ -303,10 +303,11 @@ void runCase (const Case& c)
 
     for (auto* b : { bank.get(), sectionsOwner.get() })
     {
-        b->combA.smoothingEnabled = b->combB.smoothingEnabled = c.smoothing;
+        b->combA.setSmoothingEnabled (c.smoothing);
+        b->combB.setSmoothingEnabled (c.smoothing);
 
         for (auto& section : b->sections)
-            section.smoothingEnabled = c.smoothing;
+            section.setSmoothingEnabled (c.smoothing);
     }
 
     ReferenceBank reference { {}, {}, *sectionsOwner };

@@ -164,7 +164,7 @@ Complex expectedResponse (HVXMorphFilter& engine, int mode, double g, double fre
         case Mode::VowelMid12:
         case Mode::VowelLowPass12:
         {
-            const double q = engine.values[HVXMorphFilter::resonance].getCurrentValue();
+            const double q = engine.getValues()[HVXMorphFilter::resonance].getCurrentValue();
             const double v = mode == Mode::VowelMid12 ? (q - 0.707) * 0.125 / 5.293 : 0.0;
             Complex sum;
 
@@ -369,7 +369,7 @@ TEST (HVXMorphFilter, MorphRampAdvancesInEveryModeIncludingPassThrough)
 TEST (HVXMorphFilter, OnlyMode16AdvancesTheResonanceRamp)
 {
     auto engine = makePreparedEngine();
-    auto& resonance = engine->values[HVXMorphFilter::resonance];
+    auto& resonance = engine->getValues()[HVXMorphFilter::resonance];
 
     // The ramp starts at 1.0 after prepare; mode 17 leaves it standing.
     engine->configure (Mode::VowelLowPass12, 1000.0f, 3.0f, 0.0f, 0.5f);
@@ -651,7 +651,7 @@ static void checkBlockPathMatchesTheSampleBySamplePathBitForBit()
                 }
 
                 for (size_t v = 0; v < 4; ++v)
-                    ASSERT_EQ (bits (a.values[v].getCurrentValue()), bits (b.values[v].getCurrentValue()))
+                    ASSERT_EQ (bits (a.getValues()[v].getCurrentValue()), bits (b.getValues()[v].getCurrentValue()))
                         << where << ", section " << s << ", value " << v;
             }
         }

@@ -421,7 +421,7 @@ TEST (MultiFilter, SetTypeAndFrequencyRampsQGainAndSpreadBackToTheirDefaults)
     }
 
     // With smoothing disabled the same call takes the values at once and still designs.
-    section.smoothingEnabled = false;
+    section.setSmoothingEnabled (false);
     section.prepare (48000.0f, 512.0f);
     section.updateCoefficients();
     section.setTypeAndFrequency (Type::LowPass2, 500.0f);
@@ -470,10 +470,10 @@ TEST (MultiFilter, CopyFromGivesASnapshotWithTheSourcesResponse)
     HVXMultiFilter<1> copy;
     copy.copyFrom (source);
 
-    EXPECT_TRUE (copy.isPrepared);
-    EXPECT_EQ (copy.sampleRate, 96000.0f);
-    EXPECT_EQ (copy.halfSampleRate, 48000.0f);
-    EXPECT_EQ (copy.blockSize, 512.0f);
+    EXPECT_TRUE (copy.isPrepared());
+    EXPECT_EQ (copy.getSampleRate(), 96000.0f);
+    EXPECT_EQ (copy.getHalfSampleRate(), 48000.0f);
+    EXPECT_EQ (copy.getBlockSize(), 512.0f);
     EXPECT_TRUE (copy.needsUpdate());
     EXPECT_EQ (copy.getResponseType(), Type::LowPass2); // not copied
     EXPECT_EQ (copy.leftCoefficients(), source.leftCoefficients());
@@ -487,7 +487,7 @@ TEST (MultiFilter, CopyFromGivesASnapshotWithTheSourcesResponse)
         EXPECT_EQ (&copy.stages()[i].coefficients, i % 2 == 0 ? &copy.leftCoefficients() : &copy.rightCoefficients());
     }
 
-    for (auto& value : copy.values)
+    for (auto& value : copy.getValues())
     {
         EXPECT_EQ (value.getCurrentValue(), 1.0f);
         EXPECT_FALSE (value.isSmoothing());

@@ -295,7 +295,7 @@ TEST (PhaserFilter, VariantRules)
     phaser.setFeedbackAmount (-0.3f);
     EXPECT_TRUE (phaser.displayChanged.load());
     EXPECT_EQ (phaser.feedbackAmount.load(), -0.3f);
-    EXPECT_TRUE (phaser.values[0].isSmoothing());
+    EXPECT_TRUE (phaser.getValues()[0].isSmoothing());
 }
 
 TEST (PhaserFilter, WithAnEmptyChainTheInputPassesThroughTheDcBlocker)
@@ -332,14 +332,14 @@ TEST (PhaserFilter, CopyFromTakesWhatTheDisplayEvaluates)
     HVXPhaserFilter copy;
     copy.copyFrom (source);
 
-    EXPECT_EQ (copy.sampleRate, 96000.0f);
-    EXPECT_EQ (copy.blockSize, 256.0f);
+    EXPECT_EQ (copy.getSampleRate(), 96000.0f);
+    EXPECT_EQ (copy.getBlockSize(), 256.0f);
     EXPECT_EQ (copy.maxFrequency, source.maxFrequency);
     EXPECT_EQ (copy.variant.load(), 6);
     EXPECT_EQ (copy.numStages.load(), 6u);
     EXPECT_EQ (copy.polarity.load(), -1.0f);
     EXPECT_EQ (copy.feedbackAmount.load(), -0.7f);
-    EXPECT_EQ (copy.values[0].getCurrentValue(), -0.7f);
+    EXPECT_EQ (copy.getValues()[0].getCurrentValue(), -0.7f);
 
     for (size_t j = 0; j < 8; ++j)
     {
@@ -398,7 +398,7 @@ TEST (PhaserFilter, CopiesTakenWhileAnotherThreadProcessesAreConsistent)
         copy->copyFrom (*source);
         ++copies;
 
-        EXPECT_EQ (copy->sampleRate, 48000.0f);
+        EXPECT_EQ (copy->getSampleRate(), 48000.0f);
         EXPECT_TRUE (copy->numStages.load() % 2 == 0 && copy->numStages.load() <= 8);
 
         // Each stage's set is whole: h belongs to g and k.

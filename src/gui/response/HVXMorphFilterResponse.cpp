@@ -250,9 +250,9 @@ void HVXMorphFilterResponse::getComplexResponse (const HVXMorphFilter& filter, f
         return;
 
     const float m = filter.lastMorph.load (std::memory_order_relaxed);
-    const float q = filter.values[HVXMorphFilter::resonance].getCurrentValue();
+    const float q = filter.getValues()[HVXMorphFilter::resonance].getCurrentValue();
 
-    const double theta = (double) frequency * minusTwoPi / (double) filter.sampleRate;
+    const double theta = (double) frequency * minusTwoPi / (double) filter.getSampleRate();
     const std::complex<double> z1 (std::cos (theta), std::sin (theta));
 
     ChannelSections leftSections (filter, true, z1);

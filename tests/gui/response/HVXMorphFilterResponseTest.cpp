@@ -121,7 +121,7 @@ protected:
     {
         filter.mode.store (mode);
         filter.lastMorph.store (morph);
-        filter.values[HVXMorphFilter::resonance].setImmediately (q);
+        filter.getValues()[HVXMorphFilter::resonance].setImmediately (q);
 
         Complex left, right;
         HVXMorphFilterResponse::getComplexResponse (filter, 1234.0f, left, right);
