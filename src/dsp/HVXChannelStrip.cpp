@@ -307,7 +307,7 @@ void HVXChannelStrip::advanceModulator (int numSamples) noexcept
     // in step when the amount rises again; the table reads and the level's powers are skipped.
     auto& left = ampModulator.leftOscillator;
     auto& right = ampModulator.rightOscillator;
-    auto& ramps = ampModulator.values;
+    auto& ramps = ampModulator.getValues();
     auto& leftFrequency = ramps[HVXAmpModulator::leftFrequencyValue];
     auto& rightFrequency = ramps[HVXAmpModulator::rightFrequencyValue];
     auto& leftOffset = ramps[HVXAmpModulator::leftPhaseOffsetValue];
@@ -320,8 +320,8 @@ void HVXChannelStrip::advanceModulator (int numSamples) noexcept
     {
         left.frequency = leftFrequency.getNextValue();
         right.frequency = rightFrequency.getNextValue();
-        left.phase = HVXOptimizedSineOsc::wrapPhase (left.phase + left.frequency / left.sampleRate);
-        right.phase = HVXOptimizedSineOsc::wrapPhase (right.phase + right.frequency / right.sampleRate);
+        left.phase = HVXOptimizedSineOsc::wrapPhase (left.phase + left.frequency / left.getSampleRate());
+        right.phase = HVXOptimizedSineOsc::wrapPhase (right.phase + right.frequency / right.getSampleRate());
     }
 
     // ...and then by the steps of the frequencies they reached.
@@ -329,8 +329,8 @@ void HVXChannelStrip::advanceModulator (int numSamples) noexcept
     {
         left.frequency = leftFrequency.getTargetValue();
         right.frequency = rightFrequency.getTargetValue();
-        const float leftStep = left.frequency / left.sampleRate;
-        const float rightStep = right.frequency / right.sampleRate;
+        const float leftStep = left.frequency / left.getSampleRate();
+        const float rightStep = right.frequency / right.getSampleRate();
         float leftPhase = left.phase;
         float rightPhase = right.phase;
 
@@ -351,7 +351,7 @@ void HVXChannelStrip::advanceModulator (int numSamples) noexcept
         rightOffset.skip (numSamples);
         left.phaseOffset = leftOffset.getCurrentValue();
         right.phaseOffset = rightOffset.getCurrentValue();
-        ampModLevelGain.values[0].skip (numSamples);
+        ampModLevelGain.getValues()[0].skip (numSamples);
     }
 }
 
@@ -401,7 +401,7 @@ void HVXChannelStrip::syncModulatorToPosition (double positionInSamples) noexcep
 {
     for (auto* oscillator : { &ampModulator.leftOscillator, &ampModulator.rightOscillator })
     {
-        const double period = (double) oscillator->sampleRate / (double) oscillator->frequency;
+        const double period = (double) oscillator->getSampleRate() / (double) oscillator->frequency;
         double phase = std::fmod (positionInSamples, period) / period + (double) ampModulator.startPhase;
         phase -= std::floor (phase);
 

@@ -501,7 +501,7 @@ void HVXCombFilterBank::copyFrom (const HVXCombFilterBank& source)
 
     // The rate is fixed once the source is prepared; preparing here sizes the combs' delay lines
     // on the message thread when it differs.
-    if (! isPrepared || sampleRate != source.sampleRate)
+    if (! isPrepared() || sampleRate != source.sampleRate)
         prepare (source.sampleRate, source.blockSize);
 
     combA.copyFrom (source.combA);

@@ -35,17 +35,35 @@ public:
             value.setImmediately (1.0f);
         }
 
-        isPrepared = true;
+        prepared = true;
     }
 
-    std::array<HVXSmoothedValue, N> values;
-    bool isPrepared = false;
-    float blockSize = 0.0f;
-    float sampleRate = 44100.0f;
-    float halfSampleRate = 22050.0f;
-    bool smoothingEnabled = true;
+    // The rate a block assumes until it is prepared, and half of it.
+    static constexpr float unpreparedSampleRate = 44100.0f;
+    static constexpr float unpreparedHalfSampleRate = 22050.0f;
+
+    bool isPrepared() const noexcept { return prepared; }
+    float getSampleRate() const noexcept { return sampleRate; }
+    float getHalfSampleRate() const noexcept { return halfSampleRate; }
+    float getBlockSize() const noexcept { return blockSize; }
+
+    // Whether setters ramp (the default) or take their values at once.
+    bool isSmoothingEnabled() const noexcept { return smoothingEnabled; }
+    void setSmoothingEnabled (bool shouldSmooth) noexcept { smoothingEnabled = shouldSmooth; }
+
+    // The block's smoothed parameters, for an owner that steps or sets a ramp itself.
+    std::array<HVXSmoothedValue, N>& getValues() noexcept { return values; }
+    const std::array<HVXSmoothedValue, N>& getValues() const noexcept { return values; }
 
 protected:
+    // The rates and the block size change only in prepare, and half the rate always follows the rate.
+    std::array<HVXSmoothedValue, N> values;
+    bool prepared = false;
+    float blockSize = 0.0f;
+    float sampleRate = unpreparedSampleRate;
+    float halfSampleRate = unpreparedHalfSampleRate;
+    bool smoothingEnabled = true;
+
     // The setter convention of every block: a ramp when smoothing is enabled, else at once.
     // Answers whether the value's target changed (exactly; a NaN target always counts as a
     // change), which tells the caller that derived quantities must be recomputed even when no

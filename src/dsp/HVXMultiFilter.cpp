@@ -19,7 +19,7 @@ void HVXMultiFilter<Cascade>::prepare (float newSampleRate, float newBlockSize)
 {
     HVXDSPBase<4>::prepare (newSampleRate, newBlockSize);
 
-    resetStates();
+    this->resetStates();
     maxFrequency = newSampleRate * 0.5f * HVXStereoBiquadDesign::highestDesignShareOfNyquist;
     responseType = ResponseType::LowPass2;
 
@@ -28,7 +28,7 @@ void HVXMultiFilter<Cascade>::prepare (float newSampleRate, float newBlockSize)
     ramp (ValueIndex::gain).setImmediately (1.0f);
     ramp (ValueIndex::spread).setImmediately (0.0f);
 
-    needsUpdate = true;
+    updateDue = true;
     designMatchesValues = false;
     publish();
 }
@@ -105,19 +105,19 @@ void HVXMultiFilter<Cascade>::applyUpdateRule (ResponseType type, bool anyTarget
     // A target that changed without a ramp (taken at once, or with a ramp length of 0) needs a
     // design as much as a running ramp does.
     if (anyTargetChanged)
-        needsUpdate = true;
+        updateDue = true;
 
     if (type != responseType)
     {
         responseType = type;
-        needsUpdate = true;
+        updateDue = true;
     }
 
     if (isAnyValueSmoothing())
-        needsUpdate = true;
+        updateDue = true;
 
     // New targets or a new type: the records no longer follow from the values until the next design.
-    if (needsUpdate)
+    if (updateDue)
         designMatchesValues = false;
 }
 
@@ -164,8 +164,8 @@ void HVXMultiFilter<Cascade>::designFromRampsLike (const HVXMultiFilter& twin) n
     // the step just taken. So a twin whose records match its values designed from these inputs.
     if (twin.designedFrom (c, qValue, g, d, *this))
     {
-        leftCoefficients = twin.leftCoefficients;
-        rightCoefficients = twin.rightCoefficients;
+        leftRecord = twin.leftRecord;
+        rightRecord = twin.rightRecord;
     }
     else
     {
@@ -180,21 +180,17 @@ forcedinline void HVXMultiFilter<Cascade>::finishDesign() noexcept
 {
     designMatchesValues = true;
 
-    // A change of order (first to second order or back) leaves states that mean nothing to the new
-    // recurrence; a type change within one order keeps them, which keeps the sound continuous.
-    for (int i = 0; i < numRunningStages; ++i)
-        if (stages[(size_t) i].order != stages[(size_t) i].coefficients.order)
-            stages[(size_t) i].clear();
+    this->clearStatesOfChangedOrder();
 
     coefficientsChanged.store (true, std::memory_order_relaxed);
     designUnpublished = true;
-    needsUpdate = isAnyValueSmoothing();
+    updateDue = isAnyValueSmoothing();
 }
 
 template <int Cascade>
 forcedinline void HVXMultiFilter<Cascade>::design (float c, float qValue, float g, float d) noexcept
 {
-    HVXStereoBiquadDesign::design (leftCoefficients, rightCoefficients, responseType, sampleRate, maxFrequency, c, qValue,
+    HVXStereoBiquadDesign::design (leftRecord, rightRecord, responseType, sampleRate, maxFrequency, c, qValue,
                                    g, d);
 }
 
@@ -206,13 +202,6 @@ void HVXMultiFilter<Cascade>::updateCoefficients() noexcept
 }
 
 template <int Cascade>
-void HVXMultiFilter<Cascade>::resetStates() noexcept
-{
-    for (int i = 0; i < numRunningStages; ++i)
-        stages[(size_t) i].clear();
-}
-
-template <int Cascade>
 void HVXMultiFilter<Cascade>::processBlock (float* left, float* right, int numSamples) noexcept
 {
     if (numSamples <= 0)
@@ -221,28 +210,28 @@ void HVXMultiFilter<Cascade>::processBlock (float* left, float* right, int numSa
     if (! hasProcessed)
     {
         hasProcessed = true;
-        needsUpdate = true;
+        updateDue = true;
     }
 
     // While ramps run, every sample has a design of its own: they are designed ahead, a run of
-    // frames side by side, and then filtered. Once the ramps end (needsUpdate can only fall within
+    // frames side by side, and then filtered. Once the ramps end (updateDue can only fall within
     // a block) the rest of the block runs with fixed coefficients.
     int i = 0;
 
-    if (needsUpdate)
+    if (updateDue)
     {
         DesignRun run;
 
-        while (i < numSamples && needsUpdate)
+        while (i < numSamples && updateDue)
         {
             const auto designed = designAhead (run, juce::jmin (numSamples - i, DesignRun::maxLength));
-            processRunFrames (run, 0, left + i, right + i, 1, designed);
+            this->processRunFrames (run, 0, left + i, right + i, 1, designed);
             i += designed;
         }
     }
 
     if (i < numSamples)
-        processStatic (left + i, right + i, numSamples - i);
+        this->processWithRecords (left + i, right + i, numSamples - i);
 
     publish();
 }
@@ -269,7 +258,7 @@ int HVXMultiFilter<Cascade>::stepAhead (DesignRun& run, int numFrames) noexcept
 {
     run.numDesigned = 0;
 
-    if (numFrames <= 0 || ! (needsUpdate || ! hasProcessed))
+    if (numFrames <= 0 || ! (updateDue || ! hasProcessed))
         return 0;
 
     hasProcessed = true;
@@ -283,7 +272,7 @@ void HVXMultiFilter<Cascade>::designStepped (DesignRun& run) noexcept
     if (run.numDesigned <= 0)
         return;
 
-    HVXStereoBiquadDesign::designRun (run, responseType, sampleRate, maxFrequency, leftCoefficients, rightCoefficients);
+    HVXStereoBiquadDesign::designRun (run, responseType, sampleRate, maxFrequency, leftRecord, rightRecord);
     finishDesign();
 }
 
@@ -312,84 +301,10 @@ bool HVXMultiFilter<Cascade>::takeRunOf (const HVXMultiFilter& twin, const Desig
         || ! sameValues (run.spreads, twinRun.spreads))
         return false;
 
-    leftCoefficients = twin.leftCoefficients;
-    rightCoefficients = twin.rightCoefficients;
+    leftRecord = twin.leftRecord;
+    rightRecord = twin.rightRecord;
     finishDesign();
     return true;
-}
-
-template <int Cascade>
-void HVXMultiFilter<Cascade>::processRunFrames (const DesignRun& run, int first, float* left, float* right,
-                                                std::ptrdiff_t stride, int numFrames) noexcept
-{
-    RunCursor cursor (*this, run);
-
-    for (int i = 0; i < numFrames; ++i)
-        cursor.filter (first + i, left[i * stride], right[i * stride]);
-
-    cursor.finish();
-}
-
-template <int Cascade>
-void HVXMultiFilter<Cascade>::processRunFramesInSeries (HVXMultiFilter& a, const DesignRun& runA,
-                                                        HVXMultiFilter& b, const DesignRun& runB,
-                                                        float* left, float* right, std::ptrdiff_t stride,
-                                                        int numFrames) noexcept
-{
-    if (numFrames <= 0)
-        return;
-
-    RunCursor cursorA (a, runA), cursorB (b, runB);
-    cursorA.filter (0, left[0], right[0]);
-
-    for (int i = 1; i < numFrames; ++i)
-    {
-        cursorA.filter (i, left[i * stride], right[i * stride]);
-        cursorB.filter (i - 1, left[(i - 1) * stride], right[(i - 1) * stride]);
-    }
-
-    const auto last = numFrames - 1;
-    cursorB.filter (last, left[last * stride], right[last * stride]);
-
-    cursorA.finish();
-    cursorB.finish();
-}
-
-template <int Cascade>
-void HVXMultiFilter<Cascade>::processRunFramesOfTwo (HVXMultiFilter& a, const DesignRun& runA, float* leftA,
-                                                     float* rightA, HVXMultiFilter& b, const DesignRun& runB,
-                                                     float* leftB, float* rightB, std::ptrdiff_t stride,
-                                                     int numFrames) noexcept
-{
-    // Two independent recursions in one loop, so that each one's latency hides the other's.
-    RunCursor cursorA (a, runA), cursorB (b, runB);
-
-    for (int i = 0; i < numFrames; ++i)
-    {
-        cursorA.filter (i, leftA[i * stride], rightA[i * stride]);
-        cursorB.filter (i, leftB[i * stride], rightB[i * stride]);
-    }
-
-    cursorA.finish();
-    cursorB.finish();
-}
-
-template <int Cascade>
-void HVXMultiFilter<Cascade>::processStatic (float* left, float* right, int numSamples) noexcept
-{
-    // Coefficients and states live in registers for the whole run; both channels (and both
-    // stages) advance in the same loop so that their independent recursions overlap.
-    const auto& l = leftCoefficients;
-    const auto& r = rightCoefficients;
-    const auto lb0 = l.b0, lb1 = l.b1, lb2 = l.b2, la1 = l.a1, la2 = l.a2;
-    const auto rb0 = r.b0, rb1 = r.b1, rb2 = r.b2, ra1 = r.a1, ra2 = r.a2;
-
-    LoopStates states (*this);
-
-    for (int i = 0; i < numSamples; ++i)
-        states.filterWith (lb0, lb1, lb2, la1, la2, rb0, rb1, rb2, ra1, ra2, left[i], right[i]);
-
-    states.finish (*this);
 }
 
 template <int Cascade>
@@ -409,8 +324,8 @@ void HVXMultiFilter<Cascade>::getComplexResponse (float frequency, std::complex<
         return std::complex<float> ((float) h.real(), (float) h.imag());
     };
 
-    left = evaluate (stages[0].coefficients);
-    right = evaluate (stages[1].coefficients);
+    left = evaluate (runningStages[0].coefficients);
+    right = evaluate (runningStages[1].coefficients);
 }
 
 template <int Cascade>
@@ -420,27 +335,35 @@ void HVXMultiFilter<Cascade>::copyFrom (const HVXMultiFilter& source) noexcept
         return;
 
     const auto contents = source.published.read();
-    leftCoefficients = contents.left;
-    rightCoefficients = contents.right;
+    leftRecord = contents.left;
+    rightRecord = contents.right;
 
     HVXDSPBase<4>::prepare (contents.sampleRate, contents.blockSize);
 
     for (size_t i = 0; i < 4; ++i)
     {
-        stages[i].s1 = contents.s1[i];
-        stages[i].s2 = contents.s2[i];
-        stages[i].order = contents.orders[i];
+        runningStages[i].s1 = contents.s1[i];
+        runningStages[i].s2 = contents.s2[i];
+        runningStages[i].order = contents.orders[i];
     }
 
-    needsUpdate = true;
+    updateDue = true;
     designMatchesValues = false;
     publish();
 }
 
 template <int Cascade>
+void HVXMultiFilter<Cascade>::setCoefficients (const Coefficients& left, const Coefficients& right) noexcept
+{
+    leftRecord = left;
+    rightRecord = right;
+    designMatchesValues = false;
+}
+
+template <int Cascade>
 void HVXMultiFilter<Cascade>::publish() noexcept
 {
-    published.write (sampleRate, blockSize, leftCoefficients, rightCoefficients, stages);
+    published.write (sampleRate, blockSize, leftRecord, rightRecord, runningStages);
 
     if (designUnpublished)
     {

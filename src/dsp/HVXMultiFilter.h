@@ -5,6 +5,7 @@
 #include "dsp/HVXIIRFilter.h"
 #include "dsp/HVXPublishedSection.h"
 #include "dsp/HVXStereoBiquadDesign.h"
+#include "dsp/HVXStereoBiquadStages.h"
 
 #include <array>
 #include <atomic>
@@ -23,22 +24,24 @@
 // Cutoff (multiplicative), Q, linear gain and spread (linear) are smoothed. While any of them
 // ramps, the coefficients are designed again for every sample; otherwise no design work is done.
 //
-// The section holds the ramps, the records and the running stages and does the processing; the
+// The section holds the ramps and decides when and from what the records are designed; the
 // records' design (the spread law, the design range, the runs designed ahead) is
-// HVXStereoBiquadDesign's, and the snapshot it publishes is HVXPublishedSection's.
+// HVXStereoBiquadDesign's, the running stages and their frame loops are HVXStereoBiquadStages',
+// and the snapshot it publishes is HVXPublishedSection's.
 //
 // The response display works on snapshots taken with copyFrom from the message thread while the
 // audio thread runs the section: every processed block and every explicit coefficient update
 // publishes the records and states through a sequence lock, so the snapshot never races with the
 // audio thread and the audio thread never waits.
 template <int Cascade>
-class HVXMultiFilter : public HVXDSPBase<4>
+class HVXMultiFilter : public HVXDSPBase<4>, public HVXStereoBiquadStages<Cascade>
 {
-public:
-    static_assert (Cascade == 0 || Cascade == 1, "a section runs one or two biquads per channel");
+    using Stages = HVXStereoBiquadStages<Cascade>;
 
-    using Coefficients = HVXIIRFilter::Coefficients;
-    using Stage = HVXIIRFilter::Stage;
+public:
+    using typename Stages::Coefficients;
+    using typename Stages::DesignRun;
+    using typename Stages::Stage;
     using ResponseType = HVXIIRFilter::ResponseType;
 
     enum class ValueIndex : std::size_t
@@ -49,10 +52,13 @@ public:
         spread = 3
     };
 
-    static constexpr int numRunningStages = Cascade == 0 ? 2 : 4;
+    using Stages::numRunningStages;
     static constexpr float defaultCutoff = 22000.0f;
     static constexpr float defaultQ = HVXFilterConstants::butterworthQ;
     static constexpr int publishInterval = 32;
+
+    // The highest design frequency before the first prepare: just under half the base's default rate.
+    static constexpr float unpreparedMaxFrequency = 22027.951f;
 
     HVXMultiFilter() noexcept;
     ~HVXMultiFilter() override = default;
@@ -79,9 +85,6 @@ public:
     // Advances the four ramps one step and designs both channels' coefficients from them.
     void updateCoefficients() noexcept;
 
-    // Every running stage takes the order of its record as its own and clears its states.
-    void resetStates() noexcept;
-
     // Filters a block in place, updating the coefficients before each sample while needed.
     void processBlock (float* left, float* right, int numSamples) noexcept;
 
@@ -90,7 +93,7 @@ public:
     // publishInterval samples and when the ramp ends, rather than at every sample.
     void processSamplePair (float& left, float& right) noexcept
     {
-        if (needsUpdate || ! hasProcessed)
+        if (updateDue || ! hasProcessed)
         {
             hasProcessed = true;
             designFromRamps();
@@ -106,7 +109,7 @@ public:
     // design, the twin's coefficient records are taken instead: the design would give the same numbers.
     void processSamplePairLike (const HVXMultiFilter& twin, float& left, float& right) noexcept
     {
-        if (needsUpdate || ! hasProcessed)
+        if (updateDue || ! hasProcessed)
         {
             hasProcessed = true;
             designFromRampsLike (twin);
@@ -116,10 +119,9 @@ public:
         processWithStages (left, right);
     }
 
-    // The coefficients of a run of frames that a section designs ahead (designAhead) and then
-    // processes frame by frame (processRunFrame): what an engine that runs several sections frame
-    // by frame uses to design each section's ramping frames side by side.
-    using DesignRun = HVXStereoBiquadDesign::Run;
+    // A run of frames that a section designs ahead (designAhead) and then processes frame by frame
+    // (processRunFrame): what an engine that runs several sections frame by frame uses to design
+    // each section's ramping frames side by side.
 
     // Steps the ramps for the frames of a run of `numFrames` (at most DesignRun::maxLength) that
     // processSamplePair would design, designs them side by side into `run` and leaves the section
@@ -162,60 +164,10 @@ public:
         return ownRun;
     }
 
-    // Frame `frame` of a run through the stages, with the run's design for it while the run has
-    // one and the records after that. Together with designAhead, exactly what processSamplePair
-    // does frame by frame, apart from when the display snapshot is published (after the run).
-    forcedinline void processRunFrame (const DesignRun& run, int frame, float& left, float& right) noexcept
-    {
-        if (frame < run.numDesigned)
-        {
-            const auto& l = run.left;
-            const auto& r = run.rightIsLeft ? run.left : run.right;
-            left = (float) step (stages[0], l.b0[frame], l.b1[frame], l.b2[frame], l.a1[frame], l.a2[frame], (double) left);
-            right = (float) step (stages[1], r.b0[frame], r.b1[frame], r.b2[frame], r.a1[frame], r.a2[frame], (double) right);
-
-            if constexpr (Cascade == 1)
-            {
-                left = (float) step (stages[2], l.b0[frame], l.b1[frame], l.b2[frame], l.a1[frame], l.a2[frame], (double) left);
-                right = (float) step (stages[3], r.b0[frame], r.b1[frame], r.b2[frame], r.a1[frame], r.a2[frame], (double) right);
-            }
-        }
-        else
-        {
-            processWithStages (left, right);
-        }
-    }
-
-    // Frames `first` .. first + numFrames - 1 of a run through the stages, frame by frame as
-    // processRunFrame takes them, the samples of the n-th at left[n * stride] and right[n * stride].
-    void processRunFrames (const DesignRun& run, int first, float* left, float* right, std::ptrdiff_t stride,
-                           int numFrames) noexcept;
-
-    // A section's stage states taken into locals for a loop (so that they stay in registers), each
-    // frame filtered with the coefficients given (filterWith), the states handed back by finish.
-    struct LoopStates;
-
-    // One section's part in a loop over the frames of a run that an engine writes itself: its
-    // LoopStates, each frame filtered (filter) as processRunFrame filters it.
-    struct RunCursor;
-
-    // processRunFrames (from frame 0) for two sections in series on the same samples: `b` filters
-    // what `a` gave, one frame behind it, so that the two recursions are in flight together. Each
-    // section still takes every frame in order from the input it has when they run one after the other.
-    static void processRunFramesInSeries (HVXMultiFilter& a, const DesignRun& runA, HVXMultiFilter& b, const DesignRun& runB,
-                                          float* left, float* right, std::ptrdiff_t stride, int numFrames) noexcept;
-
-    // processRunFrames (from frame 0) for two different sections, each on its own samples, side by side.
-    static void processRunFramesOfTwo (HVXMultiFilter& a, const DesignRun& runA, float* leftA, float* rightA,
-                                       HVXMultiFilter& b, const DesignRun& runB, float* leftB, float* rightB,
-                                       std::ptrdiff_t stride, int numFrames) noexcept;
-
-    // One frame through the stages with the records as they stand: processSamplePair for a section
-    // known to need no design (designAhead answered 0 for the run in progress).
-    forcedinline void processFrameWithRecords (float& left, float& right) noexcept
-    {
-        processWithStages (left, right);
-    }
+    // The stages' processRunFrame, processRunFrames and processFrameWithRecords (for a frame that
+    // needs no design: designAhead answered 0 for the run in progress) together with designAhead do
+    // exactly what processSamplePair does frame by frame, apart from when the display snapshot is
+    // published (after the run, by finishRun).
 
     // Publishes the display snapshot after a run that designed frames.
     void finishRun (const DesignRun& run) noexcept
@@ -225,7 +177,7 @@ public:
 
         updatesUntilPublish -= run.numDesigned;
 
-        if (! needsUpdate || updatesUntilPublish <= 0)
+        if (! updateDue || updatesUntilPublish <= 0)
         {
             publish();
             updatesUntilPublish = publishInterval;
@@ -244,22 +196,37 @@ public:
     // published update.
     void copyFrom (const HVXMultiFilter& source) noexcept;
 
-    Coefficients leftCoefficients;
-    Coefficients rightCoefficients;
+    // Writes both records as a design of the section's own would, for a display snapshot put
+    // together by hand: the records then no longer follow from the values until the next design.
+    void setCoefficients (const Coefficients& left, const Coefficients& right) noexcept;
 
-    // Left and right first stages, then left and right second stages (Cascade 1 only).
-    std::array<Stage, 4> stages { Stage (leftCoefficients), Stage (rightCoefficients),
-                                  Stage (leftCoefficients), Stage (rightCoefficients) };
+    ResponseType getResponseType() const noexcept { return responseType; }
 
-    ResponseType responseType = ResponseType::LowPass2;
-    bool needsUpdate = true;
+    // Whether the next frame designs: a ramp runs, or a setter or prepare asked for a design.
+    bool needsUpdate() const noexcept { return updateDue; }
+
+    // The highest frequency a design takes, a share just under half the rate it was prepared for.
+    float getMaxFrequency() const noexcept { return maxFrequency; }
 
     // Set by every coefficient update; the response display reads and clears it.
-    std::atomic<bool> coefficientsChanged { false };
+    const std::atomic<bool>& coefficientsChangedFlag() const noexcept { return coefficientsChanged; }
 
-    float maxFrequency = 22027.951f;
+    // Whether a coefficient update came since the last call: reads and clears the flag.
+    bool takeCoefficientsChanged() noexcept { return coefficientsChanged.exchange (false, std::memory_order_acq_rel); }
 
 private:
+    using Stages::leftRecord;
+    using Stages::rightRecord;
+    using Stages::runningStages;
+    using Stages::step;
+    using Stages::processWithStages;
+
+    ResponseType responseType = ResponseType::LowPass2;
+    bool updateDue = true;
+    std::atomic<bool> coefficientsChanged { false };
+
+    float maxFrequency = unpreparedMaxFrequency;
+
     // Whether the section has processed a sample since construction: the first one always designs.
     bool hasProcessed = false;
 
@@ -305,133 +272,20 @@ private:
     forcedinline void finishDesign() noexcept;
     bool designedFrom (float c, float qValue, float g, float d, const HVXMultiFilter& follower) const noexcept;
 
-    // One biquad step with the given coefficients and states, in the order Stage::processSample has.
-    static forcedinline double step (double& s1, double& s2, double b0, double b1, double b2, double a1, double a2,
-                                     double x) noexcept
-    {
-        const auto y = b0 * x + s1;
-        s1 = b1 * x + s2 - a1 * y;
-        s2 = b2 * x - a2 * y;
-        return y;
-    }
-
-    static forcedinline double step (Stage& stage, double b0, double b1, double b2, double a1, double a2, double x) noexcept
-    {
-        return step (stage.s1, stage.s2, b0, b1, b2, a1, a2, x);
-    }
-
     // Steps the four values over the frames that design in a run of numFrames into the run's inputs,
     // and answers their count.
     int stepValuesForRun (DesignRun& run, int numFrames) noexcept;
 
-    forcedinline void processWithStages (float& left, float& right) noexcept
-    {
-        // The stages read the section's own records (first stages left and right, then second).
-        const auto& l = leftCoefficients;
-        const auto& r = rightCoefficients;
-        left = (float) step (stages[0], l.b0, l.b1, l.b2, l.a1, l.a2, (double) left);
-        right = (float) step (stages[1], r.b0, r.b1, r.b2, r.a1, r.a2, (double) right);
-
-        if constexpr (Cascade == 1)
-        {
-            left = (float) step (stages[2], l.b0, l.b1, l.b2, l.a1, l.a2, (double) left);
-            right = (float) step (stages[3], r.b0, r.b1, r.b2, r.a1, r.a2, (double) right);
-        }
-    }
-    void processStatic (float* left, float* right, int numSamples) noexcept;
     void publish() noexcept;
 
     void publishWhileRamping() noexcept
     {
-        if (! needsUpdate || --updatesUntilPublish <= 0)
+        if (! updateDue || --updatesUntilPublish <= 0)
         {
             publish();
             updatesUntilPublish = publishInterval;
         }
     }
-};
-
-template <int Cascade>
-struct HVXMultiFilter<Cascade>::LoopStates
-{
-    explicit LoopStates (const HVXMultiFilter& s) noexcept
-        : l1s1 (s.stages[0].s1), l1s2 (s.stages[0].s2), r1s1 (s.stages[1].s1), r1s2 (s.stages[1].s2),
-          l2s1 (s.stages[2].s1), l2s2 (s.stages[2].s2), r2s1 (s.stages[3].s1), r2s2 (s.stages[3].s2)
-    {
-    }
-
-    forcedinline void filterWith (double lb0, double lb1, double lb2, double la1, double la2,
-                                  double rb0, double rb1, double rb2, double ra1, double ra2,
-                                  float& outLeft, float& outRight) noexcept
-    {
-        const auto ul = step (l1s1, l1s2, lb0, lb1, lb2, la1, la2, (double) outLeft);
-        const auto ur = step (r1s1, r1s2, rb0, rb1, rb2, ra1, ra2, (double) outRight);
-
-        if constexpr (Cascade == 0)
-        {
-            outLeft = (float) ul;
-            outRight = (float) ur;
-        }
-        else
-        {
-            // The second stages take the first stages' outputs as float, as a separate pass would.
-            outLeft = (float) step (l2s1, l2s2, lb0, lb1, lb2, la1, la2, (double) (float) ul);
-            outRight = (float) step (r2s1, r2s2, rb0, rb1, rb2, ra1, ra2, (double) (float) ur);
-        }
-    }
-
-    // Hands the states back to the section's stages.
-    void finish (HVXMultiFilter& section) noexcept
-    {
-        auto& st = section.stages;
-        st[0].s1 = l1s1;
-        st[0].s2 = l1s2;
-        st[1].s1 = r1s1;
-        st[1].s2 = r1s2;
-
-        if constexpr (Cascade == 1)
-        {
-            st[2].s1 = l2s1;
-            st[2].s2 = l2s2;
-            st[3].s1 = r2s1;
-            st[3].s2 = r2s2;
-        }
-    }
-
-    double l1s1, l1s2, r1s1, r1s2, l2s1, l2s2, r2s1, r2s2;
-};
-
-template <int Cascade>
-struct HVXMultiFilter<Cascade>::RunCursor
-{
-    RunCursor (HVXMultiFilter& s, const DesignRun& r) noexcept
-        : section (s), run (r), right (r.rightIsLeft ? r.left : r.right), states (s)
-    {
-    }
-
-    forcedinline void filter (int frame, float& outLeft, float& outRight) noexcept
-    {
-        if (frame < run.numDesigned)
-            states.filterWith (run.left.b0[frame], run.left.b1[frame], run.left.b2[frame], run.left.a1[frame],
-                               run.left.a2[frame], right.b0[frame], right.b1[frame], right.b2[frame], right.a1[frame],
-                               right.a2[frame], outLeft, outRight);
-        else
-            states.filterWith (section.leftCoefficients.b0, section.leftCoefficients.b1, section.leftCoefficients.b2,
-                               section.leftCoefficients.a1, section.leftCoefficients.a2,
-                               section.rightCoefficients.b0, section.rightCoefficients.b1, section.rightCoefficients.b2,
-                               section.rightCoefficients.a1, section.rightCoefficients.a2, outLeft, outRight);
-    }
-
-    // Hands the states back to the section's stages.
-    void finish() noexcept
-    {
-        states.finish (section);
-    }
-
-    HVXMultiFilter& section;
-    const DesignRun& run;
-    const HVXIIRFilter::CoefficientRun& right;
-    LoopStates states;
 };
 
 extern template class HVXMultiFilter<0>;

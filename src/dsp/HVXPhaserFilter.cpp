@@ -99,7 +99,7 @@ void HVXPhaserFilter::copyFrom (const HVXPhaserFilter& source) noexcept
 
     // The DC blocker carries the rate and block size the source was prepared with.
     dcBlocker.copyFrom (source.dcBlocker);
-    HVXDSPBase<1>::prepare (dcBlocker.sampleRate, dcBlocker.blockSize);
+    HVXDSPBase<1>::prepare (dcBlocker.getSampleRate(), dcBlocker.getBlockSize());
     maxFrequency = halfSampleRate * highestStageShareOfNyquist;
 
     // Keep the copy processable: its DC blocker is the one every phaser has.

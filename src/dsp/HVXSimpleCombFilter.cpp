@@ -103,7 +103,7 @@ void HVXSimpleCombFilter::copyFrom (const HVXSimpleCombFilter& source)
 
     // The rate is fixed once the source is prepared; a new one sizes this delay line (on the
     // message thread, where allocating is fine) so the copy never indexes an empty line.
-    if (! isPrepared || sampleRate != source.sampleRate)
+    if (! isPrepared() || sampleRate != source.sampleRate)
         prepare (source.sampleRate, source.blockSize);
 
     hvx::copyRelaxed (feedforward, source.feedforward);

@@ -150,7 +150,7 @@ void HVXVarnelFilter::copyFrom (const HVXVarnelFilter& source)
 
     // The source's rate is fixed once it is shared with the display; a new one prepares every
     // engine of the copy here, on the message thread.
-    if (! isPrepared || sampleRate != source.sampleRate)
+    if (! isPrepared() || sampleRate != source.sampleRate)
         prepare (source.sampleRate, source.blockSize);
 
     copyRelaxed (mode, source.mode);
@@ -177,7 +177,7 @@ void HVXVarnelFilter::copyFrom (const HVXVarnelFilter& source)
     copyRelaxed (morphFilter.mode, source.morphFilter.mode);
     copyRelaxed (morphFilter.lastMorph, source.morphFilter.lastMorph);
     copyRelaxed (morphFilter.lastResonance, source.morphFilter.lastResonance);
-    morphFilter.values[HVXMorphFilter::resonance].setImmediately (morphFilter.lastResonance.load (std::memory_order_relaxed));
+    morphFilter.getValues()[HVXMorphFilter::resonance].setImmediately (morphFilter.lastResonance.load (std::memory_order_relaxed));
 
     for (size_t i = 0; i < morphFilter.sections.size(); ++i)
         morphFilter.sections[i].copyFrom (source.morphFilter.sections[i]);
@@ -197,14 +197,14 @@ bool HVXVarnelFilter::visitDisplayFlags (Visit&& visit) const
         see (morphFilter.morphChanged);
 
         for (const auto& section : morphFilter.sections)
-            see (section.coefficientsChanged);
+            see (section.coefficientsChangedFlag());
     }
 
     see (combBank.combA.displayChanged);
     see (combBank.combB.displayChanged);
 
     for (const auto& section : combBank.sections)
-        see (section.coefficientsChanged);
+        see (section.coefficientsChangedFlag());
 
     for (size_t i = 0; i < (size_t) HVXPhaserFilter::maxStages; ++i)
     {
@@ -215,7 +215,7 @@ bool HVXVarnelFilter::visitDisplayFlags (Visit&& visit) const
     see (phaser.displayChanged);
 
     for (const auto& section : sections)
-        see (section.coefficientsChanged);
+        see (section.coefficientsChangedFlag());
 
     see (displayChanged);
     return any;

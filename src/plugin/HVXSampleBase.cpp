@@ -83,21 +83,21 @@ HVXSampleBase::HVXSampleBase (juce::AudioFormatManager& formatsToUse)
 
 HVXSampleBase::~HVXSampleBase() = default;
 
-int HVXSampleBase::loadFromFile (const juce::String& path)
+HVXSampleBase::LoadResult HVXSampleBase::loadFromFile (const juce::String& path)
 {
     isLoaded = false;
     loadError.clear();
 
     if (path.isEmpty())
-        return noSuchFile;
+        return LoadResult::noSuchFile;
 
     const auto candidate = juce::File::getCurrentWorkingDirectory().getChildFile (path);
 
     if (! candidate.existsAsFile())
-        return noSuchFile;
+        return LoadResult::noSuchFile;
 
     if (formats.findFormatForFileExtension (candidate.getFileExtension()) == nullptr)
-        return unknownExtension;
+        return LoadResult::unknownExtension;
 
     file = candidate;
     auto opened = openReader();
@@ -114,7 +114,7 @@ int HVXSampleBase::loadFromFile (const juce::String& path)
     }
 
     isLoaded = true;
-    return loaded;
+    return LoadResult::loaded;
 }
 
 HVXSampleBase::OpenedReader HVXSampleBase::openReader()
@@ -179,7 +179,7 @@ bool HVXSampleBase::takeReader (OpenedReader opened)
     return false;
 }
 
-int HVXSampleBase::failedLoadResult() const
+HVXSampleBase::LoadResult HVXSampleBase::failedLoadResult() const
 {
-    return file.hasWriteAccess() ? unreadableWritableFile : unreadableReadOnlyFile;
+    return file.hasWriteAccess() ? LoadResult::unreadableWritableFile : LoadResult::unreadableReadOnlyFile;
 }

@@ -15,7 +15,7 @@ class HVXSampleBase
 {
 public:
     // Results of loadFromFile.
-    enum LoadResult
+    enum class LoadResult
     {
         loaded = 0,
         unreadableReadOnlyFile = 1, // no format could read the file, and it is not writable
@@ -53,7 +53,7 @@ public:
     // of the list that claims the file's extension (ignoring case) and can read it wins. A failed
     // load keeps the previous audio and its description (length, channels, rate) but reports the
     // sample as not loaded; when a format was tried, the previous reader is gone.
-    int loadFromFile (const juce::String& path);
+    LoadResult loadFromFile (const juce::String& path);
 
     bool isSampleLoaded() const noexcept { return isLoaded; }
     int getNumSamples() const noexcept { return numSamples; }
@@ -98,7 +98,7 @@ private:
 
     OpenedReader openReader();
     bool takeReader (OpenedReader opened);
-    int failedLoadResult() const;
+    LoadResult failedLoadResult() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HVXSampleBase)
 };

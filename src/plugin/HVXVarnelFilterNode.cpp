@@ -141,10 +141,10 @@ void HVXVarnelFilterNode::setUpDisplayEngine (const ControlSettings& settings, d
     constexpr int displayBlockSize = 512;
     const auto fs = (float) sampleRate;
 
-    if (! filter.isPrepared || filter.sampleRate != fs)
+    if (! filter.isPrepared() || filter.getSampleRate() != fs)
         filter.prepare (fs, (float) displayBlockSize);
 
-    if (! bank.isPrepared || bank.sampleRate != fs)
+    if (! bank.isPrepared() || bank.getSampleRate() != fs)
     {
         bank.resetCrossovers();
         bank.prepare (fs, (float) displayBlockSize);

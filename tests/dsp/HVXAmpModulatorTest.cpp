@@ -146,7 +146,7 @@ TEST (AmpModulator, TickFeedsTheSmoothedValuesToTheOscillators)
 {
     HVXAmpModulator modulator;
     modulator.prepare (44100.0f, 64.0f);
-    modulator.smoothingEnabled = false;
+    modulator.setSmoothingEnabled (false);
     modulator.setFrequencies (11025.0f, 11025.0f);
     modulator.setPhaseOffsets (0.0f, 0.25f);
 
@@ -161,7 +161,7 @@ TEST (AmpModulator, TickFeedsTheSmoothedValuesToTheOscillators)
 
     // With smoothing the frequency glides from the prepared 1.0 to its target.
     modulator.prepare (44100.0f, 64.0f);
-    modulator.smoothingEnabled = true;
+    modulator.setSmoothingEnabled (true);
     modulator.setFrequencies (1001.0f, 1001.0f);
     modulator.tick();
     EXPECT_NEAR (modulator.leftOscillator.frequency, 1.0f + 1000.0f / 255.0f, 1.0e-3f);

@@ -115,9 +115,9 @@ struct ReferenceComb
         for (size_t i = 0; i < 4; ++i)
         {
             if (smoothing)
-                values[i].setTargetValue (comb.values[i].getTargetValue());
+                values[i].setTargetValue (comb.getValues()[i].getTargetValue());
             else
-                values[i].setImmediately (comb.values[i].getTargetValue());
+                values[i].setImmediately (comb.getValues()[i].getTargetValue());
         }
     }
 
@@ -303,10 +303,11 @@ void runCase (const Case& c)
 
     for (auto* b : { bank.get(), sectionsOwner.get() })
     {
-        b->combA.smoothingEnabled = b->combB.smoothingEnabled = c.smoothing;
+        b->combA.setSmoothingEnabled (c.smoothing);
+        b->combB.setSmoothingEnabled (c.smoothing);
 
         for (auto& section : b->sections)
-            section.smoothingEnabled = c.smoothing;
+            section.setSmoothingEnabled (c.smoothing);
     }
 
     ReferenceBank reference { {}, {}, *sectionsOwner };
@@ -457,9 +458,9 @@ TEST (HVXCombFilterBankReference, BlockPathMatchesTheSampleBySamplePathBitForBit
                     {
                         const auto& a = blocked->sections[k];
                         const auto& b = plain->sections[k];
-                        ASSERT_EQ (a.leftCoefficients, b.leftCoefficients) << "block " << block << ", section " << k;
-                        ASSERT_EQ (a.rightCoefficients, b.rightCoefficients) << "block " << block << ", section " << k;
-                        ASSERT_EQ (a.needsUpdate, b.needsUpdate) << "block " << block << ", section " << k;
+                        ASSERT_EQ (a.leftCoefficients(), b.leftCoefficients()) << "block " << block << ", section " << k;
+                        ASSERT_EQ (a.rightCoefficients(), b.rightCoefficients()) << "block " << block << ", section " << k;
+                        ASSERT_EQ (a.needsUpdate(), b.needsUpdate()) << "block " << block << ", section " << k;
                     }
 
                     EXPECT_EQ (blocked->combA.writeIndex, plain->combA.writeIndex);

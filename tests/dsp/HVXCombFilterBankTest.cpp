@@ -120,7 +120,7 @@ TEST (HVXCombFilterBank, ConstructionAndPrepareDefaults)
     bank.dcBlockEnabled = true;
     float left = 0.0f, right = 0.0f;
     bank.processSample (left, right);
-    EXPECT_FALSE (bank.sections[HVXCombFilterBank::dcBlocker].values[0].isSmoothing());
+    EXPECT_FALSE (bank.sections[HVXCombFilterBank::dcBlocker].getValues()[0].isSmoothing());
 
     std::complex<float> l, r;
     bank.sections[HVXCombFilterBank::dcBlocker].getComplexResponse (5.0f, l, r);
@@ -253,7 +253,8 @@ TEST (HVXCombFilterBank, FlangeShiftCompensationFollowsTheFeedbackSign)
     auto bankOwner = makeBank();
     auto& bank = *bankOwner;
     bank.combType = 5;
-    bank.combA.smoothingEnabled = bank.combB.smoothingEnabled = false;
+    bank.combA.setSmoothingEnabled (false);
+    bank.combB.setSmoothingEnabled (false);
 
     bank.configureBandlimitedVoicing (1000.0f, -0.4f, 0.5f, 0.0f, true);
     EXPECT_NEAR (20.0f * std::log10 (bank.combB.getCurrentGain()), 2.4f, 1.0e-4f); // linear range at 0.4 of 6 dB
@@ -320,7 +321,8 @@ TEST (HVXCombFilterBank, ResponseIsNotFiniteWhereTheLoopGainIsOne)
 {
     auto bankOwner = makeBank();
     auto& bank = *bankOwner;
-    bank.combA.smoothingEnabled = bank.combB.smoothingEnabled = false;
+    bank.combA.setSmoothingEnabled (false);
+    bank.combB.setSmoothingEnabled (false);
     bank.frequencyLeft = bank.frequencyRight = 441.0f;
     bank.combA.setParameters (441.0f, 441.0f, 1.0f, 0.0f, false);
     bank.combB.setParameters (441.0f, 441.0f, 0.0f, 0.0f, false);
@@ -486,7 +488,7 @@ TEST (HVXCombFilterBank, DisplayCopyGivesTheSourcesResponse)
     for (auto* copy : { &fresh, &otherRate })
     {
         copy->copyFrom (source);
-        EXPECT_EQ (copy->sampleRate, sampleRate);
+        EXPECT_EQ (copy->getSampleRate(), sampleRate);
         EXPECT_EQ (copy->combA.delayLength, source.combA.delayLength);
         EXPECT_EQ (copy->routing.load(), 4);
         EXPECT_EQ (copy->combType.load(), 12);

@@ -38,7 +38,7 @@ TEST (DryWet, MixLaws)
         HVXDryWet dryWet;
         dryWet.prepare (44100.0f, 64.0f);
         dryWet.mixLaw = c.law;
-        dryWet.smoothingEnabled = false;
+        dryWet.setSmoothingEnabled (false);
         dryWet.setWet (c.wet);
 
         dryWet.pushDry (constantBlock (64, 0.8f, -0.4f), 64);
@@ -58,7 +58,7 @@ TEST (DryWet, EndsOfTheRangeAreExact)
 {
     HVXDryWet dryWet;
     dryWet.prepare (48000.0f, 16.0f);
-    dryWet.smoothingEnabled = false;
+    dryWet.setSmoothingEnabled (false);
 
     juce::AudioBuffer<float> dry (2, 16), processed (2, 16);
     for (int i = 0; i < 16; ++i)

@@ -57,7 +57,7 @@ void expectSection (const HVXVarnelFilter::Section& section, float cutoff, float
                     const std::string& context)
 {
     using S = HVXVarnelFilter::Section;
-    EXPECT_EQ (section.responseType, e.type) << context;
+    EXPECT_EQ (section.getResponseType(), e.type) << context;
     EXPECT_NEAR (section.smoothedValue (S::ValueIndex::cutoff).getTargetValue(), cutoff * e.frequencyFactor, 1e-3) << context;
     EXPECT_NEAR (section.smoothedValue (S::ValueIndex::q).getTargetValue(), e.q, 2e-5 * std::max (1.0, e.q)) << context;
     const double gain = std::pow (10.0, e.gainDb / 20.0);
@@ -280,7 +280,7 @@ TEST (HVXFilterTypeSetup, MorphTypesConfigureTheirInternalModes)
             filter->configure (testCase.mode, c, r, spread, morph);
             EXPECT_EQ (filter->getEngine(), HVXFilterEngine::Morph) << context;
             EXPECT_EQ (filter->getMorphFilter().mode.load(), testCase.internalMode) << context;
-            EXPECT_EQ (filter->getMorphFilter().values[HVXMorphFilter::morph].getTargetValue(), testCase.position) << context;
+            EXPECT_EQ (filter->getMorphFilter().getValues()[HVXMorphFilter::morph].getTargetValue(), testCase.position) << context;
 
             // The sections are those of the engine's own set-up for that mode and value.
             const auto reference = HVXMorphSetup::compute (testCase.internalMode, c,
@@ -290,10 +290,10 @@ TEST (HVXFilterTypeSetup, MorphTypesConfigureTheirInternalModes)
             for (size_t k = 0; k < (size_t) reference.numSections; ++k)
             {
                 const auto& section = filter->getMorphFilter().sections[k];
-                EXPECT_EQ (section.responseType, reference.sections[k].type) << context;
-                EXPECT_EQ (section.values[0].getTargetValue(), juce::jlimit (1.0f, sampleRate * 0.5f, reference.sections[k].frequency)) << context;
-                EXPECT_EQ (section.values[1].getTargetValue(), reference.sections[k].q) << context;
-                EXPECT_EQ (section.values[3].getTargetValue(), spread) << context;
+                EXPECT_EQ (section.getResponseType(), reference.sections[k].type) << context;
+                EXPECT_EQ (section.getValues()[0].getTargetValue(), juce::jlimit (1.0f, sampleRate * 0.5f, reference.sections[k].frequency)) << context;
+                EXPECT_EQ (section.getValues()[1].getTargetValue(), reference.sections[k].q) << context;
+                EXPECT_EQ (section.getValues()[3].getTargetValue(), spread) << context;
             }
         }
     }
@@ -392,10 +392,10 @@ TEST (HVXFilterTypeSetup, CombTypesSetTheirCombs)
             {
                 auto range = comb.comb.levelRange;
                 EXPECT_EQ (comb.comb.feedforward.load(), comb.feedforward) << context;
-                EXPECT_FLOAT_EQ (comb.comb.values[0].getTargetValue(), spreadLeft * e.scale) << context;
-                EXPECT_FLOAT_EQ (comb.comb.values[1].getTargetValue(), spreadRight * e.scale) << context;
-                EXPECT_FLOAT_EQ (comb.comb.values[2].getTargetValue(), comb.feedback) << context;
-                EXPECT_FLOAT_EQ (comb.comb.values[3].getTargetValue(),
+                EXPECT_FLOAT_EQ (comb.comb.getValues()[0].getTargetValue(), spreadLeft * e.scale) << context;
+                EXPECT_FLOAT_EQ (comb.comb.getValues()[1].getTargetValue(), spreadRight * e.scale) << context;
+                EXPECT_FLOAT_EQ (comb.comb.getValues()[2].getTargetValue(), comb.feedback) << context;
+                EXPECT_FLOAT_EQ (comb.comb.getValues()[3].getTargetValue(),
                                  HVXSimpleCombFilter::compensationGain (range, comb.level, comb.feedback))
                     << context;
             }
@@ -488,9 +488,9 @@ TEST (HVXFilterTypeSetup, PhaserTypesSetVariantFeedbackAndStages)
 
             for (size_t i = 0; i < stages; ++i)
             {
-                EXPECT_FLOAT_EQ (phaser.stagesLeft[i].values[T::cutoff].getTargetValue(), left);
-                EXPECT_FLOAT_EQ (phaser.stagesRight[i].values[T::cutoff].getTargetValue(), right);
-                EXPECT_NEAR (phaser.stagesLeft[i].values[T::q].getTargetValue(), m.q, 1e-6);
+                EXPECT_FLOAT_EQ (phaser.stagesLeft[i].getValues()[T::cutoff].getTargetValue(), left);
+                EXPECT_FLOAT_EQ (phaser.stagesRight[i].getValues()[T::cutoff].getTargetValue(), right);
+                EXPECT_NEAR (phaser.stagesLeft[i].getValues()[T::q].getTargetValue(), m.q, 1e-6);
             }
         }
     }
@@ -500,11 +500,11 @@ TEST (HVXFilterTypeSetup, PhaserStagesStopBelowNyquist)
 {
     auto filter = makeFilter (48000.0f);
     filter->configure (HVXFilterMode::Phaser4Plus, 30000.0f, 0.0f, 0.0f, 0.0f);
-    EXPECT_EQ (filter->getPhaser().stagesLeft[0].values[HVXMonoTPTFilter::cutoff].getTargetValue(), 0.99f * 24000.0f);
+    EXPECT_EQ (filter->getPhaser().stagesLeft[0].getValues()[HVXMonoTPTFilter::cutoff].getTargetValue(), 0.99f * 24000.0f);
 
     // The limit applies before the spread, which may then carry a channel further up.
     filter->configure (HVXFilterMode::Phaser4Plus, 30000.0f, 0.0f, -1.0f, 0.0f);
-    EXPECT_EQ (filter->getPhaser().stagesRight[0].values[HVXMonoTPTFilter::cutoff].getTargetValue(), 0.5f * 0.99f * 24000.0f);
+    EXPECT_EQ (filter->getPhaser().stagesRight[0].getValues()[HVXMonoTPTFilter::cutoff].getTargetValue(), 0.5f * 0.99f * 24000.0f);
 }
 
 TEST (HVXFilterTypeSetup, ATypeChangeResetsTheEnginesOnce)

@@ -50,7 +50,7 @@ TEST (Gain, LawWithFadeToSilence)
         HVXGain gain;
         gain.prepare (44100.0f, 64.0f);
         gain.setRange (c.silence, 12.0f, c.fadeStart);
-        gain.smoothingEnabled = false;
+        gain.setSmoothingEnabled (false);
         EXPECT_NEAR (factorAfterSetting (gain, c.decibels), c.expected, c.expected * 1.0e-5f + 1.0e-12f)
             << c.decibels << " dB in " << c.silence << " / " << c.fadeStart;
     }
@@ -60,9 +60,9 @@ TEST (Gain, RampTakesThePerSamplePathThenTheVectorPath)
 {
     HVXGain gain;
     gain.prepare (44100.0f, 64.0f); // ramps of 255 samples
-    gain.smoothingEnabled = false;
+    gain.setSmoothingEnabled (false);
     gain.setGainDecibels (-60.0f);
-    gain.smoothingEnabled = true;
+    gain.setSmoothingEnabled (true);
     gain.setGainDecibels (0.0f);
     ASSERT_TRUE (gain.isRamping);
 
@@ -91,7 +91,7 @@ TEST (Gain, RampTakesThePerSamplePathThenTheVectorPath)
         ASSERT_EQ (buffer.getSample (1, i), 0.5f);
 
     // A steady gain uses the factor in force on the vector path.
-    gain.smoothingEnabled = false;
+    gain.setSmoothingEnabled (false);
     gain.setGainDecibels (-54.0f);
     EXPECT_FALSE (gain.isRamping);
     buffer = constantBlock (37, 1.0f); // odd length: vector part plus remainder
@@ -113,7 +113,7 @@ TEST (Gain, ValuesTakenWithoutARampReachTheVectorPath)
     EXPECT_FLOAT_EQ (buffer.getSample (0, 31), std::pow (10.0f, 0.05f));
 
     // A new range applies at once to the gain in force.
-    gain.smoothingEnabled = false;
+    gain.setSmoothingEnabled (false);
     gain.setGainDecibels (-70.0f);
     EXPECT_EQ (gain.linearGain, 0.0f);
     gain.setRange (-90.0f, 12.0f, -78.0f);

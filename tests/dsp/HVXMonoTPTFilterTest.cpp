@@ -43,7 +43,7 @@ Complex referenceResponse (TPT::OutputType type, double sampleRate, double cutof
 void setUpStatic (TPT& stage, float sampleRate, TPT::OutputType type, float cutoff, float q)
 {
     stage.prepare (sampleRate, 512.0f);
-    stage.smoothingEnabled = false;
+    stage.setSmoothingEnabled (false);
     stage.setParameters (type, cutoff, q);
 }
 
@@ -216,13 +216,13 @@ TEST (MonoTPTFilter, CutoffLimitsAndSettersWithoutSmoothing)
     EXPECT_EQ (stage.coefficients.g, expectedG (5.0f, 44100.0f));
 
     stage.setParameters (TPT::LowPass, 30000.0f, 0.70710677f);
-    EXPECT_EQ (stage.values[TPT::cutoff].getTargetValue(), 22050.0f);
+    EXPECT_EQ (stage.getValues()[TPT::cutoff].getTargetValue(), 22050.0f);
     stage.processSample (0.0f);
     EXPECT_EQ (stage.coefficients.g, expectedG (0.4999f * 44100.0f, 44100.0f));
 
     // With smoothing disabled, a new cutoff is taken at once and used from the next sample.
     stage.setParameters (TPT::LowPass, 300.0f, 0.70710677f);
-    EXPECT_FALSE (stage.values[TPT::cutoff].isSmoothing());
+    EXPECT_FALSE (stage.getValues()[TPT::cutoff].isSmoothing());
     EXPECT_TRUE (stage.needsUpdate);
     stage.processSample (0.0f);
     EXPECT_EQ (stage.coefficients.g, expectedG (300.0f, 44100.0f));
@@ -245,14 +245,14 @@ TEST (MonoTPTFilter, CopyFromTakesTheCoefficientSetInForce)
     TPT copy;
     copy.copyFrom (source);
 
-    EXPECT_EQ (copy.sampleRate, 96000.0f);
-    EXPECT_EQ (copy.blockSize, 128.0f);
+    EXPECT_EQ (copy.getSampleRate(), 96000.0f);
+    EXPECT_EQ (copy.getBlockSize(), 128.0f);
     EXPECT_EQ (copy.coefficients.g, source.coefficients.g);
     EXPECT_EQ (copy.coefficients.h, source.coefficients.h);
     EXPECT_EQ (copy.coefficients.k, source.coefficients.k);
     EXPECT_EQ (copy.coefficients.outputType, TPT::BandPass);
     EXPECT_EQ (copy.outputType, TPT::BandPass);
-    EXPECT_FALSE (copy.values[TPT::cutoff].isSmoothing());
+    EXPECT_FALSE (copy.getValues()[TPT::cutoff].isSmoothing());
     EXPECT_EQ (copy.activeCoefficients, &copy.coefficients);
 
     HVXTPTResponses fromSource, fromCopy;

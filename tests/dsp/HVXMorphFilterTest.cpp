@@ -164,7 +164,7 @@ Complex expectedResponse (HVXMorphFilter& engine, int mode, double g, double fre
         case Mode::VowelMid12:
         case Mode::VowelLowPass12:
         {
-            const double q = engine.values[HVXMorphFilter::resonance].getCurrentValue();
+            const double q = engine.getValues()[HVXMorphFilter::resonance].getCurrentValue();
             const double v = mode == Mode::VowelMid12 ? (q - 0.707) * 0.125 / 5.293 : 0.0;
             Complex sum;
 
@@ -234,7 +234,7 @@ TEST (HVXMorphFilter, ConfigureHandsTheSetUpToTheSections)
         const auto& section = engine->sections[k];
         const auto& expected = setup.sections[k];
 
-        EXPECT_EQ (section.responseType, expected.type) << k;
+        EXPECT_EQ (section.getResponseType(), expected.type) << k;
         EXPECT_EQ (section.smoothedValue (HVXMorphFilter::Section::ValueIndex::cutoff).getTargetValue(), expected.frequency) << k;
         EXPECT_EQ (section.smoothedValue (HVXMorphFilter::Section::ValueIndex::q).getTargetValue(), expected.q) << k;
         EXPECT_EQ (section.smoothedValue (HVXMorphFilter::Section::ValueIndex::gain).getTargetValue(), 1.0f) << k;
@@ -247,8 +247,8 @@ TEST (HVXMorphFilter, ConfigureHandsTheSetUpToTheSections)
         EXPECT_EQ (engine->sections[k].smoothedValue (HVXMorphFilter::Section::ValueIndex::spread).getTargetValue(), 0.0f);
     }
 
-    EXPECT_EQ (engine->sections[6].responseType, HVXIIRFilter::ResponseType::HighPass2);
-    EXPECT_EQ (engine->sections[7].responseType, HVXIIRFilter::ResponseType::Notch);
+    EXPECT_EQ (engine->sections[6].getResponseType(), HVXIIRFilter::ResponseType::HighPass2);
+    EXPECT_EQ (engine->sections[7].getResponseType(), HVXIIRFilter::ResponseType::Notch);
     EXPECT_EQ (engine->qPairs[0], setup.qPairs[0]);
 
     // Gains go to the sections in dB and are held there as linear factors.
@@ -283,7 +283,7 @@ TEST (HVXMorphFilter, ModeChangeClearsAllEightSectionStatesAndTheSameModeNone)
         std::vector<double> states;
         for (auto& section : engine->sections)
             for (size_t stage = 0; stage < 2; ++stage)
-                states.insert (states.end(), { section.stages[stage].s1, section.stages[stage].s2 });
+                states.insert (states.end(), { section.stages()[stage].s1, section.stages()[stage].s2 });
         return states;
     };
 
@@ -304,7 +304,7 @@ TEST (HVXMorphFilter, ModeChangeClearsAllEightSectionStatesAndTheSameModeNone)
 
     for (auto& section : engine->sections)
         for (size_t stage = 0; stage < 2; ++stage)
-            EXPECT_EQ (section.stages[stage].order, section.stages[stage].coefficients.order);
+            EXPECT_EQ (section.stages()[stage].order, section.stages()[stage].coefficients.order);
 
     // A mode outside 0 to 29 is stored the same way and passes audio through.
     process (*engine, left, right);
@@ -336,7 +336,7 @@ TEST (HVXMorphFilter, SectionsWithWeightZeroKeepRunning)
         process (*engine, left, right);
 
         for (size_t k = 0; k < (size_t) numUsed; ++k)
-            EXPECT_NE (engine->sections[k].stages[0].s1, 0.0) << "mode " << mode << ", section " << k;
+            EXPECT_NE (engine->sections[k].stages()[0].s1, 0.0) << "mode " << mode << ", section " << k;
     }
 }
 
@@ -369,7 +369,7 @@ TEST (HVXMorphFilter, MorphRampAdvancesInEveryModeIncludingPassThrough)
 TEST (HVXMorphFilter, OnlyMode16AdvancesTheResonanceRamp)
 {
     auto engine = makePreparedEngine();
-    auto& resonance = engine->values[HVXMorphFilter::resonance];
+    auto& resonance = engine->getValues()[HVXMorphFilter::resonance];
 
     // The ramp starts at 1.0 after prepare; mode 17 leaves it standing.
     engine->configure (Mode::VowelLowPass12, 1000.0f, 3.0f, 0.0f, 0.5f);
@@ -640,18 +640,18 @@ static void checkBlockPathMatchesTheSampleBySamplePathBitForBit()
             {
                 const auto& a = blocked->sections[s];
                 const auto& b = plain->sections[s];
-                ASSERT_EQ (a.leftCoefficients, b.leftCoefficients) << where << ", section " << s;
-                ASSERT_EQ (a.rightCoefficients, b.rightCoefficients) << where << ", section " << s;
-                ASSERT_EQ (a.needsUpdate, b.needsUpdate) << where << ", section " << s;
+                ASSERT_EQ (a.leftCoefficients(), b.leftCoefficients()) << where << ", section " << s;
+                ASSERT_EQ (a.rightCoefficients(), b.rightCoefficients()) << where << ", section " << s;
+                ASSERT_EQ (a.needsUpdate(), b.needsUpdate()) << where << ", section " << s;
 
                 for (size_t stage = 0; stage < 2; ++stage)
                 {
-                    ASSERT_EQ (bits (a.stages[stage].s1), bits (b.stages[stage].s1)) << where << ", section " << s;
-                    ASSERT_EQ (bits (a.stages[stage].s2), bits (b.stages[stage].s2)) << where << ", section " << s;
+                    ASSERT_EQ (bits (a.stages()[stage].s1), bits (b.stages()[stage].s1)) << where << ", section " << s;
+                    ASSERT_EQ (bits (a.stages()[stage].s2), bits (b.stages()[stage].s2)) << where << ", section " << s;
                 }
 
                 for (size_t v = 0; v < 4; ++v)
-                    ASSERT_EQ (bits (a.values[v].getCurrentValue()), bits (b.values[v].getCurrentValue()))
+                    ASSERT_EQ (bits (a.getValues()[v].getCurrentValue()), bits (b.getValues()[v].getCurrentValue()))
                         << where << ", section " << s << ", value " << v;
             }
         }

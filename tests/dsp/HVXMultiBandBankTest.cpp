@@ -142,8 +142,8 @@ TEST (MultiBandBank, FrequencyGlidesGeometricallyWithoutClicks)
         part.clear();
         bank.splitBands (part, 127);
         auto& crossover = *bank.crossovers[0];
-        EXPECT_NEAR (crossover.lowPass.values[0].getCurrentValue(), std::sqrt (100.0f * 1000.0f), 5.0f);
-        EXPECT_FLOAT_EQ (crossover.lowPass.values[0].getCurrentValue(), crossover.highPass.values[0].getCurrentValue());
+        EXPECT_NEAR (crossover.lowPass.getValues()[0].getCurrentValue(), std::sqrt (100.0f * 1000.0f), 5.0f);
+        EXPECT_FLOAT_EQ (crossover.lowPass.getValues()[0].getCurrentValue(), crossover.highPass.getValues()[0].getCurrentValue());
     }
 
     // A sine through a bank whose frequency sweeps 100 Hz -> 10 kHz -> 100 Hz every block: the
@@ -219,12 +219,12 @@ TEST (MultiBandBank, CrossoverListLifecycle)
 
     // A second reset keeps the crossover and its states.
     auto* first = bank.crossovers[0];
-    const auto state = first->lowPass.stages[0].s1;
+    const auto state = first->lowPass.stages()[0].s1;
     EXPECT_NE (state, 0.0);
     bank.resetCrossovers();
     EXPECT_EQ (bank.crossovers.size(), 1);
     EXPECT_EQ (bank.crossovers[0], first);
-    EXPECT_EQ (bank.crossovers[0]->lowPass.stages[0].s1, state);
+    EXPECT_EQ (bank.crossovers[0]->lowPass.stages()[0].s1, state);
 
     // An empty frequency list switches the crossover off.
     bank.setCrossoverFrequencies ({});

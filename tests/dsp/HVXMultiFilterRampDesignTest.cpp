@@ -334,7 +334,7 @@ void expectSameRecords (const HVXMultiFilter<Cascade>& section, const ReferenceS
                         const std::string& where)
 {
     const std::pair<const IIR::Coefficients*, const ReferenceDesign*> records[] = {
-        { &section.leftCoefficients, &reference.left }, { &section.rightCoefficients, &reference.right }
+        { &section.leftCoefficients(), &reference.left }, { &section.rightCoefficients(), &reference.right }
     };
 
     for (const auto& [actual, expected] : records)
@@ -411,7 +411,7 @@ void runScenario (const Scenario& scenario)
         }
 
         expectSameRecords (section, reference, where);
-        EXPECT_EQ (section.needsUpdate, reference.needsUpdate) << where;
+        EXPECT_EQ (section.needsUpdate(), reference.needsUpdate) << where;
     }
 }
 

@@ -248,12 +248,12 @@ TEST (MultiFilter, DesignClampsAndSpreadLaw)
 
     HVXMultiFilter<0> section;
     prepareStatic (section, sampleRate, Type::LowPass2, 22000.0f, 0.70710677f, 0.0f, 0.0f);
-    EXPECT_EQ (section.maxFrequency, 22050.0f * 0.995f);
-    EXPECT_EQ (section.leftCoefficients, designed (Type::LowPass2, (double) (sampleRate * 0.5f * 0.995f)));
+    EXPECT_EQ (section.getMaxFrequency(), 22050.0f * 0.995f);
+    EXPECT_EQ (section.leftCoefficients(), designed (Type::LowPass2, (double) (sampleRate * 0.5f * 0.995f)));
 
     section.setParameters (Type::LowPass2, 1.0f, 0.70710677f, 0.0f, 0.0f, true);
     section.updateCoefficients();
-    EXPECT_EQ (section.leftCoefficients, designed (Type::LowPass2, 2.5));
+    EXPECT_EQ (section.leftCoefficients(), designed (Type::LowPass2, 2.5));
     EXPECT_EQ (section.smoothedValue (HVXMultiFilter<0>::ValueIndex::cutoff).getTargetValue(), 1.0f);
 
     section.setParameters (Type::LowPass2, -5.0f, 0.70710677f, 0.0f, 0.0f, true);
@@ -265,23 +265,23 @@ TEST (MultiFilter, DesignClampsAndSpreadLaw)
     section.setParameters (Type::Peak, 1000.0f, 2.0f, 0.5f, 6.0f, true);
     section.updateCoefficients();
     const auto gain = (double) std::pow (10.0f, 6.0f * 0.05f);
-    EXPECT_EQ (section.leftCoefficients, designed (Type::Peak, 750.0, 2.0, gain));
-    EXPECT_EQ (section.rightCoefficients, designed (Type::Peak, 2000.0, 2.0, gain));
+    EXPECT_EQ (section.leftCoefficients(), designed (Type::Peak, 750.0, 2.0, gain));
+    EXPECT_EQ (section.rightCoefficients(), designed (Type::Peak, 2000.0, 2.0, gain));
 
     section.setParameters (Type::Peak, 1000.0f, 2.0f, -0.5f, 6.0f, true);
     section.updateCoefficients();
-    EXPECT_EQ (section.leftCoefficients, designed (Type::Peak, 2000.0, 2.0, gain));
-    EXPECT_EQ (section.rightCoefficients, designed (Type::Peak, 750.0, 2.0, gain));
+    EXPECT_EQ (section.leftCoefficients(), designed (Type::Peak, 2000.0, 2.0, gain));
+    EXPECT_EQ (section.rightCoefficients(), designed (Type::Peak, 750.0, 2.0, gain));
 
     section.setParameters (Type::Peak, 1000.0f, 2.0f, 0.0f, 6.0f, true);
     section.updateCoefficients();
-    EXPECT_EQ (section.rightCoefficients, section.leftCoefficients);
+    EXPECT_EQ (section.rightCoefficients(), section.leftCoefficients());
 
     // A type outside 0 to 11 keeps the coefficients in force.
-    const auto before = section.leftCoefficients;
+    const auto before = section.leftCoefficients();
     section.setParameters ((Type) 12, 3000.0f, 1.0f, 0.0f, 0.0f, true);
     section.updateCoefficients();
-    EXPECT_EQ (section.leftCoefficients, before);
+    EXPECT_EQ (section.leftCoefficients(), before);
 }
 
 TEST (MultiFilter, AnOrderChangeClearsTheStatesAndATypeChangeWithinAnOrderKeepsThem)
@@ -297,7 +297,7 @@ TEST (MultiFilter, AnOrderChangeClearsTheStatesAndATypeChangeWithinAnOrderKeepsT
     };
 
     runNoise();
-    for (const auto& stage : section.stages)
+    for (const auto& stage : section.stages())
     {
         EXPECT_NE (stage.s1, 0.0);
         EXPECT_EQ (stage.order, 1);
@@ -306,7 +306,7 @@ TEST (MultiFilter, AnOrderChangeClearsTheStatesAndATypeChangeWithinAnOrderKeepsT
     // First order to second order: states cleared, new order taken.
     section.setParameters (Type::LowPass2, 500.0f, 0.70710677f, 0.3f, 0.0f, true);
     section.updateCoefficients();
-    for (const auto& stage : section.stages)
+    for (const auto& stage : section.stages())
     {
         EXPECT_EQ (stage.s1, 0.0);
         EXPECT_EQ (stage.s2, 0.0);
@@ -318,8 +318,8 @@ TEST (MultiFilter, AnOrderChangeClearsTheStatesAndATypeChangeWithinAnOrderKeepsT
     std::array<double, 4> s1, s2;
     for (size_t i = 0; i < 4; ++i)
     {
-        s1[i] = section.stages[i].s1;
-        s2[i] = section.stages[i].s2;
+        s1[i] = section.stages()[i].s1;
+        s2[i] = section.stages()[i].s2;
         ASSERT_NE (s2[i], 0.0);
     }
 
@@ -327,8 +327,8 @@ TEST (MultiFilter, AnOrderChangeClearsTheStatesAndATypeChangeWithinAnOrderKeepsT
     section.updateCoefficients();
     for (size_t i = 0; i < 4; ++i)
     {
-        EXPECT_EQ (section.stages[i].s1, s1[i]);
-        EXPECT_EQ (section.stages[i].s2, s2[i]);
+        EXPECT_EQ (section.stages()[i].s1, s1[i]);
+        EXPECT_EQ (section.stages()[i].s2, s2[i]);
     }
 }
 
@@ -337,10 +337,10 @@ TEST (MultiFilter, CoefficientsFollowTheRampSampleBySampleAndStopWhenItEnds)
     constexpr float sampleRate = 44100.0f;
     HVXMultiFilter<0> section;
     prepareStatic (section, sampleRate, Type::LowPass2, 1000.0f, 0.70710677f, 0.0f, 0.0f);
-    section.coefficientsChanged = false;
+    section.takeCoefficientsChanged();
 
     section.setParameters (Type::LowPass2, 4000.0f, 0.70710677f, 0.0f, 0.0f, false);
-    EXPECT_TRUE (section.needsUpdate);
+    EXPECT_TRUE (section.needsUpdate());
 
     // An independent ramp with the same law.
     HVXSmoothedValue reference;
@@ -356,25 +356,25 @@ TEST (MultiFilter, CoefficientsFollowTheRampSampleBySampleAndStopWhenItEnds)
         section.processBlock (&left, &right, 1);
         IIR::Coefficients expected;
         IIR::designCoefficients (expected, Type::LowPass2, sampleRate, reference.getNextValue(), 0.70710677f, 1.0);
-        ASSERT_EQ (section.leftCoefficients, expected) << "sample " << i;
+        ASSERT_EQ (section.leftCoefficients(), expected) << "sample " << i;
     }
 
-    EXPECT_FALSE (section.needsUpdate);
-    EXPECT_TRUE (section.coefficientsChanged.exchange (false));
+    EXPECT_FALSE (section.needsUpdate());
+    EXPECT_TRUE (section.takeCoefficientsChanged());
 
     std::vector<float> block (512, 0.25f);
     section.processBlock (block.data(), block.data(), 512);
-    EXPECT_FALSE (section.coefficientsChanged.load());
+    EXPECT_FALSE (section.coefficientsChangedFlag().load());
 
     // Repeating the same values, ramped or immediate, asks for no design.
     section.setParameters (Type::LowPass2, 4000.0f, 0.70710677f, 0.0f, 0.0f, true);
-    EXPECT_FALSE (section.needsUpdate);
+    EXPECT_FALSE (section.needsUpdate());
     section.setParameters (Type::LowPass2, 4000.0f, 0.70710677f, 0.0f, 0.0f, false);
-    EXPECT_FALSE (section.needsUpdate);
+    EXPECT_FALSE (section.needsUpdate());
 
     // A new type does, even without a ramp.
     section.setParameters (Type::HighPass2, 4000.0f, 0.70710677f, 0.0f, 0.0f, false);
-    EXPECT_TRUE (section.needsUpdate);
+    EXPECT_TRUE (section.needsUpdate());
 }
 
 TEST (MultiFilter, ATargetTakenAtOnceBecauseTheRampLengthIsZeroStillDesigns)
@@ -383,17 +383,17 @@ TEST (MultiFilter, ATargetTakenAtOnceBecauseTheRampLengthIsZeroStillDesigns)
     // the section must design for it even though no ramp runs.
     HVXMultiFilter<0> section;
     prepareStatic (section, 150.0f, Type::LowPass2, 20.0f, 0.70710677f, 0.0f, 0.0f);
-    ASSERT_FALSE (section.needsUpdate);
+    ASSERT_FALSE (section.needsUpdate());
 
     section.setParameters (Type::LowPass2, 40.0f, 0.70710677f, 0.0f, 0.0f, false);
     EXPECT_FALSE (section.smoothedValue (HVXMultiFilter<0>::ValueIndex::cutoff).isSmoothing());
-    EXPECT_TRUE (section.needsUpdate);
+    EXPECT_TRUE (section.needsUpdate());
 
     float left = 0.0f, right = 0.0f;
     section.processBlock (&left, &right, 1);
     IIR::Coefficients expected;
     IIR::designCoefficients (expected, Type::LowPass2, 150.0, 40.0, 0.70710677f, 1.0);
-    EXPECT_EQ (section.leftCoefficients, expected);
+    EXPECT_EQ (section.leftCoefficients(), expected);
 }
 
 TEST (MultiFilter, SetTypeAndFrequencyRampsQGainAndSpreadBackToTheirDefaults)
@@ -402,8 +402,8 @@ TEST (MultiFilter, SetTypeAndFrequencyRampsQGainAndSpreadBackToTheirDefaults)
     prepareStatic (section, 48000.0f, Type::Peak, 2000.0f, 5.0f, 0.5f, 12.0f);
 
     section.setTypeAndFrequency (Type::LowPass2, 3000.0f);
-    EXPECT_EQ (section.responseType, Type::LowPass2);
-    EXPECT_TRUE (section.needsUpdate);
+    EXPECT_EQ (section.getResponseType(), Type::LowPass2);
+    EXPECT_TRUE (section.needsUpdate());
 
     using S = HVXMultiFilter<0>;
     const struct
@@ -421,12 +421,12 @@ TEST (MultiFilter, SetTypeAndFrequencyRampsQGainAndSpreadBackToTheirDefaults)
     }
 
     // With smoothing disabled the same call takes the values at once and still designs.
-    section.smoothingEnabled = false;
+    section.setSmoothingEnabled (false);
     section.prepare (48000.0f, 512.0f);
     section.updateCoefficients();
     section.setTypeAndFrequency (Type::LowPass2, 500.0f);
     EXPECT_FALSE (section.smoothedValue (S::ValueIndex::cutoff).isSmoothing());
-    EXPECT_TRUE (section.needsUpdate);
+    EXPECT_TRUE (section.needsUpdate());
 }
 
 TEST (MultiFilter, GainDependentTypesStayFiniteAtAndBelowMinus100dB)
@@ -437,7 +437,7 @@ TEST (MultiFilter, GainDependentTypesStayFiniteAtAndBelowMinus100dB)
             HVXMultiFilter<1> section;
             prepareStatic (section, 44100.0f, type, 1000.0f, 0.70710677f, 0.2f, gainDb);
 
-            for (const auto& record : { section.leftCoefficients, section.rightCoefficients })
+            for (const auto& record : { section.leftCoefficients(), section.rightCoefficients() })
                 for (const auto c : { record.a1, record.a2, record.b0, record.b1, record.b2 })
                     EXPECT_TRUE (std::isfinite (c)) << (int) type << " at " << gainDb;
 
@@ -445,7 +445,7 @@ TEST (MultiFilter, GainDependentTypesStayFiniteAtAndBelowMinus100dB)
             IIR::Coefficients expected;
             const auto leftFrequency = 1000.0f - 0.5f * 1000.0f * 0.2f;
             IIR::designCoefficients (expected, type, 44100.0, leftFrequency, 0.70710677f, IIR::minimumDesignGain);
-            EXPECT_EQ (section.leftCoefficients, expected);
+            EXPECT_EQ (section.leftCoefficients(), expected);
 
             std::vector<float> left (1024), right (1024);
             fillNoise (left.data(), 1024, 3);
@@ -470,24 +470,24 @@ TEST (MultiFilter, CopyFromGivesASnapshotWithTheSourcesResponse)
     HVXMultiFilter<1> copy;
     copy.copyFrom (source);
 
-    EXPECT_TRUE (copy.isPrepared);
-    EXPECT_EQ (copy.sampleRate, 96000.0f);
-    EXPECT_EQ (copy.halfSampleRate, 48000.0f);
-    EXPECT_EQ (copy.blockSize, 512.0f);
-    EXPECT_TRUE (copy.needsUpdate);
-    EXPECT_EQ (copy.responseType, Type::LowPass2); // not copied
-    EXPECT_EQ (copy.leftCoefficients, source.leftCoefficients);
-    EXPECT_EQ (copy.rightCoefficients, source.rightCoefficients);
+    EXPECT_TRUE (copy.isPrepared());
+    EXPECT_EQ (copy.getSampleRate(), 96000.0f);
+    EXPECT_EQ (copy.getHalfSampleRate(), 48000.0f);
+    EXPECT_EQ (copy.getBlockSize(), 512.0f);
+    EXPECT_TRUE (copy.needsUpdate());
+    EXPECT_EQ (copy.getResponseType(), Type::LowPass2); // not copied
+    EXPECT_EQ (copy.leftCoefficients(), source.leftCoefficients());
+    EXPECT_EQ (copy.rightCoefficients(), source.rightCoefficients());
 
     for (size_t i = 0; i < 4; ++i)
     {
-        EXPECT_EQ (copy.stages[i].s1, source.stages[i].s1);
-        EXPECT_EQ (copy.stages[i].s2, source.stages[i].s2);
-        EXPECT_EQ (copy.stages[i].order, source.stages[i].order);
-        EXPECT_EQ (&copy.stages[i].coefficients, i % 2 == 0 ? &copy.leftCoefficients : &copy.rightCoefficients);
+        EXPECT_EQ (copy.stages()[i].s1, source.stages()[i].s1);
+        EXPECT_EQ (copy.stages()[i].s2, source.stages()[i].s2);
+        EXPECT_EQ (copy.stages()[i].order, source.stages()[i].order);
+        EXPECT_EQ (&copy.stages()[i].coefficients, i % 2 == 0 ? &copy.leftCoefficients() : &copy.rightCoefficients());
     }
 
-    for (auto& value : copy.values)
+    for (auto& value : copy.getValues())
     {
         EXPECT_EQ (value.getCurrentValue(), 1.0f);
         EXPECT_FALSE (value.isSmoothing());
@@ -515,10 +515,10 @@ TEST (MultiFilter, ASectionDrivenSampleBySamplePublishesTheEndOfEveryRamp)
         source.processSamplePair (left, right);
     }
 
-    ASSERT_FALSE (source.needsUpdate);
+    ASSERT_FALSE (source.needsUpdate());
     copy.copyFrom (source);
-    EXPECT_EQ (copy.leftCoefficients, source.leftCoefficients);
-    EXPECT_EQ (copy.rightCoefficients, source.rightCoefficients);
+    EXPECT_EQ (copy.leftCoefficients(), source.leftCoefficients());
+    EXPECT_EQ (copy.rightCoefficients(), source.rightCoefficients());
 }
 
 TEST (MultiFilter, SnapshotsTakenWhileAnotherThreadProcessesAreConsistent)
@@ -550,7 +550,7 @@ TEST (MultiFilter, SnapshotsTakenWhileAnotherThreadProcessesAreConsistent)
 
     while (! done.load() || snapshots == 0)
     {
-        if (source.coefficientsChanged.exchange (false))
+        if (source.takeCoefficientsChanged())
         {
             copy.copyFrom (source);
             ++snapshots;

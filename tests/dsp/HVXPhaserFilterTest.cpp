@@ -270,7 +270,7 @@ TEST (PhaserFilter, VariantRules)
     const auto state = phaser.stagesLeft[7].state1;
     const auto memory = phaser.feedbackLeft;
     ASSERT_NE (state, 0.0f);
-    ASSERT_NE (phaser.dcBlocker.stages[0].s1, 0.0);
+    ASSERT_NE (phaser.dcBlocker.stages()[0].s1, 0.0);
 
     // The same variant again clears nothing and changes nothing the display shows.
     phaser.displayChanged = false;
@@ -289,13 +289,13 @@ TEST (PhaserFilter, VariantRules)
         EXPECT_EQ (phaser.stagesRight[j].state2, 0.0f);
         EXPECT_TRUE (phaser.stagesRight[j].needsUpdate);
     }
-    EXPECT_EQ (phaser.dcBlocker.stages[0].s1, 0.0);
+    EXPECT_EQ (phaser.dcBlocker.stages()[0].s1, 0.0);
     EXPECT_EQ (phaser.feedbackLeft, memory);
 
     phaser.setFeedbackAmount (-0.3f);
     EXPECT_TRUE (phaser.displayChanged.load());
     EXPECT_EQ (phaser.feedbackAmount.load(), -0.3f);
-    EXPECT_TRUE (phaser.values[0].isSmoothing());
+    EXPECT_TRUE (phaser.getValues()[0].isSmoothing());
 }
 
 TEST (PhaserFilter, WithAnEmptyChainTheInputPassesThroughTheDcBlocker)
@@ -332,14 +332,14 @@ TEST (PhaserFilter, CopyFromTakesWhatTheDisplayEvaluates)
     HVXPhaserFilter copy;
     copy.copyFrom (source);
 
-    EXPECT_EQ (copy.sampleRate, 96000.0f);
-    EXPECT_EQ (copy.blockSize, 256.0f);
+    EXPECT_EQ (copy.getSampleRate(), 96000.0f);
+    EXPECT_EQ (copy.getBlockSize(), 256.0f);
     EXPECT_EQ (copy.maxFrequency, source.maxFrequency);
     EXPECT_EQ (copy.variant.load(), 6);
     EXPECT_EQ (copy.numStages.load(), 6u);
     EXPECT_EQ (copy.polarity.load(), -1.0f);
     EXPECT_EQ (copy.feedbackAmount.load(), -0.7f);
-    EXPECT_EQ (copy.values[0].getCurrentValue(), -0.7f);
+    EXPECT_EQ (copy.getValues()[0].getCurrentValue(), -0.7f);
 
     for (size_t j = 0; j < 8; ++j)
     {
@@ -347,7 +347,7 @@ TEST (PhaserFilter, CopyFromTakesWhatTheDisplayEvaluates)
         EXPECT_EQ (copy.stagesRight[j].coefficients.k, source.stagesRight[j].coefficients.k);
     }
 
-    EXPECT_EQ (copy.dcBlocker.leftCoefficients, source.dcBlocker.leftCoefficients);
+    EXPECT_EQ (copy.dcBlocker.leftCoefficients(), source.dcBlocker.leftCoefficients());
 
     // Both run the same from clean memories.
     source.resetStages();
@@ -398,7 +398,7 @@ TEST (PhaserFilter, CopiesTakenWhileAnotherThreadProcessesAreConsistent)
         copy->copyFrom (*source);
         ++copies;
 
-        EXPECT_EQ (copy->sampleRate, 48000.0f);
+        EXPECT_EQ (copy->getSampleRate(), 48000.0f);
         EXPECT_TRUE (copy->numStages.load() % 2 == 0 && copy->numStages.load() <= 8);
 
         // Each stage's set is whole: h belongs to g and k.

@@ -76,12 +76,12 @@ TEST (HVXSimpleCombFilter, PrepareSetsItsDefaultsWithoutRamping)
 {
     auto combOwner = makeComb();
     auto& comb = *combOwner;
-    EXPECT_FLOAT_EQ (comb.values[0].getCurrentValue(), 20000.0f);
-    EXPECT_FLOAT_EQ (comb.values[1].getCurrentValue(), 20000.0f);
+    EXPECT_FLOAT_EQ (comb.getValues()[0].getCurrentValue(), 20000.0f);
+    EXPECT_FLOAT_EQ (comb.getValues()[1].getCurrentValue(), 20000.0f);
     EXPECT_FLOAT_EQ (comb.getCurrentFeedback(), 0.0f);
     EXPECT_FLOAT_EQ (comb.getCurrentGain(), 1.0f);
 
-    for (auto& value : comb.values)
+    for (auto& value : comb.getValues())
         EXPECT_FALSE (value.isSmoothing());
 }
 
@@ -92,15 +92,15 @@ TEST (HVXSimpleCombFilter, FrequenciesAreClampedToTheLowestFrequencyAndHalfTheRa
     comb.setParameters (5.0f, 30000.0f, 0.0f, 0.0f, false);
     settle (comb);
 
-    EXPECT_FLOAT_EQ (comb.values[0].getCurrentValue(), 8.17f);
-    EXPECT_FLOAT_EQ (comb.values[1].getCurrentValue(), 22050.0f);
+    EXPECT_FLOAT_EQ (comb.getValues()[0].getCurrentValue(), 8.17f);
+    EXPECT_FLOAT_EQ (comb.getValues()[1].getCurrentValue(), 22050.0f);
     EXPECT_FLOAT_EQ (comb.delayLeft, sampleRate / 8.17f);
     EXPECT_FLOAT_EQ (comb.delayRight, 2.0f);
 
     // A NaN frequency must not reach the delay computation.
     comb.setParameters (std::nanf (""), 1000.0f, 0.0f, 0.0f, false);
     settle (comb);
-    EXPECT_FLOAT_EQ (comb.values[0].getCurrentValue(), 8.17f);
+    EXPECT_FLOAT_EQ (comb.getValues()[0].getCurrentValue(), 8.17f);
 }
 
 TEST (HVXSimpleCombFilter, CompensationLevelFollowsTheFeedback)
@@ -124,7 +124,7 @@ TEST (HVXSimpleCombFilter, CompensationLevelFollowsTheFeedback)
     {
         auto combOwner = makeComb();
         auto& comb = *combOwner;
-        comb.smoothingEnabled = false;
+        comb.setSmoothingEnabled (false);
         comb.setParameters (441.0f, 441.0f, c.feedback, c.compensationDb, false);
         EXPECT_NEAR (20.0f * std::log10 (comb.getCurrentGain()), c.expectedDb, 1.0e-4f)
             << c.compensationDb << " dB at feedback " << c.feedback;
@@ -139,7 +139,7 @@ TEST (HVXSimpleCombFilter, SetParametersRampsAndFlagsTheDisplay)
     comb.setParameters (441.0f, 882.0f, 0.5f, -15.0f, false);
     EXPECT_TRUE (comb.displayChanged.exchange (false));
 
-    for (auto& value : comb.values)
+    for (auto& value : comb.getValues())
         EXPECT_TRUE (value.isSmoothing());
 
     // The display flag is raised again while the ramps move, and not after they stopped.

@@ -173,23 +173,23 @@ TEST (SmoothedValue, SkippingStepsLeavesTheStateOfSteppingThem)
 TEST (DSPBase, PrepareSetsEveryValueToOneWithTheRateRampLength)
 {
     TwoValueBlock block;
-    EXPECT_FALSE (block.isPrepared);
-    EXPECT_EQ (block.sampleRate, 44100.0f);
-    EXPECT_EQ (block.halfSampleRate, 22050.0f);
-    EXPECT_EQ (block.blockSize, 0.0f);
-    EXPECT_TRUE (block.smoothingEnabled);
+    EXPECT_FALSE (block.isPrepared());
+    EXPECT_EQ (block.getSampleRate(), 44100.0f);
+    EXPECT_EQ (block.getHalfSampleRate(), 22050.0f);
+    EXPECT_EQ (block.getBlockSize(), 0.0f);
+    EXPECT_TRUE (block.isSmoothingEnabled());
 
     // Before prepare the ramp length is 0, so targets are taken at once.
     block.set (0, 5.0f);
-    EXPECT_FALSE (block.values[0].isSmoothing());
-    EXPECT_EQ (block.values[0].getNextValue(), 5.0f);
+    EXPECT_FALSE (block.getValues()[0].isSmoothing());
+    EXPECT_EQ (block.getValues()[0].getNextValue(), 5.0f);
 
     block.prepare (22050.0f, 256.0f);
-    EXPECT_TRUE (block.isPrepared);
-    EXPECT_EQ (block.halfSampleRate, 11025.0f);
-    EXPECT_EQ (block.blockSize, 256.0f);
+    EXPECT_TRUE (block.isPrepared());
+    EXPECT_EQ (block.getHalfSampleRate(), 11025.0f);
+    EXPECT_EQ (block.getBlockSize(), 256.0f);
 
-    for (auto& value : block.values)
+    for (auto& value : block.getValues())
     {
         EXPECT_EQ (value.getCurrentValue(), 1.0f);
         EXPECT_EQ (value.getTargetValue(), 1.0f);
@@ -198,23 +198,23 @@ TEST (DSPBase, PrepareSetsEveryValueToOneWithTheRateRampLength)
 
     // The first target afterwards ramps from 1.0, over the ramp length of the new rate.
     EXPECT_TRUE (block.set (1, 4.0f));
-    EXPECT_TRUE (block.values[1].isSmoothing());
-    EXPECT_EQ (stepsUntilSettled (block.values[1]), 127);
+    EXPECT_TRUE (block.getValues()[1].isSmoothing());
+    EXPECT_EQ (stepsUntilSettled (block.getValues()[1]), 127);
 }
 
 TEST (DSPBase, WithSmoothingDisabledSettersTakeValuesAtOnce)
 {
     TwoValueBlock block;
     block.prepare (48000.0f, 64.0f);
-    block.smoothingEnabled = false;
+    block.setSmoothingEnabled (false);
 
     EXPECT_TRUE (block.set (0, 0.25f));
     EXPECT_TRUE (block.set (1, 8000.0f));
     EXPECT_FALSE (block.set (1, 8000.0f));
 
-    for (auto& value : block.values)
+    for (auto& value : block.getValues())
         EXPECT_FALSE (value.isSmoothing());
 
-    EXPECT_EQ (block.values[0].getNextValue(), 0.25f);
-    EXPECT_EQ (block.values[1].getNextValue(), 8000.0f);
+    EXPECT_EQ (block.getValues()[0].getNextValue(), 0.25f);
+    EXPECT_EQ (block.getValues()[1].getNextValue(), 8000.0f);
 }

@@ -40,7 +40,7 @@ bool combLinesAreSilent (const HVXVarnelFilter& filter)
 
 bool sectionIsSilent (const HVXVarnelFilter::Section& section)
 {
-    for (const auto& stage : section.stages)
+    for (const auto& stage : section.stages())
         if (stage.s1 != 0.0 || stage.s2 != 0.0)
             return false;
 
@@ -72,7 +72,7 @@ TEST (HVXVarnelFilter, ConstructionDefaults)
     EXPECT_EQ (filter.getSpread(), 0.0f);
     EXPECT_EQ (filter.getMorph(), 0.0f);
     EXPECT_EQ (filter.getNumActiveSections(), 0u);
-    EXPECT_TRUE (filter.smoothingEnabled);
+    EXPECT_TRUE (filter.isSmoothingEnabled());
     EXPECT_FALSE (Access::displayChanged (filter).load());
 
     for (size_t i = 0; i < HVXVarnelFilter::maxSections; ++i)
@@ -247,10 +247,10 @@ TEST (HVXVarnelFilter, ResonanceAndMorphAreClampedPerTypeRange)
         EXPECT_EQ (filter->getCutoff(), 30000.0f);
         EXPECT_EQ (filter->getSpread(), -3.0f); // stored unclamped
 
-        EXPECT_EQ (filter->values[0].getTargetValue(), 30000.0f);
-        EXPECT_EQ (filter->values[1].getTargetValue(), c.expectedResonance);
-        EXPECT_EQ (filter->values[2].getTargetValue(), -3.0f);
-        EXPECT_EQ (filter->values[3].getTargetValue(), c.expectedMorph);
+        EXPECT_EQ (filter->getValues()[0].getTargetValue(), 30000.0f);
+        EXPECT_EQ (filter->getValues()[1].getTargetValue(), c.expectedResonance);
+        EXPECT_EQ (filter->getValues()[2].getTargetValue(), -3.0f);
+        EXPECT_EQ (filter->getValues()[3].getTargetValue(), c.expectedMorph);
     }
 }
 
@@ -260,14 +260,14 @@ TEST (HVXVarnelFilter, ParametersRampUnlessSmoothingIsOff)
     Access::setFilterMode (*filter, HVXFilterMode::Morph12);
     Access::setParameters (*filter, 1000.0f, 0.5f, 0.1f, 0.3f);
 
-    for (auto& value : filter->values)
+    for (auto& value : filter->getValues())
         EXPECT_TRUE (value.isSmoothing());
 
-    filter->smoothingEnabled = false;
+    filter->setSmoothingEnabled (false);
     Access::setParameters (*filter, 2000.0f, 0.25f, 0.2f, 0.4f);
-    EXPECT_FALSE (filter->values[0].isSmoothing());
-    EXPECT_EQ (filter->values[0].getCurrentValue(), 2000.0f);
-    EXPECT_EQ (filter->values[3].getCurrentValue(), 0.4f);
+    EXPECT_FALSE (filter->getValues()[0].isSmoothing());
+    EXPECT_EQ (filter->getValues()[0].getCurrentValue(), 2000.0f);
+    EXPECT_EQ (filter->getValues()[3].getCurrentValue(), 0.4f);
 }
 
 TEST (HVXVarnelFilter, CascadeWithoutSectionsPassesTheBlockUnchanged)
@@ -425,9 +425,9 @@ TEST (HVXVarnelFilter, DisplayCopyTakesTheSourcesStateAndResponses)
         EXPECT_EQ (copy->getResonance(), 0.4f);
         EXPECT_EQ (copy->getSpread(), -0.3f);
         EXPECT_EQ (copy->getMorph(), 0.6f);
-        EXPECT_EQ (copy->values[0].getCurrentValue(), 700.0f);
+        EXPECT_EQ (copy->getValues()[0].getCurrentValue(), 700.0f);
         EXPECT_EQ (copy->getNumActiveSections(), source->getNumActiveSections());
-        EXPECT_EQ (copy->sampleRate, sampleRate);
+        EXPECT_EQ (copy->getSampleRate(), sampleRate);
         EXPECT_FALSE (Access::displayChanged (*copy).load());
 
         for (size_t i = 0; i < HVXVarnelFilter::maxSections; ++i)

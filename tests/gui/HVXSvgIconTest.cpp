@@ -61,17 +61,17 @@ TEST (SvgIcon, RecolouringRewritesOnlyExistingAttributesOfChildrenAndGrandchildr
     const auto opacity = writer.getStringAttribute ("opacity");
     const struct
     {
-        int mode;
+        HVXSvgIcon::RecolourMode mode;
         const char *fill, *fillOpacity, *stroke, *strokeOpacity;
     } cases[] = {
-        { HVXSvgIcon::fillAndStroke, "#123456", "op", "#123456", "op" },
-        { HVXSvgIcon::fillOnly, "#123456", "op", "#030303", "0.25" },
-        { HVXSvgIcon::strokeOnly, "#020202", "0.5", "#123456", "op" },
+        { HVXSvgIcon::RecolourMode::fillAndStroke, "#123456", "op", "#123456", "op" },
+        { HVXSvgIcon::RecolourMode::fillOnly, "#123456", "op", "#030303", "0.25" },
+        { HVXSvgIcon::RecolourMode::strokeOnly, "#020202", "0.5", "#123456", "op" },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.mode);
+        SCOPED_TRACE ((int) c.mode);
         HVXSvgIcon icon;
         icon.setSvgData (nestedSvg, sizeof (nestedSvg) - 1);
         icon.setRecolourMode (c.mode);
@@ -89,8 +89,8 @@ TEST (SvgIcon, RecolouringRewritesOnlyExistingAttributesOfChildrenAndGrandchildr
         // No attribute is added, the root keeps its own, and three levels down nothing changes.
         EXPECT_EQ (attributeAt (*root, { 1 }, "fill"), "(none)");
         EXPECT_EQ (attributeAt (*root, {}, "fill"), "#010101");
-        EXPECT_EQ (attributeAt (*root, { 2, 0 }, "fill"), c.mode == HVXSvgIcon::strokeOnly ? "#050505" : "#123456");
-        EXPECT_EQ (attributeAt (*root, { 2 }, "stroke"), c.mode == HVXSvgIcon::fillOnly ? "#040404" : "#123456");
+        EXPECT_EQ (attributeAt (*root, { 2, 0 }, "fill"), c.mode == HVXSvgIcon::RecolourMode::strokeOnly ? "#050505" : "#123456");
+        EXPECT_EQ (attributeAt (*root, { 2 }, "stroke"), c.mode == HVXSvgIcon::RecolourMode::fillOnly ? "#040404" : "#123456");
         EXPECT_EQ (attributeAt (*root, { 2, 1, 0 }, "fill"), "#060606");
         EXPECT_EQ (attributeAt (*root, { 2, 1, 0 }, "stroke"), "#070707");
         EXPECT_NE (icon.getDrawable(), nullptr);
@@ -119,13 +119,13 @@ TEST (SvgIcon, RecoloursOnlyOnARealChangeUnlessForcedOrAfterAModeChange)
     // A change of mode makes the next call recolour, even with the same colour.
     HVXSvgIcon twoAttributes;
     twoAttributes.setSvgData (nestedSvg, sizeof (nestedSvg) - 1);
-    twoAttributes.setRecolourMode (HVXSvgIcon::strokeOnly);
+    twoAttributes.setRecolourMode (HVXSvgIcon::RecolourMode::strokeOnly);
     twoAttributes.setColour (HVXPalette::red1);
     EXPECT_EQ (attributeAt (*documentOf (twoAttributes), { 0 }, "fill"), "#020202");
     EXPECT_EQ (attributeAt (*documentOf (twoAttributes), { 0 }, "stroke"), "#ff4647");
 
     twoAttributes.setColour (HVXPalette::red1);
-    twoAttributes.setRecolourMode (HVXSvgIcon::fillOnly);
+    twoAttributes.setRecolourMode (HVXSvgIcon::RecolourMode::fillOnly);
     EXPECT_EQ (attributeAt (*documentOf (twoAttributes), { 0 }, "fill"), "#020202");
     twoAttributes.setColour (HVXPalette::red1);
     EXPECT_EQ (attributeAt (*documentOf (twoAttributes), { 0 }, "fill"), "#ff4647");

@@ -186,5 +186,5 @@ TEST (HVXFunctionalFadeOut, PreparingKeepsTheFadeWhereItIs)
     EXPECT_EQ (fade.getFadePosition(), 100);
     EXPECT_EQ (fade.getFadeInDelaySamples(), 32);
     EXPECT_EQ (fade.getFadeLengthSamples(), 3840);
-    EXPECT_TRUE (fade.isPrepared);
+    EXPECT_TRUE (fade.isPrepared());
 }

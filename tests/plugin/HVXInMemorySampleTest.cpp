@@ -103,33 +103,33 @@ TEST_F (HVXInMemorySampleTest, ReportsEachLoadResult)
     const struct
     {
         juce::String path;
-        int result;
+        HVXSampleBase::LoadResult result;
     } cases[] = {
-        { good, HVXSampleBase::loaded },
-        { table, HVXSampleBase::loaded },
-        { "", HVXSampleBase::noSuchFile },
-        { file ("missing.ha_wav").getFullPathName(), HVXSampleBase::noSuchFile },
-        { file ("folder.ha_wav").getFullPathName(), HVXSampleBase::noSuchFile },
-        { file ("noise.xyz").getFullPathName(), HVXSampleBase::unknownExtension },
-        { file ("noextension").getFullPathName(), HVXSampleBase::unknownExtension },
-        { file ("unscrambled.ha_wav").getFullPathName(), HVXSampleBase::unreadableWritableFile },
-        { file ("scrambled.wav").getFullPathName(), HVXSampleBase::unreadableWritableFile },
-        { file ("damaged.ha_mp3").getFullPathName(), HVXSampleBase::unreadableWritableFile },
+        { good, HVXSampleBase::LoadResult::loaded },
+        { table, HVXSampleBase::LoadResult::loaded },
+        { "", HVXSampleBase::LoadResult::noSuchFile },
+        { file ("missing.ha_wav").getFullPathName(), HVXSampleBase::LoadResult::noSuchFile },
+        { file ("folder.ha_wav").getFullPathName(), HVXSampleBase::LoadResult::noSuchFile },
+        { file ("noise.xyz").getFullPathName(), HVXSampleBase::LoadResult::unknownExtension },
+        { file ("noextension").getFullPathName(), HVXSampleBase::LoadResult::unknownExtension },
+        { file ("unscrambled.ha_wav").getFullPathName(), HVXSampleBase::LoadResult::unreadableWritableFile },
+        { file ("scrambled.wav").getFullPathName(), HVXSampleBase::LoadResult::unreadableWritableFile },
+        { file ("damaged.ha_mp3").getFullPathName(), HVXSampleBase::LoadResult::unreadableWritableFile },
     };
 
     for (const auto& c : cases)
     {
         HVXInMemorySample sample (*formats);
         EXPECT_EQ (sample.loadFromFile (c.path), c.result) << c.path;
-        EXPECT_EQ (sample.isSampleLoaded(), c.result == HVXSampleBase::loaded) << c.path;
-        EXPECT_EQ (sample.getReader() != nullptr, c.result == HVXSampleBase::loaded) << c.path;
+        EXPECT_EQ (sample.isSampleLoaded(), c.result == HVXSampleBase::LoadResult::loaded) << c.path;
+        EXPECT_EQ (sample.getReader() != nullptr, c.result == HVXSampleBase::LoadResult::loaded) << c.path;
     }
 
     // A relative path is taken from the working folder.
     const auto previousFolder = juce::File::getCurrentWorkingDirectory();
     dataRoot().setAsCurrentWorkingDirectory();
     HVXInMemorySample relative (*formats);
-    EXPECT_EQ (relative.loadFromFile ("good.ha_wav"), HVXSampleBase::loaded);
+    EXPECT_EQ (relative.loadFromFile ("good.ha_wav"), HVXSampleBase::LoadResult::loaded);
     EXPECT_EQ (relative.getFile(), file ("good.ha_wav"));
     previousFolder.setAsCurrentWorkingDirectory();
 }
@@ -150,11 +150,11 @@ TEST_F (HVXInMemorySampleTest, AnUnreadableFileThatMayNotBeWrittenReportsOne)
             return 100;
 
         HVXInMemorySample sample (*formats);
-        return sample.loadFromFile (damaged.getFullPathName());
+        return (int) sample.loadFromFile (damaged.getFullPathName());
     });
 
     EXPECT_TRUE (outcome.ended && ! outcome.signalled);
-    EXPECT_EQ (outcome.exitCode, HVXSampleBase::unreadableReadOnlyFile);
+    EXPECT_EQ (outcome.exitCode, (int) HVXSampleBase::LoadResult::unreadableReadOnlyFile);
 }
 #endif
 
@@ -168,7 +168,7 @@ TEST_F (HVXInMemorySampleTest, HoldsTheWholeFileWithLeftAndRightOnTheRightChanne
 
         // Held through the base, whose destructor must free the whole sample.
         std::unique_ptr<HVXSampleBase> base = std::make_unique<HVXInMemorySample> (*formats);
-        ASSERT_EQ (base->loadFromFile (path), HVXSampleBase::loaded);
+        ASSERT_EQ (base->loadFromFile (path), HVXSampleBase::LoadResult::loaded);
         const auto& sample = dynamic_cast<const HVXInMemorySample&> (*base);
 
         EXPECT_EQ (sample.getNumChannels(), numChannels);
@@ -213,7 +213,7 @@ TEST_F (HVXInMemorySampleTest, ADamagedOrHostileHeaderNeverCostsThePreviousSampl
     {
         SCOPED_TRACE (c.what);
         HVXInMemorySample sample (*formats);
-        ASSERT_EQ (sample.loadFromFile (makeScrambledWav ("previous.ha_wav", 1, 300, 22050.0)), HVXSampleBase::loaded);
+        ASSERT_EQ (sample.loadFromFile (makeScrambledWav ("previous.ha_wav", 1, 300, 22050.0)), HVXSampleBase::LoadResult::loaded);
         const auto* previousLeft = sample.getLeft();
 
         const auto hostile = file ("hostile.ha_wav");
@@ -223,7 +223,7 @@ TEST_F (HVXInMemorySampleTest, ADamagedOrHostileHeaderNeverCostsThePreviousSampl
 
         if (! c.loads)
         {
-            EXPECT_EQ (result, HVXSampleBase::unreadableWritableFile);
+            EXPECT_EQ (result, HVXSampleBase::LoadResult::unreadableWritableFile);
             EXPECT_FALSE (sample.isSampleLoaded());
             EXPECT_EQ (sample.getReader(), nullptr);
             EXPECT_EQ (sample.getLeft(), previousLeft);
@@ -235,7 +235,7 @@ TEST_F (HVXInMemorySampleTest, ADamagedOrHostileHeaderNeverCostsThePreviousSampl
 
         // A claimed length is never taken beyond what the file holds: the audio that is there, then
         // silence for the header bytes counted as frames.
-        ASSERT_EQ (result, HVXSampleBase::loaded);
+        ASSERT_EQ (result, HVXSampleBase::LoadResult::loaded);
         const auto& written = *c.audioWritten;
         const auto present = written.getNumSamples();
         EXPECT_GE (sample.getNumSamples(), present);
@@ -253,15 +253,15 @@ TEST_F (HVXInMemorySampleTest, ASampleBeyondTheMemoryLimitFailsAndKeepsThePrevio
 {
     // Room for 2 x 1000 samples.
     HVXInMemorySample sample (*formats, 2 * 1000 * sizeof (float));
-    ASSERT_EQ (sample.loadFromFile (makeScrambledWav ("small.ha_wav", 2, 1000)), HVXSampleBase::loaded);
+    ASSERT_EQ (sample.loadFromFile (makeScrambledWav ("small.ha_wav", 2, 1000)), HVXSampleBase::LoadResult::loaded);
     const auto* previousLeft = sample.getLeft();
 
-    EXPECT_EQ (sample.loadFromFile (makeScrambledWav ("large.ha_wav", 2, 1001)), HVXSampleBase::unreadableWritableFile);
+    EXPECT_EQ (sample.loadFromFile (makeScrambledWav ("large.ha_wav", 2, 1001)), HVXSampleBase::LoadResult::unreadableWritableFile);
     EXPECT_EQ (sample.getLeft(), previousLeft);
     EXPECT_EQ (sample.getNumSamples(), 1000);
 
     // Conversion needs room for the new length too.
-    ASSERT_EQ (sample.loadFromFile (makeScrambledWav ("small.ha_wav", 2, 1000)), HVXSampleBase::loaded);
+    ASSERT_EQ (sample.loadFromFile (makeScrambledWav ("small.ha_wav", 2, 1000)), HVXSampleBase::LoadResult::loaded);
     const auto* loadedLeft = sample.getLeft();
     EXPECT_FALSE (sample.resampleTo (48000.0f));
     EXPECT_EQ (sample.getLeft(), loadedLeft);
@@ -290,7 +290,7 @@ TEST_F (HVXInMemorySampleTest, ResamplesToTheSinglePrecisionCeilingOfTheNewLengt
     {
         SCOPED_TRACE (juce::String (c.numSamples) + " samples from " + juce::String (c.from) + " to " + juce::String (c.to));
         HVXInMemorySample sample (*formats);
-        ASSERT_EQ (sample.loadFromFile (makeScrambledWav ("sample.ha_wav", 2, c.numSamples, c.from)), HVXSampleBase::loaded);
+        ASSERT_EQ (sample.loadFromFile (makeScrambledWav ("sample.ha_wav", 2, c.numSamples, c.from)), HVXSampleBase::LoadResult::loaded);
         ASSERT_TRUE (sample.resampleTo (c.to));
         EXPECT_EQ (sample.getNumSamples(), c.expected);
         EXPECT_EQ (sample.getBuffer()->getNumSamples(), c.expected);
@@ -321,7 +321,7 @@ TEST_F (HVXInMemorySampleTest, ASineResampledStaysTheSameSineAtTheNewRate)
     varnel::test::scrambleFile (varnel::test::writeWav (file ("tones.wav"), tones, 44100.0, 32), file ("tones.ha_wav"));
 
     HVXInMemorySample sample (*formats);
-    ASSERT_EQ (sample.loadFromFile (file ("tones.ha_wav").getFullPathName()), HVXSampleBase::loaded);
+    ASSERT_EQ (sample.loadFromFile (file ("tones.ha_wav").getFullPathName()), HVXSampleBase::LoadResult::loaded);
     ASSERT_TRUE (sample.resampleTo (48000.0f));
     ASSERT_EQ (sample.getNumSamples(), 48000);
 
@@ -353,7 +353,7 @@ TEST_F (HVXInMemorySampleTest, RefusedOrNeedlessConversionsChangeNothing)
     EXPECT_EQ (empty.getLeft(), nullptr);
 
     HVXInMemorySample sample (*formats);
-    ASSERT_EQ (sample.loadFromFile (makeScrambledWav ("sample.ha_wav", 2, 1000)), HVXSampleBase::loaded);
+    ASSERT_EQ (sample.loadFromFile (makeScrambledWav ("sample.ha_wav", 2, 1000)), HVXSampleBase::LoadResult::loaded);
     const auto* left = sample.getLeft();
     const auto first = left[10];
 
@@ -375,7 +375,7 @@ TEST_F (HVXInMemorySampleTest, RefusedOrNeedlessConversionsChangeNothing)
 
     // An empty file loads, and there is nothing to convert.
     HVXInMemorySample silent (*formats);
-    ASSERT_EQ (silent.loadFromFile (makeScrambledWav ("empty.ha_wav", 1, 0)), HVXSampleBase::loaded);
+    ASSERT_EQ (silent.loadFromFile (makeScrambledWav ("empty.ha_wav", 1, 0)), HVXSampleBase::LoadResult::loaded);
     EXPECT_EQ (silent.getNumSamples(), 0);
     EXPECT_TRUE (silent.resampleTo (48000.0f));
     EXPECT_EQ (silent.getSampleRate(), 44100.0f);
@@ -408,7 +408,7 @@ juce::MemoryBlock makeIntensityStereoMp3 (int numFrames, juce::int64 seed)
 TEST_F (HVXInMemorySampleTest, AHeaderOutsideTheRatesAndLengthsIsRefusedBeforeDecoding)
 {
     HVXInMemorySample sample (*formats);
-    ASSERT_EQ (sample.loadFromFile (makeScrambledWav ("previous.ha_wav", 1, 300, 22050.0)), HVXSampleBase::loaded);
+    ASSERT_EQ (sample.loadFromFile (makeScrambledWav ("previous.ha_wav", 1, 300, 22050.0)), HVXSampleBase::LoadResult::loaded);
 
     const struct
     {
@@ -427,7 +427,7 @@ TEST_F (HVXInMemorySampleTest, AHeaderOutsideTheRatesAndLengthsIsRefusedBeforeDe
         SCOPED_TRACE (c.name);
         const auto wav = varnel::test::writeWav (file (c.name), juce::AudioBuffer<float> (1, c.frames), c.rate, 16);
 
-        EXPECT_EQ (sample.loadFromFile (wav.getFullPathName()), HVXSampleBase::unreadableWritableFile);
+        EXPECT_EQ (sample.loadFromFile (wav.getFullPathName()), HVXSampleBase::LoadResult::unreadableWritableFile);
         EXPECT_TRUE (sample.getLoadError().startsWith ("Sample " + wav.getFullPathName().quoted() + " not loaded: "));
         EXPECT_TRUE (sample.getLoadError().contains (c.reason)) << sample.getLoadError();
         EXPECT_EQ (sample.getNumSamples(), 300);
@@ -435,7 +435,7 @@ TEST_F (HVXInMemorySampleTest, AHeaderOutsideTheRatesAndLengthsIsRefusedBeforeDe
     }
 
     // Nor is any sample converted to a rate outside them, or beyond the decoded-length cap.
-    ASSERT_EQ (sample.loadFromFile (makeScrambledWav ("ok.ha_wav", 1, 300, 22050.0)), HVXSampleBase::loaded);
+    ASSERT_EQ (sample.loadFromFile (makeScrambledWav ("ok.ha_wav", 1, 300, 22050.0)), HVXSampleBase::LoadResult::loaded);
     EXPECT_FALSE (sample.resampleTo (3.0f));
     EXPECT_FALSE (sample.resampleTo (1.0e6f));
     EXPECT_EQ (sample.getNumSamples(), 300);
@@ -496,7 +496,7 @@ TEST_F (HVXInMemorySampleTest, IntensityStereoHeadersNeverReachTheMp3Decoder)
     {
         SCOPED_TRACE (path.getFileName());
         HVXInMemorySample sample (*formats);
-        ASSERT_EQ (sample.loadFromFile (path.getFullPathName()), HVXSampleBase::loaded);
+        ASSERT_EQ (sample.loadFromFile (path.getFullPathName()), HVXSampleBase::LoadResult::loaded);
         EXPECT_EQ (sample.getNumChannels(), 2);
 
         for (int i = 0; i < sample.getNumSamples(); ++i)

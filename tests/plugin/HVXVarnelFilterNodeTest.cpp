@@ -999,9 +999,9 @@ TEST (HVXVarnelFilterNode, RestingAmpModKeepsTheOscillatorsInStep)
     EXPECT_EQ (modulator.leftOscillator.phaseOffset, reference.leftOscillator.phaseOffset);
 
     for (size_t k = 0; k < 4; ++k)
-        EXPECT_EQ (modulator.values[k].getCurrentValue(), reference.values[k].getCurrentValue()) << k;
+        EXPECT_EQ (modulator.getValues()[k].getCurrentValue(), reference.getValues()[k].getCurrentValue()) << k;
 
-    EXPECT_EQ (rig.node->getChannelStrip().getAmpModLevelGain().values[0].getCurrentValue(), referenceLevel.values[0].getCurrentValue());
+    EXPECT_EQ (rig.node->getChannelStrip().getAmpModLevelGain().getValues()[0].getCurrentValue(), referenceLevel.getValues()[0].getCurrentValue());
 }
 
 TEST (HVXVarnelFilterNode, ABlockLongerThanPreparedRunsAsPreparedBlocks)

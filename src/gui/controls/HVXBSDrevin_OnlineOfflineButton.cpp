@@ -31,10 +31,10 @@ void HVXBSDrevin_OnlineOfflineButton::paint (juce::Graphics& g, bool mouseOver, 
     const auto unselectedFill = mouseOver ? HVXPalette::grey8.darker (0.4f) : HVXPalette::grey8;
     const auto unselectedOutline = mouseOver ? HVXPalette::grey7.darker (0.4f) : HVXPalette::grey7;
     const auto drawSegment = [&] (HVXSvgIcon& segment, bool selected, juce::Rectangle<float> area) {
-        segment.setRecolourMode (HVXSvgIcon::fillAndStroke);
+        segment.setRecolourMode (HVXSvgIcon::RecolourMode::fillAndStroke);
         segment.setColour (selected ? HVXPalette::purple2 : unselectedFill, true);
         segment.drawFitted (g, area);
-        segment.setRecolourMode (HVXSvgIcon::strokeOnly);
+        segment.setRecolourMode (HVXSvgIcon::RecolourMode::strokeOnly);
         segment.setColour (selected ? HVXPalette::purple3 : unselectedOutline, true);
         segment.drawFitted (g, area);
     };

@@ -50,7 +50,7 @@ public:
     int arrowButtonStyle = 5;
     Svg previousArrowSvg;
     Svg nextArrowSvg;
-    int arrowIconColourMode = HVXSvgIcon::strokeOnly;
+    HVXSvgIcon::RecolourMode arrowIconColourMode = HVXSvgIcon::RecolourMode::strokeOnly;
     Svg chevronSvg;
     bool shadowEnabled = true;
     int shadowStyle = 10;

@@ -199,7 +199,7 @@ void HVXKnobContainer::parameterAttached()
     parameterLabel->bindToParameter (parameterIndex);
     assignmentDropdown->parameterIndex = parameterIndex;
     updateModulationDisplay();
-    parameterLabel->setDisplayMode (nameMode);
+    parameterLabel->setDisplayMode (HVXKnobContainer::LabelMode::name);
 }
 
 void HVXKnobContainer::updateFromParameter (float, float)
@@ -209,11 +209,11 @@ void HVXKnobContainer::updateFromParameter (float, float)
     if (isMouseOverOrDragging (true))
     {
         if (isPressedOn (*modulationSlider) || isPressedOn (*assignmentDropdown) || parameterLabel->isBeingEdited())
-            parameterLabel->setDisplayMode (nameMode);
+            parameterLabel->setDisplayMode (HVXKnobContainer::LabelMode::name);
     }
     else
     {
-        parameterLabel->setDisplayMode (nameMode);
+        parameterLabel->setDisplayMode (HVXKnobContainer::LabelMode::name);
     }
 
     if (customModulationIndex >= 0)
@@ -273,7 +273,7 @@ void HVXKnobContainer::modulationHighlightChanged()
 void HVXKnobContainer::sliderValueChanged (juce::Slider* slider)
 {
     if (slider == modulationSlider.get())
-        parameterLabel->setDisplayMode (modulationMode, modulationSlider->modulatorIndex);
+        parameterLabel->setDisplayMode (HVXKnobContainer::LabelMode::modulatedValue, modulationSlider->modulatorIndex);
 }
 
 void HVXKnobContainer::sliderDragStarted (juce::Slider* slider)
@@ -420,7 +420,7 @@ void HVXKnobContainer::refreshDisplayState()
 
     if (! customDisplayShown && isMouseOverOrDragging (true) && ! isPressedOn (*modulationSlider)
         && ! assignmentDropdown->isMouseOverOrDragging() && ! parameterLabel->isBeingEdited())
-        parameterLabel->setDisplayMode (valueMode);
+        parameterLabel->setDisplayMode (HVXKnobContainer::LabelMode::value);
 
     if (auto* linkedComponent = dynamic_cast<juce::Component*> (linkedControl); linkedComponent != nullptr
                                                                                 && linkedControl->parameterIndex != -1)
@@ -461,7 +461,8 @@ void HVXKnobContainer::messageReceived (const HVXMessage* message)
 
         if ((int) args[0] == modulationSlider->modulatorIndex && modulationSlider->isVisible() && forThisParameter)
         {
-            parameterLabel->setDisplayMode ((int) args[2], (int) args[0]);
+            // The bus carries the mode as a number; one the label does not know shows the name.
+            parameterLabel->setDisplayMode (static_cast<LabelMode> ((int) args[2]), (int) args[0]);
             customDisplayShown = true;
         }
 
@@ -471,6 +472,6 @@ void HVXKnobContainer::messageReceived (const HVXMessage* message)
     if (message->name == MessageNames::endCustomModChanges && customDisplayShown)
     {
         customDisplayShown = false;
-        parameterLabel->setDisplayMode (nameMode);
+        parameterLabel->setDisplayMode (HVXKnobContainer::LabelMode::name);
     }
 }

@@ -27,13 +27,8 @@ class HVXKnobContainer : public HVXComponent,
                          public HVXModulationHighlightState::Listener
 {
 public:
-    enum LabelMode
-    {
-        nameMode = 0,
-        valueMode = 1,
-        modulationMode = 2,
-        randomMode = 4
-    };
+    // The label's modes, as the container chooses them.
+    using LabelMode = HVXParameterLabel::DisplayMode;
 
     explicit HVXKnobContainer (HVXProcessorInterface* processor);
     ~HVXKnobContainer() override;

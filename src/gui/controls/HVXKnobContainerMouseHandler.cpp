@@ -140,16 +140,16 @@ void HVXKnobContainerMouseHandler::handleMouseEnter (const juce::MouseEvent& eve
 
     if (isInsideLinkedControl (origin))
     {
-        label.setDisplayMode (HVXKnobContainer::randomMode);
+        label.setDisplayMode (HVXKnobContainer::LabelMode::random);
     }
     else if (origin == &modulationSlider)
     {
         container.hoveredModulationSlider = &modulationSlider;
-        label.setDisplayMode (HVXKnobContainer::modulationMode, modulationSlider.modulatorIndex);
+        label.setDisplayMode (HVXKnobContainer::LabelMode::modulatedValue, modulationSlider.modulatorIndex);
     }
     else if (container.isMouseOver (true) && ! label.isBeingEdited())
     {
-        label.setDisplayMode (HVXKnobContainer::valueMode);
+        label.setDisplayMode (HVXKnobContainer::LabelMode::value);
     }
 
     if (startsCustomModulatorAction (origin))
@@ -174,11 +174,11 @@ void HVXKnobContainerMouseHandler::handleMouseExit (const juce::MouseEvent& even
         if (origin == modulationSlider)
             container.hoveredModulationSlider = nullptr;
 
-        label.setDisplayMode (HVXKnobContainer::nameMode);
+        label.setDisplayMode (HVXKnobContainer::LabelMode::name);
     }
     else if (! (container.isMouseOver (true) || label.isBeingEdited() || container.getKnob().isMouseButtonDown (true)))
     {
-        label.setDisplayMode (HVXKnobContainer::nameMode);
+        label.setDisplayMode (HVXKnobContainer::LabelMode::name);
     }
 
     if (startsCustomModulatorAction (origin))

@@ -19,7 +19,7 @@ HVXParameterLabel::HVXParameterLabel (HVXProcessorInterface* processorToUse)
 
 HVXParameterLabel::~HVXParameterLabel() = default;
 
-void HVXParameterLabel::setDisplayMode (int mode, int modulatorIndex)
+void HVXParameterLabel::setDisplayMode (DisplayMode mode, int modulatorIndex)
 {
     displayMode = mode;
 
@@ -52,14 +52,14 @@ void HVXParameterLabel::updateLockDisplay()
     refreshText();
 }
 
-juce::String HVXParameterLabel::textForMode (int mode, int modulatorIndex, bool& bracketsAllowed) const
+juce::String HVXParameterLabel::textForMode (DisplayMode mode, int modulatorIndex, bool& bracketsAllowed) const
 {
     if (registered && parameter != nullptr)
     {
-        if (mode == valueMode)
+        if (mode == DisplayMode::value)
             return parameter->getText (parameter->getValue(), textLength);
 
-        if (mode == modulatedValueMode && modulatorIndex >= 0)
+        if (mode == DisplayMode::modulatedValue && modulatorIndex >= 0)
         {
             // A modulated value is what the modulation would make of the value; it is not the value
             // the user locked, so it goes without brackets.
@@ -116,7 +116,7 @@ void HVXParameterLabel::textWasChanged()
     if (registered && parameter != nullptr)
         writeParameterAsOneGesture (parameter->getValueForText (typed));
 
-    setDisplayMode (isMouseOver (false) ? valueMode : nameMode, -1);
+    setDisplayMode (isMouseOver (false) ? DisplayMode::value : DisplayMode::name, -1);
 }
 
 void HVXParameterLabel::editorShown (juce::TextEditor* editor)

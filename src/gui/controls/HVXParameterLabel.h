@@ -13,21 +13,24 @@ class HVXParameterLabel : public HVXLabel,
                           public HVXParameterControlBase
 {
 public:
-    enum DisplayMode
+    // What the label shows. The knob container asks for the random mode over a linked control,
+    // where the label shows the name.
+    enum class DisplayMode
     {
-        nameMode = 0,
-        valueMode = 1,
-        modulatedValueMode = 2
+        name = 0,
+        value = 1,
+        modulatedValue = 2,
+        random = 4
     };
 
     explicit HVXParameterLabel (HVXProcessorInterface* processor);
     ~HVXParameterLabel() override;
 
     // Stores the mode and sets the text it calls for; a modulated value needs the modulator.
-    void setDisplayMode (int mode, int modulatorIndex = -1);
+    void setDisplayMode (DisplayMode mode, int modulatorIndex = -1);
     void refreshText();
 
-    int displayMode = nameMode;
+    DisplayMode displayMode = DisplayMode::name;
     juce::String nameOverride;
 
     void updateFromParameter (float normalisedValue, float mappedValue) override;
@@ -44,7 +47,7 @@ protected:
     void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
 
 private:
-    juce::String textForMode (int mode, int modulatorIndex, bool& bracketsAllowed) const;
+    juce::String textForMode (DisplayMode mode, int modulatorIndex, bool& bracketsAllowed) const;
     bool isLocked() const;
 
     JUCE_DECLARE_NON_COPYABLE (HVXParameterLabel)

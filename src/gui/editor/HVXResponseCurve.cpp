@@ -49,8 +49,8 @@ bool anyBankFlag (const HVXMultiBandBank& bank, Visit&& visit)
     bool any = false;
 
     for (const auto* crossover : bank.crossovers)
-        for (const auto* flag : { &crossover->lowPass.coefficientsChanged, &crossover->highPass.coefficientsChanged,
-                                  &crossover->bandAllPass.coefficientsChanged, &crossover->dryAllPass.coefficientsChanged })
+        for (const auto* flag : { &crossover->lowPass.coefficientsChangedFlag(), &crossover->highPass.coefficientsChangedFlag(),
+                                  &crossover->bandAllPass.coefficientsChangedFlag(), &crossover->dryAllPass.coefficientsChangedFlag() })
             any = visit (*flag) || any;
 
     return any;

@@ -24,15 +24,15 @@ void replaceExistingAttribute (juce::XmlElement& element, const juce::Identifier
         element.setAttribute (name, value);
 }
 
-void recolourElement (juce::XmlElement& element, int mode, const juce::String& colourText, float opacity)
+void recolourElement (juce::XmlElement& element, HVXSvgIcon::RecolourMode mode, const juce::String& colourText, float opacity)
 {
-    if (mode == HVXSvgIcon::fillOnly || mode == HVXSvgIcon::fillAndStroke)
+    if (mode == HVXSvgIcon::RecolourMode::fillOnly || mode == HVXSvgIcon::RecolourMode::fillAndStroke)
     {
         replaceExistingAttribute (element, "fill", colourText);
         replaceExistingAttribute (element, "fill-opacity", (double) opacity);
     }
 
-    if (mode == HVXSvgIcon::strokeOnly || mode == HVXSvgIcon::fillAndStroke)
+    if (mode == HVXSvgIcon::RecolourMode::strokeOnly || mode == HVXSvgIcon::RecolourMode::fillAndStroke)
     {
         replaceExistingAttribute (element, "stroke", colourText);
         replaceExistingAttribute (element, "stroke-opacity", (double) opacity);
@@ -89,7 +89,7 @@ void HVXSvgIcon::setColour (juce::Colour newColour, bool force)
     recolourPending = false;
 }
 
-void HVXSvgIcon::setRecolourMode (int mode)
+void HVXSvgIcon::setRecolourMode (RecolourMode mode)
 {
     recolourMode = mode;
     recolourPending = true;

@@ -17,7 +17,7 @@
 class HVXSvgIcon
 {
 public:
-    enum RecolourMode
+    enum class RecolourMode
     {
         fillOnly = 0,
         strokeOnly = 1,
@@ -33,7 +33,7 @@ public:
     void setColour (juce::Colour newColour, bool force = false);
 
     // Which attributes recolouring rewrites (a RecolourMode); the next setColour recolours.
-    void setRecolourMode (int mode);
+    void setRecolourMode (RecolourMode mode);
 
     // Scaled to fit inside the area, keeping its aspect ratio, and centred in it.
     void drawFitted (juce::Graphics& g, juce::Rectangle<float> area) const;
@@ -44,7 +44,7 @@ public:
     const juce::String& getSvgText() const noexcept { return svgText; }
     const juce::DrawableComposite* getDrawable() const noexcept { return drawable.get(); }
     juce::Colour getColour() const noexcept { return colour; }
-    int getRecolourMode() const noexcept { return recolourMode; }
+    RecolourMode getRecolourMode() const noexcept { return recolourMode; }
 
     // Rotation in radians, clockwise about the centre of the area drawn into; owners set it.
     float angle = 0.0f;
@@ -59,7 +59,7 @@ private:
     std::unique_ptr<juce::DrawableComposite> drawable;
     bool recolourActive = false;
     bool recolourPending = false;
-    int recolourMode = fillAndStroke;
+    RecolourMode recolourMode = RecolourMode::fillAndStroke;
     juce::Colour colour { 0xffffc0cb };
 
     JUCE_DECLARE_NON_COPYABLE (HVXSvgIcon)

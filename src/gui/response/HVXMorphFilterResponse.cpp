@@ -39,7 +39,7 @@ public:
         if ((evaluated & bit) == 0)
         {
             const auto& section = filter.sections[(std::size_t) index];
-            responses[(std::size_t) index] = evaluate (left ? section.leftCoefficients : section.rightCoefficients);
+            responses[(std::size_t) index] = evaluate (left ? section.leftCoefficients() : section.rightCoefficients());
             evaluated |= bit;
         }
 
@@ -250,9 +250,9 @@ void HVXMorphFilterResponse::getComplexResponse (const HVXMorphFilter& filter, f
         return;
 
     const float m = filter.lastMorph.load (std::memory_order_relaxed);
-    const float q = filter.values[HVXMorphFilter::resonance].getCurrentValue();
+    const float q = filter.getValues()[HVXMorphFilter::resonance].getCurrentValue();
 
-    const double theta = (double) frequency * minusTwoPi / (double) filter.sampleRate;
+    const double theta = (double) frequency * minusTwoPi / (double) filter.getSampleRate();
     const std::complex<double> z1 (std::cos (theta), std::sin (theta));
 
     ChannelSections leftSections (filter, true, z1);

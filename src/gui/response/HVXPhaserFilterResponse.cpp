@@ -45,7 +45,7 @@ Complex stageResponse (const HVXMonoTPTFilter& stage, float frequency, BilinearP
         && c.outputType != HVXMonoTPTFilter::AllPass)
         return {};
 
-    point.update (frequency, stage.sampleRate);
+    point.update (frequency, stage.getSampleRate());
 
     const auto e = c.g * point.quotient;
     const auto bandPass = e / (e * e + c.k * e + 1.0f);
@@ -85,7 +85,7 @@ void HVXPhaserFilterResponse::getComplexResponse (const HVXPhaserFilter& phaser,
 HVXPhaserFilterResponse::Complex HVXPhaserFilterResponse::applyFeedbackAndMix (const HVXPhaserFilter& phaser,
                                                                                float frequency, Complex cascade) noexcept
 {
-    const float w = frequency / phaser.sampleRate * twoPi;
+    const float w = frequency / phaser.getSampleRate() * twoPi;
     const Complex delay { std::cos (w), -std::sin (w) };
 
     const float polarity = phaser.polarity.load (std::memory_order_relaxed);

@@ -30,10 +30,10 @@ public:
             const auto result = sample.loadFromFile (file.getFullPathName());
 
             // No bytes make no file at all.
-            if (result == HVXSampleBase::noSuchFile)
+            if (result == HVXSampleBase::LoadResult::noSuchFile)
                 continue;
 
-            if (result != HVXSampleBase::loaded)
+            if (result != HVXSampleBase::LoadResult::loaded)
             {
                 check (! sample.isSampleLoaded(), "a failed load reports a loaded sample");
                 check (sample.getLoadError().isNotEmpty(), "a failed load gives no reason");

@@ -76,19 +76,19 @@ TEST_F (LabelFixture, ModesShowNameValueAndModulatedValueWithLockBrackets)
     {
         lock (dryWetIndex, c.locked);
         label.nameOverride = c.nameOverride;
-        label.setDisplayMode (c.mode, 0);
+        label.setDisplayMode (static_cast<HVXParameterLabel::DisplayMode> (c.mode), 0);
         EXPECT_EQ (label.getText(), c.expected) << c.mode << (c.locked ? " locked" : "");
     }
 
     // The label follows its parameter and its lock without being asked.
     lock (dryWetIndex, false);
     label.nameOverride = {};
-    label.setDisplayMode (1);
+    label.setDisplayMode (HVXParameterLabel::DisplayMode::value);
     dryWet.setValueNotifyingHost (0.25f);
     EXPECT_EQ (label.getText(), dryWet.getText (0.25f, 100));
 
     HVXParameterLabel unbound (&processor);
-    unbound.setDisplayMode (1);
+    unbound.setDisplayMode (HVXParameterLabel::DisplayMode::value);
     EXPECT_TRUE (unbound.getText().isEmpty());
 }
 
@@ -118,7 +118,7 @@ TEST_F (LabelFixture, ATypedValueSetsTheParameterInOneGesture)
     EXPECT_EQ (host.begins, 1);
     EXPECT_EQ (host.ends, 1);
     EXPECT_GE (host.changes, 1);
-    EXPECT_EQ (label.displayMode, HVXParameterLabel::nameMode); // the mouse is elsewhere
+    EXPECT_EQ (label.displayMode, HVXParameterLabel::DisplayMode::name); // the mouse is elsewhere
     EXPECT_EQ (label.getText(), cutoff.getName (100));
 }
 

@@ -302,7 +302,7 @@ TEST (ResponseCurve, FollowsTheControlsWithoutBlocks)
     rig.set (Node::cutoffIndex, 69.0f);
     EXPECT_TRUE (curve.refresh (*rig.node, displayWidth, displayHeight));
     EXPECT_TRUE (curve.isDrawnFromControls());
-    EXPECT_EQ (curve.getFilterCopy().sampleRate, (float) NodeRig::sampleRate);
+    EXPECT_EQ (curve.getFilterCopy().getSampleRate(), (float) NodeRig::sampleRate);
 
     rig.node->prepareToPlay (NodeRig::sampleRate, NodeRig::maxBlock);
     rig.silence (4096);
@@ -323,7 +323,7 @@ TEST (ResponseCurve, ANodeNeverPreparedDrawsAt44100Hertz)
     HVXResponseCurve curve;
     ASSERT_TRUE (curve.refresh (node, displayWidth, displayHeight));
     EXPECT_TRUE (curve.isDrawnFromControls());
-    EXPECT_EQ (curve.getFilterCopy().sampleRate, 44100.0f);
+    EXPECT_EQ (curve.getFilterCopy().getSampleRate(), 44100.0f);
     EXPECT_EQ (HVXFilterModes::toStored (curve.getFilterCopy().getMode()), 18);
     EXPECT_FALSE (curve.leftCurvePath.isEmpty());
 }

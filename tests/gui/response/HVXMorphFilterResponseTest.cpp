@@ -108,8 +108,8 @@ protected:
 
         for (const float value : values)
         {
-            for (auto* record : { &filter.sections[k].leftCoefficients, &filter.sections[k].rightCoefficients })
-                *record = { 0.0, 0.0, 0.0, 0.0, (double) value, 0 };
+            const HVXIIRFilter::Coefficients record { 0.0, 0.0, 0.0, 0.0, (double) value, 0 };
+            filter.sections[k].setCoefficients (record, record);
 
             ++k;
         }
@@ -121,7 +121,7 @@ protected:
     {
         filter.mode.store (mode);
         filter.lastMorph.store (morph);
-        filter.values[HVXMorphFilter::resonance].setImmediately (q);
+        filter.getValues()[HVXMorphFilter::resonance].setImmediately (q);
 
         Complex left, right;
         HVXMorphFilterResponse::getComplexResponse (filter, 1234.0f, left, right);
@@ -274,7 +274,7 @@ TEST_F (ConstantSections, ASingularSectionSpoilsOnlyItsOwnChannel)
     setSections ({ 1, 1, 1, 1, 1, 1, 1, 1 });
 
     // A first-order left record whose denominator 1 + a1 z^-1 vanishes at 0 Hz.
-    filter.sections[1].leftCoefficients = { -1.0, 0.0, 0.0, 0.0, 1.0, 1 };
+    filter.sections[1].setCoefficients ({ -1.0, 0.0, 0.0, 0.0, 1.0, 1 }, filter.sections[1].rightCoefficients());
     filter.mode.store (HVXMorphFilter::Crest);
     filter.lastMorph.store (0.1f);
 

@@ -210,7 +210,7 @@ TEST (PhaserResponse, WithoutFeedbackNAllPassStagesCutNNotches)
             const float cutoff = 200.0f * std::pow (1.8f, (float) i);
 
             for (auto* stage : { &phaser.stagesLeft[(size_t) i], &phaser.stagesRight[(size_t) i] })
-                stage->smoothingEnabled = false;
+                stage->setSmoothingEnabled (false);
 
             phaser.stagesLeft[(size_t) i].setParameters (HVXMonoTPTFilter::AllPass, cutoff, 0.7f);
             phaser.stagesRight[(size_t) i].setParameters (HVXMonoTPTFilter::AllPass, cutoff, 0.7f);
