@@ -9,8 +9,8 @@ namespace
 {
 std::atomic<int> localOffsetSeconds { 0 };
 
-constexpr size_t bodyCapacity = 64 * 1024;
-constexpr size_t reportCapacity = 160 * 1024;
+constexpr size_t bodyCapacity = size_t { 64 } * 1024;
+constexpr size_t reportCapacity = size_t { 160 } * 1024;
 
 char body[bodyCapacity];
 char report[reportCapacity];

@@ -4,7 +4,7 @@
 
 namespace HVXIssues
 {
-DiskPermissionsFailed::DiskPermissionsFailed (HVXProcessorInterface* processor, juce::File path)
+DiskPermissionsFailed::DiskPermissionsFailed (HVXProcessorInterface* processor, const juce::File& path)
     : IssueBase (processor),
       location (reportedLocation (path)),
       locationKind (location.isDirectory() ? "folder" : "file")

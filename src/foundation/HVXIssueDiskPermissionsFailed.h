@@ -11,7 +11,7 @@ class DiskPermissionsFailed : public IssueBase
 public:
     // A path that is empty or does not exist is reported by its parent folder, whether or not that
     // exists; the wording says "folder" only when the reported location is an existing folder.
-    DiskPermissionsFailed (HVXProcessorInterface* processor, juce::File path);
+    DiskPermissionsFailed (HVXProcessorInterface* processor, const juce::File& path);
 
     std::vector<ButtonDescription> getButtonDescriptions() override;
     juce::String getTitle() const override;

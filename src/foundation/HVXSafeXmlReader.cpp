@@ -369,7 +369,7 @@ HVXSafeXmlReader::Result HVXSafeXmlReader::parseText (const juce::String& text, 
 
     if (result.element == nullptr)
     {
-        const auto error = document.getLastParseError();
+        const auto& error = document.getLastParseError();
         result.refusal = "it is not well-formed XML" + (error.isNotEmpty() ? " (" + error + ")" : juce::String());
     }
 

@@ -30,7 +30,7 @@ struct HVXSafeXmlLimits
     static constexpr int maximumDepth = 64;
 
     // Far above any preset, state or settings file the product writes (a few kilobytes).
-    static constexpr std::size_t maximumDocumentBytes = 4 * 1024 * 1024;
+    static constexpr std::size_t maximumDocumentBytes = std::size_t { 4 } * 1024 * 1024;
 
     // Far above the few dozen properties any tree of the product holds.
     static constexpr int maximumAttributesPerElement = 1024;

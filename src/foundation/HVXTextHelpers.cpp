@@ -92,7 +92,7 @@ juce::String toSentenceCase (const juce::String& text, bool useKeepList)
     const auto lower = text.toLowerCase().trim();
 
     if (lower.isEmpty())
-        return lower;
+        return {};
 
     juce::String s;
     s.preallocateBytes (lower.getNumBytesAsUTF8());

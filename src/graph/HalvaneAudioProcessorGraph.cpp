@@ -58,7 +58,7 @@ AudioProcessorGraph::NodePtr AudioProcessorGraph::addNode (std::unique_ptr<juce:
 
     if (alreadyOwned)
     {
-        processor.release();
+        static_cast<void> (processor.release());
         return {};
     }
 

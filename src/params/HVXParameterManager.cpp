@@ -56,7 +56,7 @@ void HVXParameterManager::registerParameter (int hostIndex, HVXParameter* parame
 
     // An index beyond the shared identifier list has no identifier: such a parameter is found by
     // its index only.
-    const auto parameterId = FilterNodeParameterIds[hostIndex];
+    const auto& parameterId = FilterNodeParameterIds[hostIndex];
 
     if (parameterId.isNotEmpty())
         parametersById[parameterId] = parameter;
@@ -241,7 +241,7 @@ std::optional<float> HVXParameterManager::storedNormalisedValueFor (const HVXPar
     // The value is only taken when it is a number in 0..1 that stands for the same plain value in
     // the present mapping: a state saved in another mapping, or an edited one, is read from its
     // plain value alone.
-    const auto stored = child.getProperty (ParameterStateKeys::unmappedValue);
+    const auto& stored = child.getProperty (ParameterStateKeys::unmappedValue);
 
     if (! (stored.isDouble() || stored.isInt() || stored.isInt64() || stored.isString()))
         return std::nullopt;

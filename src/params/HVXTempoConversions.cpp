@@ -151,7 +151,8 @@ int getTempoSyncListSize (TempoSyncList list) noexcept
     {
         case TempoSyncList::full: return 31;
         case TempoSyncList::whole: return 16;
-        case TempoSyncList::triplet: return 8;
+        // Both scale the first eight of the whole-note lengths.
+        case TempoSyncList::triplet:
         case TempoSyncList::dotted: return 8;
     }
 

@@ -51,7 +51,8 @@ juce::AudioFormatReader* HVXCipherStreamInput::createReaderFor (juce::AudioForma
 
     if (auto* reader = plainFormat.createReaderFor (unscrambled.get(), false))
     {
-        unscrambled.release();
+        // The reader owns the unscrambling stream from here on.
+        static_cast<void> (unscrambled.release());
         return reader;
     }
 

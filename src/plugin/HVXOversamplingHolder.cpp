@@ -74,8 +74,8 @@ void HVXOversamplingHolder::measureMidiDelays (int numStages)
     {
         const auto lengths = designStageFilterLengths (stage);
         const auto cumulativeFactor = (float) (2 << stage);
-        up += (float) ((lengths.up - 1) / 2) / cumulativeFactor;
-        down += (float) ((lengths.down - 1) / 2) / cumulativeFactor;
+        up += (float) (lengths.up - 1) * 0.5f / cumulativeFactor;
+        down += (float) (lengths.down - 1) * 0.5f / cumulativeFactor;
     }
 
     upsamplingMidiDelay = (int) std::round (up);

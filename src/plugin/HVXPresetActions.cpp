@@ -40,7 +40,7 @@ juce::String HVXPresetActions::readPresetVersion (const juce::ValueTree& preset)
 }
 
 //==============================================================================
-bool HVXPresetActions::loadPresetState (juce::ValueTree preset, bool isSessionRestore, const juce::String& path,
+bool HVXPresetActions::loadPresetState (const juce::ValueTree& preset, bool isSessionRestore, const juce::String& path,
                                         const juce::String& name, const juce::String& uid, const juce::String& pack)
 {
     const auto presetVersion = readPresetVersion (preset);
@@ -299,7 +299,7 @@ void HVXPresetActions::postMessage (const juce::String& name, const juce::var& v
 
 void HVXPresetActions::queueIssueLater (std::shared_ptr<HVXIssues::IssueBase> issue)
 {
-    juce::MessageManager::callAsync ([actions = juce::WeakReference<HVXPresetActions> (this), issue] {
+    juce::MessageManager::callAsync ([actions = juce::WeakReference<HVXPresetActions> (this), issue = std::move (issue)] {
         if (actions == nullptr)
             return;
 

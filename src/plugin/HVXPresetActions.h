@@ -40,7 +40,7 @@ public:
     // isSessionRestore is true when the tree is the host's saved plug-in state: locked values are
     // then restored too, since the lock belongs to the session being restored. Answers whether the
     // tree was loaded.
-    bool loadPresetState (juce::ValueTree preset, bool isSessionRestore, const juce::String& path,
+    bool loadPresetState (const juce::ValueTree& preset, bool isSessionRestore, const juce::String& path,
                           const juce::String& name, const juce::String& uid, const juce::String& pack);
 
     // The "App_State" of the running state, its sections in the order the plug-in state writes

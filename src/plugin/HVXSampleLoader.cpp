@@ -52,7 +52,7 @@ void HVXSampleLoader::requestLoad (Request request)
 
 bool HVXSampleLoader::waitUntilIdle (int timeoutMs)
 {
-    return idle.wait ((double) timeoutMs);
+    return idle.wait (timeoutMs);
 }
 
 void HVXSampleLoader::run()

@@ -26,8 +26,6 @@ HVXSubPresetActions::HVXSubPresetActions (HVXProcessorInterface* processor)
 {
 }
 
-HVXSubPresetActions::~HVXSubPresetActions() = default;
-
 juce::ValueTree HVXSubPresetActions::readSubPresetFile (const juce::File& file, juce::String* whyNot)
 {
     const auto parsed = HVXSafeXmlReader::parseDataFile (file, HVXDataFileReader::Kind::subPreset);
@@ -43,7 +41,7 @@ juce::ValueTree HVXSubPresetActions::readSubPresetFile (const juce::File& file, 
     return HVXSafeXmlReader::toValueTree (*parsed.element);
 }
 
-void HVXSubPresetActions::loadSubPreset (const juce::File& file, LoadFunction loadFunction,
+void HVXSubPresetActions::loadSubPreset (const juce::File& file, const LoadFunction& loadFunction,
                                          const juce::String& kindName, bool withFade)
 {
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())

@@ -24,14 +24,13 @@ public:
     using LoadFunction = std::function<void (juce::ValueTree&)>;
 
     explicit HVXSubPresetActions (HVXProcessorInterface* processor);
-    ~HVXSubPresetActions();
 
     // Loads a sub-preset file through the load function: fades the output out (withFade), applies
     // the tree, fades back in, posts "SUB_PRESET_LOAD_FINISHED" (value: kindName) and counts the
     // load for analytics. An empty path or a missing file does nothing at all. A file that is not
     // XML, or whose root is not a node kind name of this program, changes nothing either: it queues
     // the "Error loading preset" issue, before any fade.
-    void loadSubPreset (const juce::File& file, LoadFunction loadFunction, const juce::String& kindName,
+    void loadSubPreset (const juce::File& file, const LoadFunction& loadFunction, const juce::String& kindName,
                         bool withFade);
 
     // The load function for a node: with the node's processing suspended, its state takes the

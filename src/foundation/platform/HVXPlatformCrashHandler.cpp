@@ -225,7 +225,7 @@ std::atomic<bool> crashLogPathReady { false };
 void setCrashLogFile (const juce::File& file)
 {
     crashLogPathReady.store (false, std::memory_order_release);
-    const auto path = file.getFullPathName();
+    const auto& path = file.getFullPathName();
     const auto* wide = path.toWideCharPointer();
     const auto length = std::wcslen (wide);
 
@@ -300,7 +300,7 @@ void handleCrashSignal (int signal, siginfo_t*, void*)
     if (! reportRunning.exchange (true))
     {
         if (auto* report = reportFunction.load())
-            report (reinterpret_cast<void*> (static_cast<intptr_t> (signal)));
+            report (reinterpret_cast<void*> (static_cast<intptr_t> (signal))); // NOLINT(performance-no-int-to-ptr): the report function's contract carries the signal number as a pointer
     }
     else
     {
@@ -434,7 +434,7 @@ std::atomic<bool> crashLogPathReady { false };
 void setCrashLogFile (const juce::File& file)
 {
     crashLogPathReady.store (false, std::memory_order_release);
-    const auto path = file.getFullPathName();
+    const auto& path = file.getFullPathName();
     const auto length = path.getNumBytesAsUTF8();
 
     if (length == 0 || length >= pathCapacity)

@@ -14,7 +14,7 @@ bool addOwnerWriteAccess (const juce::File& file)
 #else
 bool addOwnerWriteAccess (const juce::File& file)
 {
-    const auto path = file.getFullPathName();
+    const auto& path = file.getFullPathName();
     struct stat info
     {
     };

@@ -49,7 +49,7 @@ bool isRegularFile (const juce::File& file)
 RegularFileContent readRegularFile (const juce::File& file, juce::int64 maxBytes)
 {
     RegularFileContent content;
-    const auto path = file.getFullPathName();
+    const auto& path = file.getFullPathName();
 
     if (path.isEmpty())
         return content;
@@ -146,14 +146,14 @@ bool isRegularFile (const juce::File& file)
     struct stat info
     {
     };
-    const auto path = file.getFullPathName();
+    const auto& path = file.getFullPathName();
     return path.isNotEmpty() && ::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }
 
 RegularFileContent readRegularFile (const juce::File& file, juce::int64 maxBytes)
 {
     RegularFileContent content;
-    const auto path = file.getFullPathName();
+    const auto& path = file.getFullPathName();
 
     if (path.isEmpty())
         return content;

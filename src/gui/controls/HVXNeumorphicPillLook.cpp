@@ -36,7 +36,7 @@ HVXNeumorphicPillLook::Scheme HVXNeumorphicPillLook::flatPurple()
 
 HVXNeumorphicPillLook::HVXNeumorphicPillLook (HVXButton& button, Scheme schemeToUse)
     : HVXButtonStyleBase (button),
-      scheme (std::move (schemeToUse))
+      scheme (schemeToUse)
 {
 }
 

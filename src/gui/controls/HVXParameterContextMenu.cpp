@@ -50,7 +50,7 @@ void HVXParameterContextMenu::showForEvent (juce::Component& component, const ju
     auto* controlBinding = &binding;
 
     showMenuAsync (juce::PopupMenu::Options().withTargetComponent (anchor.get()),
-                   [target, controlBinding, anchor, afterwards] (int result) {
+                   [target, controlBinding, anchor, afterwards = std::move (afterwards)] (int result) {
                        if (target == nullptr)
                            return;
 

@@ -18,7 +18,7 @@ public:
     static constexpr int textLeftInset = 14;
     static constexpr int extraContentHeight = 16;
     // Larger notes are cut at the last line end before this many bytes.
-    static constexpr size_t maxChangelogBytes = 256 * 1024;
+    static constexpr size_t maxChangelogBytes = size_t { 256 } * 1024;
 
     // The scrolled content: it only draws the prepared layout.
     class ChangelogComponent : public juce::Component

@@ -114,7 +114,7 @@ bool HVXGlobalSettingsPopupMenu::isStandaloneDevMode()
 juce::File HVXGlobalSettingsPopupMenu::findDefaultSubPreset (const juce::String& kind)
 {
     const auto userFolder = hvx::getUserSubPresetFolder (kind);
-    const auto exact = userFolder.getChildFile (defaultSubPresetName);
+    auto exact = userFolder.getChildFile (defaultSubPresetName);
 
     if (exact.existsAsFile())
         return exact;

@@ -43,7 +43,7 @@ void HVXGlobalSettingsPopupMenuBase::addDevFeatureItem (const juce::Identifier& 
     if (settings == nullptr || ! settings->isDevFeaturesMode())
         return;
 
-    const auto keyText = key.toString();
+    const auto& keyText = key.toString();
 
     // Flag names are upper snake case; anything else is a typing slip, not a flag.
     if (keyText.containsChar (' ') || keyText != keyText.toUpperCase())

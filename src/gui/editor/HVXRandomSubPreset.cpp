@@ -51,7 +51,7 @@ juce::String HVXRandomSubPreset::loadRandom (HVXProcessorInterface* processor, c
     if (candidates.isEmpty())
         return {};
 
-    const auto picked = candidates[random.nextInt (candidates.size())];
+    const auto& picked = candidates[random.nextInt (candidates.size())];
     actions->loadSubPreset (juce::File (picked), actions->getStandardSubPresetLoadFunction (nodeId), kind, true);
     return picked;
 }

@@ -110,7 +110,7 @@ void HVXSubPresetBrowser::actOnChoice (HVXProcessorInterface* processor, const j
 juce::String HVXSubPresetBrowser::step (HVXProcessorInterface* processor, const juce::String& kind, int nodeId,
                                         const juce::String& labelText, int direction)
 {
-    const auto path = hvx::findSteppedSubPreset (hvx::scanPresetFolder (kind), labelText, direction);
+    auto path = hvx::findSteppedSubPreset (hvx::scanPresetFolder (kind), labelText, direction);
     loadFile (processor, kind, nodeId, path);
     return path;
 }

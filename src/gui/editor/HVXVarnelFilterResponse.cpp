@@ -293,7 +293,7 @@ void HVXVarnelFilterResponse::resetCrossoverToDefault()
 //==============================================================================
 void HVXVarnelFilterResponse::reportToAnalyzers (bool showing)
 {
-    const auto report = [this, showing] (std::shared_ptr<HVXFrequencyAnalyzer> analyzer,
+    const auto report = [this, showing] (const std::shared_ptr<HVXFrequencyAnalyzer>& analyzer,
                                          std::weak_ptr<HVXFrequencyAnalyzer>& reported) {
         const auto previous = reported.lock();
 

@@ -36,7 +36,7 @@ void drawGradientPanel (juce::Graphics& g, juce::Rectangle<int> area, float corn
     g.drawRoundedRectangle (x + 0.5f, y + 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), cornerSize, 1.0f);
 }
 
-void drawInnerShadow (juce::Graphics& g, juce::Path path, juce::Colour colour)
+void drawInnerShadow (juce::Graphics& g, const juce::Path& path, juce::Colour colour)
 {
     auto ring = path;
     ring.addRectangle (path.getBounds().expanded (innerShadowMargin));

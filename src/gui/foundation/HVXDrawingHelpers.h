@@ -18,7 +18,7 @@ void drawGradientPanel (juce::Graphics& g, juce::Rectangle<int> area, float corn
 // A soft shadow inside the path along its edges, strongest along the top: a drop shadow (radius 3,
 // offset one pixel down) of the ring between the path and its bounds grown by 10, clipped to the
 // path.
-void drawInnerShadow (juce::Graphics& g, juce::Path path, juce::Colour colour);
+void drawInnerShadow (juce::Graphics& g, const juce::Path& path, juce::Colour colour);
 
 // Fills the area with the gradient's colours laid once round the area's centre, clockwise on screen
 // from the left, turned by 0.8 of a turn per unit of `angleOffset`: the turning sheen of the knobs.

@@ -61,7 +61,7 @@ void blurLine (std::uint8_t* line, int length, int step, int radius, std::vector
     for (int i = 1; i <= radius; ++i)
     {
         const auto value = at (juce::jmin (i, last));
-        stack[(size_t) (i + radius)] = value;
+        stack[(size_t) i + (size_t) radius] = value;
         sum += (std::uint64_t) value * (std::uint64_t) (radius + 1 - i);
         sumIn += value;
     }
