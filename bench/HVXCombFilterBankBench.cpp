@@ -107,7 +107,10 @@ static void BM_CombFilterBank (benchmark::State& state)
     bank->prepare (sampleRate, (float) subBlock);
     setUpRouting (*bank, routing, 1000.0f, spread);
 
-    const auto [inputLeft, inputRight] = varnel::bench::stereoNoiseVectors (subBlock);
+    // Named, not bound: the measured lambdas capture the two inputs.
+    const auto input = varnel::bench::stereoNoiseVectors (subBlock);
+    const auto& inputLeft = input.first;
+    const auto& inputRight = input.second;
     std::vector<float> left (inputLeft.size()), right (inputRight.size());
     auto floorLeft = left, floorRight = right;
     auto floor = combFloorFor (routing, automated);

@@ -115,7 +115,10 @@ static void BM_VarnelFilter (benchmark::State& state)
     auto floor = floorFor (mode, automated);
 
     constexpr int framesPerRound = subBlock * subBlocksPerRound;
-    const auto [inputLeft, inputRight] = varnel::bench::stereoNoiseVectors (framesPerRound);
+    // Named, not bound: the measured lambdas capture the two inputs.
+    const auto input = varnel::bench::stereoNoiseVectors (framesPerRound);
+    const auto& inputLeft = input.first;
+    const auto& inputRight = input.second;
     auto left = inputLeft, right = inputRight, floorLeft = inputLeft, floorRight = inputRight;
 
     juce::ScopedNoDenormals noDenormals;

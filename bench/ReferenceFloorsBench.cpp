@@ -35,7 +35,10 @@ void runFloor (benchmark::State& state, bool moving)
     Kernel kernel;
     kernel.prepare (sampleRate, 1000.0f, moving);
 
-    const auto [inputLeft, inputRight] = varnel::bench::stereoNoiseVectors (blockSize);
+    // Named, not bound: the measured lambdas capture the two inputs.
+    const auto input = varnel::bench::stereoNoiseVectors (blockSize);
+    const auto& inputLeft = input.first;
+    const auto& inputRight = input.second;
     auto left = inputLeft, right = inputRight;
     juce::ScopedNoDenormals noDenormals;
     int step = 0;
@@ -80,7 +83,10 @@ void BM_FloorOversampling4x (benchmark::State& state)
     varnel::bench::floors::Oversampling4x oversampling;
     oversampling.prepare (blockSize);
 
-    const auto [inputLeft, inputRight] = varnel::bench::stereoNoiseVectors (blockSize);
+    // Named, not bound: the measured lambdas capture the two inputs.
+    const auto input = varnel::bench::stereoNoiseVectors (blockSize);
+    const auto& inputLeft = input.first;
+    const auto& inputRight = input.second;
     auto left = inputLeft, right = inputRight;
     juce::ScopedNoDenormals noDenormals;
 
