@@ -17,7 +17,7 @@ HVXTextEditor::HVXTextEditor (HVXProcessorInterface* processorToUse)
         shadow.repaint();
     }
 
-    editor.setColour (juce::TextEditor::textColourId, HVXPalette::grey5);
+    editor.setColour (juce::TextEditor::textColourId, HVXPalette::grey7);
     editor.setSelectAllWhenFocused (true);
     editor.setJustification (juce::Justification::centred);
     editor.setFont (HVXFonts::text10());

@@ -97,12 +97,10 @@ void HVXEditorBase::setNativeSize (int width, int height)
     // The limits go to the constrainer itself: JUCE's setResizeLimits would resize the still empty
     // editor to the smallest size at once, and that size would be stored as the user's scale
     // before the first size is set.
-    if (auto* constrainer = getConstrainer())
-    {
-        constrainer->setSizeLimits (roundAccurately (width * smallestScale), roundAccurately (height * smallestScale),
-                                    (int) (width * largestScale), (int) (height * largestScale));
-        constrainer->setFixedAspectRatio ((double) width / (double) height);
-    }
+    editorConstrainer.setSizeLimits (roundAccurately (width * smallestScale), roundAccurately (height * smallestScale),
+                                     (int) (width * largestScale), (int) (height * largestScale));
+    editorConstrainer.setFixedAspectRatio ((double) width / (double) height);
+    setConstrainer (&editorConstrainer);
 }
 
 void HVXEditorBase::applyFirstSize()

@@ -3,6 +3,7 @@
 #include "foundation/HVXGlobalSettingsValues.h"
 #include "foundation/HVXMessageListener.h"
 #include "foundation/HVXProcessorAccess.h"
+#include "gui/editor/HVXEditorConstrainer.h"
 #include "gui/editor/HVXTooltipWindow.h"
 #include "gui/foundation/HVXEditorBaseInterface.h"
 
@@ -92,6 +93,7 @@ private:
 
     int nativeWidth = 0;
     int nativeHeight = 0;
+    HVXEditorConstrainer editorConstrainer;
     std::shared_ptr<HVXLookAndFeel> lookAndFeel;
     std::unique_ptr<HVXTooltipWindow> tooltipWindow;
     std::unique_ptr<juce::DropShadower> tooltipShadower;

@@ -100,6 +100,7 @@ void HVXGlobalSettingsPopupMenu::buildItems (const juce::String& kind, int nodeI
 void HVXGlobalSettingsPopupMenu::show (juce::Component* target)
 {
     refreshTicks();
+    menuTarget = target;
     showMenuAsync (juce::PopupMenu::Options().withTargetComponent (target));
 }
 
@@ -314,18 +315,15 @@ void HVXGlobalSettingsPopupMenu::addDevStandaloneTestSampleItem()
 {
     auto action = [this] {
         const auto start = findTestSampleStartFolder (juce::File::getSpecialLocation (juce::File::currentExecutableFile));
-        testSampleChooser = std::make_unique<juce::FileChooser> ("Test Sample choice", start, "*.wav", true);
+        testSampleChooser = std::make_unique<HVXFileDialog> ("Test Sample choice", start, "*.wav",
+                                                             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles);
 
         auto* processor = processorInterface;
-        testSampleChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                                        [processor] (const juce::FileChooser& chooser) {
-                                            const auto chosen = chooser.getResult();
-
-                                            if (chosen != juce::File())
-                                                if (auto* settings = processor->getGlobalInfo())
-                                                    settings->setProperty (GlobalSettingsKeys::standaloneTestSamplePathId,
-                                                                           chosen.getFullPathName());
-                                        });
+        testSampleChooser->launch (menuTarget.getComponent(), [processor] (const juce::File& chosen) {
+            if (chosen != juce::File())
+                if (auto* settings = processor->getGlobalInfo())
+                    settings->setProperty (GlobalSettingsKeys::standaloneTestSamplePathId, chosen.getFullPathName());
+        });
     };
 
     auto tick = [this] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/editor/HVXGlobalSettingsPopupMenuBase.h"
+#include "gui/foundation/HVXFileDialog.h"
 
 #include <array>
 #include <memory>
@@ -70,7 +71,9 @@ private:
     bool readFlag (const juce::Identifier& key);
     void toggleFlag (const juce::Identifier& key);
 
-    std::unique_ptr<juce::FileChooser> testSampleChooser;
+    // The component the menu last opened at: the dialogs its items open are centred on its window.
+    juce::Component::SafePointer<juce::Component> menuTarget;
+    std::unique_ptr<HVXFileDialog> testSampleChooser;
 
     JUCE_DECLARE_NON_COPYABLE (HVXGlobalSettingsPopupMenu)
 };

@@ -19,7 +19,7 @@ HVXTopBarSaveButton::HVXTopBarSaveButton (HVXProcessorInterface* processor)
     setTooltip (HVXHelpTexts::savePreset);
     getStyle().icon.setSvgData (HVXAssets::saveIcon_svg, HVXAssets::saveIcon_svgSize);
 
-    launchChooser = [this] (const juce::File& startFolder, std::function<void (const juce::File&)> onChosen) { launchNativeChooser (startFolder, std::move (onChosen)); };
+    launchChooser = [this] (const juce::File& startFolder, std::function<void (const juce::File&)> onChosen) { launchSaveDialog (startFolder, std::move (onChosen)); };
 
     askToReplace = [this] (const juce::File& existing, std::function<void (bool)> onAnswer) { showReplaceQuestion (existing, std::move (onAnswer)); };
 }
@@ -77,10 +77,10 @@ void HVXTopBarSaveButton::showReplaceQuestion (const juce::File& existing, std::
     juce::AlertWindow::showAsync (options, [onAnswer = std::move (onAnswer)] (int result) { onAnswer (result == overwriteButtonResult); });
 }
 
-void HVXTopBarSaveButton::launchNativeChooser (const juce::File& startFolder, std::function<void (const juce::File&)> onChosen)
+void HVXTopBarSaveButton::launchSaveDialog (const juce::File& startFolder, std::function<void (const juce::File&)> onChosen)
 {
-    chooser = std::make_unique<juce::FileChooser> ("Save preset", startFolder, "*.xml", true);
-    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                              | juce::FileBrowserComponent::warnAboutOverwriting,
-                          [onChosen = std::move (onChosen)] (const juce::FileChooser& finished) { onChosen (finished.getResult()); });
+    saveDialog = std::make_unique<HVXFileDialog> ("Save preset", startFolder, "*.xml",
+                                                  juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                                      | juce::FileBrowserComponent::warnAboutOverwriting);
+    saveDialog->launch (this, std::move (onChosen));
 }

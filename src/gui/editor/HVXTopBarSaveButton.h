@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/controls/HVXButton.h"
+#include "gui/foundation/HVXFileDialog.h"
 
 #include <functional>
 #include <memory>
@@ -11,7 +12,8 @@
 // extension. When the chosen name lacks the extension and a preset of that name with it exists,
 // the user is asked before it is replaced, as the dialog asks for the file it was given. The
 // dialog and the question run asynchronously; their results are acted on only while the button
-// still exists. Message thread only.
+// still exists. Both open centred on the window that holds the button, wholly on its screen.
+// Message thread only.
 class HVXTopBarSaveButton : public HVXButton
 {
 public:
@@ -30,17 +32,17 @@ public:
 
     juce::String subPresetKind;
     int subPresetNodeId = -1;
-    // The native dialog by default; tests put a scripted answer here.
+    // The save dialog by default; tests put a scripted answer here.
     FileChooserLauncher launchChooser;
     // An alert window by default; tests may answer it themselves.
     ReplaceQuestion askToReplace;
 
 private:
-    void launchNativeChooser (const juce::File& startFolder, std::function<void (const juce::File&)> onChosen);
+    void launchSaveDialog (const juce::File& startFolder, std::function<void (const juce::File&)> onChosen);
     void showReplaceQuestion (const juce::File& existing, std::function<void (bool)> onAnswer);
     void saveAs (const juce::File& chosen);
 
-    std::unique_ptr<juce::FileChooser> chooser;
+    std::unique_ptr<HVXFileDialog> saveDialog;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (HVXTopBarSaveButton)
     JUCE_DECLARE_NON_COPYABLE (HVXTopBarSaveButton)

@@ -4,6 +4,7 @@
 #include "gui/foundation/HVXFonts.h"
 #include "gui/foundation/HVXPalette.h"
 #include "gui/foundation/HVXTypefaces.h"
+#include "gui/foundation/HVXWindowPlacement.h"
 
 #include <cmath>
 
@@ -41,6 +42,24 @@ constexpr int tooltipGapRightOfMouse = 24;
 constexpr int tooltipGapVertical = 6;
 constexpr float tooltipTextLeft = 12.0f;
 constexpr float tooltipTextTop = 7.0f;
+constexpr float alertCornerSize = 4.0f;
+constexpr float alertOutlineThickness = 2.0f;
+constexpr float alertIconCornerSize = 5.0f;
+constexpr float alertIconGlyphHeight = 0.9f;
+constexpr int alertIconColumnWidth = 80;
+constexpr int alertTextTop = 30;
+constexpr int alertTextBottomGap = 20;
+constexpr juce::uint32 alertWarningColour = 0x66ff2a00;
+constexpr juce::uint32 alertInfoColour = 0x6600b0b9;
+
+// A text field is a light pill (fillTextEditorBackground); what is drawn on it is dark enough to
+// read (WCAG AA, 4.5:1 at least): text grey9 (12.5:1), caret grey8 (9.8:1), and a selection that
+// tints the pill lavender under the same dark text.
+const juce::Colour fieldFill = HVXPalette::grey1;
+const juce::Colour fieldText = HVXPalette::grey9;
+const juce::Colour fieldCaret = HVXPalette::grey8;
+const juce::Colour fieldSelection = HVXPalette::purple1.withAlpha (0.4f);
+const juce::Colour fieldArrow = HVXPalette::grey6;
 
 const juce::String interFamily { "Inter" };
 const juce::StringArray interStyles { "SemiBold", "Medium", "Regular" };
@@ -87,6 +106,25 @@ HVXLookAndFeel::HVXLookAndFeel()
     setColour (juce::PopupMenu::backgroundColourId, juce::Colours::transparentWhite);
     setColour (juce::ScrollBar::thumbColourId, HVXPalette::purple2);
     setColour (juce::ScrollBar::backgroundColourId, HVXPalette::grey1);
+    setTextFieldColours();
+}
+
+void HVXLookAndFeel::setTextFieldColours()
+{
+    // JUCE's widgets copy their own text colours into the fields they make (the file browser's name
+    // and folder boxes, a combo box's or a label's editor): those go dark too, and the folder box
+    // becomes a light field like the name box beside it.
+    setColour (juce::TextEditor::backgroundColourId, fieldFill);
+    setColour (juce::TextEditor::textColourId, fieldText);
+    setColour (juce::TextEditor::highlightColourId, fieldSelection);
+    setColour (juce::TextEditor::highlightedTextColourId, fieldText);
+    setColour (juce::CaretComponent::caretColourId, fieldCaret);
+    setColour (juce::Label::textWhenEditingColourId, fieldText);
+    setColour (juce::FileBrowserComponent::filenameBoxBackgroundColourId, fieldFill);
+    setColour (juce::FileBrowserComponent::filenameBoxTextColourId, fieldText);
+    setColour (juce::FileBrowserComponent::currentPathBoxBackgroundColourId, fieldFill);
+    setColour (juce::FileBrowserComponent::currentPathBoxTextColourId, fieldText);
+    setColour (juce::FileBrowserComponent::currentPathBoxArrowColourId, fieldArrow);
 }
 
 HVXLookAndFeel::~HVXLookAndFeel() = default;
@@ -148,7 +186,7 @@ juce::Path HVXLookAndFeel::getTickShape (float height)
 void HVXLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor&)
 {
     const auto corner = 0.5f * (float) height;
-    g.setColour (HVXPalette::grey1);
+    g.setColour (fieldFill);
     g.fillPath (roundedPath ({ 0.0f, 0.0f, (float) width, (float) height }, corner, corner));
 }
 
@@ -159,8 +197,84 @@ void HVXLookAndFeel::drawTextEditorOutline (juce::Graphics&, int, int, juce::Tex
 juce::CaretComponent* HVXLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
 {
     auto* caret = new juce::CaretComponent (keyFocusOwner);
-    caret->setColour (juce::CaretComponent::caretColourId, HVXPalette::grey4);
+    caret->setColour (juce::CaretComponent::caretColourId, fieldCaret);
     return caret;
+}
+
+//==============================================================================
+juce::AlertWindow* HVXLookAndFeel::createAlertWindow (const juce::String& title, const juce::String& message,
+                                                      const juce::String& button1, const juce::String& button2,
+                                                      const juce::String& button3, juce::MessageBoxIconType iconType,
+                                                      int numButtons, juce::Component* associatedComponent)
+{
+    // JUCE centres an alert on the component it belongs to (a button at the window's edge puts it
+    // there) and then grows it by a margin, which can push it off the screen.
+    auto* alert = juce::LookAndFeel_V4::createAlertWindow (title, message, button1, button2, button3, iconType,
+                                                           numButtons, associatedComponent);
+    HVXWindowPlacement::placeOnOwnerWindow (*alert, associatedComponent);
+    return alert;
+}
+
+juce::Rectangle<int> HVXLookAndFeel::alertIconArea (juce::Rectangle<int> alertBounds)
+{
+    // Level with the title, left of the text, and kept off the bottom edge of a low alert.
+    const auto side = juce::jmax (0, juce::jmin (alertIconSize, alertBounds.getHeight() - alertTextTop - alertIconInset));
+    return { alertBounds.getX() + alertIconInset, alertBounds.getY() + alertTextTop, side, side };
+}
+
+void HVXLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& /*text area*/,
+                                   juce::TextLayout& textLayout)
+{
+    // LookAndFeel_V4's alert, with its icon moved inside the window: V4 lets it stick out of the top
+    // left corner, where it is cut off.
+    g.setColour (alert.findColour (juce::AlertWindow::outlineColourId));
+    g.drawRoundedRectangle (alert.getLocalBounds().toFloat(), alertCornerSize, alertOutlineThickness);
+
+    const auto bounds = alert.getLocalBounds().reduced (1);
+    g.reduceClipRegion (bounds);
+    g.setColour (alert.findColour (juce::AlertWindow::backgroundColourId));
+    g.fillRoundedRectangle (bounds.toFloat(), alertCornerSize);
+
+    auto iconColumn = 0;
+
+    if (alert.getAlertType() != juce::MessageBoxIconType::NoIcon)
+    {
+        drawAlertIcon (g, alert.getAlertType(), alertIconArea (alert.getLocalBounds()));
+        iconColumn = alertIconColumnWidth;
+    }
+
+    g.setColour (alert.findColour (juce::AlertWindow::textColourId));
+    const juce::Rectangle<int> textBounds (bounds.getX() + iconColumn, alertTextTop, bounds.getWidth(),
+                                           bounds.getHeight() - getAlertWindowButtonHeight() - alertTextBottomGap);
+    textLayout.draw (g, textBounds.toFloat());
+}
+
+void HVXLookAndFeel::drawAlertIcon (juce::Graphics& g, juce::MessageBoxIconType type, juce::Rectangle<int> area)
+{
+    const auto box = area.toFloat();
+    const auto isWarning = type == juce::MessageBoxIconType::WarningIcon;
+    juce::Path icon;
+
+    if (isWarning)
+    {
+        icon.addTriangle (box.getCentreX(), box.getY(), box.getRight(), box.getBottom(), box.getX(), box.getBottom());
+        icon = icon.createPathWithRoundedCorners (alertIconCornerSize);
+    }
+    else
+    {
+        icon.addEllipse (box);
+    }
+
+    const auto mark = isWarning ? '!' : (type == juce::MessageBoxIconType::InfoIcon ? 'i' : '?');
+    juce::GlyphArrangement glyph;
+    glyph.addFittedText ({ box.getHeight() * alertIconGlyphHeight, juce::Font::bold }, juce::String::charToString (mark),
+                         box.getX(), box.getY(), box.getWidth(), box.getHeight(), juce::Justification::centred, 1);
+    glyph.createPath (icon);
+
+    // The mark is cut out of the shape.
+    icon.setUsingNonZeroWinding (false);
+    g.setColour (juce::Colour (isWarning ? alertWarningColour : alertInfoColour));
+    g.fillPath (icon);
 }
 
 //==============================================================================

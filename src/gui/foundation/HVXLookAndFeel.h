@@ -7,7 +7,10 @@ class HVXProcessorInterface;
 // The product's look for JUCE's standard widgets, where the product's own components do not draw
 // themselves: the embedded UI typeface for the family "Inter", pill scroll bars and text fields, a
 // dot as tick mark, rounded gradient popup menus with "HEADER_" section headers, the drop-down
-// popup's options, gradient tooltips and a red lasso. Everything else is LookAndFeel_V4's.
+// popup's options, gradient tooltips and a red lasso. Every text field it fills (JUCE's file browser
+// and alert fields among them) is a light pill with dark text, caret and selection on it. Alerts
+// open centred on the window of the component they belong to, on its screen, with their icon inside
+// them. Everything else is LookAndFeel_V4's.
 //
 // One instance serves every editor of a process as JUCE's default look-and-feel; the drop-down
 // looks of the control kit derive from it. It keeps no drawing state, so every operation works from
@@ -22,6 +25,8 @@ public:
     static constexpr int comboBoxPopupItemHeight = 21;
     static constexpr float comboBoxPopupMinimumWidthFactor = 1.2f;
     static constexpr int tooltipWrapWidth = 350;
+    static constexpr int alertIconInset = 12;
+    static constexpr int alertIconSize = 56;
 
     HVXLookAndFeel();
     ~HVXLookAndFeel() override;
@@ -40,6 +45,13 @@ public:
     void fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
     void drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
     juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
+
+    juce::AlertWindow* createAlertWindow (const juce::String& title, const juce::String& message,
+                                          const juce::String& button1, const juce::String& button2,
+                                          const juce::String& button3, juce::MessageBoxIconType iconType,
+                                          int numButtons, juce::Component* associatedComponent) override;
+    void drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                       juce::TextLayout& textLayout) override;
 
     // Whether JUCE makes popup-menu windows opaque: when their background colour is opaque, or
     // where the system offers no semi-transparent windows (JUCE 7 on Linux without XRender). Such a
@@ -76,9 +88,16 @@ public:
     // advances), rounded up to a whole pixel.
     static int measureGlyphWidth (const juce::Font& font, const juce::String& text);
 
+    // Where an alert of these bounds (its own coordinates) draws its icon: in the column left of the
+    // text, inside the alert's edges.
+    static juce::Rectangle<int> alertIconArea (juce::Rectangle<int> alertBounds);
+
     // The text after the first "HEADER_" found ignoring case; empty when there is none.
     static juce::String headerTitle (const juce::String& text);
 
 private:
+    void setTextFieldColours();
+    static void drawAlertIcon (juce::Graphics& g, juce::MessageBoxIconType type, juce::Rectangle<int> area);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HVXLookAndFeel)
 };
