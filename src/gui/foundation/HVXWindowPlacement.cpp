@@ -27,8 +27,13 @@ juce::Component* HVXWindowPlacement::findAnchorWindow (const juce::Component* ow
         if (auto* top = owner->getTopLevelComponent(); top != &window && top->isShowing())
             return top;
 
-    auto* active = juce::TopLevelWindow::getActiveTopLevelWindow();
-    return active != &window && active != nullptr && active->isShowing() ? active : nullptr;
+    // The window the user works in: the topmost modal one (a dialog asking), else the active one.
+    for (auto* candidate : { juce::Component::getCurrentlyModalComponent(),
+                             static_cast<juce::Component*> (juce::TopLevelWindow::getActiveTopLevelWindow()) })
+        if (auto* top = candidate != nullptr ? candidate->getTopLevelComponent() : nullptr; top != nullptr && top != &window && top->isShowing())
+            return top;
+
+    return nullptr;
 }
 
 void HVXWindowPlacement::placeOnOwnerWindow (juce::Component& window, const juce::Component* owner)

@@ -12,7 +12,8 @@ public:
     static juce::Rectangle<int> centredWithin (juce::Point<int> centre, int width, int height, juce::Rectangle<int> area);
 
     // The window that holds `owner` (its top-level component); without an owner, or when the owner
-    // is not on the screen, the active top-level window other than `window`, if any.
+    // is not on the screen, the window of the topmost modal component, else the active top-level
+    // window, other than `window` itself; null when there is none.
     static juce::Component* findAnchorWindow (const juce::Component* owner, const juce::Component& window);
 
     // Sets the bounds of a top-level `window`, keeping its size where the screen allows: centred on
