@@ -8,6 +8,7 @@
 #include "foundation/HVXSharedVocabulary.h"
 #include "gui/foundation/HVXLookAndFeel.h"
 #include "gui/foundation/HVXPalette.h"
+#include "gui/foundation/HVXWindowPlacement.h"
 
 #include <cmath>
 #include <limits>
@@ -253,6 +254,19 @@ void HVXEditorBase::takeScreenshot()
 void HVXEditorBase::parentHierarchyChanged()
 {
     updateOpenGLAttachment();
+    keepStandaloneWindowOnScreen();
+}
+
+void HVXEditorBase::keepStandaloneWindowOnScreen()
+{
+    // JUCE's standalone window centres itself on the screen and only then gives itself a resizable
+    // border, which makes it larger to the right and below: on a small screen its bottom then hangs
+    // off. Once it is on the desktop (this runs then), it is moved back onto the screen.
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        return;
+
+    if (auto* window = getTopLevelComponent(); window != this && window->isOnDesktop())
+        HVXWindowPlacement::moveOntoScreen (*window);
 }
 
 void HVXEditorBase::paint (juce::Graphics& g)

@@ -88,6 +88,7 @@ protected:
 
 private:
     static std::shared_ptr<HVXLookAndFeel> acquireSharedLookAndFeel();
+    void keepStandaloneWindowOnScreen();
     const juce::Displays::Display* findDisplay() const;
     void storeScaleFactor (double factor) const;
 

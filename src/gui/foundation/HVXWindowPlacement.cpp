@@ -56,3 +56,30 @@ void HVXWindowPlacement::placeOnOwnerWindow (juce::Component& window, const juce
 
     window.setBounds (centredWithin (centre, window.getWidth(), window.getHeight(), area));
 }
+
+bool HVXWindowPlacement::moveOntoScreen (juce::Component& window)
+{
+    auto* peer = window.getPeer();
+
+    if (peer == nullptr)
+        return false;
+
+    const auto frameIfAny = peer->getFrameSizeIfPresent();
+    const auto frame = frameIfAny ? *frameIfAny : juce::BorderSize<int>();
+    const auto outer = frame.addedTo (window.getScreenBounds());
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (outer);
+
+    if (display == nullptr)
+        return false;
+
+    const auto area = display->userArea;
+    const auto x = juce::jmax (area.getX(), juce::jmin (outer.getX(), area.getRight() - outer.getWidth()));
+    const auto y = juce::jmax (area.getY(), juce::jmin (outer.getY(), area.getBottom() - outer.getHeight()));
+
+    if (x == outer.getX() && y == outer.getY())
+        return false;
+
+    const auto scale = (double) window.getDesktopScaleFactor() / (double) juce::Desktop::getInstance().getGlobalScaleFactor();
+    window.setTopLeftPosition (juce::roundToInt ((x + frame.getLeft()) / scale), juce::roundToInt ((y + frame.getTop()) / scale));
+    return true;
+}

@@ -20,4 +20,9 @@ public:
     // the anchor window of `owner`, inside the user area of the screen that anchor is on (the main
     // screen without an anchor). Works in the window's own desktop scale.
     static void placeOnOwnerWindow (juce::Component& window, const juce::Component* owner);
+
+    // Moves a window on the desktop, with its frame where the system draws one, the least distance
+    // that puts it wholly on the user area of the screen it is mostly on; one larger than that area
+    // goes to its top left corner. Answers whether it moved.
+    static bool moveOntoScreen (juce::Component& window);
 };

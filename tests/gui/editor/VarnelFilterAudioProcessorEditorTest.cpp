@@ -14,6 +14,8 @@
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -113,7 +115,9 @@ TEST (EditorShell, AFirstOpeningFitsTheScreen)
     const auto screenName = juce::String (screen.getWidth()) + "x" + juce::String (screen.getHeight());
 
     if (const auto* expected = std::getenv ("VARNEL_EXPECTED_SCREEN"))
+    {
         ASSERT_EQ (screenName, juce::String (expected));
+    }
 
     // clang-format off
     const auto found = std::find_if (std::begin (cases), std::end (cases), [&] (const auto& c)
@@ -130,6 +134,89 @@ TEST (EditorShell, AFirstOpeningFitsTheScreen)
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (found->width, found->height));
     EXPECT_DOUBLE_EQ (storedScale (processor), found->width / 746.0);
     EXPECT_NEAR (editor->getMainView().getTransform().mat00, found->width / 746.0, 1.0e-6);
+}
+
+// The standalone application's window, as the application opens it, over a temporary data root
+// and without requests leaving the machine; the wrapper makes the processor itself.
+class StandaloneWindowUnderTest : private detail::TestProcessorDataRoot
+{
+public:
+    StandaloneWindowUnderTest()
+        : detail::TestProcessorDataRoot (nullptr, StartUpRequests::leftOut)
+    {
+        window = std::make_unique<juce::StandaloneFilterWindow> ("Varnel Filter", juce::Colours::black, nullptr, false);
+        window->setVisible (true);
+        pumpMessages (200);
+    }
+
+    ~StandaloneWindowUnderTest()
+    {
+        window.reset();
+        pumpMessages (50);
+        // The wrapper marks the process as a standalone application while it makes the processor.
+        juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Undefined;
+    }
+
+    std::unique_ptr<juce::StandaloneFilterWindow> window;
+};
+
+// The standalone application's first opening on the same screens: the editor in its window has the
+// plug-in's first size, the first layout of the window stores no scale of its own, and the whole
+// window, frame and title bar included, lies on the screen. The build runs this on the two small
+// screens, each its own.
+TEST (EditorShell, TheStandalonesFirstOpeningHasThePluginsSizeAndFitsTheScreen)
+{
+    const struct
+    {
+        int screenWidth, screenHeight, width, height;
+    } cases[] = {
+        { 1920, 1080, 746, 431 },
+        { 753, 454, 671, 387 },
+        { 640, 480, 596, 344 },
+    };
+
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto screen = display->userArea;
+    const auto screenName = juce::String (screen.getWidth()) + "x" + juce::String (screen.getHeight());
+
+    if (const auto* expected = std::getenv ("VARNEL_EXPECTED_SCREEN"))
+    {
+        ASSERT_EQ (screenName, juce::String (expected));
+    }
+
+    // clang-format off
+    const auto found = std::find_if (std::begin (cases), std::end (cases), [&] (const auto& c)
+                                     { return c.screenWidth == screen.getWidth() && c.screenHeight == screen.getHeight(); });
+    // clang-format on
+
+    if (found == std::end (cases))
+        GTEST_SKIP() << "no first size known for a screen of " << screenName;
+
+    StandaloneWindowUnderTest standalone;
+    auto& window = *standalone.window;
+    auto* processor = window.getAudioProcessor();
+    ASSERT_NE (processor, nullptr);
+    auto* editor = dynamic_cast<VarnelFilterAudioProcessorEditor*> (processor->getActiveEditor());
+    ASSERT_NE (editor, nullptr);
+
+    EXPECT_EQ (editor->getBounds().getWidth(), found->width);
+    EXPECT_EQ (editor->getBounds().getHeight(), found->height);
+    EXPECT_NEAR (editor->getMainView().getTransform().mat00, found->width / 746.0, 1.0e-6);
+
+    auto& settings = dynamic_cast<HVXProcessorInterface&> (*processor).getGlobalInfo()->getValueTree();
+    EXPECT_DOUBLE_EQ ((double) settings.getProperty ("EDITOR_SCALE_FACTOR"), found->width / 746.0);
+
+    auto frame = window.getScreenBounds();
+
+    if (auto* peer = window.getPeer())
+        if (const auto border = peer->getFrameSizeIfPresent())
+            frame = border->addedTo (frame);
+
+    EXPECT_TRUE (screen.contains (frame)) << frame.toString() << " on " << screen.toString();
+
+    // The window holds the editor whole, below its title bar (and the wrapper's notice).
+    EXPECT_TRUE (window.getScreenBounds().contains (editor->getScreenBounds())) << editor->getScreenBounds().toString();
 }
 
 // The main view: the filter face at the back, bound to node 3 with its bar and meters; the issue
