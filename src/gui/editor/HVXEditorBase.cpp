@@ -24,6 +24,16 @@ int roundAccurately (double value)
     return juce::roundToIntAccurate (value);
 }
 
+// Truncation that forgives the last bits of a double: a factor stored from a width (747 / 746)
+// times the native width falls a hair short of that width (746.9999999999999), and plain
+// truncation would open the editor a pixel narrower at every opening.
+constexpr double truncationSlack = 1.0e-9;
+
+int truncateAccurately (double value)
+{
+    return (int) (value + truncationSlack);
+}
+
 std::weak_ptr<HVXLookAndFeel> sharedLookAndFeel;
 juce::SpinLock sharedLookAndFeelLock;
 } // namespace
@@ -107,7 +117,7 @@ void HVXEditorBase::setNativeSize (int width, int height)
 void HVXEditorBase::applyFirstSize()
 {
     const double scale = getEditorScaleFactor();
-    setSize ((int) (nativeWidth * scale), (int) (nativeHeight * scale));
+    setSize (truncateAccurately (nativeWidth * scale), truncateAccurately (nativeHeight * scale));
 
     const auto* display = findDisplay();
 

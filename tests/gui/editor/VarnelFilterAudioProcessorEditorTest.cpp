@@ -95,6 +95,22 @@ TEST (EditorShell, OpensAtTheStoredScaleAndKeepsTheFactorInStepWithItsWidth)
     EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 746.0 / 431.0);
 }
 
+// A factor the editor stored from its width opens it at that width again, opening after opening,
+// though the factor times 746 falls a hair short of it in doubles for some widths.
+TEST (EditorShell, ReopensAtTheWidthItStored)
+{
+    TestProcessor processor;
+
+    for (const int width : { 436, 454, 747, 783, 872, 820 })
+    {
+        SCOPED_TRACE (width);
+        processor.getGlobalInfoObject().setProperty ("EDITOR_SCALE_FACTOR", width / 746.0);
+
+        for (int opening = 0; opening < 3; ++opening)
+            EXPECT_EQ (openEditor (processor)->getWidth(), width);
+    }
+}
+
 // A first opening with no stored factor on the screen the test runs on: the factor nearest 1 that
 // fits, stored before anything sizes the editor, then the size truncated from it. The build runs
 // this test also on the two small screens below (VARNEL_EXPECTED_SCREEN names the one it asked for).
