@@ -28,9 +28,6 @@ public:
     // Opens the dialog for `owner` (may be null: then it goes on the active window).
     void launch (const juce::Component* owner, Callback onChosen);
 
-    // JUCE's box while it is open (null for the system's dialog).
-    juce::FileChooserDialogBox* getBox() const noexcept { return box.get(); }
-
 private:
     void launchBox (const juce::Component* owner, Callback onChosen);
 
