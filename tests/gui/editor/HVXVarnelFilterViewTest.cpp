@@ -286,7 +286,7 @@ const char* nameOf (AudioAround audio)
 
 // One step of the user's: set Resonance and Morph (in the mappings of the moment), then pick a
 // filter type, or press Tune when the step names no type. The values expected after the switch
-// are those the user sees with audio running.
+// are those a user sees with audio running.
 struct SwitchStep
 {
     const char* name;
