@@ -186,13 +186,25 @@ std::optional<HVXParameter::BlockRead> HVXParameter::readSmoothedValueForBlock (
 
 bool HVXParameter::setCurrentMappingSkipModel (int mappingIndex)
 {
+    return switchMapping (mappingIndex, std::nullopt);
+}
+
+bool HVXParameter::setCurrentMappingWithPlainValue (int mappingIndex, float plainValueAfterSwitch)
+{
+    if (! std::isfinite (plainValueAfterSwitch))
+        return switchMapping (mappingIndex, std::nullopt);
+
+    return switchMapping (mappingIndex, plainValueAfterSwitch);
+}
+
+bool HVXParameter::switchMapping (int mappingIndex, std::optional<float> plainValueAfterSwitch)
+{
     const auto index = juce::jlimit (0, getNumMappings() - 1, mappingIndex);
     const auto& newMapping = getMapping (index);
-    const auto& newType = newMapping.conversionType;
 
     if (index == getCurrentMappingIndex())
     {
-        mappingMemory.lastMappingType = newType;
+        mappingMemory.lastMappingType = newMapping.conversionType;
         return false;
     }
 
@@ -205,6 +217,26 @@ bool HVXParameter::setCurrentMappingSkipModel (int mappingIndex)
     currentMapping.store (index, relaxed);
     listeners.callExcludingOnMessageThread (nullptr, [id = paramID] (Listener& l) { l.currentMappingChanged (id); });
 
+    if (plainValueAfterSwitch.has_value())
+    {
+        const auto x = newMapping.snapToLegalValue (*plainValueAfterSwitch);
+        setPlainValueNotifyingHost (x);
+        mappingMemory.lastMappingType = newMapping.conversionType;
+        mappingMemory.lastPlainValue = x;
+    }
+    else
+    {
+        applyMappingRule (newMapping);
+    }
+
+    smoothedValue.setCurrentAndTargetValue (getValue());
+    mappingSwitchSequence.store (switchStart + 2, std::memory_order_release);
+    return true;
+}
+
+void HVXParameter::applyMappingRule (const HVXParameterMapping& newMapping)
+{
+    const auto& newType = newMapping.conversionType;
     const auto value = getValue();
 
     if (! getConvertValueOnMappingChange())
@@ -213,45 +245,39 @@ bool HVXParameter::setCurrentMappingSkipModel (int mappingIndex)
         setPlainValueNotifyingHost (x);
         mappingMemory.lastMappingType = newType;
         mappingMemory.lastPlainValue = x;
+        return;
+    }
+
+    // The value as the user saw it under the previous mapping; it is not recomputed until the
+    // value changes.
+    mappingMemory.lastPlainValue = getPlainValue();
+
+    if (newType == mappingMemory.lastMappingType)
+    {
+        // The same unit as last time: nothing to convert, the position stays.
+        refreshPlainValue();
+    }
+    else if (mappingMemory.lastMappingType.isNull())
+    {
+        // The first switch knows nothing of the unit shown before: it only starts the memory,
+        // and the position stays.
+        mappingMemory.lastMappingType = newType;
+        mappingMemory.lastPlainValue = newMapping.snapToLegalValue (mappingMemory.lastPlainValue);
+        refreshPlainValue();
     }
     else
     {
-        // The value as the user saw it under the previous mapping; it is not recomputed until the
-        // value changes.
-        mappingMemory.lastPlainValue = getPlainValue();
+        // Unless both units are rate-like, the position on the control stays.
+        auto x = newMapping.convertFrom0to1 (value);
 
-        if (newType == mappingMemory.lastMappingType)
-        {
-            // The same unit as last time: nothing to convert, the position stays.
-            refreshPlainValue();
-        }
-        else if (mappingMemory.lastMappingType.isNull())
-        {
-            // The first switch knows nothing of the unit shown before: it only starts the memory,
-            // and the position stays.
-            mappingMemory.lastMappingType = newType;
-            mappingMemory.lastPlainValue = newMapping.snapToLegalValue (mappingMemory.lastPlainValue);
-            refreshPlainValue();
-        }
-        else
-        {
-            // Unless both units are rate-like, the position on the control stays.
-            auto x = newMapping.convertFrom0to1 (value);
+        if (hvx::isRateLikeMappingType (newType) && hvx::isRateLikeMappingType (mappingMemory.lastMappingType))
+            x = convertPlainValueBetweenRates (mappingMemory.lastPlainValue, mappingMemory.lastMappingType, newType, x);
 
-            if (hvx::isRateLikeMappingType (newType) && hvx::isRateLikeMappingType (mappingMemory.lastMappingType))
-                x = convertPlainValueBetweenRates (mappingMemory.lastPlainValue, mappingMemory.lastMappingType,
-                                                   newType, x);
-
-            x = newMapping.snapToLegalValue (x);
-            setPlainValueNotifyingHost (x);
-            mappingMemory.lastMappingType = newType;
-            mappingMemory.lastPlainValue = x;
-        }
+        x = newMapping.snapToLegalValue (x);
+        setPlainValueNotifyingHost (x);
+        mappingMemory.lastMappingType = newType;
+        mappingMemory.lastPlainValue = x;
     }
-
-    smoothedValue.setCurrentAndTargetValue (getValue());
-    mappingSwitchSequence.store (switchStart + 2, std::memory_order_release);
-    return true;
 }
 
 float HVXParameter::convertPlainValueBetweenRates (float p, const juce::Identifier& previousType,

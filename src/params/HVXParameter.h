@@ -113,6 +113,13 @@ public:
     // position stays. Answers whether the mapping changed.
     bool setCurrentMappingSkipModel (int mappingIndex);
 
+    // setCurrentMappingSkipModel that lands on `plainValueAfterSwitch` of the new mapping (snapped
+    // to a legal value) instead of the value the switch's own rule gives. The audio thread reads
+    // the mapping and this value as one pair, never the rule's value in between, and the ramp
+    // starts at it. A value that is not finite leaves the rule's value. Nothing changes when the
+    // mapping is already current. Answers whether the mapping changed.
+    bool setCurrentMappingWithPlainValue (int mappingIndex, float plainValueAfterSwitch);
+
     void sendModulatorConnectionChangedMessage (int modulatorIndex);
     void sendLockStateChangedMessage();
 
@@ -159,6 +166,8 @@ private:
         float lastPlainValue = 0.0f;
     };
 
+    bool switchMapping (int mappingIndex, std::optional<float> plainValueAfterSwitch);
+    void applyMappingRule (const HVXParameterMapping& newMapping);
     float convertPlainValueBetweenRates (float previousPlainValue, const juce::Identifier& previousType,
                                          const juce::Identifier& newType, float keptPosition) const;
     void refreshPlainValue();

@@ -291,6 +291,36 @@ void HVXVarnelFilterNode::afterStateLoaded (bool)
 }
 
 //==============================================================================
+void HVXVarnelFilterNode::switchMappingsForFilterGroup (int morphMapping, int resonanceMapping)
+{
+    switchMappingLandingOn (morphIndex, morphMapping, 0.0f);
+
+    if (const auto* resonance = nodeParameter (resonanceIndex))
+        switchMappingLandingOn (resonanceIndex, resonanceMapping, std::abs (resonance->getPlainValue()));
+}
+
+void HVXVarnelFilterNode::switchMappingLandingOn (int index, int mapping, float plainValueAfterSwitch)
+{
+    auto* parameter = nodeParameter (index);
+
+    if (parameter == nullptr)
+        return;
+
+    const auto& property = parameter->getDefinition().mappingPropertyName;
+    auto& state = getNodeState();
+
+    if (property.isValid() && (int) state.getProperty (property) == mapping
+        && parameter->getCurrentMappingIndex() == mapping)
+        return;
+
+    // The parameter first: the property's own listener then finds the mapping in place and keeps
+    // the value this switch landed on.
+    parameter->setCurrentMappingWithPlainValue (mapping, plainValueAfterSwitch);
+
+    if (property.isValid())
+        state.setProperty (property, parameter->getCurrentMappingIndex(), nullptr);
+}
+
 void HVXVarnelFilterNode::resetParameterSmoothing()
 {
     plainValues.resetParameterSmoothing (getParameterHandler());
@@ -394,7 +424,6 @@ void HVXVarnelFilterNode::processSubBlock (juce::AudioBuffer<float>& buffer)
         plain[(size_t) i] = plainValues.get (i);
 
     analyzers.push (true, buffer, n);
-    carryOutViewRequests();
 
     blockFilterMode = sanitisedFilterMode (filterMode.get());
     const auto settings = readStripSettings();
@@ -497,18 +526,6 @@ void HVXVarnelFilterNode::runTransportSteps (juce::AudioBuffer<float>& buffer)
 
     if (takeMark (Mark::playbackStarted))
         playbackStarted();
-}
-
-void HVXVarnelFilterNode::carryOutViewRequests()
-{
-    // The host's listeners take a lock: the host hears of these values from the message thread.
-    if (reapplyResonancePending.exchange (false, std::memory_order_acquire))
-        if (auto* resonance = nodeParameter (resonanceIndex))
-            resonance->setPlainValueNotifyingHostLater (std::abs (resonanceToReapply.load (std::memory_order_relaxed)));
-
-    if (resetMorphPending.exchange (false, std::memory_order_acquire))
-        if (auto* morph = nodeParameter (morphIndex))
-            morph->setPlainValueNotifyingHostLater (0.0f);
 }
 
 float HVXVarnelFilterNode::blockPeak (const juce::AudioBuffer<float>& buffer, int channel, int numSamples) noexcept

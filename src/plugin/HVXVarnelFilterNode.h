@@ -170,12 +170,14 @@ public:
     bool readDisplaySnapshot (DisplaySnapshot& snapshot) const;
 
     //==============================================================================
-    // Requests of the filter view, carried out at the start of the next block. The view stores the
-    // resonance before it raises its flag (release) and the block takes the flag with acquire, so
-    // it never restores a stale resonance.
-    std::atomic<bool> resetMorphPending { false };
-    std::atomic<bool> reapplyResonancePending { false };
-    std::atomic<float> resonanceToReapply { 0.0f };
+    // Message thread: the mapping switch of a change of filter group. Morph moving to another
+    // mapping goes to 0; Resonance moving to another mapping keeps its strength (a negative bipolar
+    // resonance becomes its absolute value). The switch is carried out here and now, not by a
+    // later block, so the values, the display and a saved state are the same whether or not audio
+    // runs: each parameter changes its mapping and value in one step, which a block reads as one
+    // pair, and the state's mapping properties follow. A parameter already in its mapping is left
+    // alone.
+    void switchMappingsForFilterGroup (int morphMapping, int resonanceMapping);
 
     // Plain values of the eleven parameters of the latest block (cutoff, morph and morph follow as
     // the block derived them).
@@ -208,12 +210,12 @@ private:
     using PlainValues = std::array<float, numParameters>;
 
     HVXParameter* nodeParameter (int index) noexcept;
+    void switchMappingLandingOn (int index, int mapping, float plainValueAfterSwitch);
     juce::int64 getPlayPositionForBlock();
 
     // The block processing, step by step.
     void processSubBlock (juce::AudioBuffer<float>& buffer);
     void runTransportSteps (juce::AudioBuffer<float>& buffer);
-    void carryOutViewRequests();
     HVXChannelStrip::Settings readStripSettings() const noexcept;
     HVXChannelStrip::BlockValues stripValuesFor (const PlainValues& plain) const noexcept;
     void publishCrossoverState (bool active) noexcept;

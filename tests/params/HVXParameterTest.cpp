@@ -401,6 +401,43 @@ TEST_F (ParameterTest, MappingSwitchWithoutConversionKeepsTheNormalisedPosition)
     resonance.removeListener (&listener);
 }
 
+// A switch that lands on a chosen value: the listeners and the host hear the one value, never
+// the position the switch would have kept, and the ramp starts at it.
+TEST_F (ParameterTest, MappingSwitchLandingOnAValueSetsItInTheSameStep)
+{
+    HVXParameter resonance (&processor, resonanceSpec(), 4);
+    HostListener host;
+    resonance.addListener (&host);
+    RecordingListener listener (&resonance);
+    resonance.addListener (&listener);
+
+    EXPECT_TRUE (resonance.setCurrentMappingWithPlainValue (1, 0.25f));
+    EXPECT_EQ (resonance.getCurrentMappingIndex(), 1);
+    EXPECT_FLOAT_EQ (resonance.getPlainValue(), 0.25f);
+    EXPECT_FLOAT_EQ (resonance.getValue(), 0.625f);
+    EXPECT_EQ (host.values, (std::vector<float> { 0.625f }));
+    EXPECT_FLOAT_EQ (resonance.getRamp().skip (0), 0.625f);
+    EXPECT_FLOAT_EQ (resonance.getLastPlainValue(), 0.25f);
+
+    varnel::test::pumpMessages (20);
+    EXPECT_EQ (listener.valuesSeen, (std::vector<float> { 0.625f }));
+
+    // Outside the new mapping's range it is snapped; the mapping in force changes nothing.
+    EXPECT_TRUE (resonance.setCurrentMappingWithPlainValue (0, -0.5f));
+    EXPECT_FLOAT_EQ (resonance.getPlainValue(), 0.0f);
+    EXPECT_FALSE (resonance.setCurrentMappingWithPlainValue (0, 0.8f));
+    EXPECT_FLOAT_EQ (resonance.getPlainValue(), 0.0f);
+
+    // A value that is not a number leaves the switch's own rule: the position stays.
+    resonance.setPlainValueNotifyingHost (0.5f);
+    EXPECT_TRUE (resonance.setCurrentMappingWithPlainValue (1, std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_FLOAT_EQ (resonance.getPlainValue(), 0.0f);
+    EXPECT_FLOAT_EQ (resonance.getValue(), 0.5f);
+
+    resonance.removeListener (&host);
+    resonance.removeListener (&listener);
+}
+
 TEST_F (ParameterTest, RateLikeSwitchesUseTheHostTempo)
 {
     auto timeMapping = percentMapping (0.001, 10.0, 0.5f);

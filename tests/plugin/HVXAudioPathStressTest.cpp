@@ -45,30 +45,12 @@ constexpr std::array<int, 14> typeVisits { 0, 12, 18, 30, toStored (HVXFilterMod
 constexpr std::array<int, 16> blockSizes { 1, 512, 2, 64, 3, 333, 7, 128, 16, 511, 31, 256, 100, 5, 200, 47 };
 
 // The message thread's side of the filter view's type change: the type, then the morph and
-// resonance mappings it needs with the requests that go with them, as the view makes them.
+// resonance mappings it needs, switched with their values as the view has the node do it.
 void changeTypeAsTheViewDoes (HVXVarnelFilterNode& node, int type)
 {
-    auto state = node.getNodeState();
-    state.setProperty ("FilterMode", type, nullptr);
-
-    const int morphMapping = type >= toStored (HVXFilterModes::firstPhaser) ? 1 : 0;
-
-    if ((int) state["MorphCurrentMapping"] != morphMapping)
-    {
-        state.setProperty ("MorphCurrentMapping", morphMapping, nullptr);
-        node.resetMorphPending.store (true, std::memory_order_release);
-    }
-
-    const int resonanceMapping = type >= toStored (HVXFilterModes::firstComb) ? 1 : 0;
-
-    if ((int) state["NormResonanceCurrentMapping"] != resonanceMapping)
-    {
-        if (auto* resonance = node.getParameterHandler().getParameter (HVXVarnelFilterNode::resonanceIndex))
-            node.resonanceToReapply.store (resonance->getPlainValue(), std::memory_order_relaxed);
-
-        state.setProperty ("NormResonanceCurrentMapping", resonanceMapping, nullptr);
-        node.reapplyResonancePending.store (true, std::memory_order_release);
-    }
+    node.getNodeState().setProperty ("FilterMode", type, nullptr);
+    node.switchMappingsForFilterGroup (type >= toStored (HVXFilterModes::firstPhaser) ? 1 : 0,
+                                       type >= toStored (HVXFilterModes::firstComb) ? 1 : 0);
 }
 
 void pressTune (HVXVarnelFilterNode& node)

@@ -17,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace varnel::test;
@@ -921,22 +922,68 @@ TEST (HVXVarnelFilterNode, RestoredStateDerivesTheResonanceMappingFromTheType)
     }
 }
 
-TEST (HVXVarnelFilterNode, FilterViewRequestsRunAtTheNextBlock)
+// A change of filter group switches Morph and Resonance with their values at once, with no block
+// needed. A block on the audio thread in the middle of the switch keeps the pair it had; it never
+// plays the position the switch would have kept (a resonance of 0.25 read as -0.5 under the
+// bipolar mapping, a morph of 0.6 read as 0.2).
+TEST (HVXVarnelFilterNode, AGroupSwitchLandsOnItsValuesAtOnceAndABlockInsideItKeepsThePairItHad)
 {
     NodeRig rig;
-    rig.setProperty ("NormResonanceCurrentMapping", 1);
+    auto& resonance = rig.parameter (Node::resonanceIndex);
+    auto& morph = rig.parameter (Node::morphIndex);
+    rig.set (Node::resonanceIndex, 0.25f);
     rig.set (Node::morphIndex, 0.6f);
-    rig.silence (64);
+    rig.silence (512);
+    const auto blocksBefore = rig.node->getNumBlocksProcessed();
+    const std::pair resonanceBefore { rig.plain (Node::resonanceIndex), 0 };
+    const std::pair morphBefore { rig.plain (Node::morphIndex), 0 };
+    ASSERT_NEAR (resonanceBefore.first, 0.25f, 1.0e-6f);
+    ASSERT_NEAR (morphBefore.first, 0.6f, 1.0e-6f);
 
-    rig.node->resonanceToReapply = -0.4f;
-    rig.node->reapplyResonancePending = true;
-    rig.node->resetMorphPending = true;
-    rig.silence (64);
+    std::vector<std::pair<float, int>> resonanceReadInside, morphReadInside;
+    const auto blockInside = [&] {
+        std::thread ([&] { rig.silence (64); }).join();
+        resonanceReadInside.emplace_back (rig.plain (Node::resonanceIndex), rig.node->plainValues.getMappingIndex (Node::resonanceIndex));
+        morphReadInside.emplace_back (rig.plain (Node::morphIndex), rig.node->plainValues.getMappingIndex (Node::morphIndex));
+    };
+    resonance.setValueCallback ([&] (float) { blockInside(); });
+    morph.setValueCallback ([&] (float) { blockInside(); });
 
-    EXPECT_FALSE (rig.node->reapplyResonancePending.load());
-    EXPECT_FALSE (rig.node->resetMorphPending.load());
-    EXPECT_NEAR (rig.parameter (Node::resonanceIndex).getPlainValue(), 0.4f, 1.0e-6f);
-    EXPECT_EQ (rig.parameter (Node::morphIndex).getPlainValue(), 0.0f);
+    rig.node->switchMappingsForFilterGroup (1, 1);
+    resonance.setValueCallback (nullptr);
+    morph.setValueCallback (nullptr);
+
+    EXPECT_EQ (resonance.getCurrentMappingIndex(), 1);
+    EXPECT_EQ (morph.getCurrentMappingIndex(), 1);
+    EXPECT_EQ ((int) rig.node->getNodeState()["NormResonanceCurrentMapping"], 1);
+    EXPECT_EQ ((int) rig.node->getNodeState()["MorphCurrentMapping"], 1);
+    EXPECT_NEAR (resonance.getPlainValue(), 0.25f, 1.0e-6f);
+    EXPECT_EQ (morph.getPlainValue(), 0.0f);
+
+    // Each value changed once, inside its switch, where the block kept the pair it had.
+    ASSERT_EQ (rig.node->getNumBlocksProcessed() - blocksBefore, 2u);
+    ASSERT_EQ (resonanceReadInside.size(), 2u);
+    EXPECT_EQ (resonanceReadInside[0], resonanceBefore) << "the block inside the morph's switch";
+    EXPECT_EQ (morphReadInside[0], morphBefore) << "the block inside the morph's switch";
+    EXPECT_EQ (resonanceReadInside[1], resonanceBefore) << "the block inside the resonance's switch";
+
+    // The next block takes the switched pairs; a switch back makes a negative resonance positive.
+    rig.silence (64);
+    EXPECT_NEAR (rig.plain (Node::resonanceIndex), 0.25f, 1.0e-6f);
+    EXPECT_EQ (rig.node->plainValues.getMappingIndex (Node::resonanceIndex), 1);
+    EXPECT_EQ (rig.node->plainValues.getMappingIndex (Node::morphIndex), 1);
+
+    resonance.setPlainValueNotifyingHost (-0.4f);
+    rig.node->switchMappingsForFilterGroup (0, 0);
+    EXPECT_NEAR (resonance.getPlainValue(), 0.4f, 1.0e-6f);
+    EXPECT_EQ (resonance.getCurrentMappingIndex(), 0);
+
+    // A parameter already in the mapping asked for keeps its value.
+    morph.setPlainValueNotifyingHost (0.3f);
+    rig.node->switchMappingsForFilterGroup (0, 1);
+    EXPECT_NEAR (morph.getPlainValue(), 0.3f, 1.0e-6f);
+    EXPECT_NEAR (resonance.getPlainValue(), 0.4f, 1.0e-6f);
+    EXPECT_EQ (rig.node->getNumFallbackBlocks(), 0u);
 }
 
 TEST (HVXVarnelFilterNode, DisplaySnapshotFollowsTheBlock)

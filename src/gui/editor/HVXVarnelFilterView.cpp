@@ -15,8 +15,6 @@
 #include "params/HVXTextToValue_Time.h"
 #include "plugin/HVXVarnelFilterNode.h"
 
-#include <cmath>
-
 namespace
 {
 constexpr int macroKnobType = 0;
@@ -67,8 +65,6 @@ const juce::Identifier monoLowBandProperty { "MonoLowBandActive" };
 const juce::Identifier followAttackProperty { "FollowAttack" };
 const juce::Identifier followReleaseProperty { "FollowRelease" };
 const juce::Identifier cutoffMappingProperty { "CutoffCurrentMapping" };
-const juce::Identifier morphMappingProperty { "MorphCurrentMapping" };
-const juce::Identifier resonanceMappingProperty { "NormResonanceCurrentMapping" };
 const juce::Identifier inputSendModeProperty { "InputSendMode" };
 const juce::Identifier outputLimiterModeProperty { "OutputLimiterMode" };
 
@@ -357,32 +353,9 @@ void HVXVarnelFilterView::updateEnablement()
 void HVXVarnelFilterView::onFilterTypeChanged()
 {
     const auto type = currentFilterType();
-    auto* node = findNode();
 
-    if (node != nullptr)
-    {
-        auto state = node->getNodeState();
-
-        const int morphMapping = morphMappingFor (type);
-
-        if ((int) state.getProperty (morphMappingProperty) != morphMapping)
-        {
-            state.setProperty (morphMappingProperty, morphMapping, nullptr);
-            node->resetMorphPending.store (true, std::memory_order_release);
-        }
-
-        const int resonanceMapping = resonanceMappingFor (type);
-
-        if ((int) state.getProperty (resonanceMappingProperty) != resonanceMapping)
-        {
-            // The value first, the flag after it: the block that sees the flag sees this value.
-            if (auto* resonance = node->getParameterHandler().getParameter (HVXVarnelFilterNode::resonanceIndex))
-                node->resonanceToReapply.store (resonance->getPlainValue(), std::memory_order_relaxed);
-
-            state.setProperty (resonanceMappingProperty, resonanceMapping, nullptr);
-            node->reapplyResonancePending.store (true, std::memory_order_release);
-        }
-    }
+    if (auto* node = findNode())
+        node->switchMappingsForFilterGroup (morphMappingFor (type), resonanceMappingFor (type));
 
     updateEnablement();
 }

@@ -3,16 +3,26 @@
 #include "foundation/HVXFilterMode.h"
 #include "foundation/HVXMessageManager.h"
 #include "graph/HVXAudioGraphManager.h"
+#include "gui/editor/HVXResponseCurve.h"
 #include "gui/editor/HVXVarnelFilterResponse_XYPad.h"
 #include "gui/foundation/HVXPalette.h"
 #include "params/HVXParameter.h"
 #include "params/HVXParameterManager.h"
+#include "plugin/HVXPresetManagerInterface.h"
+#include "plugin/HVXSubPresetActions.h"
+#include "plugin/HVXSubPresetFiles.h"
 #include "plugin/HVXVarnelFilterNode.h"
 #include "support/ComponentRenderer.h"
 #include "support/JuceTestEnvironment.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <optional>
+#include <vector>
 
 using namespace varnel::test;
 using Node = HVXVarnelFilterNode;
@@ -23,9 +33,13 @@ namespace
 // native size over a prepared processor.
 struct ViewRig
 {
-    ViewRig()
+    // An unprepared rig stands for a standalone without an audio device, or a host that has not
+    // started processing.
+    explicit ViewRig (bool prepared = true)
     {
-        processor.prepareToPlay (44100.0, 512);
+        if (prepared)
+            processor.prepareToPlay (sampleRate, blockSize);
+
         node = dynamic_cast<Node*> (processor.getAudioGraphManager()->getNode (HVXAudioGraphManager::filterNodeId));
         view.nodeId = HVXAudioGraphManager::filterNodeId;
         view.inputMeter->setSource (view.nodeId, false);
@@ -47,11 +61,22 @@ struct ViewRig
 
     void runBlock()
     {
-        juce::AudioBuffer<float> buffer (2, 512);
+        juce::AudioBuffer<float> buffer (2, blockSize);
         buffer.clear();
         juce::MidiBuffer midi;
         processor.processBlockAsHost (buffer, midi);
     }
+
+    // Enough blocks for every ramp of the engine's set-up to arrive.
+    void runSettlingBlocks()
+    {
+        for (int i = 0; i < settlingBlocks; ++i)
+            runBlock();
+    }
+
+    static constexpr double sampleRate = 44100.0;
+    static constexpr int blockSize = 512;
+    static constexpr int settlingBlocks = 40;
 
     TestProcessor processor;
     Node* node = nullptr;
@@ -168,7 +193,8 @@ TEST (VarnelFilterView, EnablesMorphOnlyForTypesItShapesAndTheCrossoverOnlyWhile
     EXPECT_FALSE (rig.view.morphKnob->isEnabled());
 }
 
-// The mappings follow the filter group; the node applies the resets on the next block.
+// The mappings follow the filter group, and the values that go with the switch are in place as
+// soon as the choice is made, before any block runs.
 TEST (VarnelFilterView, SwitchesTheMappingsOfTheFilterGroupsOnTheNode)
 {
     ViewRig rig;
@@ -186,19 +212,19 @@ TEST (VarnelFilterView, SwitchesTheMappingsOfTheFilterGroupsOnTheNode)
     // Basic to Comb: only the resonance turns bipolar, Morph stays.
     rig.chooseType (HVXFilterMode::CombPlus);
     EXPECT_EQ (mappings(), (std::pair<int, int> { 0, 1 }));
-    rig.runBlock();
+    EXPECT_EQ (resonance.getCurrentMappingIndex(), 1);
     EXPECT_NEAR (resonance.getPlainValue(), 0.4f, 1.0e-3f);
     EXPECT_NEAR (morph.getPlainValue(), 0.7f, 1.0e-3f);
 
-    // Within a group nothing moves and no flag is raised.
+    // Within a group nothing moves.
+    resonance.setPlainValueNotifyingHost (-0.3f);
     rig.chooseType (HVXFilterMode::FlangePlus);
-    EXPECT_FALSE (rig.node->resetMorphPending.load());
-    EXPECT_FALSE (rig.node->reapplyResonancePending.load());
+    EXPECT_NEAR (resonance.getPlainValue(), -0.3f, 1.0e-3f);
+    EXPECT_NEAR (morph.getPlainValue(), 0.7f, 1.0e-3f);
 
     // Comb to Phaser: Morph turns bipolar and goes to 0.
     rig.chooseType (HVXFilterMode::Phaser2Plus);
     EXPECT_EQ (mappings(), (std::pair<int, int> { 1, 1 }));
-    rig.runBlock();
     EXPECT_NEAR (morph.getPlainValue(), 0.0f, 1.0e-3f);
     EXPECT_EQ (morph.getCurrentMappingIndex(), 1);
 
@@ -206,10 +232,13 @@ TEST (VarnelFilterView, SwitchesTheMappingsOfTheFilterGroupsOnTheNode)
     resonance.setPlainValueNotifyingHost (-0.6f);
     rig.chooseType (HVXFilterMode::LowPass12);
     EXPECT_EQ (mappings(), (std::pair<int, int> { 0, 0 }));
-    rig.runBlock();
     EXPECT_NEAR (resonance.getPlainValue(), 0.6f, 1.0e-3f);
     EXPECT_EQ (resonance.getCurrentMappingIndex(), 0);
-    EXPECT_FALSE (rig.node->reapplyResonancePending.load());
+
+    // The blocks that follow play what the controls show.
+    rig.runBlock();
+    EXPECT_NEAR (rig.node->plainValues.get (Node::resonanceIndex), 0.6f, 1.0e-3f);
+    EXPECT_EQ (rig.node->plainValues.getMappingIndex (Node::resonanceIndex), 0);
 }
 
 TEST (VarnelFilterView, TuneKeepsTheCutoffFrequencyAndThePadFollowsIt)
@@ -232,6 +261,209 @@ TEST (VarnelFilterView, TuneKeepsTheCutoffFrequencyAndThePadFollowsIt)
     rig.runBlock();
     pumpMessages (20);
     EXPECT_NEAR (cutoff.getPlainValue(), 440.0f, 0.5f);
+}
+
+// How audio runs around a mapping switch: blocks before and after it; no audio at all (a
+// standalone without a device); or the switch made while audio is stopped, audio started after it.
+enum class AudioAround
+{
+    running,
+    none,
+    startedAfter
+};
+
+const char* nameOf (AudioAround audio)
+{
+    switch (audio)
+    {
+        case AudioAround::running: return "audio running";
+        case AudioAround::none: return "no audio";
+        case AudioAround::startedAfter: return "audio started after the switch";
+    }
+
+    return "";
+}
+
+// One step of the user's: set Resonance and Morph (in the mappings of the moment), then pick a
+// filter type, or press Tune when the step names no type. The values expected after the switch
+// are those a user sees with audio running.
+struct SwitchStep
+{
+    const char* name;
+    std::optional<HVXFilterMode> type;
+    float resonanceBefore, morphBefore;
+    float resonanceAfter, morphAfter;
+};
+
+// One type of every group, into and out of the bipolar mappings, and Tune both ways.
+// clang-format off
+const SwitchStep switchSteps[] = {
+    { "Basic to Phaser 2 +",    HVXFilterMode::Phaser2Plus,  0.25f,  0.0f,  0.25f, 0.0f },
+    { "Phaser to Morphing",     HVXFilterMode::Morph24,     -0.6f,  -0.5f,  0.6f,  0.0f },
+    { "Morphing to Comb +",     HVXFilterMode::CombPlus,     0.25f,  0.7f,  0.25f, 0.7f },
+    { "Comb to Creative",       HVXFilterMode::Flutter,     -0.3f,   0.7f,  0.3f,  0.7f },
+    { "Creative to Formant",    HVXFilterMode::VowelMid24,   0.5f,   0.2f,  0.5f,  0.2f },
+    { "Formant to Phaser 6 -",  HVXFilterMode::Phaser6Minus, 0.5f,   0.2f,  0.5f,  0.0f },
+    { "Phaser to Basic",        HVXFilterMode::HighPass12,  -0.2f,   0.5f,  0.2f,  0.0f },
+    { "Tune on",                std::nullopt,                0.4f,   0.3f,  0.4f,  0.3f },
+    { "Tune off",               std::nullopt,                0.4f,   0.3f,  0.4f,  0.3f },
+};
+// clang-format on
+
+// What a switch leaves behind: every parameter's value and mapping, the curve the response
+// display draws, and the bytes of a sub-preset saved then.
+struct AfterSwitch
+{
+    std::vector<float> plainValues, normalisedValues;
+    std::vector<int> mappings;
+    std::vector<std::pair<float, float>> curvePoints;
+    std::vector<float> leftMagnitudes, rightMagnitudes;
+    bool curveFromControls = false;
+    juce::MemoryBlock subPreset;
+};
+
+AfterSwitch readAfterSwitch (ViewRig& rig, const juce::String& fileName)
+{
+    AfterSwitch after;
+
+    for (int i = 0; i < Node::numParameters; ++i)
+    {
+        auto& p = rig.parameter (i);
+        after.plainValues.push_back (p.getPlainValue());
+        after.normalisedValues.push_back (p.getValue());
+        after.mappings.push_back (p.getCurrentMappingIndex());
+    }
+
+    HVXResponseCurve curve;
+    curve.refresh (*rig.node, rig.view.responseDisplay->getWidth(), rig.view.responseDisplay->getHeight());
+    after.curvePoints = curve.curvePoints;
+    after.leftMagnitudes = curve.leftMagnitudes;
+    after.rightMagnitudes = curve.rightMagnitudes;
+    after.curveFromControls = curve.isDrawnFromControls();
+
+    const auto file = rig.processor.getTempDataRoot().getRoot().getChildFile (fileName + ".xml");
+    auto* actions = rig.processor.getPresetManager()->getSubPresetActions();
+    EXPECT_TRUE (hvx::writeSubPresetFile (actions->writeSubPresetState (rig.view.nodeId, "Switched"), file));
+    file.loadFileAsData (after.subPreset);
+    return after;
+}
+
+// Walks the steps under one way of running audio and answers what each step left.
+std::vector<AfterSwitch> walkSwitchSteps (AudioAround audio)
+{
+    ViewRig rig (audio != AudioAround::none);
+    auto& resonance = rig.parameter (Node::resonanceIndex);
+    auto& morph = rig.parameter (Node::morphIndex);
+
+    rig.chooseType (HVXFilterMode::LowPass24);
+    rig.parameter (Node::cutoffIndex).setPlainValueNotifyingHost (1000.0f);
+    std::vector<AfterSwitch> results;
+
+    for (const auto& step : switchSteps)
+    {
+        SCOPED_TRACE (step.name);
+        resonance.setPlainValueNotifyingHost (step.resonanceBefore);
+        morph.setPlainValueNotifyingHost (step.morphBefore);
+
+        if (audio != AudioAround::none)
+            rig.runSettlingBlocks();
+
+        if (audio == AudioAround::startedAfter)
+            rig.processor.releaseResources();
+
+        if (step.type.has_value())
+        {
+            rig.chooseType (*step.type);
+        }
+        else
+        {
+            rig.view.tuneButton->triggerClick();
+            pumpMessages (20);
+        }
+
+        if (audio == AudioAround::startedAfter)
+            rig.processor.prepareToPlay (ViewRig::sampleRate, ViewRig::blockSize);
+
+        if (audio != AudioAround::none)
+            rig.runSettlingBlocks();
+
+        EXPECT_NEAR (resonance.getPlainValue(), step.resonanceAfter, 1.0e-4f) << nameOf (audio);
+        EXPECT_NEAR (morph.getPlainValue(), step.morphAfter, 1.0e-4f) << nameOf (audio);
+        results.push_back (readAfterSwitch (rig, juce::String (step.name).replaceCharacters (" +-", "_pm")));
+    }
+
+    return results;
+}
+
+// 0.01 dB, or 1e-4 of full level in deep notches: the display's own engine and the live one
+// compute in different orders.
+bool sameMagnitude (float a, float b)
+{
+    return std::abs (a - b) <= std::max (1.0e-4f, std::abs (b) * 0.0012f);
+}
+
+// The fault this guards: the switch's values were put in place by the next block, so without
+// audio Comb + read a resonance of 25 % as -50 %, Phaser 2 + a morph of 0 % as -100 %, the curve
+// showed those, and a sub-preset saved them.
+TEST (VarnelFilterView, AMappingSwitchLeavesTheSameValuesCurveAndSubPresetWithOrWithoutAudio)
+{
+    const auto reference = walkSwitchSteps (AudioAround::running);
+    ASSERT_EQ (reference.size(), std::size (switchSteps));
+
+    for (const auto audio : { AudioAround::none, AudioAround::startedAfter })
+    {
+        const auto results = walkSwitchSteps (audio);
+        ASSERT_EQ (results.size(), reference.size());
+
+        for (size_t s = 0; s < results.size(); ++s)
+        {
+            SCOPED_TRACE (juce::String (nameOf (audio)) + ", " + switchSteps[s].name);
+            const auto& got = results[s];
+            const auto& expected = reference[s];
+
+            EXPECT_EQ (got.plainValues, expected.plainValues);
+            EXPECT_EQ (got.normalisedValues, expected.normalisedValues);
+            EXPECT_EQ (got.mappings, expected.mappings);
+            EXPECT_EQ (got.subPreset, expected.subPreset)
+                << got.subPreset.toString() << "\nwith audio running:\n"
+                << expected.subPreset.toString();
+
+            EXPECT_EQ (got.curveFromControls, audio == AudioAround::none);
+            ASSERT_EQ (got.curvePoints, expected.curvePoints);
+
+            for (size_t i = 0; i < got.curvePoints.size(); ++i)
+            {
+                ASSERT_TRUE (sameMagnitude (got.leftMagnitudes[i], expected.leftMagnitudes[i]))
+                    << got.curvePoints[i].second << " Hz left: " << got.leftMagnitudes[i] << ", " << expected.leftMagnitudes[i] << " with audio running";
+                ASSERT_TRUE (sameMagnitude (got.rightMagnitudes[i], expected.rightMagnitudes[i]))
+                    << got.curvePoints[i].second << " Hz right: " << got.rightMagnitudes[i] << ", " << expected.rightMagnitudes[i] << " with audio running";
+            }
+        }
+    }
+}
+
+// A switch made while audio is stopped is complete when it is made: what the user sets after it,
+// before audio starts, is what plays once audio starts.
+TEST (VarnelFilterView, ValuesSetAfterASwitchWithoutAudioSurviveTheStartOfAudio)
+{
+    ViewRig rig (false);
+    auto& resonance = rig.parameter (Node::resonanceIndex);
+    auto& morph = rig.parameter (Node::morphIndex);
+
+    rig.chooseType (HVXFilterMode::LowPass24);
+    resonance.setPlainValueNotifyingHost (0.25f);
+    morph.setPlainValueNotifyingHost (0.6f);
+
+    rig.chooseType (HVXFilterMode::Phaser2Plus);
+    resonance.setPlainValueNotifyingHost (-0.7f);
+    morph.setPlainValueNotifyingHost (0.4f);
+
+    rig.processor.prepareToPlay (ViewRig::sampleRate, ViewRig::blockSize);
+    rig.runSettlingBlocks();
+
+    EXPECT_NEAR (resonance.getPlainValue(), -0.7f, 1.0e-4f);
+    EXPECT_NEAR (morph.getPlainValue(), 0.4f, 1.0e-4f);
+    EXPECT_NEAR (rig.node->plainValues.get (Node::resonanceIndex), -0.7f, 1.0e-4f);
 }
 
 TEST (VarnelFilterView, TheFollowerReadoutsKeepToTheirRanges)
