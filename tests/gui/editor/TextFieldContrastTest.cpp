@@ -13,6 +13,7 @@
 #include "support/SyntheticMouse.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -195,6 +196,12 @@ protected:
 // field's pixels.
 TEST_F (TextFieldContrastTest, EveryFieldShowsItsTextCaretAndSelectionReadably)
 {
+    // A field that loses the keyboard focus may close and go (a label's editor does): on the suite's
+    // shared screen another test's window can take the focus mid-check. The suite runs this test once
+    // more on a screen of its own (tests/CMakeLists.txt).
+    if (std::getenv ("VARNEL_SCREEN_OF_ITS_OWN") == nullptr)
+        GTEST_SKIP() << "needs a screen of its own";
+
     writeSubPreset ("User/Airy.xml");
 
     const struct
