@@ -113,7 +113,9 @@ TEST (EditorShell, AFirstOpeningFitsTheScreen)
     const auto screenName = juce::String (screen.getWidth()) + "x" + juce::String (screen.getHeight());
 
     if (const auto* expected = std::getenv ("VARNEL_EXPECTED_SCREEN"))
+    {
         ASSERT_EQ (screenName, juce::String (expected));
+    }
 
     // clang-format off
     const auto found = std::find_if (std::begin (cases), std::end (cases), [&] (const auto& c)
