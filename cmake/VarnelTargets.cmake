@@ -1,9 +1,49 @@
 # Helpers shared by the source, test and benchmark folders.
 
-# Warnings for the project's own code only (JUCE's module sources keep their own settings).
+# Warnings for the project's own code only (JUCE's module sources keep their own settings, and its
+# headers reach our code as system headers). A warning in our code fails the build: CI's three
+# compilers (GCC, clang and MinGW's GCC) each build it.
+option(VARNEL_WARNINGS_AS_ERRORS "Fail the build on a warning in the project's own code" ON)
 function(varnel_own_code_warnings target)
     target_compile_options(${target} PRIVATE
-        $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-unused-parameter>)
+        $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-unused-parameter>
+        $<$<BOOL:${VARNEL_WARNINGS_AS_ERRORS}>:-Werror>)
+endfunction()
+
+# JUCE's module headers and the standard library's are most of what every source of ours compiles:
+# each target parses them once, into a precompiled header that its sources start from. They are
+# compiled with the target's own flags (the engine's floating-point ones included). The rooms'
+# own headers stay out, so a source still sees only the rooms it links. Sources that set up a
+# platform's own headers before anything else (src/*/platform/) start without it.
+option(VARNEL_PRECOMPILED_HEADERS "Precompile JUCE's and the standard library's headers for our targets" ON)
+set(varnel_precompiled_headers
+    <algorithm> <array> <atomic> <cmath> <complex> <cstdint> <functional> <limits> <map> <memory>
+    <mutex> <optional> <random> <set> <string> <thread> <utility> <vector>
+    <juce_core/juce_core.h> <juce_events/juce_events.h> <juce_data_structures/juce_data_structures.h>
+    <juce_audio_basics/juce_audio_basics.h> <juce_graphics/juce_graphics.h>
+    <juce_gui_basics/juce_gui_basics.h> <juce_audio_processors/juce_audio_processors.h>)
+#   varnel_precompile_headers(<target> [TESTS])   TESTS adds GoogleTest's and GoogleMock's headers.
+function(varnel_precompile_headers target)
+    cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
+    if(NOT VARNEL_PRECOMPILED_HEADERS)
+        return()
+    endif()
+    set(headers ${varnel_precompiled_headers})
+    if(ARG_TESTS)
+        list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
+    endif()
+    list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
+    list(TRANSFORM headers APPEND ">")
+    target_precompile_headers(${target} PRIVATE ${headers})
+    # clang stamps a precompiled header with its time, which would keep the compiler cache from
+    # ever serving the sources that use it.
+    target_compile_options(${target} PRIVATE
+        "$<$<COMPILE_LANG_AND_ID:CXX,Clang>:SHELL:-Xclang -fno-pch-timestamp>")
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "/platform/")
+    if(sources)
+        set_source_files_properties(${sources} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
 endfunction()
 
 # Collects the sources of one folder tree, sorted so that builds are reproducible.
@@ -48,6 +88,7 @@ function(varnel_add_room room)
             C_VISIBILITY_PRESET hidden
             CXX_VISIBILITY_PRESET hidden)
         varnel_own_code_warnings(${target})
+        varnel_precompile_headers(${target})
     else()
         # A room that holds no sources yet still gives the rooms above it its place in the chain.
         add_library(${target} INTERFACE)

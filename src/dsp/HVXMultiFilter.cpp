@@ -334,7 +334,16 @@ void HVXMultiFilter<Cascade>::copyFrom (const HVXMultiFilter& source) noexcept
     if (&source == this)
         return;
 
-    const auto contents = source.published.read();
+    HVXPublishedSection::Contents contents;
+
+    if (! source.published.read (contents))
+    {
+        // A mix of two designs can be an unstable filter whose curve is nonsense: keep the last
+        // consistent snapshot and have the display take this one again on its next look.
+        source.coefficientsChanged.store (true, std::memory_order_release);
+        return;
+    }
+
     leftRecord = contents.left;
     rightRecord = contents.right;
 

@@ -193,7 +193,9 @@ public:
     // set at once to 1.0 and the type, maximum frequency and targets are not copied. Safe to call
     // on the message thread while the audio thread runs `source`. The states are those at the end
     // of the source's last block; for a source driven by processSamplePair, those of its last
-    // published update.
+    // published update. When the audio thread kept publishing while it was read, this section
+    // stays as it was and `source` raises its coefficientsChanged flag again: the display never
+    // shows a mix of two designs and takes the snapshot on its next look.
     void copyFrom (const HVXMultiFilter& source) noexcept;
 
     // Writes both records as a design of the section's own would, for a display snapshot put
@@ -223,7 +225,9 @@ private:
 
     ResponseType responseType = ResponseType::LowPass2;
     bool updateDue = true;
-    std::atomic<bool> coefficientsChanged { false };
+    // Raised again by a display copy that could not read a consistent set (copyFrom, on a const
+    // source).
+    mutable std::atomic<bool> coefficientsChanged { false };
 
     float maxFrequency = unpreparedMaxFrequency;
 

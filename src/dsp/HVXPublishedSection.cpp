@@ -19,11 +19,9 @@ void HVXPublishedSection::write (float newSampleRate, float newBlockSize, const 
     });
 }
 
-HVXPublishedSection::Contents HVXPublishedSection::read() const noexcept
+bool HVXPublishedSection::read (Contents& contents) const noexcept
 {
-    Contents contents;
-
-    lock.read ([&] {
+    return lock.read ([&] {
         contents.sampleRate = sampleRate.load (std::memory_order_relaxed);
         contents.blockSize = blockSize.load (std::memory_order_relaxed);
         load (contents.left, left);
@@ -36,8 +34,6 @@ HVXPublishedSection::Contents HVXPublishedSection::read() const noexcept
             contents.orders[i] = stages[i].order.load (std::memory_order_relaxed);
         }
     });
-
-    return contents;
 }
 
 void HVXPublishedSection::store (Record& destination, const Coefficients& source) noexcept

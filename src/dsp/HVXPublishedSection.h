@@ -36,8 +36,10 @@ public:
     void write (float sampleRate, float blockSize, const Coefficients& left, const Coefficients& right,
                 const std::array<HVXIIRFilter::Stage, numStages>& stages) noexcept;
 
-    // Safe on any thread while the owner writes.
-    Contents read() const noexcept;
+    // Safe on any thread while the owner writes. Answers whether `contents` is one consistent set:
+    // a reader that the owner kept overlapping gives up (it never waits for the audio thread), and
+    // what it read then may mix two updates.
+    bool read (Contents& contents) const noexcept;
 
 private:
     struct Record

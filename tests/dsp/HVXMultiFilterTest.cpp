@@ -557,8 +557,12 @@ TEST (MultiFilter, SnapshotsTakenWhileAnotherThreadProcessesAreConsistent)
 
             std::complex<float> left, right;
             copy.getComplexResponse (0.0f, left, right);
-            ASSERT_NEAR (std::abs (left), 1.0f, 1.0e-5f);
-            ASSERT_NEAR (std::abs (right), 1.0f, 1.0e-5f);
+            EXPECT_NEAR (std::abs (left), 1.0f, 1.0e-5f);
+            EXPECT_NEAR (std::abs (right), 1.0f, 1.0e-5f);
+
+            // The audio thread is stopped and joined before the test ends, failed or not.
+            if (HasFailure())
+                done = true;
         }
         else
         {

@@ -5,7 +5,8 @@
 TEST (HVXPublishedSection, AFreshSnapshotPassesTheSignal)
 {
     const HVXPublishedSection published;
-    const auto contents = published.read();
+    HVXPublishedSection::Contents contents;
+    ASSERT_TRUE (published.read (contents));
 
     EXPECT_EQ (contents.sampleRate, 44100.0f);
     EXPECT_EQ (contents.blockSize, 0.0f);
@@ -38,7 +39,8 @@ TEST (HVXPublishedSection, ReadGivesBackWhatWasWritten)
 
     HVXPublishedSection published;
     published.write (96000.0f, 256.0f, left, right, stages);
-    const auto contents = published.read();
+    HVXPublishedSection::Contents contents;
+    ASSERT_TRUE (published.read (contents));
 
     EXPECT_EQ (contents.sampleRate, 96000.0f);
     EXPECT_EQ (contents.blockSize, 256.0f);

@@ -25,7 +25,9 @@ TEST (HVXFilterMode, StoredValuesConvertOnlyInsideTheList)
         ASSERT_EQ (mode.has_value(), value >= 0 && value <= 58) << value;
 
         if (mode.has_value())
+        {
             EXPECT_EQ (HVXFilterModes::toStored (*mode), value);
+        }
     }
 
     EXPECT_EQ (HVXFilterModes::fromStored (18), HVXFilterMode::Morph24);

@@ -123,7 +123,9 @@ TEST (VectorWindows, BesselI0AcrossItsSeams)
         const double value = win_bessel_i0_d (x);
         EXPECT_NEAR (value / (double) reference, 1.0, 1.0e-15) << "x = " << x;
         if (std::fabs (x) < 700)
+        {
             EXPECT_NEAR (value / std::cyl_bessel_i (0.0, std::fabs (x)), 1.0, 4.0e-15) << "x = " << x;
+        }
     }
 
     EXPECT_EQ (win_bessel_i0_d (0.0), 1.0);

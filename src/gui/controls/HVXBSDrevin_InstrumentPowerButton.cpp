@@ -16,7 +16,6 @@ void HVXBSDrevin_InstrumentPowerButton::paint (juce::Graphics& g, bool mouseOver
 {
     const auto width = owner->getWidth();
     const auto height = owner->getHeight();
-    const auto on = owner->getToggleState();
     juce::ignoreUnused (buttonDown);
     const auto corner = roundTopLeft ? 7.0f : 0.0f;
     juce::Path hover;

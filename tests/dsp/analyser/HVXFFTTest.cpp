@@ -74,8 +74,12 @@ TEST (HVXFFT, GivesUnscaledInterleavedBinsWithZeroImaginaryEnds)
 
     EXPECT_NEAR (x[16], 2048.0f, 1.0e-2f);
     for (int index = 0; index < size + 2; ++index)
+    {
         if (index != 16)
+        {
             ASSERT_NEAR (x[index], 0.0f, 1.0e-2f) << "index " << index;
+        }
+    }
 
     // A constant 1 puts the size into bin 0; both ends carry no imaginary part.
     std::fill (x, x + size, 1.0f);

@@ -187,8 +187,12 @@ TEST_F (FrequencyAnalyzer, ShowsASineInItsOwnGroupAtItsLevel)
     EXPECT_NEAR (analyzer.getPeakMagnitudes()[10], 2048.0f, 2.0f);
 
     for (int other = 1; other < (int) groups.pointYs.size(); ++other)
+    {
         if (other != g)
+        {
             EXPECT_LT (decibelsOfGroup (other), -11.9f) << other;
+        }
+    }
 
     // An analysed frame leaves an outline that a view has not read yet.
     EXPECT_TRUE (analyzer.hasNewSpectrumPath());
