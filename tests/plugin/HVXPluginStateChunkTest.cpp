@@ -258,7 +258,9 @@ TEST (HVXPluginStateChunk, SavingALoadedStateGivesItBack)
         EXPECT_EQ (after.toStdString(), before.toStdString());
 
         if (sessionFacts.isEmpty())
+        {
             EXPECT_EQ (savedAgain, saved);
+        }
     }
 }
 

@@ -190,8 +190,10 @@ TEST_F (TempDataRootTest, ALinkedAndDeepLibraryIsIndexedWithinItsLimits)
     const auto index = buildIndex (report);
 
     // Six presets through the graph (not a million paths), seventeen down the nest (depths 0 to 16).
+    // The store the links lead into lies beside the graph's pack, so it is a pack too: only its own
+    // folder is new, every folder in it was entered through the links already.
     EXPECT_EQ (index.size(), 6u + 17u);
-    EXPECT_EQ (report.foldersEntered, (1 + 6) + 17);
+    EXPECT_EQ (report.foldersEntered, (1 + 6) + 1 + 17);
     EXPECT_TRUE (report.reachedDepthLimit);
     EXPECT_FALSE (report.reachedPresetLimit || report.reachedFolderLimit);
     EXPECT_EQ (countLogLines ("folders nested deeper than 16 levels"), 1);
