@@ -364,6 +364,9 @@ TEST_F (PresetLoadingTest, ProcessorSettingsAreClampedAndRaiseTheirFlagOnlyWhenT
         { 0, 5, 0, 5, false, false },
         { 1, 9, 1, 9, true, true }, // the block-size index is not clamped here
         { "abc", "2", 0, 2, false, true },
+        { "2abc", "3x", 0, 5, false, false }, // not wholly numbers: the defaults, not 2 and 3
+        { "0x2", "", 0, 5, false, false },
+        { "2", "3", 2, 3, true, true },
         { juce::var(), juce::var(), 0, 5, false, false },
         { std::numeric_limits<double>::quiet_NaN(), 5, 0, 5, false, false },
         { 1, 1.0e300, 1, std::numeric_limits<int>::max(), true, true },
