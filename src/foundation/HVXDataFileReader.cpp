@@ -3,6 +3,8 @@
 #include "foundation/HVXLogFile.h"
 #include "foundation/platform/HVXPlatformRegularFile.h"
 
+#include <cstring>
+#include <limits>
 #include <mutex>
 #include <set>
 
@@ -11,6 +13,8 @@ namespace
 // Paths already logged. Bounded, so that a folder of countless bad files cannot grow it without
 // end; past the bound every further skip is logged again, which is harmless.
 constexpr size_t maxRememberedPaths = 4096;
+
+constexpr size_t byteOrderMarkBytes = 3;
 
 std::mutex loggedPathsLock;
 std::set<juce::String> loggedPaths;
@@ -46,7 +50,7 @@ const char* HVXDataFileReader::getKindName (Kind kind) noexcept
     return "file";
 }
 
-HVXDataFileReader::Content HVXDataFileReader::read (const juce::File& file, Kind kind)
+HVXDataFileReader::Content HVXDataFileReader::read (const juce::File& file, Kind kind, Logging logging)
 {
     using hvx::platform::RegularFileOutcome;
 
@@ -82,7 +86,9 @@ HVXDataFileReader::Content HVXDataFileReader::read (const juce::File& file, Kind
             break;
     }
 
-    logOnce (file, content.refusal);
+    if (logging == Logging::once)
+        logOnce (file, content.refusal);
+
     return content;
 }
 
@@ -96,18 +102,27 @@ std::optional<juce::String> HVXDataFileReader::readText (const juce::File& file,
     return textOf (*content.bytes);
 }
 
-juce::String HVXDataFileReader::textOf (const juce::MemoryBlock& bytes)
+std::optional<juce::String> HVXDataFileReader::textOf (const juce::MemoryBlock& bytes)
 {
-    auto* data = static_cast<const char*> (bytes.getData());
+    const auto* data = static_cast<const char*> (bytes.getData());
     auto size = bytes.getSize();
 
-    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (data))
+    if (size >= byteOrderMarkBytes && juce::CharPointer_UTF8::isByteOrderMark (data))
     {
-        data += 3;
-        size -= 3;
+        data += byteOrderMarkBytes;
+        size -= byteOrderMarkBytes;
     }
 
-    return juce::String::fromUTF8 (data, (int) size);
+    if (size > (size_t) std::numeric_limits<int>::max())
+        return std::nullopt;
+
+    const auto* nul = static_cast<const char*> (std::memchr (data, 0, size));
+    const auto length = (int) (nul != nullptr ? (size_t) (nul - data) : size);
+
+    if (! juce::CharPointer_UTF8::isValidString (data, length))
+        return std::nullopt;
+
+    return juce::String::fromUTF8 (data, length);
 }
 
 bool HVXDataFileReader::isRegularFile (const juce::File& file)

@@ -49,14 +49,25 @@ public:
         bool unreadable = false;
     };
 
-    // Reads the file (see above). A skipped or unreadable file is logged once.
-    static Content read (const juce::File& file, Kind kind);
+    // Whether `read` logs a skipped or unreadable file itself (once per path), or leaves it to its
+    // caller, which reads many files and logs them with a count.
+    enum class Logging
+    {
+        once,
+        byCaller
+    };
 
-    // The file as UTF-8 text (a byte-order mark is dropped), or nothing when `read` gave nothing.
+    // Reads the file (see above).
+    static Content read (const juce::File& file, Kind kind, Logging logging = Logging::once);
+
+    // The file as UTF-8 text (see textOf), or nothing when `read` gave nothing or textOf refused.
     static std::optional<juce::String> readText (const juce::File& file, Kind kind);
 
-    // Bytes read as UTF-8 text, a byte-order mark dropped.
-    static juce::String textOf (const juce::MemoryBlock& bytes);
+    // Bytes read as UTF-8 text, a byte-order mark dropped (editors add one, and a file of ours must
+    // not count as damaged for it); the text ends at a NUL byte, as any JUCE string does. Nothing
+    // when the bytes are not valid UTF-8: JUCE's string functions trust UTF-8 to be well-formed and
+    // read past the end of a malformed sequence. Every reader of our text files goes through here.
+    static std::optional<juce::String> textOf (const juce::MemoryBlock& bytes);
 
     // Whether the path names a regular file once links are followed; looked at without opening it.
     static bool isRegularFile (const juce::File& file);

@@ -1,10 +1,9 @@
 #include "foundation/HVXDataFolders.h"
 
+#include "foundation/HVXFolderWalk.h"
 #include "foundation/platform/HVXPlatformDataRoot.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <set>
 
 namespace hvx
 {
@@ -66,41 +65,9 @@ juce::Array<juce::File> listFolders (const juce::File& folder)
     return result;
 }
 
-std::filesystem::path canonicalPath (const juce::File& folder)
-{
-    std::error_code error;
-    const std::filesystem::path path (reinterpret_cast<const char8_t*> (folder.getFullPathName().toRawUTF8()));
-    auto canonical = std::filesystem::canonical (path, error);
-    return error ? path : canonical;
-}
-
 bool isXmlFile (const juce::File& file)
 {
     return file.getFileExtension().equalsIgnoreCase (".xml");
-}
-
-// Lists the files of `folder` that `wanted` accepts into `result`. `openFolders` holds the real
-// paths of the folders being listed on the way down to here: a link back into one of them is a
-// cycle and is not entered.
-void collectFiles (const juce::File& folder, bool (*wanted) (const juce::File&),
-                   std::set<std::filesystem::path>& openFolders, juce::Array<juce::File>& result)
-{
-    const auto realPath = canonicalPath (folder);
-
-    if (! openFolders.insert (realPath).second)
-        return;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-    {
-        const auto file = entry.getFile();
-
-        if (entry.isDirectory())
-            collectFiles (file, wanted, openFolders, result);
-        else if (wanted (file))
-            result.add (file);
-    }
-
-    openFolders.erase (realPath);
 }
 } // namespace
 
@@ -175,16 +142,9 @@ juce::Array<juce::File> listSubPresetFolders (const juce::String& kind)
 
 namespace
 {
-juce::Array<juce::File> listFilesBelow (const juce::File& folder, bool (*wanted) (const juce::File&))
+juce::Array<juce::File> listFilesBelow (const juce::File& folder, HVXFolderWalk::Filter wanted)
 {
-    juce::Array<juce::File> result;
-
-    if (folder.isDirectory())
-    {
-        std::set<std::filesystem::path> openFolders;
-        collectFiles (folder, wanted, openFolders, result);
-    }
-
+    auto result = HVXFolderWalk (wanted).listFiles (folder);
     sortByFileName (result);
     return result;
 }
@@ -192,7 +152,12 @@ juce::Array<juce::File> listFilesBelow (const juce::File& folder, bool (*wanted)
 
 juce::Array<juce::File> listPresetFiles (const juce::File& folder)
 {
-    return listFilesBelow (folder, isXmlFile);
+    return listFilesBelow (folder, isPresetFile);
+}
+
+bool isPresetFile (const juce::File& file)
+{
+    return isXmlFile (file);
 }
 
 bool isSubPresetFile (const juce::File& file)

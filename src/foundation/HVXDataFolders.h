@@ -37,11 +37,15 @@ juce::File getChangelogFile (const juce::String& version);
 juce::Array<juce::File> listPresetPackFolders();
 juce::Array<juce::File> listSubPresetFolders (const juce::String& kind);
 
-// Every ".xml" file (extension matched without regard to case) in the folder and its sub-folders
-// at any depth, hidden ones included, in the order of compareFileNames. The folder is not created:
-// a missing folder gives an empty list. Symbolic links to folders are followed, except into a
-// folder that is already being listed further up, so that a link cycle ends.
+// Every preset file (isPresetFile) in the folder and its sub-folders, hidden ones included, in the
+// order of compareFileNames. The folder is not created: a missing folder gives an empty list.
+// Symbolic links to folders are followed, each real folder entered once however many links lead
+// to it, within the limits of HVXFolderWalk (depth, number of folders and of files).
 juce::Array<juce::File> listPresetFiles (const juce::File& folder);
+
+// Whether a file is a preset by its name: an ".xml" file, the extension matched without regard to
+// case.
+bool isPresetFile (const juce::File& file);
 
 // Whether a file is a sub-preset by its name: an ".xml" file (extension matched without regard to
 // case), or a file without any extension, as the save dialog of earlier versions wrote the user's

@@ -49,9 +49,11 @@ SettingsRead readSettings (const juce::File& file)
     result.bytes = std::move (*content.bytes);
 
     // The safe reader refuses what JUCE's parser cannot take safely (entities, deep nesting); such a
-    // file is treated like any other that does not parse.
-    if (const auto parsed = HVXSafeXmlReader::parseUtf8 (result.bytes.getData(), result.bytes.getSize()))
-        result.tree = HVXSafeXmlReader::toValueTree (*parsed.element);
+    // file is treated like any other that does not parse, and so is a document of another kind:
+    // taken, it would be written back under its foreign root, and the settings lost for good.
+    if (const auto parsed = HVXSafeXmlReader::parseDataBytes (result.bytes))
+        if (parsed.element->getTagName() == GlobalSettingsKeys::globalInfoType.toString())
+            result.tree = HVXSafeXmlReader::toValueTree (*parsed.element);
 
     result.state = result.tree.isValid() ? SettingsRead::State::parsed : SettingsRead::State::unparseable;
     return result;

@@ -429,9 +429,10 @@ HVXSafeXmlReader::Result HVXSafeXmlReader::parseFile (const juce::File& file, co
     return result;
 }
 
-HVXSafeXmlReader::Result HVXSafeXmlReader::parseDataFile (const juce::File& file, HVXDataFileReader::Kind kind, const Limits& limits)
+HVXSafeXmlReader::Result HVXSafeXmlReader::parseDataFile (const juce::File& file, HVXDataFileReader::Kind kind,
+                                                          const Limits& limits, HVXDataFileReader::Logging logging)
 {
-    const auto content = HVXDataFileReader::read (file, kind);
+    const auto content = HVXDataFileReader::read (file, kind, logging);
 
     if (! content.bytes.has_value())
     {
@@ -443,7 +444,28 @@ HVXSafeXmlReader::Result HVXSafeXmlReader::parseDataFile (const juce::File& file
         return result;
     }
 
-    return parseUtf8 (content.bytes->getData(), content.bytes->getSize(), limits);
+    return parseDataBytes (*content.bytes, limits);
+}
+
+HVXSafeXmlReader::Result HVXSafeXmlReader::parseDataBytes (const juce::MemoryBlock& bytes, const Limits& limits)
+{
+    if (bytes.getSize() > limits.bytes)
+    {
+        Result result;
+        result.refusal = tooLarge (limits);
+        return result;
+    }
+
+    const auto text = HVXDataFileReader::textOf (bytes);
+
+    if (! text.has_value())
+    {
+        Result result;
+        result.refusal = "it is not valid UTF-8";
+        return result;
+    }
+
+    return parseText (*text, limits);
 }
 
 HVXSafeXmlReader::Result HVXSafeXmlReader::parseBinaryFrame (const void* data, std::size_t numBytes, const Limits& limits)

@@ -72,8 +72,14 @@ public:
     static Result parseFile (const juce::File& file, const Limits& limits = {});
 
     // A document in a data-folder file of the given kind: read only when it is a regular file within
-    // the kind's size cap (HVXDataFileReader, which logs a skipped file once), then checked as above.
-    static Result parseDataFile (const juce::File& file, HVXDataFileReader::Kind kind, const Limits& limits = {});
+    // the kind's size cap (HVXDataFileReader, which logs a skipped file once), then read as
+    // parseDataBytes does.
+    static Result parseDataFile (const juce::File& file, HVXDataFileReader::Kind kind, const Limits& limits = {},
+                                 HVXDataFileReader::Logging logging = HVXDataFileReader::Logging::once);
+
+    // A document as a data file's bytes: UTF-8 text whose byte-order mark, when there is one, is
+    // dropped (HVXDataFileReader::textOf), then checked as above.
+    static Result parseDataBytes (const juce::MemoryBlock& bytes, const Limits& limits = {});
 
     // A document in JUCE's binary frame as hosts store plug-in states: "VC2!", a 32-bit
     // little-endian text length, the UTF-8 text, a zero byte. Only the bytes present are read when

@@ -201,6 +201,8 @@ inline const juce::String presetLoadFinished { "PRESET_LOAD_FINISHED" };
 // the version travels with the message.
 inline const juce::String performPresetLoadStateValidations { "PERFORM_PRESET_LOAD_STATE_VALIDATIONS" };
 inline const juce::String subPresetLoadFinished { "SUB_PRESET_LOAD_FINISHED" };
+// Posted once the preset tag index, built by a worker after the processor is created, is ready.
+inline const juce::String presetTagIndexReady { "PRESET_TAG_INDEX_READY" };
 inline const juce::String subPresetSaved { "SUB_PRESET_SAVED" };
 inline const juce::String actionableIssueQueueChanged { "ACTIONABLE_ISSUE_QUEUE_CHANGED" };
 inline const juce::String showActionableIssuePopup { "SHOW_ACTIONABLE_ISSUE_POPUP" };

@@ -23,8 +23,9 @@ class AudioProcessor;
 // listener calls.
 //
 // Values read from a tree are checked before they reach a parameter: a "mapped_value" that is not
-// a finite number (text such as "nan" or "inf" in a hand-edited or damaged file) leaves that
-// parameter at its present value, so that no such value ever reaches the host or the DSP.
+// wholly a number (text such as "632abc" or "0x10"), or that is NaN, gives that parameter its
+// default; an infinite one clamps to the range's end. So no such value ever reaches the host or
+// the DSP.
 class HVXParameterManager : public HVXParameterManagerInterface,
                             public HVXProcessorAccess
 {

@@ -8,6 +8,7 @@
 #include "foundation/HVXProcessorInterface.h"
 #include "foundation/HVXSafeXmlReader.h"
 #include "foundation/HVXSharedVocabulary.h"
+#include "foundation/HVXTextHelpers.h"
 #include "graph/HVXAudioGraphManagerInterface.h"
 #include "graph/HVXNodeTypeNames.h"
 #include "graph/HVXProcessorNodeBase.h"
@@ -154,14 +155,20 @@ namespace
 constexpr int minOversamplingFactor = 0;
 constexpr int maxOversamplingFactor = 2;
 
-// An int property of a saved tree: `fallback` when it is missing or no finite number, else its
-// value held within the range of int (XML gives text, a tree built in memory any number).
+// An int property of a saved tree: `fallback` when it is missing, text that is not wholly a
+// number, or no finite number, else its value held within the range of int (XML gives text, a tree
+// built in memory any number).
 int readInt (const juce::ValueTree& tree, const juce::Identifier& property, int fallback)
 {
     if (! tree.hasProperty (property))
         return fallback;
 
-    const auto value = (double) tree.getProperty (property);
+    const auto& stored = tree.getProperty (property);
+
+    if (stored.isString() && ! hvx::isWholeNumber (stored.toString()))
+        return fallback;
+
+    const auto value = (double) stored;
 
     if (! std::isfinite (value))
         return fallback;
@@ -281,7 +288,9 @@ void HVXPresetActions::loadDiskBasedPresetFile (const juce::File& file, const ju
 
 bool HVXPresetActions::isVersionSupported (const juce::String& presetVersion)
 {
-    return ! hvx::compareVersions (PresetProductInfo::programVersion, presetVersion, true);
+    // Only a well-formed version is compared; anything else may come from any program at all.
+    return hvx::isPathSafeVersion (presetVersion)
+           && ! hvx::compareVersions (PresetProductInfo::programVersion, presetVersion, true);
 }
 
 //==============================================================================

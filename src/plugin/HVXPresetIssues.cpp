@@ -4,6 +4,7 @@
 #include "foundation/HVXIssueNotification.h"
 #include "foundation/HVXIssueYesNo.h"
 #include "online/HVXUpdateFlow.h"
+#include "online/HVXVersionRecords.h"
 #include "plugin/HVXPresetTreeKeys.h"
 
 namespace hvx
@@ -19,11 +20,13 @@ juce::String quoted (const juce::String& text)
 std::shared_ptr<HVXIssues::IssueBase> makeUpdateRequiredIssue (HVXProcessorInterface* processor,
                                                                const juce::String& presetVersion)
 {
-    const auto majorVersion = presetVersion.upToFirstOccurrenceOf (".", false, false);
+    // A version that is not well-formed names nothing a user could install, and may be any text.
+    const auto needed = hvx::isPathSafeVersion (presetVersion)
+                            ? PresetProductInfo::productName + " v" + presetVersion.upToFirstOccurrenceOf (".", false, false) + " or later"
+                            : "a newer version of " + PresetProductInfo::productName;
 
     return std::make_shared<HVXIssues::Notification> (
-        processor, "Update required",
-        "This preset requires " + PresetProductInfo::productName + " v" + majorVersion + " or later to load.",
+        processor, "Update required", "This preset requires " + needed + " to load.",
         "Please update and try again.", HVXUpdateFlow::optionalOfferIcon());
 }
 

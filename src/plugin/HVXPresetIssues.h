@@ -9,7 +9,8 @@
 namespace hvx
 {
 // A preset written by a newer major version of the program: "Update required", naming the major
-// version the preset needs ("v2" for "2.1.0"; the whole version when it holds no dot).
+// version the preset needs ("v2" for "2.1.0"), or "a newer version" when its version is not
+// well-formed.
 std::shared_ptr<HVXIssues::IssueBase> makeUpdateRequiredIssue (HVXProcessorInterface* processor,
                                                                const juce::String& presetVersion);
 

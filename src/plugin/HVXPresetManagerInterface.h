@@ -4,7 +4,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 
 class HVXPresetActions;
 class HVXSubPresetActions;
@@ -47,11 +50,62 @@ public:
         }
     };
 
-    // The upper-case tags of every preset file of the pack folders, by file.
+    // The upper-case tags of every preset file of the pack folders, by file. A worker builds it
+    // after the processor is created (HVXPresetTagIndexJob), so that a host creating the plug-in
+    // never waits on the preset library; until it is published the index is empty and not ready,
+    // and "PRESET_TAG_INDEX_READY" is posted on the bus once it is. Any thread.
     struct TagIndex
     {
+        using Map = std::map<juce::File, juce::StringArray, PathOrder>;
+
         HVXProcessorInterface* processor = nullptr;
-        std::map<juce::File, juce::StringArray, PathOrder> tags;
+
+        bool isReady() const
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            return ready;
+        }
+
+        // The tags of one preset file: none while the index is not ready or the file is not in it.
+        juce::StringArray getTags (const juce::File& presetFile) const
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            const auto found = tags.find (presetFile);
+            return found != tags.end() ? found->second : juce::StringArray();
+        }
+
+        // A copy of the whole index: empty while it is not ready.
+        Map getSnapshot() const
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            return tags;
+        }
+
+        // Replaces the index and makes it ready.
+        void publish (Map built)
+        {
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                tags = std::move (built);
+                ready = true;
+            }
+
+            readyChanged.notify_all();
+        }
+
+        // Waits until the index is ready or the time is up; answers whether it is ready. For
+        // callers that cannot go on without it (tests); the plug-in itself never waits.
+        bool waitUntilReady (int timeoutMs) const
+        {
+            std::unique_lock<std::mutex> guard (lock);
+            return readyChanged.wait_for (guard, std::chrono::milliseconds (timeoutMs), [this] { return ready; });
+        }
+
+    private:
+        mutable std::mutex lock;
+        mutable std::condition_variable readyChanged;
+        Map tags;
+        bool ready = false;
     };
 
     virtual ~HVXPresetManagerInterface() = default;

@@ -8,6 +8,7 @@
 #include "foundation/HVXLogger.h"
 #include "foundation/HVXMessageManager.h"
 #include "foundation/HVXSessionInfo.h"
+#include "foundation/HVXSharedVocabulary.h"
 #include "foundation/HVXThreadPoolManager.h"
 #include "graph/HVXAudioGraphManager.h"
 #include "online/HVXAnalyticsManager.h"
@@ -23,7 +24,7 @@
 #include "plugin/HVXIssueNoDiskAccess.h"
 #include "plugin/HVXPresetFavourites.h"
 #include "plugin/HVXPresetManager.h"
-#include "plugin/HVXPresetTagIndex.h"
+#include "plugin/HVXPresetTagIndexJob.h"
 #include "plugin/HVXProcessorSettings.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -180,7 +181,11 @@ void HVXProcessorManagers::createPresetManager()
 {
     presetManager = std::make_unique<HVXPresetManager> (this);
     presetManager->getFavourites()->files = HVXPresetFavourites::read (HVXPresetFavourites::getFavouritesFile());
-    presetManager->getPresetTagIndex()->tags = HVXPresetTagIndex::build();
+
+    // The library may be large or hostile: a worker reads it once the processor is complete, so
+    // that a host creating the plug-in never waits on it.
+    threadPoolManager->addJob (std::make_shared<HVXPresetTagIndexJob> (this, *presetManager->getPresetTagIndex()), {},
+                               MessageNames::presetTagIndexReady);
 }
 
 void HVXProcessorManagers::queueHealthPing()

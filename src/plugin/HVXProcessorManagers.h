@@ -30,7 +30,7 @@ class HVXThreadPoolManager;
 // settings; the global settings (loaded, the four start-up keys written where missing); the
 // session information; the issue queue; the logger; the worker pools; the message bus; the
 // request manager; the graph manager; the parameter manager with the filter node's eleven host
-// parameters; the preset manager with the favourites and the tag index of the preset packs; the
+// parameters; the preset manager with the favourites (its tag index of the preset packs queued for a worker); the
 // modulation manager; the audio formats; the analytics manager; the health ping, queued; and, when
 // the maker's folder is
 // still missing, the "Missing support directory" issue. The analytics manager follows the audio

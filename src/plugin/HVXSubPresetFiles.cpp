@@ -1,47 +1,17 @@
 #include "plugin/HVXSubPresetFiles.h"
 
 #include "foundation/HVXDataFolders.h"
+#include "foundation/HVXFolderWalk.h"
 #include "foundation/HVXTextHelpers.h"
 #include "plugin/HVXPresetTreeKeys.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <set>
 
 namespace hvx
 {
 namespace
 {
 const juce::String subPresetExtension { ".xml" };
-
-// The folder's path with every link and dot resolved, so that two ways to one folder compare equal.
-std::filesystem::path realPathOf (const juce::File& folder)
-{
-    std::error_code error;
-    const std::filesystem::path path (reinterpret_cast<const char8_t*> (folder.getFullPathName().toRawUTF8()));
-    auto real = std::filesystem::canonical (path, error);
-    return error ? path : real;
-}
-
-// Collects every folder below `folder` into `result`. `openFolders` holds the real paths of the
-// folders being listed on the way down to here: a link back into one of them is a cycle and is
-// neither listed nor entered.
-void collectFolders (const juce::File& folder, std::set<std::filesystem::path>& openFolders,
-                     juce::Array<juce::File>& result)
-{
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories))
-    {
-        const auto child = entry.getFile();
-        const auto realPath = realPathOf (child);
-
-        if (! child.isDirectory() || ! openFolders.insert (realPath).second)
-            continue;
-
-        result.add (child);
-        collectFolders (child, openFolders, result);
-        openFolders.erase (realPath);
-    }
-}
 
 void sortByName (juce::Array<juce::File>& files)
 {
@@ -67,9 +37,9 @@ juce::StringArray scanPresetFolder (const juce::String& kindName)
 {
     const auto kindFolder = getSubPresetKindFolder (kindName);
 
-    std::set<std::filesystem::path> openFolders { realPathOf (kindFolder) };
-    juce::Array<juce::File> folders;
-    collectFolders (kindFolder, openFolders, folders);
+    // The browser asks on the message thread at every click: the walk is bounded however the
+    // folders are linked or nested.
+    auto folders = HVXFolderWalk (nullptr).listFolders (kindFolder);
     sortByName (folders);
 
     juce::StringArray paths;

@@ -14,9 +14,9 @@ namespace hvx
 // folder, at any depth and hidden ones included, is ordered by its own name (natural comparison,
 // case ignored, so "Pack 2" comes before "Pack 10"); each contributes the sub-preset files
 // (isSubPresetFile) lying directly in it, ordered by file name the same way. Files lying directly in the kind folder are
-// not listed. A symbolic link to a folder is followed, except into a folder that is being listed
-// further up (the kind folder included), so that a link loop ends. The kind folder is created when
-// missing.
+// not listed. Symbolic links to folders are followed, each real folder listed once however many
+// links lead to it (the kind folder included, so that a link loop ends), within the limits of
+// HVXFolderWalk. The kind folder is created when missing.
 juce::StringArray scanPresetFolder (const juce::String& kindName);
 
 // The path of the sub-preset `direction` steps (-1 previous, +1 next) from the present one in

@@ -317,7 +317,7 @@ TEST_F (GlobalInfoTest, DeveloperFeaturesExistOnlyInDeveloperMode)
     EXPECT_TRUE (settingsText().contains ("PROCESSOR_PROFILING=\"1\""));
 }
 
-TEST_F (GlobalInfoTest, StagingSwitchAndForeignRootNames)
+TEST_F (GlobalInfoTest, StagingSwitchAndForeignRootsAreDamaged)
 {
     const struct
     {
@@ -336,12 +336,41 @@ TEST_F (GlobalInfoTest, StagingSwitchAndForeignRootNames)
         EXPECT_EQ (makeStore()->isPointingToStaging(), c.staging) << c.file;
     }
 
-    // A well-formed file with another root element still loads, and saves keep that name.
-    writeSettings ("<OTHER_ROOT TOOLTIP_STATE=\"0\"/>");
+    // A well-formed file with another root element is no settings file: taken, it would be written
+    // back under that root. It is kept as a backup like a damaged file, and the defaults replace it.
+    for (const auto* foreign : { "<OTHER_ROOT TOOLTIP_STATE=\"0\"/>", "<global_info TOOLTIP_STATE=\"0\"/>",
+                                 "<ns:GLOBAL_INFO TOOLTIP_STATE=\"0\"/>" })
+    {
+        SCOPED_TRACE (foreign);
+
+        for (const auto& sibling : settingsFile.getParentDirectory().findChildFiles (juce::File::findFiles, false, "global.settings*.bak"))
+            sibling.deleteFile();
+
+        writeSettings (foreign);
+        auto store = makeStore();
+        EXPECT_EQ (store->getValueTree().getType(), Keys::globalInfoType);
+        EXPECT_TRUE ((bool) store->getProperty (Keys::tooltipState, false));
+        EXPECT_EQ (settingsFile.getSiblingFile ("global.settings.bak").loadFileAsString(), foreign);
+        EXPECT_EQ (juce::ValueTree::fromXml (settingsText()).getType(), Keys::globalInfoType);
+
+        // A later change of one value does not bring the foreign file back either.
+        writeSettings (foreign);
+        store->setProperty (Keys::tooltipState, false);
+        EXPECT_EQ (juce::ValueTree::fromXml (settingsText()).getType(), Keys::globalInfoType);
+    }
+}
+
+TEST_F (GlobalInfoTest, AByteOrderMarkDoesNotMakeAGoodFileDamaged)
+{
+    const juce::String text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GLOBAL_INFO TOOLTIP_STATE=\"0\" FRAME_RATE_INDEX=\"1\"/>\n";
+    juce::MemoryBlock withMark ("\xef\xbb\xbf", 3);
+    withMark.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    ASSERT_TRUE (settingsFile.replaceWithData (withMark.getData(), withMark.getSize()));
+
     auto store = makeStore();
-    EXPECT_EQ (store->getValueTree().getType().toString(), "OTHER_ROOT");
     EXPECT_FALSE ((bool) store->getProperty (Keys::tooltipState, true));
-    EXPECT_TRUE (settingsText().contains ("<OTHER_ROOT TOOLTIP_STATE=\"0\" FRAME_RATE_INDEX=\"2\""));
+    EXPECT_EQ ((int) store->getProperty (Keys::frameRateIndex, 2), 1);
+    EXPECT_FALSE (settingsFile.getSiblingFile ("global.settings.bak").exists());
 }
 
 TEST_F (GlobalInfoTest, InstancesChangingDifferentKeysBothKeepTheirChanges)

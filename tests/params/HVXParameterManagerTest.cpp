@@ -219,6 +219,81 @@ TEST_F (ParameterManagerTest, NaNGivesTheDefaultAndInfinitiesClampToTheRangeEnds
     }
 }
 
+TEST_F (ParameterManagerTest, TextThatIsNotWhollyANumberGivesTheDefault)
+{
+    const auto cutoffDefault = parameter (cutoff).getDefaultValue();
+
+    struct Case
+    {
+        const char* text;
+        bool isNumber;
+        float expectedPlain; // when it is one
+    };
+
+    // JUCE reads the first three as 632, 0 and 0.
+    const Case cases[] = {
+        { "632abc", false, 0 },
+        { "0x10", false, 0 },
+        { "", false, 0 },
+        { " 1000", false, 0 },
+        { "1000 ", false, 0 },
+        { "1e", false, 0 },
+        { "--5", false, 0 },
+        { "1.2.3", false, 0 },
+        { ".", false, 0 },
+        { "+-1", false, 0 },
+        { "nanx", false, 0 },
+        { "-nan", false, 0 },
+        { "632", true, 632 },
+        { "1e3", true, 1000 },
+        { "1.5E+3", true, 1500 },
+        { "+700", true, 700 },
+        { "700.", true, 700 },
+        { "-5", true, 20 },
+        { ".5e4", true, 5000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+
+        // In the whole state and in one node's state alike; the other children still apply.
+        for (const auto wholeState : { true, false })
+        {
+            auto state = stateWith (wholeState ? cutoffId : "Cutoff", juce::String (c.text));
+            state.appendChild (stateWith (wholeState ? FilterNodeParameterIds[inputGain] : "InputGain", 6.0).getChild (0).createCopy(), nullptr);
+
+            parameter (cutoff).setValue (0.4f);
+            parameter (inputGain).setValue (0.6f);
+
+            if (wholeState)
+                manager.setState (state, false);
+            else
+                manager.setNodeState (state, filterNodeId);
+
+            if (c.isNumber)
+                EXPECT_NEAR (plain (cutoff), c.expectedPlain, c.expectedPlain * 1.0e-5f);
+            else
+                EXPECT_FLOAT_EQ (parameter (cutoff).getValue(), cutoffDefault);
+
+            EXPECT_FLOAT_EQ (plain (inputGain), 6.0f);
+        }
+    }
+}
+
+TEST_F (ParameterManagerTest, AParameterNamedTwiceTakesItsFirstValue)
+{
+    auto state = stateWith (cutoffId, 1000.0);
+    state.appendChild (stateWith (cutoffId, 5000.0).getChild (0).createCopy(), nullptr);
+    manager.setState (state, true);
+    EXPECT_NEAR (plain (cutoff), 1000.0f, 0.01f);
+
+    auto nodeState = stateWith ("Cutoff", 2000.0);
+    nodeState.appendChild (stateWith ("Cutoff", 300.0).getChild (0).createCopy(), nullptr);
+    manager.setNodeState (nodeState, filterNodeId);
+    EXPECT_NEAR (plain (cutoff), 2000.0f, 0.01f);
+}
+
 TEST_F (ParameterManagerTest, TheHostIsToldOnlyOfChangedValues)
 {
     manager.setState (stateWith (cutoffId, 1000.0), false);

@@ -89,7 +89,9 @@ TEST (HostileDocuments, PresetsThatWouldHangOrCrashTheParserAreLeftOutAndTheGood
 
     // Construction reads every preset's tags: it completes, and only the good preset has any.
     TestProcessor processor (root);
-    const auto& tags = processor.getPresetManager()->getPresetTagIndex()->tags;
+    auto* tagIndex = processor.getPresetManager()->getPresetTagIndex();
+    ASSERT_TRUE (tagIndex->waitUntilReady (60000));
+    const auto tags = tagIndex->getSnapshot();
     EXPECT_EQ (tags.at (good), juce::StringArray { "WARM" });
 
     for (const auto& file : hostileFiles)

@@ -264,7 +264,7 @@ TEST (HVXPluginStateChunk, SavingALoadedStateGivesItBack)
     }
 }
 
-TEST (HVXPluginStateChunk, ARefusedNewerMajorStateChangesNothing)
+TEST (HVXPluginStateChunk, ARefusedNewerMajorOrMalformedVersionChangesNothing)
 {
     TestProcessor source;
     changeEverything (source);
@@ -274,20 +274,26 @@ TEST (HVXPluginStateChunk, ARefusedNewerMajorStateChangesNothing)
     TestProcessor target (source.getTempDataRoot());
     const auto before = stateOf (target);
     const auto sessionBefore = target.getSessionInfo()->tree.createXml()->toString();
-
-    xml->getChildByName ("Meta")->setAttribute ("VERSION", "2.0.0");
-    const auto refused = frame (*xml);
-    target.setStateInformation (refused.getData(), (int) refused.getSize());
-
-    EXPECT_EQ (stateOf (target), before);
-    EXPECT_EQ (target.getSessionInfo()->tree.createXml()->toString(), sessionBefore);
-    EXPECT_FALSE (target.getProcessorSettings()->needsFullPrepare.load());
-    EXPECT_FALSE (presetRecord (target).isLoaded);
-
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     auto& issues = target.getActionableIssueManagerObject();
-    ASSERT_EQ (issues.getNumIssues(), 1);
-    EXPECT_EQ (issues.getCurrentIssue()->getTitle(), "Update required");
+
+    for (const auto* version : { "2.0.0", "2", " 2.0.0", "a.b.c", "" })
+    {
+        SCOPED_TRACE (version);
+        issues.removeIssuesOfType<HVXIssues::IssueBase>();
+
+        xml->getChildByName ("Meta")->setAttribute ("VERSION", version);
+        const auto refused = frame (*xml);
+        target.setStateInformation (refused.getData(), (int) refused.getSize());
+
+        EXPECT_EQ (stateOf (target), before);
+        EXPECT_EQ (target.getSessionInfo()->tree.createXml()->toString(), sessionBefore);
+        EXPECT_FALSE (target.getProcessorSettings()->needsFullPrepare.load());
+        EXPECT_FALSE (presetRecord (target).isLoaded);
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        ASSERT_EQ (issues.getNumIssues(), 1);
+        EXPECT_EQ (issues.getCurrentIssue()->getTitle(), "Update required");
+    }
 
     // The same state from a newer minor version loads.
     xml->getChildByName ("Meta")->setAttribute ("VERSION", "1.9.3");

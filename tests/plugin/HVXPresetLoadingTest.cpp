@@ -161,6 +161,68 @@ TEST_F (PresetLoadingTest, APresetRoundTripsThroughAFile)
     EXPECT_EQ (processor.getActionableIssueManager()->getNumIssues(), 0);
 }
 
+TEST_F (PresetLoadingTest, APresetWithAByteOrderMarkLoadsAsWithoutOne)
+{
+    setStateA();
+    const auto saved = stateText();
+    const auto text = presetTree().createXml()->toString();
+    const auto file = hvx::getPresetsFolder().getChildFile ("Pack/Marked.xml");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+
+    juce::MemoryBlock bytes ("\xef\xbb\xbf", 3);
+    bytes.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    setStateB();
+    actions().loadDiskBasedPresetFile (file, "Pack");
+
+    EXPECT_EQ (stateText(), saved);
+    EXPECT_EQ (record().uid, "uid-7");
+    varnel::test::pumpMessages (20);
+    EXPECT_EQ (processor.getActionableIssueManager()->getNumIssues(), 0);
+}
+
+TEST_F (PresetLoadingTest, ARepeatedAttributeSectionOrParameterCountsOnceTheFirstTime)
+{
+    // Each of the three is written twice, the first time with state A's value, the second with
+    // state B's: every one of them must take state A's.
+    setStateB();
+    const auto fileB = presetTree().createXml();
+    setStateA();
+    const auto saved = stateText();
+    auto xml = presetTree().createXml();
+
+    auto* appState = xml->getChildByName ("App_State");
+    auto* nodes = appState->getChildByName ("Node_Properties");
+    nodes->addChildElement (new juce::XmlElement (*fileB->getChildByName ("App_State")->getChildByName ("Node_Properties")->getChildElement (0)));
+
+    auto* parameters = appState->getChildByName ("Parameters");
+    parameters->addChildElement (new juce::XmlElement (*fileB->getChildByName ("App_State")->getChildByName ("Parameters")->getChildByName (cutoffId)));
+
+    // JUCE's XML writer writes no attribute twice: the morph parameter's element is written by
+    // hand, state A's attributes followed by state B's.
+    const auto singleLine = juce::XmlElement::TextFormat().singleLine().withoutHeader();
+    const auto morphA = parameters->getChildByName (morphId)->toString (singleLine);
+    const auto morphB = fileB->getChildByName ("App_State")->getChildByName ("Parameters")->getChildByName (morphId)->toString (singleLine);
+    const auto attributesOfB = morphB.fromFirstOccurrenceOf (morphId, false, false).upToLastOccurrenceOf ("/>", false, false);
+    const auto repeated = morphA.upToLastOccurrenceOf ("/>", false, false) + attributesOfB + "/>";
+
+    auto text = xml->toString (juce::XmlElement::TextFormat().singleLine());
+    ASSERT_TRUE (text.contains (morphA));
+    text = text.replace (morphA, repeated);
+
+    const auto file = hvx::getPresetsFolder().getChildFile ("Pack/Repeated.xml");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (file.replaceWithText (text));
+
+    setStateB();
+    actions().loadDiskBasedPresetFile (file, "Pack");
+    EXPECT_EQ (stateText(), saved);
+    EXPECT_EQ ((int) nodeState()[filterMode], 25);
+    EXPECT_FLOAT_EQ (parameter (cutoffId).getValue(), 0.25f);
+    EXPECT_FLOAT_EQ (parameter (morphId).getValue(), 0.75f);
+}
+
 TEST_F (PresetLoadingTest, LoadsWhileAudioRunsSwapTheStateAndTheOutputStaysFinite)
 {
     setStateA();
@@ -302,6 +364,9 @@ TEST_F (PresetLoadingTest, ProcessorSettingsAreClampedAndRaiseTheirFlagOnlyWhenT
         { 0, 5, 0, 5, false, false },
         { 1, 9, 1, 9, true, true }, // the block-size index is not clamped here
         { "abc", "2", 0, 2, false, true },
+        { "2abc", "3x", 0, 5, false, false }, // not wholly numbers: the defaults, not 2 and 3
+        { "0x2", "", 0, 5, false, false },
+        { "2", "3", 2, 3, true, true },
         { juce::var(), juce::var(), 0, 5, false, false },
         { std::numeric_limits<double>::quiet_NaN(), 5, 0, 5, false, false },
         { 1, 1.0e300, 1, std::numeric_limits<int>::max(), true, true },

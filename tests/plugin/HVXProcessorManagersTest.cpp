@@ -11,12 +11,15 @@
 #include "plugin/HVXPresetManagerInterface.h"
 #include "plugin/HVXProcessorSettings.h"
 #include "foundation/HVXLogger.h"
+#include "foundation/HVXMessageListener.h"
+#include "plugin/HVXPresetActions.h"
 #include "foundation/HVXThreadPoolManager.h"
 #include "online/HVXAnalyticsManager.h"
 #include "online/HVXNewSessionFunnel.h"
 #include "online/HVXRequestManager.h"
 #include "params/HVXModulationManager.h"
 #include "online/HVXServiceAddress.h"
+#include "support/JuceTestEnvironment.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestProcessor.h"
 
@@ -152,8 +155,10 @@ TEST (ProcessorManagers, ThePresetManagerStartsWithTheFavouritesAndTagsOnDisk)
     ASSERT_NE (presets, nullptr);
 
     EXPECT_EQ (presets->getFavourites()->files, juce::Array<juce::File> { preset });
-    ASSERT_EQ (presets->getPresetTagIndex()->tags.size(), 1u);
-    EXPECT_EQ (presets->getPresetTagIndex()->tags.at (preset), (juce::StringArray { "WARM", "DARK" }));
+    // A worker reads the tags once the processor is complete.
+    ASSERT_TRUE (presets->getPresetTagIndex()->waitUntilReady (60000));
+    ASSERT_EQ (presets->getPresetTagIndex()->getSnapshot().size(), 1u);
+    EXPECT_EQ (presets->getPresetTagIndex()->getTags (preset), (juce::StringArray { "WARM", "DARK" }));
 
     const auto* loaded = presets->getLoadedPresetInfo();
     EXPECT_EQ (loaded->name, "Default");
@@ -161,6 +166,62 @@ TEST (ProcessorManagers, ThePresetManagerStartsWithTheFavouritesAndTagsOnDisk)
     EXPECT_EQ (loaded->version, "1.4.0");
     EXPECT_TRUE (loaded->path.isEmpty());
     EXPECT_FALSE (loaded->isLoaded);
+}
+
+namespace
+{
+// The plug-in's processor as a host has it between its constructor and the start of background
+// work: the tag index is not built yet.
+class ProcessorBeforeBackgroundWork : public VarnelFilterAudioProcessor
+{
+public:
+    ProcessorBeforeBackgroundWork() : VarnelFilterAudioProcessor (LeaveBackgroundWorkToDerivedClass {}) {}
+    ~ProcessorBeforeBackgroundWork() override { stopBackgroundWork(); }
+};
+} // namespace
+
+TEST (ProcessorManagers, TheConstructorLeavesThePresetLibraryToAWorkerAndPresetsWorkMeanwhile)
+{
+    TempDataRoot root;
+    const auto preset = hvx::getPresetsFolder().getChildFile ("Factory").getChildFile ("Glass.xml");
+    ASSERT_TRUE (preset.getParentDirectory().createDirectory());
+    ASSERT_TRUE (preset.replaceWithText (R"(<Preset><Meta UUID="glass-1" TAGS="Warm"/><App_State/></Preset>)"));
+
+    juce::MemoryBlock namingThePreset;
+    {
+        TestProcessor source (root);
+        source.getPresetManager()->getPresetActions()->loadDiskBasedPresetFile (preset, "Factory");
+        source.getStateInformation (namingThePreset);
+    }
+
+    // The settings the processor above wrote keep any request on this machine.
+    const HVXProcessorManagers::ScopedQuietStartUp quiet;
+    ProcessorBeforeBackgroundWork processor;
+    auto* presets = processor.getPresetManager();
+    auto* index = presets->getPresetTagIndex();
+
+    // Construction is over, and nothing of the library was read on its thread.
+    EXPECT_FALSE (index->isReady());
+    EXPECT_TRUE (index->getTags (preset).isEmpty());
+
+    // A state that names the preset, and the preset itself, load without the index.
+    processor.setStateInformation (namingThePreset.getData(), (int) namingThePreset.getSize());
+    EXPECT_EQ (presets->getLoadedPresetInfo()->name, "Glass");
+    EXPECT_EQ (presets->getLoadedPresetInfo()->uid, "glass-1");
+    presets->getPresetActions()->loadDiskBasedPresetFile (preset, "Factory");
+    EXPECT_EQ (presets->getLoadedPresetInfo()->path, preset.getFullPathName());
+
+    // The worker builds it once background work starts, and says so on the bus.
+    juce::StringArray heard;
+    HVXMessageListener listener (&processor);
+    listener.subscribe (MessageNames::presetTagIndexReady);
+    listener.onMessage = [&heard] (const HVXMessage* message) { heard.add (message->name); };
+
+    processor.startBackgroundWork();
+    ASSERT_TRUE (index->waitUntilReady (60000));
+    EXPECT_EQ (index->getTags (preset), juce::StringArray { "WARM" });
+    EXPECT_TRUE (pumpMessagesUntil ([&heard] { return ! heard.isEmpty(); }, 10000));
+    EXPECT_EQ (heard, juce::StringArray { MessageNames::presetTagIndexReady });
 }
 
 TEST (ProcessorManagers, ManagersAreCreatedAndDestroyedInTheirFixedOrders)

@@ -72,7 +72,7 @@ TEST_F (SubPresetFilesTest, ListsFoldersByTheirOwnNameAndFilesByNameInNaturalOrd
     EXPECT_EQ (scan(), expected);
 }
 
-TEST_F (SubPresetFilesTest, LinkLoopsEndAndAMissingKindFolderIsCreatedEmpty)
+TEST_F (SubPresetFilesTest, LinkLoopsEndEachRealFolderIsListedOnceAndAMissingKindFolderIsCreatedEmpty)
 {
     EXPECT_TRUE (scan().isEmpty());
     EXPECT_TRUE (kindFolder().isDirectory());
@@ -85,8 +85,9 @@ TEST_F (SubPresetFilesTest, LinkLoopsEndAndAMissingKindFolderIsCreatedEmpty)
     ASSERT_TRUE (link ("User/backToUser", kindFolder().getChildFile ("User")));
     ASSERT_TRUE (link ("Loop", kindFolder().getChildFile ("User/Deep")));
 
-    // "Loop" lists the files of Deep once more under its own name; the links back up are not entered.
-    EXPECT_EQ (scan(), juce::StringArray ({ "Deep/b.xml", "Loop/b.xml", "User/a.xml" }));
+    // Each real folder is listed once, by its shallowest way in: "Loop" reaches Deep one level
+    // above User/Deep, which is then not listed again; the links back up are not entered.
+    EXPECT_EQ (scan(), juce::StringArray ({ "Loop/b.xml", "User/a.xml" }));
 }
 
 TEST (SubPresetStepping, StepsFromThePresentSubPresetAndWrapsAtBothEnds)

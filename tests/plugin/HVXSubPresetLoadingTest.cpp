@@ -114,6 +114,27 @@ TEST_F (SubPresetLoadingTest, SaveThenLoadRestoresTheNodeUnderTheStoredName)
     EXPECT_EQ (finished, juce::StringArray (kind));
 }
 
+TEST_F (SubPresetLoadingTest, ASubPresetWithAByteOrderMarkLoadsAsWithoutOne)
+{
+    nodeState().setProperty (filterMode, 40, nullptr);
+    parameter (cutoffId).setValueNotifyingHost (0.3f);
+    const auto file = save ("Marked");
+    const auto saved = stateText (false);
+
+    juce::MemoryBlock content;
+    ASSERT_TRUE (file.loadFileAsData (content));
+    juce::MemoryBlock marked ("\xef\xbb\xbf", 3);
+    marked.append (content.getData(), content.getSize());
+    ASSERT_TRUE (file.replaceWithData (marked.getData(), marked.getSize()));
+
+    nodeState().setProperty (filterMode, 2, nullptr);
+    parameter (cutoffId).setValueNotifyingHost (0.8f);
+    load (file);
+
+    EXPECT_EQ (stateText (false), saved);
+    EXPECT_EQ (finished, juce::StringArray (kind));
+}
+
 TEST_F (SubPresetLoadingTest, AFileThatIsNotASubPresetLeavesTheStateByteIdentical)
 {
     nodeState().setProperty (filterMode, 33, nullptr);

@@ -154,7 +154,9 @@ TEST (UntrustedDataFiles, AFifoAndADeviceLinkAmongThePresetsAndAsTheSettingsHold
             // Construction completed without anyone writing to the FIFOs.
             EXPECT_FALSE (watchdog.hadToFree.load());
 
-            const auto& tags = processor.getPresetManager()->getPresetTagIndex()->tags;
+            auto* tagIndex = processor.getPresetManager()->getPresetTagIndex();
+            ASSERT_TRUE (tagIndex->waitUntilReady (60000));
+            const auto tags = tagIndex->getSnapshot();
             EXPECT_EQ (tags.at (good), juce::StringArray { "WARM" });
             EXPECT_TRUE (tags.at (pipe).isEmpty());
             EXPECT_TRUE (tags.at (zero).isEmpty());

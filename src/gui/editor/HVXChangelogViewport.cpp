@@ -115,7 +115,7 @@ juce::String HVXChangelogViewport::readBounded (const juce::File& file, size_t m
         bytes.setSize (size);
     }
 
-    return juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    return HVXDataFileReader::textOf (bytes).value_or (juce::String());
 }
 
 void HVXChangelogViewport::loadNotesIfNeeded()

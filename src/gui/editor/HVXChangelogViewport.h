@@ -50,7 +50,7 @@ public:
     static juce::AttributedString buildText (const juce::String& notes);
 
     // At most maxBytes of the file as text, cut at the last line end when the file is longer;
-    // empty when the file cannot be read.
+    // a byte-order mark dropped; empty when the file cannot be read or is no UTF-8 text.
     static juce::String readBounded (const juce::File& file, size_t maxBytes);
 
     const juce::String& getVersionString() const noexcept { return versionString; }

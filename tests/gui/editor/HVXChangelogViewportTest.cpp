@@ -76,6 +76,21 @@ TEST (ChangelogText, ALargeFileIsCutAtALineEnd)
     EXPECT_TRUE (HVXChangelogViewport::readBounded (temp.getRoot().getChildFile ("missing"), 100).isEmpty());
 }
 
+TEST (ChangelogText, AByteOrderMarkIsDroppedAndTextThatIsNotUtf8IsNotShown)
+{
+    TempDataRoot temp;
+    const auto file = temp.getRoot().getChildFile ("Changelog.txt");
+
+    juce::MemoryBlock marked ("\xef\xbb\xbf"
+                              "1.4.0\n- Faster\n",
+                              18);
+    ASSERT_TRUE (file.replaceWithData (marked.getData(), marked.getSize()));
+    EXPECT_EQ (HVXChangelogViewport::readBounded (file, 2000), "1.4.0\n- Faster\n");
+
+    ASSERT_TRUE (file.replaceWithData ("1.4.0\n\xc3", 7));
+    EXPECT_TRUE (HVXChangelogViewport::readBounded (file, 2000).isEmpty());
+}
+
 class ChangelogViewportTest : public TempDataRootTest
 {
 protected:
