@@ -2,7 +2,8 @@
 
 #include "plugin/HVXScrambledAudioFormat.h"
 
-// The product's scrambled WAV files: JUCE's WAV reader over an unscrambling stream. Read-only.
+// The product's scrambled WAV files: the guarded WAV reader (HVXGuardedPcmFormat) over an
+// unscrambling stream. Read-only.
 class HVXHalvaneWavFormat : public HVXScrambledAudioFormat
 {
 public:

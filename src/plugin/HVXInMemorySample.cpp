@@ -2,6 +2,7 @@
 
 #include <soxr.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -52,6 +53,25 @@ bool resampleChannel (const float* input, int inputLength, double inputRate,
     std::fill (output + produced, output + outputLength, 0.0f);
     return true;
 }
+
+// Why decoded audio cannot be played: a sample in it that is not a finite number (a float file
+// holding NaN or infinity, or data that its header describes wrongly), or empty when there is none.
+// `firstFrame` is the chunk's place in the sample.
+juce::String describeNonFinite (const juce::AudioBuffer<float>& chunk, int firstFrame)
+{
+    for (int channel = 0; channel < chunk.getNumChannels(); ++channel)
+    {
+        const auto* samples = chunk.getReadPointer (channel);
+        const auto* end = samples + chunk.getNumSamples();
+        const auto* found = std::find_if (samples, end, [] (float sample) { return ! std::isfinite (sample); });
+
+        if (found != end)
+            return "frame " + juce::String (firstFrame + (int) (found - samples)) + " of channel " + juce::String (channel)
+                   + " is not a finite number (" + juce::String (*found) + ")";
+    }
+
+    return {};
+}
 } // namespace
 
 HVXInMemorySample::HVXInMemorySample (juce::AudioFormatManager& formatsToUse, size_t maxBytes)
@@ -85,6 +105,12 @@ bool HVXInMemorySample::readIntoMemory()
         const auto count = juce::jmin (framesPerChunk, numSamples - start);
         juce::AudioBuffer<float> chunk (newBuffer->getArrayOfWritePointers(), numChannels, start, count);
         reader->read (chunk.getArrayOfWritePointers(), numChannels, start, count);
+
+        if (auto refusal = describeNonFinite (chunk, start); refusal.isNotEmpty())
+        {
+            loadError = refusal;
+            return false;
+        }
     }
 
     adoptBuffer (std::move (newBuffer));

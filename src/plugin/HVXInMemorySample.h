@@ -5,6 +5,10 @@
 // A whole sample decoded into memory, so that playback reads plain float arrays, and converted to
 // the processing rate once per rate change (off the audio thread).
 //
+// A sample holding a value that is not finite (NaN or infinity) is refused whole, with the frame and
+// channel in its reason: such a file is damaged or not what its header says, and silence in place of
+// those frames would play something that is not the recording, without a word.
+//
 // `left` is channel 0; `right` is channel 1 when the sample has exactly two channels, else
 // channel 0 too. Both are null until a load succeeds; a failed load or conversion keeps them and
 // the audio they point at.

@@ -19,6 +19,7 @@
 #include "params/HVXParameterManager.h"
 #include "plugin/HVXGraphModulationRouting.h"
 #include "plugin/HVXGuardedMP3Format.h"
+#include "plugin/HVXGuardedPcmFormat.h"
 #include "plugin/HVXHalvaneMP3Format.h"
 #include "plugin/HVXHalvaneWavFormat.h"
 #include "plugin/HVXIssueNoDiskAccess.h"
@@ -271,8 +272,8 @@ HVXSessionInfo* HVXProcessorManagers::getSessionInfo() { return sessionInfo.get(
 HVXThreadPoolManagerInterface* HVXProcessorManagers::getThreadPoolManager() { return threadPoolManager.get(); }
 void HVXProcessorManagers::registerAudioFormats (juce::AudioFormatManager& formats)
 {
-    formats.registerFormat (new juce::WavAudioFormat(), true);
-    formats.registerFormat (new juce::AiffAudioFormat(), false);
+    formats.registerFormat (HVXGuardedPcmFormat::makeWav().release(), true);
+    formats.registerFormat (HVXGuardedPcmFormat::makeAiff().release(), false);
 #if JUCE_USE_FLAC
     formats.registerFormat (new juce::FlacAudioFormat(), false);
 #endif

@@ -128,7 +128,8 @@ private:
 
 public:
     // Registers the processor's audio formats: JUCE's basic ones in JUCE's order (WAV the default),
-    // with MP3 through the guarded decoder, then the product's scrambled ones.
+    // with WAV and AIFF behind our header walk and MP3 through the guarded decoder, then the
+    // product's scrambled ones.
     static void registerAudioFormats (juce::AudioFormatManager& formats);
 
 private:

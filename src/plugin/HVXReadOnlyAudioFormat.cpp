@@ -7,6 +7,11 @@ HVXReadOnlyAudioFormat::HVXReadOnlyAudioFormat (const juce::String& formatName, 
 
 HVXReadOnlyAudioFormat::~HVXReadOnlyAudioFormat() = default;
 
+HVXSampleHeaderWalker::Result HVXReadOnlyAudioFormat::checkHeader (juce::InputStream&)
+{
+    return {};
+}
+
 juce::AudioFormatWriter* HVXReadOnlyAudioFormat::createWriterFor (juce::OutputStream*, double, unsigned int, int,
                                                                   const juce::StringPairArray&, int)
 {

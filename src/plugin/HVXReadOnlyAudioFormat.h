@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/HVXSampleHeaderWalker.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 // A format the product only reads, in mono or stereo: it makes no writer. The sample formats derive
@@ -11,6 +13,11 @@ public:
 
     bool canDoStereo() override { return true; }
     bool canDoMono() override { return true; }
+
+    // The check of a stream's header that this format makes before any decoder sees the stream, so
+    // that a loader can refuse a file, with the walk's reason, having read only its header. The
+    // stream is left where it was. Without a check of its own a format accepts, reading nothing.
+    virtual HVXSampleHeaderWalker::Result checkHeader (juce::InputStream& stream);
 
     juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int,
                                               const juce::StringPairArray&, int) override;

@@ -1,6 +1,7 @@
 #include "plugin/HVXSampleBase.h"
 
 #include "foundation/HVXDataFileReader.h"
+#include "plugin/HVXReadOnlyAudioFormat.h"
 
 #include <cmath>
 #include <tuple>
@@ -54,26 +55,6 @@ juce::String hertz (double rate)
     return rate == std::floor (rate) && std::abs (rate) < 1.0e15 ? juce::String ((juce::int64) rate) : juce::String (rate);
 }
 
-// Why the reader's header cannot be taken, or empty when it can. Checked before any audio is
-// decoded.
-juce::String describeRefusal (const juce::AudioFormatReader& reader, juce::int64 usable)
-{
-    const auto rate = reader.sampleRate;
-
-    if (! std::isfinite (rate) || rate < HVXSampleBase::minSampleRate || rate > HVXSampleBase::maxSampleRate)
-        return "its sample rate of " + hertz (rate) + " Hz is outside "
-               + hertz (HVXSampleBase::minSampleRate) + " to " + hertz (HVXSampleBase::maxSampleRate) + " Hz";
-
-    if (reader.numChannels == 0 || reader.numChannels > HVXSampleBase::maxNumChannels)
-        return "it has " + juce::String (reader.numChannels) + " channels (1 to "
-               + juce::String (HVXSampleBase::maxNumChannels) + " are read)";
-
-    if (usable < 0 || (double) usable > HVXSampleBase::maxLengthSeconds * rate || usable > HVXSampleBase::maxDecodedFrames)
-        return "it is longer than " + hertz (HVXSampleBase::maxLengthSeconds) + " seconds or "
-               + juce::String (HVXSampleBase::maxDecodedFrames) + " frames";
-
-    return {};
-}
 } // namespace
 
 HVXSampleBase::HVXSampleBase (juce::AudioFormatManager& formatsToUse)
@@ -83,10 +64,25 @@ HVXSampleBase::HVXSampleBase (juce::AudioFormatManager& formatsToUse)
 
 HVXSampleBase::~HVXSampleBase() = default;
 
+juce::String HVXSampleBase::describeHeaderRefusal (double rate, juce::int64 channels, juce::int64 usableFrames)
+{
+    if (! std::isfinite (rate) || rate < minSampleRate || rate > maxSampleRate)
+        return "its sample rate of " + hertz (rate) + " Hz is outside " + hertz (minSampleRate) + " to " + hertz (maxSampleRate) + " Hz";
+
+    if (channels <= 0 || channels > maxNumChannels)
+        return "it has " + juce::String (channels) + " channels (1 to " + juce::String (maxNumChannels) + " are read)";
+
+    if (usableFrames < 0 || (double) usableFrames > maxLengthSeconds * rate || usableFrames > maxDecodedFrames)
+        return "it is longer than " + hertz (maxLengthSeconds) + " seconds or " + juce::String (maxDecodedFrames) + " frames";
+
+    return {};
+}
+
 HVXSampleBase::LoadResult HVXSampleBase::loadFromFile (const juce::String& path)
 {
     isLoaded = false;
     loadError.clear();
+    bytesRead = 0;
 
     if (path.isEmpty())
         return LoadResult::noSuchFile;
@@ -117,8 +113,43 @@ HVXSampleBase::LoadResult HVXSampleBase::loadFromFile (const juce::String& path)
     return LoadResult::loaded;
 }
 
+juce::String HVXSampleBase::checkHeaderFirst()
+{
+    // What is not a regular file is never opened here: the whole-file read refuses it.
+    if (! HVXDataFileReader::isRegularFile (file))
+        return {};
+
+    for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+    {
+        auto* format = formats.getKnownFormat (i);
+
+        if (! format->canHandleFile (file))
+            continue;
+
+        auto* checked = dynamic_cast<HVXReadOnlyAudioFormat*> (format);
+        juce::FileInputStream stream (file);
+
+        if (checked == nullptr || stream.failedToOpen())
+            return {};
+
+        const auto result = checked->checkHeader (stream);
+        bytesRead += result.bytesRead;
+        return result.refusal;
+    }
+
+    return {};
+}
+
 HVXSampleBase::OpenedReader HVXSampleBase::openReader()
 {
+    // The header is walked before the file is read whole: a hostile header costs no more than
+    // itself, however large the file behind it.
+    if (auto refusal = checkHeaderFirst(); refusal.isNotEmpty())
+    {
+        loadError = refusal;
+        return {};
+    }
+
     // Read once, whole, and only when it is a regular file within the cap: a FIFO or a link to a
     // device would hold or flood the decoder.
     auto content = HVXDataFileReader::read (file, HVXDataFileReader::Kind::sample);
@@ -130,6 +161,7 @@ HVXSampleBase::OpenedReader HVXSampleBase::openReader()
     }
 
     auto data = std::make_shared<const juce::MemoryBlock> (std::move (*content.bytes));
+    bytesRead += (juce::int64) data->getSize();
 
     for (int i = 0; i < formats.getNumKnownFormats(); ++i)
     {
@@ -150,7 +182,7 @@ HVXSampleBase::OpenedReader HVXSampleBase::openReader()
 bool HVXSampleBase::takeReader (OpenedReader opened)
 {
     const auto length = usableLength (*opened.reader, opened.fileBytes);
-    loadError = describeRefusal (*opened.reader, length);
+    loadError = describeHeaderRefusal (opened.reader->sampleRate, opened.reader->numChannels, length);
 
     if (loadError.isNotEmpty())
         return false;

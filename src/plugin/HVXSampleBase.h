@@ -45,6 +45,10 @@ public:
     // Frames decoded (and converted) at a time, between looks at a cancel request.
     static constexpr int framesPerChunk = 65536;
 
+    // Why a header of this rate, channel count and length (the frames the file backs; negative when
+    // beyond every limit) cannot be taken, or empty when it can. Checked before anything is decoded.
+    static juce::String describeHeaderRefusal (double sampleRate, juce::int64 numChannels, juce::int64 usableFrames);
+
     // `formats` is the processor's list; it must outlive the sample.
     explicit HVXSampleBase (juce::AudioFormatManager& formats);
     virtual ~HVXSampleBase();
@@ -63,6 +67,9 @@ public:
     juce::AudioFormatReader* getReader() const noexcept { return reader.get(); }
     // Why the last load or conversion failed, in words for the log; empty after a success.
     const juce::String& getLoadError() const noexcept { return loadError; }
+    // The bytes of the file the last load read: its header's walk, then the whole file once the
+    // header passed.
+    juce::int64 getBytesRead() const noexcept { return bytesRead; }
 
     // Asks a load or conversion running on another thread to stop at its next chunk; it then fails
     // and keeps the previous audio. Any thread.
@@ -72,7 +79,8 @@ public:
 protected:
     // Reads `numSamples` frames of `numChannels` channels from `reader` into the subclass's store.
     // Answers false, keeping the previous audio, when the audio cannot be held (too large, or
-    // memory cannot be had).
+    // memory cannot be had) or cannot be played (a sample that is not finite), saying why in
+    // loadError where it can.
     virtual bool readIntoMemory() = 0;
 
     int numSamples = 0;
@@ -89,6 +97,8 @@ protected:
     std::unique_ptr<juce::AudioFormatReader> reader;
 
 private:
+    juce::int64 bytesRead = 0;
+
     struct OpenedReader
     {
         std::shared_ptr<const juce::MemoryBlock> data; // what the reader reads from
@@ -96,6 +106,9 @@ private:
         juce::int64 fileBytes = 0;
     };
 
+    // The first format that claims the file walks its header (HVXReadOnlyAudioFormat::checkHeader);
+    // answers why it refuses, or empty.
+    juce::String checkHeaderFirst();
     OpenedReader openReader();
     bool takeReader (OpenedReader opened);
     LoadResult failedLoadResult() const;

@@ -19,3 +19,14 @@ juce::AudioFormatReader* HVXScrambledAudioFormat::createReaderFor (juce::InputSt
 {
     return HVXCipherStreamInput::createReaderFor (*plainFormat, sourceStream, deleteStreamIfOpeningFails);
 }
+
+HVXSampleHeaderWalker::Result HVXScrambledAudioFormat::checkHeader (juce::InputStream& stream)
+{
+    auto* checked = dynamic_cast<HVXReadOnlyAudioFormat*> (plainFormat.get());
+
+    if (checked == nullptr)
+        return {};
+
+    HVXCipherStreamInput unscrambled (&stream, false);
+    return checked->checkHeader (unscrambled);
+}

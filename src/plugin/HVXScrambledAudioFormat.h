@@ -16,6 +16,9 @@ public:
     juce::Array<int> getPossibleBitDepths() override { return possibleBitDepths; }
     bool isCompressed() override { return false; }
 
+    // The plain format's check, of the unscrambled bytes.
+    HVXSampleHeaderWalker::Result checkHeader (juce::InputStream& stream) override;
+
     // The reader owns the stream it reads (see HVXCipherStreamInput::createReaderFor).
     juce::AudioFormatReader* createReaderFor (juce::InputStream* sourceStream, bool deleteStreamIfOpeningFails) override;
 

@@ -203,7 +203,8 @@ TEST_F (HVXInMemorySampleTest, ADamagedOrHostileHeaderNeverCostsThePreviousSampl
         { "no audio after the header", makeWavBytes (false, trueBytes, 2, noAudio), &noAudio, true },
         { "data chunk claims 4 GiB", makeWavBytes (false, 0xfffffff0, 2, audio), &audio, true },
         { "RF64 data claims 2^62 bytes", makeWavBytes (true, juce::uint64 (1) << 62, 2, audio), &audio, true },
-        { "RF64 data size beyond the signed range", makeWavBytes (true, juce::uint64 (1) << 63, 2, audio), &audio, true },
+        // No file holds 2^63 bytes, and JUCE's reader would overflow adding its position to them.
+        { "RF64 data size beyond the signed range", makeWavBytes (true, juce::uint64 (1) << 63, 2, audio), &audio, false },
         // Frames larger than JUCE's PCM read buffer would make its reader loop for ever.
         { "header claims 3000 channels", makeWavBytes (false, 0xfffffff0, 3000, longAudio), &longAudio, false },
         { "header claims 65535 channels", makeWavBytes (false, trueBytes, 0xffff, audio), &audio, false },

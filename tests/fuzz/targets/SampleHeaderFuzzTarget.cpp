@@ -3,6 +3,9 @@
 #include "plugin/HVXProcessorManagers.h"
 #include "support/TempDataRoot.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace varnel::fuzz
 {
 namespace
@@ -21,7 +24,7 @@ public:
 
     void run (const std::uint8_t* data, std::size_t size) override
     {
-        for (const auto* extension : { ".wav", ".ha_wav", ".mp3", ".ha_mp3" })
+        for (const auto* extension : { ".wav", ".ha_wav", ".aif", ".mp3", ".ha_mp3" })
         {
             const auto file = dataRoot.getRoot().getChildFile (juce::String ("input") + extension);
             file.replaceWithData (data, size);
@@ -46,6 +49,13 @@ public:
             check (sample.getNumSamples() >= 0 && sample.getNumSamples() <= HVXSampleBase::maxDecodedFrames
                        && sample.getNumSamples() <= HVXSampleBase::maxLengthSeconds * rate,
                    "a length beyond the caps loaded");
+
+            for (int channel = 0; channel < sample.getNumChannels(); ++channel)
+            {
+                const auto* samples = sample.getBuffer()->getReadPointer (channel);
+                check (std::all_of (samples, samples + sample.getNumSamples(), [] (float value) { return std::isfinite (value); }),
+                       "a sample that is not finite loaded");
+            }
         }
     }
 

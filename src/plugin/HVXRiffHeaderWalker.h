@@ -1,0 +1,54 @@
+#pragma once
+
+#include "plugin/HVXChunkWalker.h"
+#include "plugin/HVXSampleHeaderWalker.h"
+
+#include <limits>
+
+// The header walk of a RIFF or RF64 WAVE file (see HVXSampleHeaderWalker), visiting the chunks JUCE's
+// WAV reader visits, in its order and with its padding rule, so that what it accepts is what that
+// reader will parse:
+// - every chunk lies within the file, and so do the sub-chunks of a LIST of cue labels; only the
+//   data chunk, when it is the last, may claim more than the file holds (a recording cut short);
+// - RF64 has its ds64 chunk first, and sizes a 64-bit position can hold;
+// - one format chunk, before the one data chunk; PCM of 8, 16, 24 or 32 bits or 32-bit floats, plain
+//   or WAVE_FORMAT_EXTENSIBLE with a known sub-format and a channel mask of defined speakers only.
+class HVXRiffHeaderWalker : private HVXChunkWalker
+{
+public:
+    explicit HVXRiffHeaderWalker (HVXHeaderByteReader& reader);
+
+    // Walks the header from the reader's start; answers why it is refused, or empty with `header`
+    // filled in.
+    juce::String walk (HVXSampleHeaderWalker::Header& header);
+
+    // The largest RF64 size taken: JUCE's reader adds its position to sizes in signed 64 bits, so
+    // a size at or near 2^63 would overflow there; no storage comes within a terabyte of this.
+    static constexpr juce::int64 maxRf64SizeBytes = std::numeric_limits<juce::int64>::max() - (juce::int64 (1) << 40);
+
+    // The speaker positions WAVE_FORMAT_EXTENSIBLE defines (front left to top back right).
+    static constexpr juce::uint32 definedSpeakerMask = 0x3ffff;
+    // JUCE numbers channels a mask leaves unnamed as discrete channel types, of which its enum holds
+    // 128; more would be values outside it.
+    static constexpr unsigned int maxUnnamedChannels = 128;
+
+private:
+    juce::String readTop();
+    juce::String readDs64();
+    juce::String walkChunks();
+    juce::String visit (const Chunk& chunk);
+    juce::String readFormat (const Chunk& chunk);
+    juce::String readExtensible (const Chunk& chunk);
+    juce::String checkEncoding() const;
+    juce::String takeData (const Chunk& chunk);
+    juce::String walkCueLabels (const Chunk& list);
+
+    bool isRf64 = false;
+    juce::int64 riffEnd = 0;        // where the chunks end, as the header says
+    juce::uint64 rf64DataBytes = 0; // the data size the ds64 chunk gives
+
+    bool hasFormat = false, hasData = false, isFloat = false;
+    juce::uint16 formatTag = 0, numChannels = 0, bitsPerSample = 0;
+    juce::uint32 sampleRate = 0;
+    juce::int64 dataBytesInFile = 0;
+};
