@@ -230,7 +230,7 @@ int soakStateLoads (const Options& options, const juce::AudioBuffer<float>& nois
 
     juce::AudioBuffer<float> buffer (2, options.blockSize);
     juce::MidiBuffer midi;
-    long long nonFinite = 0;
+    long long nonFinite = 0, suspendedBlocks = 0;
     const juce::ScopedNoDenormals noDenormals;
 
     for (long long block = 0; block < options.blocks; ++block)
@@ -246,7 +246,10 @@ int soakStateLoads (const Options& options, const juce::AudioBuffer<float>& nois
             const juce::ScopedLock wrapperLock (processor->getCallbackLock());
 
             if (processor->isSuspended())
+            {
                 buffer.clear();
+                ++suspendedBlocks;
+            }
             else
                 processor->processBlock (buffer, midi);
         }
@@ -266,7 +269,7 @@ int soakStateLoads (const Options& options, const juce::AudioBuffer<float>& nois
     const auto blockMicroseconds = 1.0e6 * options.blockSize / soakSampleRate;
     const auto overBudget = std::count_if (records.begin(), records.end(),
                                            [&] (const BlockRecord& r) { return r.wallMicroseconds > blockMicroseconds; });
-    std::printf ("%d state loads\n", loads.load());
+    std::printf ("%d state loads; %lld blocks found processing suspended (the host clears them)\n", loads.load(), suspendedBlocks);
     printSummary ("loads", records);
     std::printf ("blocks longer than they last (%.0f us): %ld\n", blockMicroseconds, (long) overBudget);
     std::printf ("non-finite samples: %lld\n", nonFinite);
