@@ -218,7 +218,8 @@ void HVXProcessorBase::runMessageThreadChores()
     if (graph.takeRebuildPending())
         graph.triggerRebuild();
 
-    if (preparesHandedOver.exchange (false, std::memory_order_acq_rel))
+    // A later load off the audio thread may have prepared them already.
+    if (preparesHandedOver.exchange (false, std::memory_order_acq_rel) && hasPendingPrepares())
     {
         services->settleAndSuspend();
         prepareLoadedSettings();
