@@ -2,17 +2,20 @@
 #include "graph/HVXAudioGraphManager.h"
 #include "params/HVXParameterManager.h"
 #include "plugin/HVXOversamplingHolder.h"
+#include "plugin/HVXProcessorSettings.h"
 #include "plugin/HVXVarnelFilterNode.h"
 
 #include "BenchProcessorSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The soak: a long run of the whole processor across every filter type and oversampling factor
@@ -22,7 +25,13 @@
 // the machine) and in the thread's own CPU time (the processor's work alone). It is not part of the
 // test run: `scripts/soak` builds and runs it.
 //
-//     varnel_soak [--blocks N] [--block-size N] [--seed N]
+// With --load-every N it soaks state loads instead: one processor, its audio on the soak's thread
+// (behind the callback lock, as a plug-in wrapper runs it), while another thread, which is not the
+// message thread (as a Linux host's with the plug-in's window closed), loads a state each time N to
+// 2N blocks have gone by: every filter type in turn, with the oversampling factor changing at each
+// load. It reports the worst block and how many blocks took longer than they last.
+//
+//     varnel_soak [--blocks N] [--block-size N] [--seed N] [--load-every N]
 namespace
 {
 using varnel::bench::BackgroundMessageThread;
@@ -43,6 +52,7 @@ struct Options
     long long blocks = 1000000;
     int blockSize = 128;
     unsigned seed = 1;
+    int loadEvery = 0;
 };
 
 bool parseOptions (int argc, char** argv, Options& options)
@@ -58,6 +68,8 @@ bool parseOptions (int argc, char** argv, Options& options)
             options.blockSize = (int) value;
         else if (name == "--seed")
             options.seed = (unsigned) value;
+        else if (name == "--load-every" && value >= 1)
+            options.loadEvery = (int) value;
         else
             return false;
     }
@@ -162,6 +174,107 @@ void setFilterType (HVXVarnelFilterNode& node, int type)
         },
         &change);
 }
+
+// One state of `processor` for every filter type, type n with n mod 3 oversampling stages.
+std::vector<juce::MemoryBlock> makeStates (BenchProcessor& processor, HVXVarnelFilterNode& node)
+{
+    std::vector<juce::MemoryBlock> states;
+    auto& settings = processor.getProcessorSettings()->settingsTree;
+
+    for (int type = 0; type < numFilterTypes; ++type)
+    {
+        setFilterType (node, type);
+        settings.setProperty (ProcessorSettingsKeys::oversamplingFactor, type % numFactors, nullptr);
+        states.emplace_back();
+        processor.getStateInformation (states.back());
+    }
+
+    return states;
+}
+
+// The state-load soak (--load-every): see the top of the file.
+int soakStateLoads (const Options& options, const juce::AudioBuffer<float>& noise, juce::Random& random)
+{
+    auto processor = BenchProcessor::create (0, soakSampleRate, maxBlockSize);
+    auto& node = *dynamic_cast<HVXVarnelFilterNode*> (processor->getAudioGraphManager()->getNode (HVXAudioGraphManager::filterNodeId));
+    const auto states = makeStates (*processor, node);
+
+    std::printf ("state loads on a host thread every %d to %d blocks, factor changing at each\n", options.loadEvery, 2 * options.loadEvery);
+
+    std::vector<BlockRecord> records;
+    records.reserve ((size_t) options.blocks);
+    std::atomic<long long> blocksRun { 0 };
+    std::atomic<bool> audioDone { false };
+    std::atomic<int> loads { 0 };
+    // The type of the state loaded last, which the worst block is reported with.
+    std::atomic<int> latestType { 0 };
+
+    std::thread loader ([&] {
+        juce::Random loaderRandom ((juce::int64) options.seed + 1);
+
+        for (size_t index = 0; ! audioDone.load(); index = (index + 1) % states.size())
+        {
+            const auto target = blocksRun.load() + options.loadEvery + loaderRandom.nextInt (options.loadEvery + 1);
+
+            while (blocksRun.load() < target && ! audioDone.load())
+                std::this_thread::yield();
+
+            if (audioDone.load())
+                break;
+
+            processor->setStateInformation (states[index].getData(), (int) states[index].getSize());
+            latestType = (int) index;
+            ++loads;
+        }
+    });
+
+    juce::AudioBuffer<float> buffer (2, options.blockSize);
+    juce::MidiBuffer midi;
+    long long nonFinite = 0, suspendedBlocks = 0;
+    const juce::ScopedNoDenormals noDenormals;
+
+    for (long long block = 0; block < options.blocks; ++block)
+    {
+        const auto offset = random.nextInt (noiseLength - options.blockSize);
+
+        for (int channel = 0; channel < 2; ++channel)
+            buffer.copyFrom (channel, 0, noise, channel, offset, options.blockSize);
+
+        const auto cpuStart = threadCpuMicroseconds();
+        const auto start = Clock::now();
+        {
+            const juce::ScopedLock wrapperLock (processor->getCallbackLock());
+
+            if (processor->isSuspended())
+            {
+                buffer.clear();
+                ++suspendedBlocks;
+            }
+            else
+                processor->processBlock (buffer, midi);
+        }
+        const auto end = Clock::now();
+        const auto cpuEnd = threadCpuMicroseconds();
+
+        nonFinite += countNonFinite (buffer);
+        records.push_back ({ std::chrono::duration<float, std::micro> (end - start).count(), (float) (cpuEnd - cpuStart), latestType.load() });
+        ++blocksRun;
+        // Lets the loader see blocks go by on a machine with fewer free cores than threads.
+        std::this_thread::yield();
+    }
+
+    audioDone = true;
+    loader.join();
+
+    const auto blockMicroseconds = 1.0e6 * options.blockSize / soakSampleRate;
+    const auto overBudget = std::count_if (records.begin(), records.end(),
+                                           [&] (const BlockRecord& r) { return r.wallMicroseconds > blockMicroseconds; });
+    std::printf ("%d state loads; %lld blocks found processing suspended (the host clears them)\n", loads.load(), suspendedBlocks);
+    printSummary ("loads", records);
+    std::printf ("blocks longer than they last (%.0f us): %ld\n", blockMicroseconds, (long) overBudget);
+    std::printf ("non-finite samples: %lld\n", nonFinite);
+    return nonFinite == 0 ? 0 : 1;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -170,7 +283,7 @@ int main (int argc, char** argv)
 
     if (! parseOptions (argc, argv, options))
     {
-        std::fprintf (stderr, "usage: %s [--blocks N] [--block-size 1..%d] [--seed N]\n", argv[0], maxBlockSize);
+        std::fprintf (stderr, "usage: %s [--blocks N] [--block-size 1..%d] [--seed N] [--load-every N]\n", argv[0], maxBlockSize);
         return 2;
     }
 
@@ -182,6 +295,12 @@ int main (int argc, char** argv)
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < noiseLength; ++i)
             noise.setSample (channel, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+
+    if (options.loadEvery > 0)
+    {
+        std::printf ("soak: %lld blocks of %d frames at %.0f Hz, seed %u\n", options.blocks, options.blockSize, soakSampleRate, options.seed);
+        return soakStateLoads (options, noise, random);
+    }
 
     std::printf ("soak: %lld blocks of %d frames at %.0f Hz, %d types x %d oversampling factors, seed %u\n",
                  options.blocks, options.blockSize, soakSampleRate, numFilterTypes, numFactors, options.seed);

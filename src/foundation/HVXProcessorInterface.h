@@ -62,10 +62,11 @@ public:
     //==============================================================================
     // Services of the processor itself.
 
-    // Ends a suspension and fades the output back in.
+    // Prepares what a load changed (never on the audio thread), ends a suspension and fades the
+    // output back in.
     virtual void resumeWithFadeIn() = 0;
-    // Fades the output out; on the message thread, once audio has run, waits at most 200 ms for
-    // silence.
+    // Fades the output out; on any thread but the audio thread, once audio has run, waits at most
+    // 200 ms for silence and suspends processing.
     virtual void fadeOutAndWait() = 0;
     // The smoothed processing load, 0 to 1, while profiling is enabled; else 0.
     virtual float getCpuLoad() = 0;

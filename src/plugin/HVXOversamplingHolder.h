@@ -12,8 +12,8 @@
 // MIDI that crosses the chain. MIDI is moved by the filters' delays so that an event stays with the
 // audio it belongs to; events that fall past the end of a block are carried into the next one.
 //
-// prepare allocates and runs where the processor prepares (the host's thread, or the audio thread
-// between two blocks after a state load changed the factor). Everything else runs on the audio
+// prepare allocates and runs where the processor prepares (the host's thread, or the thread of a
+// state load that changed the factor, while processing is suspended). Everything else runs on the audio
 // thread and allocates nothing: the stage buffers are sized for the prepared block, the MIDI
 // buffers reserved.
 class HVXOversamplingHolder : public HVXProcessorAccess

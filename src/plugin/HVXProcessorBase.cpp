@@ -119,12 +119,23 @@ HVXProcessorBase::~HVXProcessorBase()
 //==============================================================================
 void HVXProcessorBase::resumeWithFadeIn()
 {
-    // A load may have changed the oversampling factor or the internal block size. While the host's
-    // callback is suspended (the fade-out completed) the new settings are prepared here, where
-    // allocating is fine, instead of by the audio thread's next block.
-    if (isSuspended())
-        applyPendingPrepares();
+    // A load may have changed the oversampling factor or the internal block size. Off the audio
+    // thread they are prepared here, with processing suspended, before the output fades back in.
+    // A load the host made on its audio thread leaves them to the message thread, which prepares
+    // them in the same way; until then the fade the load started runs on to silence and stays there.
+    if (services->isOnAudioThread())
+    {
+        if (hasPendingPrepares())
+        {
+            preparesHandedOver.store (true, std::memory_order_release);
+            return;
+        }
 
+        services->resumeWithFadeIn();
+        return;
+    }
+
+    prepareLoadedSettings();
     services->resumeWithFadeIn();
 }
 
@@ -140,6 +151,19 @@ void HVXProcessorBase::setMidiOutputFromGraph (bool shouldUseGraphMidi) { servic
 //==============================================================================
 void HVXProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    const juce::ScopedLock preparing (prepareLock);
+
+    // Everything is prepared for the present settings: what a load asked for is done with it.
+    auto& settings = *getProcessorSettings();
+    settings.needsFullPrepare.store (false);
+    settings.needsGraphPrepare.store (false);
+
+    // The host waits for the latency of its own prepare, on its own thread.
+    prepareProcessor (sampleRate, maximumExpectedSamplesPerBlock, true);
+}
+
+void HVXProcessorBase::prepareProcessor (double sampleRate, int maximumExpectedSamplesPerBlock, bool tellHostNow)
+{
     preparedSampleRate = sampleRate;
     preparedBlockSize = juce::jmax (0, maximumExpectedSamplesPerBlock);
     fallback.setSampleRate (sampleRate);
@@ -149,13 +173,10 @@ void HVXProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamp
 
     getAudioGraphManagerObject()->setNonRealtime (isNonRealtime());
     prepareGraph();
-    reportLatency();
+    reportLatency (tellHostNow);
 
-    // The load measurement was reset with the fade (services). The test sample follows the host's
-    // rate; the callback's own prepare after a state load keeps that rate, and must not read a file
-    // on the audio thread.
-    if (! HVXAudioThreadScope::isActiveOnThisThread())
-        testAudio->prepare (sampleRate);
+    // The load measurement was reset with the fade (services); the test sample follows the rate.
+    testAudio->prepare (sampleRate);
 
     busRouter->prepare (preparedBlockSize);
     bypassDelayLine->reset (audioLatencySamples.load());
@@ -167,13 +188,10 @@ void HVXProcessorBase::prepareGraph()
     getAudioGraphManagerObject()->prepareToPlay (oversamplingHolder->oversampledSampleRate, graphBlockSize);
 }
 
-void HVXProcessorBase::reportLatency()
+void HVXProcessorBase::reportLatency (bool tellHostNow)
 {
     oversamplingLatencyBound.store ((int) std::ceil (oversamplingHolder->getLatencyInHostSamples()));
-
-    // A prepare tells the host at once, on whatever thread it runs (on the audio thread only after a
-    // load that could not suspend processing, which allocates there anyway).
-    publishLatency (computeLatency(), true);
+    publishLatency (computeLatency(), tellHostNow);
 }
 
 int HVXProcessorBase::computeLatency()
@@ -199,6 +217,14 @@ void HVXProcessorBase::runMessageThreadChores()
 
     if (graph.takeRebuildPending())
         graph.triggerRebuild();
+
+    // A later load off the audio thread may have prepared them already.
+    if (preparesHandedOver.exchange (false, std::memory_order_acq_rel) && hasPendingPrepares())
+    {
+        services->settleAndSuspend();
+        prepareLoadedSettings();
+        services->resumeWithFadeIn();
+    }
 
     bypassDelayLine->freeReturnedLine();
 
@@ -228,6 +254,7 @@ void HVXProcessorBase::processorLayoutsChanged()
 void HVXProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const HVXAudioThreadScope audioThread;
+    services->noteAudioThread();
 
     if (! isPreparedForAudio())
     {
@@ -298,7 +325,7 @@ void HVXProcessorBase::processHostBlock (juce::AudioBuffer<float>& buffer, juce:
 
     replaceNonFiniteInput (buffer, numSamples);
 
-    applyPendingPrepares();
+    takeUpRebuiltSequence();
 
     // Without oversampling and with the host's two channels as the input, the graph works on the
     // host buffer itself; otherwise on the routed copy.
@@ -381,29 +408,54 @@ void HVXProcessorBase::runGraph (juce::AudioBuffer<float>& buffer, juce::AudioBu
         buffer.setNotClear();
 }
 
-void HVXProcessorBase::applyPendingPrepares()
+bool HVXProcessorBase::hasPendingPrepares()
 {
-    auto& settings = *getProcessorSettings();
-    auto& graph = *getAudioGraphManagerObject();
+    const auto& settings = *getProcessorSettings();
+    return settings.needsFullPrepare.load() || settings.needsGraphPrepare.load();
+}
 
-    // A state load changed the settings. The load prepares them itself when the fade-out suspended
-    // processing; only a load that could not suspend it (before any audio ran, or from a thread other
-    // than the message thread) leaves them to this block, which then allocates once. The graph's
-    // prepare comes first, the full one after it.
-    if (settings.needsGraphPrepare.exchange (false))
-        prepareGraph();
+void HVXProcessorBase::prepareLoadedSettings()
+{
+    jassert (! services->isOnAudioThread());
+
+    // Before the host prepared the processor there is nothing to prepare again: its prepare reads
+    // the settings as they are then, and settles what the load asked for.
+    if (! hasPendingPrepares() || ! isPreparedForAudio())
+        return;
+
+    // Suspending takes the callback lock, so it returns between two blocks; from then on the host's
+    // wrapper calls nothing until the fade-in resumes processing. It comes before the prepare lock,
+    // which is never held while the callback lock is taken.
+    if (! isSuspended())
+        suspendProcessing (true);
+
+    const juce::ScopedLock preparing (prepareLock);
+    auto& settings = *getProcessorSettings();
+
+    // The host hears of a new latency on the message thread: at once there, through the notices'
+    // timer from any other thread.
+    const auto tellHostNow = juce::MessageManager::existsAndIsCurrentThread();
 
     if (settings.needsFullPrepare.exchange (false))
-        prepareToPlay (preparedSampleRate, preparedBlockSize);
-
-    // A rebuilt graph may have a new latency: the callback takes it up at once (the rebuild
-    // readied a long enough bypass line), the host hears of it on the message thread.
-    if (graph.takeSequenceRebuilt())
     {
-        // The audio thread must not tell the host itself (the call locks and posts): there the
-        // message thread's timer does.
+        settings.needsGraphPrepare.store (false);
+        prepareProcessor (preparedSampleRate, preparedBlockSize, tellHostNow);
+    }
+    else if (settings.needsGraphPrepare.exchange (false))
+    {
+        prepareGraph();
+    }
+}
+
+void HVXProcessorBase::takeUpRebuiltSequence()
+{
+    // A rebuilt graph may have a new latency: the callback takes it up at once (the rebuild
+    // readied a long enough bypass line). The audio thread must not tell the host itself (the call
+    // locks and posts): the message thread's timer does.
+    if (getAudioGraphManagerObject()->takeSequenceRebuilt())
+    {
         const auto latency = computeLatency();
-        publishLatency (latency, ! HVXAudioThreadScope::isActiveOnThisThread());
+        publishLatency (latency, false);
         bypassDelayLine->restart (latency);
     }
 }
@@ -472,6 +524,7 @@ void HVXProcessorBase::addEngagementTime (const juce::AudioBuffer<float>& buffer
 void HVXProcessorBase::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const HVXAudioThreadScope audioThread;
+    services->noteAudioThread();
     bypassDelayLine->process (buffer, getTotalNumInputChannels(), getTotalNumOutputChannels());
 }
 

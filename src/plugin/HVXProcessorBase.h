@@ -33,8 +33,9 @@ class HVXProcessorTestAudio;
 // Audio: the graph runs at the oversampled rate (the host rate times 2 to the power of the settings'
 // OversamplingFactor: 1, 2 or 4 times) in pieces of the internal block size, and the processor reports the
 // graph's latency in host samples plus the oversampling filters' latency. The audio callback
-// allocates nothing in steady state; it prepares again, between two blocks, only when a state load
-// that could not suspend processing changed the processor settings.
+// allocates nothing and never prepares: a state load that changed the processor settings prepares
+// them on the thread that loads, with processing suspended, before the output fades back in (a
+// load made on the audio thread itself hands them to the message thread).
 //
 // A graph rebuilt while audio runs is taken up by the callback without allocating, locking or
 // posting: the rebuild readies a bypass line long enough for the new latency before the callback
@@ -59,12 +60,13 @@ public:
     //==============================================================================
     // Builds the oversampling chain for the settings' OversamplingFactor, prepares the graph at the
     // oversampled rate with the internal block size, reports the latency, and resets the output
-    // fade, the load measurement, the input buffer and the bypass delay line.
+    // fade, the load measurement, the input buffer and the bypass delay line. What a load asked to
+    // prepare is done with it.
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
 
-    // One host block: tempo and position from the play head, input routing, the prepares a state
-    // load or rebuild asked for, up-sampling, the graph, down-sampling, MIDI placement, the clamp,
+    // One host block: tempo and position from the play head, input routing, the latency of a
+    // rebuilt graph, up-sampling, the graph, down-sampling, MIDI placement, the clamp,
     // the output fade and the load measurement. A block longer than the prepared size is processed
     // in pieces of that size.
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -114,8 +116,9 @@ protected:
 
 private:
     void buildGraph();
+    void prepareProcessor (double sampleRate, int maximumExpectedSamplesPerBlock, bool tellHostNow);
     void prepareGraph();
-    void reportLatency();
+    void reportLatency (bool tellHostNow);
     int computeLatency();
     void publishLatency (int latency, bool tellHostNow);
     void runMessageThreadChores();
@@ -124,7 +127,9 @@ private:
     void replaceNonFiniteInput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void runGraph (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& input, juce::MidiBuffer& midi, bool inPlace);
     void processInPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
-    void applyPendingPrepares();
+    bool hasPendingPrepares();
+    void prepareLoadedSettings();
+    void takeUpRebuiltSequence();
     void refreshTempoScale() noexcept;
     void sendTransportEvents (juce::AudioPlayHead* playHead) noexcept;
     void addEngagementTime (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
@@ -151,6 +156,13 @@ private:
     // How much the oversampling filters can add to the graph's latency, in host samples, rounded
     // up: what a rebuild adds to the graph latency when it readies the bypass line.
     std::atomic<int> oversamplingLatencyBound { 0 };
+
+    // Prepares come from the host's thread and from whichever thread loads a state; never from the
+    // audio thread, so it may lock.
+    juce::CriticalSection prepareLock;
+
+    // A load made on the audio thread left its prepares to the message thread's chores.
+    std::atomic<bool> preparesHandedOver { false };
 
     // The processor's output for a host block it cannot run (the host never prepared it).
     HVXBlockFallback fallback;

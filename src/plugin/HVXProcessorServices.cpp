@@ -1,5 +1,6 @@
 #include "plugin/HVXProcessorServices.h"
 
+#include "foundation/HVXAudioThreadScope.h"
 #include "foundation/HVXThreadPoolJobBase.h"
 #include "foundation/HVXThreadPoolManagerInterface.h"
 #include "foundation/HVXProcessorInterface.h"
@@ -43,16 +44,55 @@ void HVXProcessorServices::fadeOutAndWait()
         }
     }
 
-    if (! juce::MessageManager::existsAndIsCurrentThread() || ! hasAudioRun())
+    // A host may load a state on any thread: its own (a Linux host while the editor is closed),
+    // a worker, the message thread. Each of them may wait; only the audio thread may not.
+    if (isOnAudioThread() || ! hasAudioRun())
         return;
 
+    waitForSilenceAndSuspend();
+}
+
+void HVXProcessorServices::settleAndSuspend()
+{
+    jassert (! isOnAudioThread());
+
+    {
+        const juce::ScopedLock lock (getAudioProcessor().getCallbackLock());
+        const auto state = outputFade.getState();
+
+        if (state == HVXFunctionalFadeOut::State::playing || state == HVXFunctionalFadeOut::State::fadingIn)
+        {
+            fadeOutFinished.store (false, std::memory_order_relaxed);
+            outputFade.requestFadeOut();
+        }
+    }
+
+    if (hasAudioRun() && ! isSilencedByFade())
+        fadeOutWaiter (fadeOutFinished, maxFadeOutWaitMs);
+
+    getAudioProcessor().suspendProcessing (true);
+}
+
+void HVXProcessorServices::waitForSilenceAndSuspend()
+{
     // Processing is suspended whether or not the fade reached silence in time: a load that follows
-    // may change the oversampling factor or the block size, and only a suspended callback lets the
-    // message thread prepare them. Left unsuspended, the audio thread's next block would prepare
-    // them itself and allocate there. A fade that did not finish (the host stopped calling, or is
-    // starved) ends in the wrapper's silence, which is no worse than a block that never came.
+    // may change the oversampling factor or the block size, and only a suspended callback lets this
+    // thread prepare them; the audio thread never prepares. A fade that did not finish (the host
+    // stopped calling, or is starved) ends in the wrapper's silence, which is no worse than a block
+    // that never came.
     fadeOutWaiter (fadeOutFinished, maxFadeOutWaitMs);
     getAudioProcessor().suspendProcessing (true);
+}
+
+bool HVXProcessorServices::isOnAudioThread() const noexcept
+{
+    if (HVXAudioThreadScope::isActiveOnThisThread())
+        return true;
+
+    // The message thread is never taken for the audio thread: a host that runs blocks there between
+    // its own calls (an offline render, a test) loads there as before.
+    return audioThread.load (std::memory_order_relaxed) == std::this_thread::get_id()
+           && ! juce::MessageManager::existsAndIsCurrentThread();
 }
 
 bool HVXProcessorServices::pollForCompletion (std::atomic<bool>& finished, int waitLimitMs)

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 class HVXThreadPoolJobBase;
 
@@ -51,15 +52,26 @@ public:
     // Playing, fades the output back in: silence for the fade-in delay (the latency), then a ramp up over the fade length.
     void resumeWithFadeIn();
 
-    // Unless the fade is already Silent, starts a fade-out from full level. Then, only on the
-    // message thread and only once audio has run, waits (through the fade-out waiter) at most
+    // Unless the fade is already Silent, starts a fade-out from full level. Then, on any thread but
+    // the audio thread and only once audio has run, waits (through the fade-out waiter) at most
     // maxFadeOutWaitMs for the audio callback to reach silence, and suspends processing, whether the
-    // silence came in time or not (so what follows is prepared here, never on the audio thread);
-    // other threads return at once.
-    // A completion signalled earlier (by a fade-out whose wait timed out, or one started off the
-    // message thread) is discarded when a new fade-out starts, so that it can never end this wait
+    // silence came in time or not (so what follows is prepared here, never on the audio thread).
+    // On the audio thread it returns at once: nothing there may wait, and the fade it waited for
+    // would be its own.
+    // A completion signalled earlier (by a fade-out whose wait timed out, or one started on the
+    // audio thread) is discarded when a new fade-out starts, so that it can never end this wait
     // while the output is still audible.
     void fadeOutAndWait();
+
+    // Off the audio thread, for work the audio thread handed over: lets a fade-out already under
+    // way finish (starting one only when the output is audible and no fade-out runs), waits for
+    // it as fadeOutAndWait does, and suspends processing.
+    void settleAndSuspend();
+
+    // Whether the calling thread is the audio thread: inside the processor's audio callback, or the
+    // thread that ran the latest block when that is not the message thread (a host that loads a
+    // state on its audio thread between two blocks).
+    bool isOnAudioThread() const noexcept;
 
     float getCpuLoad() const noexcept { return profilingCounter.getCpuLoad(); }
     void setProfilingEnabled (bool enabled) noexcept { profilingCounter.setProfilingEnabled (enabled); }
@@ -92,6 +104,9 @@ public:
     // measurement.
     void prepare (double sampleRate, int blockSize);
 
+    // At the start of every host callback (processed or bypassed): remembers the audio thread.
+    void noteAudioThread() noexcept { audioThread.store (std::this_thread::get_id(), std::memory_order_relaxed); }
+
     // At the start of every block: marks that audio has run, clears the jump mark, takes the tempo
     // from the play head when it reports one, and starts timing the block when profiling is on.
     void beginBlock (juce::AudioPlayHead* playHead) noexcept;
@@ -112,11 +127,11 @@ public:
     // Applies the fade to channels 0 and 1. When a fade-out reached silence in this block, raises
     // the completion flag that fadeOutAndWait polls and marks the processing as silenced until
     // resumeWithFadeIn. The audio thread does not suspend the processor itself (that takes the
-    // callback lock): the waiting fadeOutAndWait does, on the message thread.
+    // callback lock): the waiting fadeOutAndWait does, on the thread that loads.
     //
     // While silenced, the audio callback clears its block and runs nothing else, so that a state
     // swap never meets running audio even when no wait suspended the processor (a fade-out
-    // started off the message thread, or a wait that gave up before the audio reached silence).
+    // started on the audio thread, or a wait that gave up before the audio reached silence).
     bool isSilencedByFade() const noexcept { return silencedByFade.load (std::memory_order_acquire); }
     void applyOutputFade (juce::AudioBuffer<float>& buffer, int numSamples);
 
@@ -138,6 +153,7 @@ public:
 
 private:
     juce::AudioProcessor& getAudioProcessor() const;
+    void waitForSilenceAndSuspend();
 
     UpdateCheckJobFactory updateCheckJobFactory;
     FadeOutWaiter fadeOutWaiter { pollForCompletion };
@@ -148,6 +164,7 @@ private:
     std::atomic<bool> clampOversampledOutput { false };
     std::atomic<bool> midiOutputFromGraph { false };
     std::atomic<bool> audioHasRun { false };
+    std::atomic<std::thread::id> audioThread {};
     std::atomic<float> hostBpm { defaultHostBpm };
     juce::int64 lastPlayPositionEnd = 0;
     std::atomic<bool> playPositionJumped { false };

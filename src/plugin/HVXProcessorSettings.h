@@ -11,9 +11,9 @@
 // or 4) and the index of the internal block size ("InternalBlockSize", 0 to 5: 8 to 256 samples).
 // The editor has no control for either; a restored state or preset changes them.
 //
-// Loading writes the tree on the message thread while processing is suspended and raises the
-// matching prepare flag; the first audio block afterwards prepares again. The audio thread never
-// reads the tree: it reads the two values from atomic copies that follow every change of the tree.
+// Loading writes the tree while processing is suspended and raises the matching prepare flag; the
+// load prepares again before processing resumes, on the thread that loads (the message thread for a
+// load made on the audio thread). The audio thread neither prepares nor reads the tree.
 class HVXProcessorSettings : public HVXProcessorAccess,
                              private juce::ValueTree::Listener
 {
@@ -29,7 +29,7 @@ public:
     juce::ValueTree settingsTree;
 
     // Raised by loading when OversamplingFactor changed (the whole processor prepares again) or when
-    // InternalBlockSize changed (the graph prepares again); the audio callback clears them.
+    // InternalBlockSize changed (the graph prepares again); the prepare that follows clears them.
     std::atomic<bool> needsFullPrepare { false };
     std::atomic<bool> needsGraphPrepare { false };
 

@@ -1,5 +1,7 @@
+#include "foundation/HVXAudioThreadScope.h"
 #include "support/AllocationCounter.h"
 #include "support/AudioTestHelpers.h"
+#include "support/AudioThreadGuard.h"
 #include "support/ComponentRenderer.h"
 #include "support/JuceTestEnvironment.h"
 #include "support/LocalHttpServer.h"
@@ -8,12 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <thread>
 #include <vector>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -146,8 +150,8 @@ std::unique_ptr<juce::XmlElement> pluginStateXml (juce::AudioPluginInstance& plu
     return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
 }
 
-// Hands the plug-in a state document as a host restores a project: as the component's state.
-void restorePluginState (juce::AudioPluginInstance& plugin, const juce::XmlElement& state)
+// A state document as a host keeps it for a project: as the component's state.
+juce::MemoryBlock hostStateFor (const juce::XmlElement& state)
 {
     juce::MemoryBlock chunk;
     juce::AudioProcessor::copyXmlToBinary (state, chunk);
@@ -157,6 +161,13 @@ void restorePluginState (juce::AudioPluginInstance& plugin, const juce::XmlEleme
 
     juce::MemoryBlock hostBytes;
     juce::AudioProcessor::copyXmlToBinary (hostState, hostBytes);
+    return hostBytes;
+}
+
+// Hands the plug-in a state document as a host restores a project.
+void restorePluginState (juce::AudioPluginInstance& plugin, const juce::XmlElement& state)
+{
+    const auto hostBytes = hostStateFor (state);
     plugin.setStateInformation (hostBytes.getData(), (int) hostBytes.getSize());
 }
 
@@ -417,12 +428,14 @@ TEST_F (Vst3Plugin, FiltersAudioThroughEveryTypeAtEveryOversamplingFactor)
             restorePluginState (*plugin, state);
 
             // The fade-in after the load is silent for the latency, then ramps up over 1920 samples;
-            // the blocks after it carry the filtered noise. The host hands the state over on a
-            // thread that is not the plug-in's message thread, so the plug-in swaps its rebuilt
-            // graph in on that thread a moment later, and the one block that meets the swap is
-            // silent: blocks go on, a millisecond apart and at most 94 more, until one carries sound.
+            // the blocks after it carry the filtered noise. This host hands the state over on the
+            // thread that also runs its audio, so the plug-in leaves the prepare of a new factor to
+            // its own message thread, which suspends processing, prepares and fades back in a few
+            // tens of milliseconds later, and swaps a rebuilt graph in on that thread too; the
+            // blocks meanwhile are silent: blocks go on, a millisecond apart and at most 2000 more,
+            // until one carries sound.
             constexpr int blocksAfterFade = 8;
-            constexpr int mostBlocks = blocksAfterFade + 94;
+            constexpr int mostBlocks = blocksAfterFade + 2000;
 
             for (int block = 0; block < mostBlocks; ++block)
             {
@@ -449,6 +462,201 @@ TEST_F (Vst3Plugin, FiltersAudioThroughEveryTypeAtEveryOversamplingFactor)
     }
 
     plugin->releaseResources();
+}
+
+namespace
+{
+// What a host's audio thread saw, counted without allocating. The host's own classes and the
+// plug-in's wrapper make a few guarded calls in every block whatever the plug-in does (JUCE's
+// hosting and wrapper code: an allocation and a few uncontended locks, the wrapper's callback lock
+// among them): a block is held against the most any block made before the first load.
+struct HostAudioCounts
+{
+    enum Phase
+    {
+        warmingUp,
+        steady,
+        loading
+    };
+
+    std::atomic<int> phase { warmingUp };
+    std::atomic<int> blocks { 0 };
+    std::atomic<int> blocksEqualToInput { 0 };
+    std::atomic<int> nonFiniteBlocks { 0 };
+    std::atomic<std::uint64_t> mostSteadyCalls { 0 };
+    std::atomic<std::size_t> mostSteadyAllocations { 0 };
+    std::atomic<int> blocksAboveSteady { 0 };
+    std::atomic<std::uint64_t> mostCallsWhileLoading { 0 };
+};
+
+void raiseTo (std::atomic<std::uint64_t>& most, std::uint64_t value)
+{
+    if (value > most.load())
+        most.store (value);
+}
+
+// A host's audio thread: noise blocks through the plug-in until told to stop. Each call is marked
+// as audio-thread work for the guard and counted for allocations: the module takes its heap, its
+// locks and its system calls through the C library entry points that the test process replaces (on
+// Linux; on Windows the module's are its own).
+void runHostAudio (juce::AudioPluginInstance& plugin, int blockSize, const ScopedAudioThreadGuard& guard, HostAudioCounts& counts,
+                   const std::atomic<bool>& keepGoing)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize), input (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; keepGoing.load(); ++block)
+    {
+        fillNoise (input.getWritePointer (0), blockSize, 2 * block, 0.25f);
+        fillNoise (input.getWritePointer (1), blockSize, 2 * block + 1, 0.25f);
+        buffer.makeCopyOf (input, true);
+
+        const auto phase = counts.phase.load();
+        const auto callsBefore = guard.getTotal();
+        std::size_t allocations = 0;
+
+        {
+            const ScopedAllocationCounter allocationCounter;
+            const HVXAudioThreadScope audioThread;
+            plugin.processBlock (buffer, midi);
+            allocations = allocationCounter.getCount();
+        }
+
+        const auto calls = guard.getTotal() - callsBefore;
+
+        if (phase == HostAudioCounts::steady)
+        {
+            raiseTo (counts.mostSteadyCalls, calls);
+
+            if (allocations > counts.mostSteadyAllocations.load())
+                counts.mostSteadyAllocations.store (allocations);
+        }
+        else if (phase == HostAudioCounts::loading)
+        {
+            raiseTo (counts.mostCallsWhileLoading, calls);
+            counts.blocksAboveSteady += calls > counts.mostSteadyCalls.load() || allocations > counts.mostSteadyAllocations.load() ? 1 : 0;
+        }
+
+        bool equal = true, finite = true;
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                equal = equal && buffer.getSample (channel, i) == input.getSample (channel, i);
+                finite = finite && std::isfinite (buffer.getSample (channel, i));
+            }
+
+        counts.blocksEqualToInput += equal ? 1 : 0;
+        counts.nonFiniteBlocks += finite ? 0 : 1;
+        ++counts.blocks;
+        std::this_thread::yield();
+    }
+}
+
+std::uint64_t systemCallsIn (const ScopedAudioThreadGuard& guard)
+{
+    std::uint64_t calls = 0;
+
+    for (const auto call : { GuardedCall::conditionSignal, GuardedCall::conditionWait, GuardedCall::write, GuardedCall::read,
+                             GuardedCall::poll, GuardedCall::sleep })
+        calls += guard.getCount (call);
+
+    return calls;
+}
+} // namespace
+
+// A Linux host with the plug-in's window closed: audio runs on a thread of its own while the host
+// restores states on another thread, which is not the plug-in's message thread, one every 4 to 8
+// blocks, across every filter type with the oversampling factor changing at each load. The
+// plug-in prepares every load off the audio thread: no block on the host's audio thread allocates
+// or locks more than blocks did before any load (the host's classes and the wrapper's own calls),
+// none makes a system call, none comes back as its input or with a non-finite sample, and the last
+// load's latency reaches the host.
+TEST_F (Vst3Plugin, StatesLoadedOnAHostThreadWhileAudioRunsNeverPrepareOnTheAudioThread)
+{
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "the module's heap and lock calls do not pass through the test process's replacements on Windows";
+#else
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr int numFilterTypes = 59;
+    constexpr int latencies[] { 0, 31, 38 };
+    constexpr int warmUpBlocks = 16;
+    constexpr int steadyBlocks = 64;
+
+    auto plugin = createInstance (rate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (rate, blockSize);
+
+    const auto initial = pluginStateXml (*plugin);
+    ASSERT_NE (initial, nullptr);
+
+    std::vector<juce::MemoryBlock> states;
+
+    for (int type = 0; type < numFilterTypes; ++type)
+    {
+        juce::XmlElement state (*initial);
+        nodeStateOf (state)->setAttribute ("FilterMode", type);
+        processorSettingsOf (state)->setAttribute ("OversamplingFactor", type % 3);
+        states.push_back (hostStateFor (state));
+    }
+
+    HostAudioCounts counts;
+    std::atomic<bool> audioRunning { true }, loaderDone { false };
+
+    const auto waitForBlocks = [&] (int numBlocks) {
+        const auto target = counts.blocks.load() + numBlocks;
+
+        while (counts.blocks.load() < target)
+            std::this_thread::yield();
+    };
+
+    ScopedAudioThreadGuard guard;
+    std::thread audio ([&] { runHostAudio (*plugin, blockSize, guard, counts, audioRunning); });
+    waitForBlocks (warmUpBlocks);
+    counts.phase = HostAudioCounts::steady;
+    waitForBlocks (steadyBlocks);
+    counts.phase = HostAudioCounts::loading;
+
+    const auto blocksBefore = counts.blocks.load();
+    const ScopedAudioThreadGuard loadGuard;
+
+    std::thread loader ([&] {
+        for (size_t index = 0; index < states.size(); ++index)
+        {
+            waitForBlocks (4 + (int) index % 5);
+            plugin->setStateInformation (states[index].getData(), (int) states[index].getSize());
+        }
+
+        waitForBlocks (16);
+        loaderDone = true;
+    });
+
+    // The host's message thread: the host takes its lock for each state it hands over.
+    while (! loaderDone.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    loader.join();
+    audioRunning = false;
+    audio.join();
+
+    std::cout << "[ e2e      ] before any load: at most " << counts.mostSteadyCalls.load() << " guarded calls and "
+              << counts.mostSteadyAllocations.load() << " allocations in a block; during " << states.size() << " loads: "
+              << counts.blocks.load() - blocksBefore << " blocks, at most " << counts.mostCallsWhileLoading.load()
+              << " guarded calls in a block, " << counts.blocksAboveSteady.load() << " blocks above that; all calls: "
+              << loadGuard.describe() << std::endl;
+
+    EXPECT_EQ (counts.blocksAboveSteady.load(), 0) << loadGuard.describe();
+    EXPECT_EQ (systemCallsIn (loadGuard), 0u) << loadGuard.describe();
+    EXPECT_EQ (counts.blocksEqualToInput.load(), 0);
+    EXPECT_EQ (counts.nonFiniteBlocks.load(), 0);
+
+    // The last state's latency reaches the host through the plug-in's message thread.
+    const auto lastStages = (numFilterTypes - 1) % 3;
+    EXPECT_EQ (hostLatencyAfterNotice (*plugin, latencies[lastStages]), latencies[lastStages]);
+
+    plugin->releaseResources();
+#endif
 }
 
 TEST_F (Vst3Plugin, HostBypassDelaysTheDryInputByTheReportedLatency)

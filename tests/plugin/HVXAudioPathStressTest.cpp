@@ -21,6 +21,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <thread>
 
 using namespace varnel::test;
@@ -69,6 +70,11 @@ struct AudioCounts
     std::atomic<int> blocksAboveCeiling { 0 };
     std::atomic<int> nonFiniteBlocks { 0 };
     std::atomic<int> blocksAtFactor[3] {};
+    // Blocks inside which the processor built an oversampling chain or prepared its graph: each
+    // such block takes tens of milliseconds, many times the time it lasts.
+    std::atomic<int> blocksThatPrepared { 0 };
+    // A bit for every filter type a processed block ran with.
+    std::atomic<std::uint64_t> typesRun { 0 };
     std::atomic<float> highestPeak { 0.0f };
     std::atomic<float> highestOversampledPeak { 0.0f };
 };
@@ -79,7 +85,11 @@ class HostAudioThread
 {
 public:
     HostAudioThread (TestProcessor& processorToRun, AudioCounts& countsToFill)
-        : processor (processorToRun), counts (countsToFill), block (2, maxBlock), input (2, maxBlock)
+        : processor (processorToRun),
+          node (*dynamic_cast<HVXVarnelFilterNode*> (processorToRun.getAudioGraphManagerObject()->getNode (filterNodeId))),
+          counts (countsToFill),
+          block (2, maxBlock),
+          input (2, maxBlock)
     {
     }
 
@@ -124,14 +134,22 @@ private:
             }
             else
             {
+                auto& holder = processor.getOversamplingHolder();
+                const auto* chainBefore = holder.oversampling.get();
+                const auto graphBlockBefore = processor.getGraphBlockSize();
+
                 if (bypassed)
                     processor.processBlockBypassed (piece, midi);
                 else
                     processor.processBlock (piece, midi);
 
-                factor = processor.getOversamplingHolder().oversamplingFactor;
+                factor = holder.oversamplingFactor;
+                counts.blocksThatPrepared += holder.oversampling.get() != chainBefore || processor.getGraphBlockSize() != graphBlockBefore ? 1 : 0;
             }
         }
+
+        if (factor > 0 && ! bypassed)
+            noteTypeRun();
 
         inspect (piece, n, bypassed, factor);
     }
@@ -183,10 +201,82 @@ private:
             highest.store (peak);
     }
 
+    void noteTypeRun()
+    {
+        HVXVarnelFilterNode::DisplaySnapshot snapshot;
+
+        if (node.readDisplaySnapshot (snapshot) && snapshot.mode != HVXFilterModes::none)
+            counts.typesRun.fetch_or (std::uint64_t { 1 } << HVXFilterModes::toStored (snapshot.mode));
+    }
+
     TestProcessor& processor;
+    HVXVarnelFilterNode& node;
     AudioCounts& counts;
     juce::AudioBuffer<float> block, input;
 };
+
+// The settings every loaded state shares: whatever the type, the output differs from the input
+// (full wet, the output 3 dB down, the limiter on).
+void setUpAudibleChange (TestProcessor& processor, HVXVarnelFilterNode& node)
+{
+    auto& parameters = processor.getParameterManagerObject();
+
+    const auto setPlain = [&] (int index, float plainValue) {
+        auto& parameter = *parameters.getParameter (index);
+        parameter.setValueNotifyingHost (parameter.getCurrentMapping().convertTo0to1 (plainValue));
+    };
+
+    setPlain (HVXVarnelFilterNode::dryWetIndex, 1.0f);
+    setPlain (HVXVarnelFilterNode::outputGainIndex, -3.0f);
+    setPlain (HVXVarnelFilterNode::cutoffIndex, 900.0f);
+    setPlain (HVXVarnelFilterNode::resonanceIndex, 0.4f);
+    node.getNodeState().setProperty ("OutputLimiterMode", 1, nullptr);
+}
+
+// What the scripts load: for each filter type and number of oversampling stages asked for, a
+// preset, a state and a sub-preset file of the processor set to them.
+struct LoadMaterial
+{
+    std::vector<juce::ValueTree> presetTrees;
+    std::vector<juce::MemoryBlock> states;
+    juce::Array<juce::File> subPresetFiles;
+};
+
+const juce::String subPresetKind { "Varnel Filter" };
+
+LoadMaterial makeLoadMaterial (TestProcessor& processor, HVXVarnelFilterNode& node, const std::vector<std::pair<int, int>>& typesAndStages)
+{
+    auto& settings = *processor.getProcessorSettings();
+    auto& presets = *processor.getPresetManager()->getPresetActions();
+    auto& subPresets = *processor.getPresetManager()->getSubPresetActions();
+    LoadMaterial material;
+
+    for (const auto& [type, stages] : typesAndStages)
+    {
+        changeTypeAsTheViewDoes (node, type);
+        settings.settingsTree.setProperty (ProcessorSettingsKeys::oversamplingFactor, stages, nullptr);
+
+        juce::ValueTree preset ("VarnelFilter");
+        juce::ValueTree meta ("Meta");
+        meta.setProperty ("UUID", "stress-" + juce::String (type), nullptr);
+        meta.setProperty ("PRODUCT_ID", "varnel-filter", nullptr);
+        meta.setProperty ("VERSION", "1.4.0", nullptr);
+        preset.appendChild (meta, nullptr);
+        preset.appendChild (presets.writeAppState(), nullptr);
+        material.presetTrees.push_back (preset);
+
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        material.states.push_back (state);
+
+        const auto file = hvx::getUserSubPresetFolder (subPresetKind)
+                              .getChildFile ("Stress " + juce::String (type) + " " + juce::String (stages) + ".xml");
+        EXPECT_TRUE (hvx::writeSubPresetFile (subPresets.writeSubPresetState (filterNodeId, file.getFileNameWithoutExtension()), file));
+        material.subPresetFiles.add (file);
+    }
+
+    return material;
+}
 } // namespace
 
 // The audio path under everything the message thread does to it while audio runs on its own thread
@@ -204,58 +294,21 @@ TEST (AudioPathStress, NoBlockLeavesUnprocessedWhileTheMessageThreadChangesEvery
     processor.prepareToPlay (rate, maxBlock);
     auto& graph = *processor.getAudioGraphManagerObject();
     auto& node = *dynamic_cast<HVXVarnelFilterNode*> (graph.getNode (filterNodeId));
-    auto& parameters = processor.getParameterManagerObject();
     auto& settings = *processor.getProcessorSettings();
     auto& presets = *processor.getPresetManager()->getPresetActions();
-    // A load waits for the fade to silence at most 200 ms before it gives up and leaves the new
-    // settings to the audio thread, which then allocates. On a busy machine the audio thread may
-    // not finish the fade that soon: the wait's limit is the test's, long enough for any load.
+    // A load waits for the fade to silence at most 200 ms before it gives up and swaps the state
+    // under a fade still running. On a busy machine the audio thread may not finish the fade that
+    // soon: the wait's limit is the test's, long enough for any load.
     processor.getServices().setFadeOutWaiter ([] (std::atomic<bool>& finished, int) {
         return HVXProcessorServices::pollForCompletion (finished, 60000);
     });
 
     auto& subPresets = *processor.getPresetManager()->getSubPresetActions();
-    const juce::String kind { "Varnel Filter" };
-
-    const auto setPlain = [&] (int index, float plainValue) {
-        auto& parameter = *parameters.getParameter (index);
-        parameter.setValueNotifyingHost (parameter.getCurrentMapping().convertTo0to1 (plainValue));
-    };
-
-    // The settings every loaded state shares: whatever the type, the output differs from the input.
-    setPlain (HVXVarnelFilterNode::dryWetIndex, 1.0f);
-    setPlain (HVXVarnelFilterNode::outputGainIndex, -3.0f);
-    setPlain (HVXVarnelFilterNode::cutoffIndex, 900.0f);
-    setPlain (HVXVarnelFilterNode::resonanceIndex, 0.4f);
-    node.getNodeState().setProperty ("OutputLimiterMode", 1, nullptr);
+    setUpAudibleChange (processor, node);
 
     // The presets, states and sub-presets to load: other types, other oversampling factors.
-    std::vector<juce::ValueTree> presetTrees;
-    std::vector<juce::MemoryBlock> states;
-    juce::Array<juce::File> subPresetFiles;
-
-    for (const auto& [type, stages] : { std::pair { 40, 1 }, std::pair { 25, 2 }, std::pair { 3, 0 }, std::pair { 53, 1 } })
-    {
-        changeTypeAsTheViewDoes (node, type);
-        settings.settingsTree.setProperty (ProcessorSettingsKeys::oversamplingFactor, stages, nullptr);
-
-        juce::ValueTree preset ("VarnelFilter");
-        juce::ValueTree meta ("Meta");
-        meta.setProperty ("UUID", "stress-" + juce::String (type), nullptr);
-        meta.setProperty ("PRODUCT_ID", "varnel-filter", nullptr);
-        meta.setProperty ("VERSION", "1.4.0", nullptr);
-        preset.appendChild (meta, nullptr);
-        preset.appendChild (presets.writeAppState(), nullptr);
-        presetTrees.push_back (preset);
-
-        juce::MemoryBlock state;
-        processor.getStateInformation (state);
-        states.push_back (state);
-
-        const auto file = hvx::getUserSubPresetFolder (kind).getChildFile ("Stress " + juce::String (type) + ".xml");
-        ASSERT_TRUE (hvx::writeSubPresetFile (subPresets.writeSubPresetState (filterNodeId, file.getFileNameWithoutExtension()), file));
-        subPresetFiles.add (file);
-    }
+    const auto [presetTrees, states, subPresetFiles] = makeLoadMaterial (processor, node, { { 40, 1 }, { 25, 2 }, { 3, 0 }, { 53, 1 } });
+    ASSERT_FALSE (testing::Test::HasFailure());
 
     settings.settingsTree.setProperty (ProcessorSettingsKeys::oversamplingFactor, 0, nullptr);
     changeTypeAsTheViewDoes (node, 10);
@@ -294,7 +347,7 @@ TEST (AudioPathStress, NoBlockLeavesUnprocessedWhileTheMessageThreadChangesEvery
         ++presetLoads;
         pumpMessages (2);
 
-        subPresets.loadSubPreset (subPresetFiles[(int) step], subPresets.getStandardSubPresetLoadFunction (filterNodeId), kind, true);
+        subPresets.loadSubPreset (subPresetFiles[(int) step], subPresets.getStandardSubPresetLoadFunction (filterNodeId), subPresetKind, true);
         ++subPresetLoads;
         pumpMessages (2);
 
@@ -328,4 +381,121 @@ TEST (AudioPathStress, NoBlockLeavesUnprocessedWhileTheMessageThreadChangesEvery
         EXPECT_GT (factorBlocks.load(), 0);
 
     EXPECT_GT (counts.bypassedBlocks.load(), 0);
+}
+
+// A host's own thread loads while audio runs on another, as a Linux host does with the plug-in's
+// window closed (its calls never come on the plug-in's message thread): a state every 4 to 8
+// blocks, each with another oversampling factor than the one before (1x, 2x, 4x in turn), every
+// one of the filter types in turn, and now and then a preset or a sub-preset. Everything a load
+// needs prepared is prepared on the loading thread while processing is suspended: the audio thread
+// makes no allocation, lock, wait, I/O or sleep call, no block runs a prepare (which would take
+// many times the time the block lasts), none is let out as its own input or holds a non-finite
+// sample, and every type is heard at some factor.
+TEST (AudioPathStress, LoadsFromAHostThreadNeverPrepareOnTheAudioThread)
+{
+    TestProcessor processor;
+    processor.setRateAndBufferSizeDetails (rate, maxBlock);
+    processor.prepareToPlay (rate, maxBlock);
+    auto& graph = *processor.getAudioGraphManagerObject();
+    auto& node = *dynamic_cast<HVXVarnelFilterNode*> (graph.getNode (filterNodeId));
+    auto& settings = *processor.getProcessorSettings();
+    auto& presets = *processor.getPresetManager()->getPresetActions();
+    auto& subPresets = *processor.getPresetManager()->getSubPresetActions();
+    processor.getServices().setFadeOutWaiter ([] (std::atomic<bool>& finished, int) {
+        return HVXProcessorServices::pollForCompletion (finished, 60000);
+    });
+
+    setUpAudibleChange (processor, node);
+
+    // Type n with n mod 3 stages: every load changes the factor.
+    std::vector<std::pair<int, int>> typesAndStages;
+
+    for (int type = 0; type < HVXFilterModes::numModes; ++type)
+        typesAndStages.emplace_back (type, type % 3);
+
+    const auto material = makeLoadMaterial (processor, node, typesAndStages);
+    ASSERT_FALSE (testing::Test::HasFailure());
+
+    settings.settingsTree.setProperty (ProcessorSettingsKeys::oversamplingFactor, 2, nullptr);
+    changeTypeAsTheViewDoes (node, 10);
+    processor.prepareToPlay (rate, maxBlock);
+
+    AudioCounts counts;
+    std::atomic<bool> audioRunning { true }, loaderDone { false };
+    int stateLoads = 0, presetLoads = 0, subPresetLoads = 0;
+
+    ScopedAudioThreadGuard guard;
+    HostAudioThread host (processor, counts);
+    std::thread audio ([&] { host.run (audioRunning); });
+
+    const auto waitForBlocks = [&] (int numBlocks) {
+        const auto target = counts.blocks.load() + numBlocks;
+
+        while (counts.blocks.load() < target)
+            std::this_thread::yield();
+    };
+
+    std::thread loader ([&] {
+        for (size_t index = 0; index < material.states.size(); ++index)
+        {
+            waitForBlocks (4 + (int) index % 5);
+            const auto& state = material.states[index];
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+            ++stateLoads;
+
+            if (index % 6 == 5)
+            {
+                waitForBlocks (4);
+                presets.loadPresetState (material.presetTrees[(index * 7) % material.presetTrees.size()].createCopy(), false, {},
+                                         "Stress", "NA", "User");
+                ++presetLoads;
+            }
+
+            if (index % 9 == 4)
+            {
+                waitForBlocks (4);
+                subPresets.loadSubPreset (material.subPresetFiles[(int) ((index * 5) % material.states.size())],
+                                          subPresets.getStandardSubPresetLoadFunction (filterNodeId), subPresetKind, true);
+                ++subPresetLoads;
+            }
+        }
+
+        // The last state again, to finish on a known type and factor.
+        waitForBlocks (8);
+        const auto& last = material.states.back();
+        processor.setStateInformation (last.getData(), (int) last.getSize());
+        ++stateLoads;
+        waitForBlocks (16);
+        loaderDone = true;
+    });
+
+    // The message thread runs its timers and listeners meanwhile, as the plug-in's own does.
+    const auto finished = pumpMessagesUntil ([&] { return loaderDone.load(); }, 20 * 60 * 1000);
+    loader.join();
+    audioRunning = false;
+    audio.join();
+    ASSERT_TRUE (finished);
+
+    std::cout << "[ stress   ] " << counts.blocks.load() << " host blocks (" << counts.bypassedBlocks.load()
+              << " bypassed; at 1x/2x/4x: " << counts.blocksAtFactor[0].load() << "/" << counts.blocksAtFactor[1].load() << "/"
+              << counts.blocksAtFactor[2].load() << "), " << counts.silentBlocks.load() << " silent; " << stateLoads << " state, "
+              << presetLoads << " preset and " << subPresetLoads << " sub-preset loads from a host thread; blocks that prepared: "
+              << counts.blocksThatPrepared.load() << "; guarded calls: " << guard.describe() << std::endl;
+
+    EXPECT_EQ (guard.getTotal(), 0u) << guard.describe();
+    EXPECT_EQ (counts.blocksThatPrepared.load(), 0);
+    EXPECT_EQ (counts.unprocessedBlocks.load(), 0) << "blocks let out as their own input";
+    EXPECT_EQ (counts.nonFiniteBlocks.load(), 0);
+
+    for (const auto& factorBlocks : counts.blocksAtFactor)
+        EXPECT_GT (factorBlocks.load(), 0);
+
+    const auto allTypes = (std::uint64_t { 1 } << HVXFilterModes::numModes) - 1;
+    EXPECT_EQ (counts.typesRun.load(), allTypes) << "types never run: " << std::hex << (allTypes & ~counts.typesRun.load());
+
+    // The last load's settings are the ones prepared, and nothing is left for later.
+    const auto lastStages = typesAndStages.back().second;
+    EXPECT_EQ (processor.getOversamplingHolder().oversamplingFactor, 1 << lastStages);
+    EXPECT_FALSE (settings.needsFullPrepare.load());
+    EXPECT_FALSE (settings.needsGraphPrepare.load());
 }

@@ -272,28 +272,50 @@ TEST (AudioThreadGuard, AStateLoadWhoseFadeTimesOutStillPreparesOffTheAudioThrea
     EXPECT_FALSE (processor.getProcessorSettings()->needsFullPrepare.load());
 }
 
-// A load that changes the oversampling factor prepares the new chain on the message thread while
-// the fade holds processing suspended; only a load that could not suspend it leaves the prepare to
-// the audio thread's next block.
-TEST (AudioThreadGuard, AnInterruptedLoadPreparesNewSettingsBeforeProcessingResumes)
+// A load that changes the oversampling factor prepares the new chain before processing resumes,
+// suspending processing for it when the fade-out did not (no audio had run yet), on whatever thread
+// it loads but the audio thread. A load made on the audio thread leaves the prepare to the message
+// thread, and its blocks meanwhile never prepare.
+TEST (AudioThreadGuard, ALoadPreparesNewSettingsBeforeProcessingResumesButNeverOnTheAudioThread)
 {
     TestProcessor processor;
     prepare (processor, 1);
     auto& settings = *processor.getProcessorSettings();
-    const auto factorBefore = processor.getOversamplingHolder().oversamplingFactor;
+    auto& holder = processor.getOversamplingHolder();
 
-    settings.settingsTree.setProperty (ProcessorSettingsKeys::oversamplingFactor, 2, nullptr);
-    settings.needsFullPrepare = true;
+    const auto loadFactor = [&] (int stages) {
+        settings.settingsTree.setProperty (ProcessorSettingsKeys::oversamplingFactor, stages, nullptr);
+        settings.needsFullPrepare = true;
+        processor.resumeWithFadeIn();
+    };
 
-    processor.resumeWithFadeIn();
-    EXPECT_TRUE (settings.needsFullPrepare.load());
-    EXPECT_EQ (processor.getOversamplingHolder().oversamplingFactor, factorBefore);
-
-    processor.suspendProcessing (true);
-    processor.resumeWithFadeIn();
+    loadFactor (2);
     EXPECT_FALSE (processor.isSuspended());
     EXPECT_FALSE (settings.needsFullPrepare.load());
-    EXPECT_NE (processor.getOversamplingHolder().oversamplingFactor, factorBefore);
+    EXPECT_EQ (holder.oversamplingFactor, 4);
+
+    std::thread ([&] { loadFactor (0); }).join();
+    EXPECT_FALSE (processor.isSuspended());
+    EXPECT_FALSE (settings.needsFullPrepare.load());
+    EXPECT_EQ (holder.oversamplingFactor, 1);
+
+    // On the audio thread, between two blocks.
+    ScopedAudioThreadGuard guard;
+    juce::AudioBuffer<float> buffer (2, 64);
+    std::thread audio ([&] {
+        runHostBlock (processor, buffer, 0, false);
+        loadFactor (1);
+        runHostBlock (processor, buffer, 1, false);
+    });
+    audio.join();
+
+    EXPECT_EQ (guard.getTotal(), 0u) << guard.describe();
+    EXPECT_TRUE (settings.needsFullPrepare.load());
+    EXPECT_EQ (holder.oversamplingFactor, 1);
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! settings.needsFullPrepare.load(); }, 5000));
+    EXPECT_EQ (holder.oversamplingFactor, 2);
+    EXPECT_FALSE (processor.isSuspended());
 }
 
 namespace
@@ -375,6 +397,31 @@ TEST (AudioThreadGuard, ARebuildThatChangesTheLatencyIsTakenUpWithoutGuardedCall
         EXPECT_EQ (host.offMessageThread.load(), 0);
         processor.removeListener (&host);
     }
+}
+
+// A host that loads a state on a thread of its own, here before any audio ran: the load prepares
+// the new oversampling chain itself, and the host hears of the new latency on the message thread.
+TEST (AudioThreadGuard, ALoadOnAHostThreadReportsItsLatencyOnTheMessageThread)
+{
+    TestProcessor processor;
+    prepare (processor, 1);
+    juce::MemoryBlock plainState;
+    processor.getProcessorSettings()->settingsTree.setProperty (ProcessorSettingsKeys::oversamplingFactor, 0, nullptr);
+    processor.getStateInformation (plainState);
+    processor.getProcessorSettings()->settingsTree.setProperty (ProcessorSettingsKeys::oversamplingFactor, 1, nullptr);
+    ASSERT_EQ (processor.getLatencySamples(), 31);
+
+    LatencyListener host;
+    processor.addListener (&host);
+
+    std::thread ([&] { processor.setStateInformation (plainState.getData(), (int) plainState.getSize()); }).join();
+    EXPECT_EQ (processor.getOversamplingHolder().oversamplingFactor, 1);
+    EXPECT_FALSE (processor.isSuspended());
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return processor.getLatencySamples() == 0; }, 5000));
+    EXPECT_EQ (host.latencyChanges.load(), 1);
+    EXPECT_EQ (host.offMessageThread.load(), 0);
+    processor.removeListener (&host);
 }
 
 // A rebuild asked for while audio runs is made on the message thread; the audio thread posts

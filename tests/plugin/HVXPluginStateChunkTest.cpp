@@ -403,7 +403,7 @@ TEST (HVXPluginStateChunk, PresetDescriptionDefaultsAndTheNameOfAnExistingFile)
     EXPECT_TRUE (presetRecord (target).isLoaded);
 }
 
-TEST (HVXPluginStateChunk, ALoadedOversamplingFactorIsClampedAndTakesEffectAtTheNextBlock)
+TEST (HVXPluginStateChunk, ALoadedOversamplingFactorIsClampedAndPreparedByTheLoadItself)
 {
     TestProcessor processor;
     processor.setRateAndBufferSizeDetails (48000.0, 512);
@@ -416,13 +416,16 @@ TEST (HVXPluginStateChunk, ALoadedOversamplingFactorIsClampedAndTakesEffectAtThe
     const auto chunk = frame (*xml);
     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
     EXPECT_EQ (processor.getProcessorSettings()->getOversamplingFactor(), 2);
-    EXPECT_EQ (processor.getLatencySamples(), 0);
+
+    // Prepared before the call returns, never left to the audio thread's next block.
+    EXPECT_EQ (processor.getLatencySamples(), 38);
+    EXPECT_FALSE (processor.getProcessorSettings()->needsFullPrepare.load());
+    EXPECT_DOUBLE_EQ (processor.getAudioGraphManagerObject()->getSampleRate(), 192000.0);
 
     juce::AudioBuffer<float> buffer (2, 512);
     buffer.clear();
     juce::MidiBuffer midi;
     processor.processBlockAsHost (buffer, midi);
     EXPECT_EQ (processor.getLatencySamples(), 38);
-    EXPECT_FALSE (processor.getProcessorSettings()->needsFullPrepare.load());
     EXPECT_DOUBLE_EQ (processor.getAudioGraphManagerObject()->getSampleRate(), 192000.0);
 }

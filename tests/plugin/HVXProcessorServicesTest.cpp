@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace varnel::test;
@@ -201,6 +202,15 @@ protected:
         ASSERT_TRUE (processor.isSuspended());
     }
 
+    // Starts a fade-out that nobody waits for, as a load on the audio thread does.
+    void fadeOutOnTheAudioThread()
+    {
+        std::thread ([this] {
+            const HVXAudioThreadScope audioThread;
+            processor.fadeOutAndWait();
+        }).join();
+    }
+
     RecordingWaiter waiter;
     ServicesHarness processor;
 };
@@ -271,23 +281,62 @@ TEST_F (ProcessorServicesTest, FadeOutGivesUpAfter200MillisecondsWhenAudioHasSto
     EXPECT_EQ (fadeState (processor), State::fadingOut);
 }
 
-TEST_F (ProcessorServicesTest, FadeOutOffTheMessageThreadNeverWaits)
+// A host may load on a thread of its own (a Linux host while the editor is closed) or a worker:
+// those wait and suspend as the message thread does, so the load's prepare never falls to the
+// audio thread.
+TEST_F (ProcessorServicesTest, FadeOutOnAnotherThreadThanTheMessageThreadWaitsAndSuspends)
 {
     processor.runConstantBlocks (1, blockSize);
 
     std::thread worker ([&] { processor.fadeOutAndWait(); });
     worker.join();
 
-    EXPECT_TRUE (waiter.limits.empty());
+    EXPECT_EQ (waiter.limits, std::vector<int> { HVXProcessorServices::maxFadeOutWaitMs });
     EXPECT_EQ (fadeState (processor), State::fadingOut);
+    EXPECT_TRUE (processor.isSuspended());
+}
+
+// Nothing may wait on the audio thread, and the fade it would wait for is its own: there a fade-out
+// only starts. The audio thread is the one inside the callback, or the one that ran the latest
+// block when a host calls between two blocks.
+TEST_F (ProcessorServicesTest, FadeOutOnTheAudioThreadNeverWaits)
+{
+    const struct Case
+    {
+        const char* name;
+        std::function<void (ServicesHarness&)> fadeOut;
+    } cases[] = {
+        { "inside the callback", [] (ServicesHarness& p) { const HVXAudioThreadScope audioThread; p.fadeOutAndWait(); } },
+        { "between two blocks", [] (ServicesHarness& p) { p.getServices().noteAudioThread(); p.fadeOutAndWait(); } },
+    };
+
+    processor.runConstantBlocks (1, blockSize);
+
+    for (const auto& c : cases)
+    {
+        std::thread audio ([&] { c.fadeOut (processor); });
+        audio.join();
+
+        EXPECT_TRUE (waiter.limits.empty()) << c.name;
+        EXPECT_EQ (fadeState (processor), State::fadingOut) << c.name;
+        EXPECT_FALSE (processor.isSuspended()) << c.name;
+        processor.resumeWithFadeIn();
+        processor.runConstantBlocks (8, blockSize);
+    }
+
+    // The message thread is never taken for the audio thread, even when it ran the latest block.
+    processor.getServices().noteAudioThread();
+    processor.fadeOutAndWait();
+    EXPECT_EQ (waiter.limits.size(), 1u);
+    EXPECT_TRUE (processor.isSuspended());
 }
 
 TEST_F (ProcessorServicesTest, AStaleCompletionDoesNotSkipTheNextWait)
 {
-    // A fade-out started off the message thread completes with nobody waiting: its completion is
+    // A fade-out started on the audio thread completes with nobody waiting: its completion is
     // left pending.
     processor.runConstantBlocks (1, blockSize);
-    std::thread ([this] { processor.fadeOutAndWait(); }).join();
+    fadeOutOnTheAudioThread();
     processor.runConstantBlocks (8, blockSize);
     ASSERT_EQ (fadeState (processor), State::silent);
 
@@ -466,7 +515,7 @@ TEST_F (ProcessorServicesTest, BlocksAllocateNothingWhileFadingAndProfiling)
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    std::thread ([this] { processor.fadeOutAndWait(); }).join();
+    fadeOutOnTheAudioThread();
 
     ScopedAllocationCounter allocations;
 

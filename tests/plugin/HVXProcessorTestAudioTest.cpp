@@ -221,7 +221,7 @@ TEST_F (HVXProcessorTestAudioStandalone, ANewFileReplacesTheSoundAndWrapsThePosi
     EXPECT_EQ (render (16).getSample (0, 0), 9.0f);
 }
 
-TEST_F (HVXProcessorTestAudioStandalone, TheCallbacksOwnPrepareReadsNoFile)
+TEST_F (HVXProcessorTestAudioStandalone, TheCallbackNeverPreparesNorReadsAFile)
 {
     // The settings name a file that appears only after the host's prepare.
     const auto file = folder.getChildFile ("later.wav");
@@ -231,7 +231,8 @@ TEST_F (HVXProcessorTestAudioStandalone, TheCallbacksOwnPrepareReadsNoFile)
     ASSERT_FALSE (player().getSample()->isSampleLoaded());
     writeRampWav (folder, "later.wav", 48000.0, 1, 1000);
 
-    // A state load changes the oversampling: the next block prepares again, on the audio thread.
+    // A state load changed the oversampling and has not prepared it yet: the block neither
+    // prepares nor reads the file.
     auto& settings = *processor->getProcessorSettings();
     settings.settingsTree.setProperty (ProcessorSettingsKeys::oversamplingFactor, 1, nullptr);
     settings.needsFullPrepare = true;
@@ -239,10 +240,12 @@ TEST_F (HVXProcessorTestAudioStandalone, TheCallbacksOwnPrepareReadsNoFile)
     buffer.clear();
     juce::MidiBuffer midi;
     processor->processBlockAsHost (buffer, midi);
-    ASSERT_EQ (processor->getLatencySamples(), 31);
+    EXPECT_EQ (processor->getLatencySamples(), 0);
     EXPECT_FALSE (player().getSample()->isSampleLoaded());
 
-    // The host's next prepare reads it.
-    prepare (48000.0, 256);
+    // The load's own prepare, off the audio thread, builds the new chain and reads the file.
+    processor->resumeWithFadeIn();
+    EXPECT_EQ (processor->getLatencySamples(), 31);
+    EXPECT_TRUE (player().waitUntilLoaded());
     EXPECT_TRUE (player().getSample()->isSampleLoaded());
 }
