@@ -146,19 +146,6 @@ void HVXParameter::setPlainValueNotifyingHost (float newPlainValue)
     sendValueChangedMessageToListeners (newNormalisedValue);
 }
 
-void HVXParameter::setPlainValueNotifyingHostLater (float newPlainValue)
-{
-    setValueIgnoringListener (getCurrentMapping().convertTo0to1 (newPlainValue), nullptr);
-    hostNotificationPending.store (true, std::memory_order_release);
-}
-
-void HVXParameter::deliverPendingHostNotification()
-{
-    // The host hears the value as it stands now, which may have moved on since.
-    if (hostNotificationPending.exchange (false, std::memory_order_acq_rel))
-        sendValueChangedMessageToListeners (getValue());
-}
-
 float HVXParameter::getSmoothedValue (int numSamples)
 {
     const auto reached = smoothedValue.skip (numSamples);

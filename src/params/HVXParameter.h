@@ -79,15 +79,6 @@ public:
     // A control that drags the value brackets this with the host's change gestures.
     void setPlainValueNotifyingHost (float newPlainValue);
 
-    // Audio thread: setPlainValueNotifyingHost without telling the host now, since the host's
-    // listeners take a lock. The value and the parameter's own listeners change at once (listeners
-    // hear of it through posted messages); the host is told by deliverPendingHostNotification.
-    void setPlainValueNotifyingHostLater (float newPlainValue);
-
-    // Message thread: tells the host of the value a setPlainValueNotifyingHostLater set, once;
-    // nothing when none is waiting.
-    void deliverPendingHostNotification();
-
     // Advances the ramp by `numSamples` (0 reads without advancing) and answers the plain value of
     // the normalised value reached, snapped to a legal value of the current mapping.
     float getSmoothedValue (int numSamples);
@@ -180,7 +171,6 @@ private:
     std::atomic<float> plainValue { 0.0f };
     std::atomic<float> normalisedValue { 0.0f };
     std::atomic<int> currentMapping { 0 };
-    std::atomic<bool> hostNotificationPending { false };
     // Odd while setCurrentMappingSkipModel changes the mapping, the value and the ramp.
     std::atomic<std::uint32_t> mappingSwitchSequence { 0 };
     const HVXParameterSpec definition;

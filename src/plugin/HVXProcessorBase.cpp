@@ -227,12 +227,6 @@ void HVXProcessorBase::runMessageThreadChores()
     }
 
     bypassDelayLine->freeReturnedLine();
-
-    // Values the audio thread set for the filter view (whose host listeners lock) reach the host here.
-    if (auto* parameters = getParameterManager())
-        for (int index = 0; index < HVXVarnelFilterNode::numParameters; ++index)
-            if (auto* parameter = parameters->getParameter (index))
-                parameter->deliverPendingHostNotification();
 }
 
 void HVXProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
