@@ -9,8 +9,8 @@
 
 find_program(VARNEL_PATCH_PROGRAM patch REQUIRED)
 
-# A hash of every file of a folder, its patches and the patch program: the copy is made again only
-# when one of them changes, so an unchanged configure does not rebuild the module.
+# A hash of every file of a folder, its patches, the patch program and this file: the copy is made
+# again only when one of them changes, so an unchanged configure does not rebuild the module.
 function(varnel_juce_patch_key out_var original)
     file(GLOB_RECURSE files LIST_DIRECTORIES FALSE "${original}/*")
     list(SORT files)
@@ -32,7 +32,7 @@ function(varnel_patch_juce_module out_var module)
     set(stamp "${copy_root}/${module}.applied")
     set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARGN})
 
-    varnel_juce_patch_key(key "${original}" ${ARGN})
+    varnel_juce_patch_key(key "${original}" ${ARGN} "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
     set(previous "")
     if(EXISTS "${stamp}" AND EXISTS "${copy}")
         file(READ "${stamp}" previous)
@@ -41,8 +41,23 @@ function(varnel_patch_juce_module out_var module)
     if(NOT previous STREQUAL key)
         set(work "${copy_root}/${module}.work")
         file(REMOVE_RECURSE "${copy}" "${work}" "${stamp}")
-        file(MAKE_DIRECTORY "${work}")
-        file(COPY "${original}" DESTINATION "${work}")
+        # The copy links to every file of the module but those a patch changes, which are copied:
+        # a header that a source reaches both through the include path (in the system's module)
+        # and by a path relative to the copy is then still one file, included once.
+        file(GLOB_RECURSE files LIST_DIRECTORIES FALSE RELATIVE "${original}" "${original}/*")
+        foreach(file IN LISTS files)
+            get_filename_component(folder "${work}/${module}/${file}" DIRECTORY)
+            file(MAKE_DIRECTORY "${folder}")
+            file(CREATE_LINK "${original}/${file}" "${work}/${module}/${file}" SYMBOLIC)
+        endforeach()
+        foreach(patch IN LISTS ARGN)
+            file(STRINGS "${patch}" patched_files REGEX "^\\+\\+\\+ b/")
+            foreach(line IN LISTS patched_files)
+                string(REGEX REPLACE "^\\+\\+\\+ b/([^\t\r]*).*" "\\1" file "${line}")
+                file(REMOVE "${work}/${module}/${file}")
+                file(COPY_FILE "${original}/${file}" "${work}/${module}/${file}")
+            endforeach()
+        endforeach()
 
         foreach(patch IN LISTS ARGN)
             execute_process(
@@ -67,7 +82,7 @@ function(varnel_patch_juce_module out_var module)
 endfunction()
 
 # The plug-in client: every wrapper target (and the utilities the shared code compiles) takes its
-# sources from the patched copy, and its headers come first from there too.
+# sources from the patched copy.
 varnel_patch_juce_module(varnel_patched_plugin_client juce_audio_plugin_client
     "${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce_audio_plugin_client-vst3-state-trailer.patch")
 
@@ -87,5 +102,3 @@ foreach(target IN LISTS varnel_plugin_client_targets)
     endforeach()
     set_property(TARGET ${target} PROPERTY INTERFACE_SOURCES ${patched_sources})
 endforeach()
-get_filename_component(varnel_patched_modules "${varnel_patched_plugin_client}" DIRECTORY)
-target_include_directories(juce_audio_plugin_client BEFORE INTERFACE "${varnel_patched_modules}")

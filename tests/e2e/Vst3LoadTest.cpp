@@ -627,25 +627,27 @@ TEST_F (Vst3Plugin, ForgedStateTrailersReadNothingOutsideTheStateAndGoodStatesSt
     {
         const char* name;
         juce::MemoryBlock state;
-        bool trailerHonoured;
+        bool loadsA; // else the plug-in keeps B
+        bool bypassOn;
     };
 
     const Case cases[] = {
-        { "the size JUCE wrote", stateA, true },
-        { "size zero", withTrailerSize (stateA, 0), false },
-        { "the largest size that fits", withTrailerSize (stateA, largestThatFits), false },
-        { "one byte more than fits", withTrailerSize (stateA, largestThatFits + 1), false },
-        { "private data beginning before the state", withTrailerSize (stateA, size - trailerFramingBytes + 9), false },
-        { "the whole state's size", withTrailerSize (stateA, size), false },
-        { "a little beyond the state", withTrailerSize (stateA, size + 4096), false },
-        { "far beyond the state", withTrailerSize (stateA, 0xFFFFFEFFFFFFFFE1ull), false },
-        { "-1 as int64", withTrailerSize (stateA, ~0ull), false },
-        { "the smallest int64", withTrailerSize (stateA, 1ull << 63), false },
+        { "the size JUCE wrote", stateA, true, true },
+        { "size zero", withTrailerSize (stateA, 0), true, false },
+        // A trailer that fits takes everything before it as private data: no chunk is left.
+        { "the largest size that fits", withTrailerSize (stateA, largestThatFits), false, false },
+        { "one byte more than fits", withTrailerSize (stateA, largestThatFits + 1), true, false },
+        { "private data beginning before the state", withTrailerSize (stateA, size - trailerFramingBytes + 9), true, false },
+        { "the whole state's size", withTrailerSize (stateA, size), true, false },
+        { "a little beyond the state", withTrailerSize (stateA, size + 4096), true, false },
+        { "far beyond the state", withTrailerSize (stateA, 0xFFFFFEFFFFFFFFE1ull), true, false },
+        { "-1 as int64", withTrailerSize (stateA, ~0ull), true, false },
+        { "the smallest int64", withTrailerSize (stateA, 1ull << 63), true, false },
         // Private data that fits, with counts that do not: as many children, array elements or
-        // binary bytes as an int holds, and children nested deeper than any tree JUCE writes.
-        { "2^31 - 1 children", withPrivateData (stateA, privateDataWithBypassThen ({ 1, 1, 2, 4, 0xff, 0xff, 0xff, 0x7f })), false },
-        { "an array of 2^31 - 1 values", withPrivateData (stateA, privateDataWithBypassThen ({ 1, 2, 7, 4, 0xff, 0xff, 0xff, 0x7f, 0 })), false },
-        { "a binary value of 2 GB", withPrivateData (stateA, privateDataWithBypassThen ({ 4, 0xff, 0xff, 0xff, 0x7f, 8, 0 })), false },
+        // binary bytes as an int holds.
+        { "2^31 - 1 children", withPrivateData (stateA, privateDataWithBypassThen ({ 1, 1, 2, 4, 0xff, 0xff, 0xff, 0x7f })), true, false },
+        { "an array of 2^31 - 1 values", withPrivateData (stateA, privateDataWithBypassThen ({ 1, 2, 7, 4, 0xff, 0xff, 0xff, 0x7f, 0 })), true, false },
+        { "a binary value of 2 GB", withPrivateData (stateA, privateDataWithBypassThen ({ 4, 0xff, 0xff, 0xff, 0x7f, 8, 0 })), true, false },
     };
 
     for (const auto& c : cases)
@@ -653,11 +655,10 @@ TEST_F (Vst3Plugin, ForgedStateTrailersReadNothingOutsideTheStateAndGoodStatesSt
         SCOPED_TRACE (c.name);
         setComponentState (*plugin, c.state);
 
-        // The plug-in's own chunk lies before the trailer in every case and loads.
         auto loaded = pluginStateXml (*plugin);
         ASSERT_NE (loaded, nullptr);
-        EXPECT_EQ (loaded->toString(), pluginStateA);
-        EXPECT_EQ (bypass->getValue(), c.trailerHonoured ? 1.0f : 0.0f);
+        EXPECT_EQ (loaded->toString(), c.loadsA ? pluginStateA : pluginStateB);
+        EXPECT_EQ (bypass->getValue(), c.bypassOn ? 1.0f : 0.0f);
 
         setComponentState (*plugin, stateB);
         EXPECT_TRUE (componentStateOf (*plugin) == restoredB);
