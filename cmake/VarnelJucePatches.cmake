@@ -1,6 +1,6 @@
 # Patches of our own to JUCE. Debian's JUCE stays untouched on the system: a patched module is a copy
-# in the build folder, made at configure time, and the targets that compile the module's sources
-# compile them from the copy. The native and the Windows cross build both come through here.
+# in the build folder made at configure time (links to JUCE's files, real copies of those a patch
+# changes), and the targets that compile the module's sources compile them from the copy. The native and the Windows cross build both come through here.
 #
 #   juce_audio_plugin_client  juce-patches/juce_audio_plugin_client-vst3-state-trailer.patch: the
 #                             VST3 wrapper trusts the size in the trailer at the end of a component

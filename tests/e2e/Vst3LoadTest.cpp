@@ -2,8 +2,8 @@
 #include "support/AudioTestHelpers.h"
 #include "support/ComponentRenderer.h"
 #include "support/JuceTestEnvironment.h"
-#include "support/ScreenGrab.h"
 #include "support/ScopedPluginDataHome.h"
+#include "support/ScreenGrab.h"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +92,9 @@ void restorePluginState (juce::AudioPluginInstance& plugin, const juce::XmlEleme
 // uint64, and the identifier. Whoever made a state chose every one of those bytes.
 const juce::String trailerIdentifier ("JUCEPrivateData");
 constexpr size_t trailerIdentifierBytes = 15;
+constexpr size_t trailerZeroBytes = 8;
 constexpr size_t trailerSizeBytes = 8;
-constexpr size_t trailerFramingBytes = 8 + trailerSizeBytes + trailerIdentifierBytes;
+constexpr size_t trailerFramingBytes = trailerZeroBytes + trailerSizeBytes + trailerIdentifierBytes;
 
 bool endsWithTrailer (const juce::MemoryBlock& state)
 {
