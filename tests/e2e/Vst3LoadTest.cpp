@@ -4,7 +4,7 @@
 #include "support/AudioThreadGuard.h"
 #include "support/ComponentRenderer.h"
 #include "support/JuceTestEnvironment.h"
-#include "support/LocalHttpServer.h"
+#include "support/ScopedPluginDataHome.h"
 #include "support/ScreenGrab.h"
 
 #include <gtest/gtest.h>
@@ -25,85 +25,6 @@ using namespace varnel::test;
 
 namespace
 {
-// The plug-in keeps its settings and log under the data folder: $XDG_DATA_HOME on Linux, the
-// common application-data folder on Windows. While the tests run, that is a folder of their own,
-// so that the plug-in under test never writes into the user's folders: on Linux a temporary folder,
-// removed afterwards; on Windows (under Wine, whose prefix lives in the build folder) the maker's
-// folder is set aside and put back afterwards. Its settings name a port on 127.0.0.1 on which
-// nothing listens as the web service, so that the requests the plug-in sends when it starts never
-// leave the machine.
-class ScopedPluginDataHome
-{
-public:
-    ScopedPluginDataHome()
-    {
-#if JUCE_WINDOWS
-        folder = juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
-        const auto makerFolder = folder.getChildFile ("Halvane");
-
-        if (makerFolder.exists())
-        {
-            setAside = folder.getNonexistentChildFile ("Halvane-set-aside-by-tests", {}, false);
-            EXPECT_TRUE (makerFolder.moveFileTo (setAside));
-        }
-#else
-        const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
-
-        do
-            folder = temp.getChildFile ("varnel-e2e-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
-        while (folder.exists());
-
-        EXPECT_TRUE (folder.createDirectory());
-
-        if (const auto* previous = std::getenv ("XDG_DATA_HOME"))
-            previousValue = juce::String::fromUTF8 (previous);
-
-        setenv ("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
-#endif
-
-        const auto nowhere = "http://127.0.0.1:" + juce::String (LocalHttpServer::findClosedPort());
-        juce::XmlElement settings ("GLOBAL_INFO");
-        settings.setAttribute ("SERVICE_ADDRESS_PRODUCTION", nowhere);
-        settings.setAttribute ("SERVICE_ADDRESS_STAGING", nowhere);
-#if JUCE_WINDOWS
-        // Wine on a virtual screen shows OpenGL drawing in a child window as black: the screenshots
-        // look at the software renderer's face there.
-        settings.setAttribute ("ENABLE_OPEN_GL", false);
-#endif
-
-        const auto settingsFile = folder.getChildFile ("Halvane").getChildFile ("Varnel Filter").getChildFile ("global.settings");
-        EXPECT_TRUE (settingsFile.getParentDirectory().createDirectory());
-        EXPECT_TRUE (settings.writeTo (settingsFile));
-    }
-
-    ~ScopedPluginDataHome()
-    {
-#if JUCE_WINDOWS
-        folder.getChildFile ("Halvane").deleteRecursively();
-
-        if (setAside.exists())
-            setAside.moveFileTo (folder.getChildFile ("Halvane"));
-#else
-        if (previousValue.has_value())
-            setenv ("XDG_DATA_HOME", previousValue->toRawUTF8(), 1);
-        else
-            unsetenv ("XDG_DATA_HOME");
-
-        folder.deleteRecursively();
-#endif
-    }
-
-    const juce::File& getFolder() const noexcept { return folder; }
-
-private:
-    juce::File folder;
-#if JUCE_WINDOWS
-    juce::File setAside;
-#else
-    std::optional<juce::String> previousValue;
-#endif
-};
-
 // The identifier under which JUCE's VST3 wrapper hands a parameter to the host: the hash of the
 // plug-in's own identifier, with the sign bit cleared.
 juce::String vst3ParameterId (const juce::String& identifier)
@@ -150,18 +71,31 @@ std::unique_ptr<juce::XmlElement> pluginStateXml (juce::AudioPluginInstance& plu
     return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
 }
 
+// Frames exactly these bytes as the component's state the way JUCE's host keeps them: it decodes
+// the IComponent element and passes its bytes unchanged to IComponent::setState in a memory stream.
+juce::MemoryBlock hostBytesForComponent (const juce::MemoryBlock& component)
+{
+    juce::XmlElement hostState ("VST3PluginState");
+    hostState.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
+
+    juce::MemoryBlock hostBytes;
+    juce::AudioProcessor::copyXmlToBinary (hostState, hostBytes);
+    return hostBytes;
+}
+
+// Hands the plug-in's component exactly these bytes as its state.
+void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& component)
+{
+    const auto hostBytes = hostBytesForComponent (component);
+    plugin.setStateInformation (hostBytes.getData(), (int) hostBytes.getSize());
+}
+
 // A state document as a host keeps it for a project: as the component's state.
 juce::MemoryBlock hostStateFor (const juce::XmlElement& state)
 {
     juce::MemoryBlock chunk;
     juce::AudioProcessor::copyXmlToBinary (state, chunk);
-
-    juce::XmlElement hostState ("VST3PluginState");
-    hostState.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
-
-    juce::MemoryBlock hostBytes;
-    juce::AudioProcessor::copyXmlToBinary (hostState, hostBytes);
-    return hostBytes;
+    return hostBytesForComponent (chunk);
 }
 
 // Hands the plug-in a state document as a host restores a project.
@@ -169,6 +103,65 @@ void restorePluginState (juce::AudioPluginInstance& plugin, const juce::XmlEleme
 {
     const auto hostBytes = hostStateFor (state);
     plugin.setStateInformation (hostBytes.getData(), (int) hostBytes.getSize());
+}
+
+// The trailer that JUCE's VST3 wrapper writes behind the plug-in's chunk: a zero, its private data
+// (a ValueTree that holds the wrapper's own bypass), the private data's size as a little-endian
+// uint64, and the identifier. Whoever made a state chose every one of those bytes.
+const juce::String trailerIdentifier ("JUCEPrivateData");
+constexpr size_t trailerIdentifierBytes = 15;
+constexpr size_t trailerZeroBytes = 8;
+constexpr size_t trailerSizeBytes = 8;
+constexpr size_t trailerFramingBytes = trailerZeroBytes + trailerSizeBytes + trailerIdentifierBytes;
+
+bool endsWithTrailer (const juce::MemoryBlock& state)
+{
+    return state.getSize() >= trailerSizeBytes + trailerIdentifierBytes
+           && std::memcmp (static_cast<const char*> (state.getData()) + state.getSize() - trailerIdentifierBytes,
+                           trailerIdentifier.toRawUTF8(), trailerIdentifierBytes)
+                  == 0;
+}
+
+juce::uint64 trailerSizeOf (const juce::MemoryBlock& state)
+{
+    const auto* at = static_cast<const char*> (state.getData()) + state.getSize() - trailerIdentifierBytes - trailerSizeBytes;
+    return (juce::uint64) juce::ByteOrder::littleEndianInt64 (at);
+}
+
+juce::MemoryBlock withTrailerSize (const juce::MemoryBlock& state, juce::uint64 size)
+{
+    auto forged = state;
+    const auto littleEndian = juce::ByteOrder::swapIfBigEndian (size);
+    forged.copyFrom (&littleEndian, (int) (forged.getSize() - trailerIdentifierBytes - trailerSizeBytes), trailerSizeBytes);
+    return forged;
+}
+
+// The state with its private data replaced by these bytes, in a trailer that fits them.
+juce::MemoryBlock withPrivateData (const juce::MemoryBlock& state, const juce::MemoryBlock& privateData)
+{
+    const auto pluginPart = state.getSize() - trailerFramingBytes - (size_t) trailerSizeOf (state);
+    juce::MemoryOutputStream out;
+    out.write (state.getData(), pluginPart);
+    out.writeInt64 (0);
+    out << privateData;
+    out.writeInt64 ((juce::int64) privateData.getSize());
+    out << trailerIdentifier;
+    return out.getMemoryBlock();
+}
+
+// Private data in the form of a ValueTree as JUCE writes it, beginning with the wrapper's own tree
+// and its bypass property, followed by `rest`.
+juce::MemoryBlock privateDataWithBypassThen (std::initializer_list<juce::uint8> rest)
+{
+    juce::MemoryOutputStream out;
+    out << "JUCEPrivateData" << juce::MemoryBlock ("", 1);
+    out.writeCompressedInt (1);
+    out << "Bypass" << juce::MemoryBlock ("", 1);
+
+    for (auto byte : rest)
+        out.writeByte ((char) byte);
+
+    return out.getMemoryBlock();
 }
 
 // The latency the host knows of, once the plug-in's change notice has reached it.
@@ -806,6 +799,123 @@ TEST_F (Vst3Plugin, HostileStatesAndNonFiniteValuesLeaveThePluginAsItWas)
 
     EXPECT_GT (energy, 1.0);
     plugin->releaseResources();
+}
+
+// JUCE's wrapper finds its private data through the size in the state's trailer. A state from a
+// project or a shared preset can claim any size there, and any counts inside the private data: the
+// wrapper reads nothing outside the state, ignores a trailer that does not fit (the plug-in's own
+// chunk still loads, as from a JUCE version that wrote no trailer), and a good state loaded after
+// each of them restores exactly.
+TEST_F (Vst3Plugin, ForgedStateTrailersReadNothingOutsideTheStateAndGoodStatesStillLoad)
+{
+    auto plugin = createInstance (44100.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    auto* cutoff = plugin->getParameters()[3];
+    auto* bypass = plugin->getParameters().getLast();
+    ASSERT_EQ (bypass->getName (100), "Bypass");
+
+    // Two good states: A with the wrapper's bypass on, which only the trailer carries, B with it off.
+    cutoff->setValueNotifyingHost (0.3f);
+    bypass->setValueNotifyingHost (1.0f);
+    const auto stateA = componentStateOf (*plugin);
+    cutoff->setValueNotifyingHost (0.7f);
+    bypass->setValueNotifyingHost (0.0f);
+    const auto stateB = componentStateOf (*plugin);
+
+    ASSERT_TRUE (endsWithTrailer (stateA));
+    const auto written = trailerSizeOf (stateA);
+    ASSERT_GT (written, 0u);
+    ASSERT_LE (written + trailerFramingBytes, (juce::uint64) stateA.getSize());
+
+    setComponentState (*plugin, stateA);
+    const auto pluginStateA = pluginStateXml (*plugin)->toString();
+    EXPECT_EQ (bypass->getValue(), 1.0f);
+    setComponentState (*plugin, stateB);
+    const auto restoredB = componentStateOf (*plugin);
+    const auto pluginStateB = pluginStateXml (*plugin)->toString();
+    ASSERT_NE (pluginStateA, pluginStateB);
+    EXPECT_EQ (bypass->getValue(), 0.0f);
+
+    const auto size = (juce::uint64) stateA.getSize();
+    const auto largestThatFits = size - trailerFramingBytes;
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock state;
+        bool loadsA; // else the plug-in keeps B
+        bool bypassOn;
+    };
+
+    const Case cases[] = {
+        { "the size JUCE wrote", stateA, true, true },
+        { "size zero", withTrailerSize (stateA, 0), true, false },
+        // A trailer that fits takes everything before it as private data: no chunk is left.
+        { "the largest size that fits", withTrailerSize (stateA, largestThatFits), false, false },
+        { "one byte more than fits", withTrailerSize (stateA, largestThatFits + 1), true, false },
+        { "private data beginning before the state", withTrailerSize (stateA, size - trailerFramingBytes + 9), true, false },
+        { "the whole state's size", withTrailerSize (stateA, size), true, false },
+        { "a little beyond the state", withTrailerSize (stateA, size + 4096), true, false },
+        { "far beyond the state", withTrailerSize (stateA, 0xFFFFFEFFFFFFFFE1ull), true, false },
+        { "-1 as int64", withTrailerSize (stateA, ~0ull), true, false },
+        { "the smallest int64", withTrailerSize (stateA, 1ull << 63), true, false },
+        // Private data that fits, with counts that do not: as many children, array elements or
+        // binary bytes as an int holds.
+        { "2^31 - 1 children", withPrivateData (stateA, privateDataWithBypassThen ({ 1, 1, 2, 4, 0xff, 0xff, 0xff, 0x7f })), true, false },
+        { "an array of 2^31 - 1 values", withPrivateData (stateA, privateDataWithBypassThen ({ 1, 2, 7, 4, 0xff, 0xff, 0xff, 0x7f, 0 })), true, false },
+        { "a binary value of 2 GB", withPrivateData (stateA, privateDataWithBypassThen ({ 4, 0xff, 0xff, 0xff, 0x7f, 8, 0 })), true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        setComponentState (*plugin, c.state);
+
+        auto loaded = pluginStateXml (*plugin);
+        ASSERT_NE (loaded, nullptr);
+        EXPECT_EQ (loaded->toString(), c.loadsA ? pluginStateA : pluginStateB);
+        EXPECT_EQ (bypass->getValue(), c.bypassOn ? 1.0f : 0.0f);
+
+        setComponentState (*plugin, stateB);
+        EXPECT_TRUE (componentStateOf (*plugin) == restoredB);
+        EXPECT_EQ (bypass->getValue(), 0.0f);
+    }
+}
+
+// States that are nothing but a trailer, or private data nested deeper than the stack holds, are
+// refused without reading outside them; the plug-in keeps its state.
+TEST_F (Vst3Plugin, StatesMadeOfATrailerAloneOrOfDeepPrivateDataChangeNothing)
+{
+    auto plugin = createInstance (44100.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    plugin->getParameters()[3]->setValueNotifyingHost (0.3f);
+    const auto before = componentStateOf (*plugin);
+
+    for (const juce::uint64 size : { 0ull, 8ull, 23ull, 0xFFFFFFFFFFFFFFF0ull })
+    {
+        SCOPED_TRACE ((juce::int64) size);
+        juce::MemoryOutputStream out;
+        out.writeInt64 (0);
+        out.writeInt64 ((juce::int64) size);
+        out << trailerIdentifier;
+        setComponentState (*plugin, out.getMemoryBlock());
+        EXPECT_TRUE (componentStateOf (*plugin) == before);
+    }
+
+    // A tree whose every child holds the next, 200,000 deep: JUCE's reader would recurse once each.
+    juce::MemoryOutputStream deep;
+    deep << "JUCEPrivateData" << juce::MemoryBlock ("", 1);
+
+    for (int level = 0; level < 200000; ++level)
+    {
+        deep.writeCompressedInt (0);
+        deep.writeCompressedInt (1);
+        deep << "a" << juce::MemoryBlock ("", 1);
+    }
+
+    const auto deepState = withPrivateData (before, deep.getMemoryBlock());
+    setComponentState (*plugin, deepState);
+    EXPECT_TRUE (componentStateOf (*plugin) == before);
 }
 
 // Values with fractions go into the saved state as text and must be read back as the same numbers,

@@ -1,0 +1,100 @@
+#include "fuzz/targets/HostedPluginFuzzRig.h"
+
+#include "fuzz/FuzzTarget.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace varnel::fuzz
+{
+namespace
+{
+constexpr double sampleRate = 44100.0;
+constexpr int blockSize = 256;
+constexpr int numChannels = 2;
+
+// JUCE's VST3 host keeps the component's state as the base64 text of an element of its own document,
+// and hands the decoded bytes to IComponent::setState unchanged, in a memory stream.
+const juce::String hostStateTag ("VST3PluginState");
+const juce::String componentStateTag ("IComponent");
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (juce::VST3PluginFormat& format)
+{
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, VARNEL_VST3_BUNDLE);
+    check (types.size() == 1, "the built VST3 plug-in was not found at " VARNEL_VST3_BUNDLE);
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+    check (instance != nullptr, "the built VST3 plug-in could not be instantiated");
+    return instance;
+}
+} // namespace
+
+HostedPluginFuzzRig::HostedPluginFuzzRig()
+    : plugin (loadPlugin (format)),
+      buffer (numChannels, blockSize)
+{
+    plugin->prepareToPlay (sampleRate, blockSize);
+
+    // A good state that differs from the defaults, the wrapper's own bypass included.
+    const auto& parameters = plugin->getParameters();
+
+    for (int i = 0; i < parameters.size(); ++i)
+        parameters[i]->setValueNotifyingHost (0.1f + 0.07f * (float) (i % 11));
+
+    goodState = getComponentState();
+    setComponentState (static_cast<const std::uint8_t*> (goodState.getData()), goodState.getSize());
+    restoredGoodState = getComponentState();
+}
+
+HostedPluginFuzzRig::~HostedPluginFuzzRig()
+{
+    plugin->releaseResources();
+}
+
+void HostedPluginFuzzRig::setComponentState (const std::uint8_t* data, std::size_t size)
+{
+    juce::XmlElement hostState (hostStateTag);
+    hostState.createNewChildElement (componentStateTag)->addTextElement (juce::MemoryBlock (data, size).toBase64Encoding());
+
+    juce::MemoryBlock hostBytes;
+    juce::AudioProcessor::copyXmlToBinary (hostState, hostBytes);
+    plugin->setStateInformation (hostBytes.getData(), (int) hostBytes.getSize());
+}
+
+juce::MemoryBlock HostedPluginFuzzRig::getComponentState()
+{
+    juce::MemoryBlock hostBytes, component;
+    plugin->getStateInformation (hostBytes);
+
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostBytes.getData(), (int) hostBytes.getSize()))
+        if (auto* element = xml->getChildByName (componentStateTag))
+            component.fromBase64Encoding (element->getAllSubText());
+
+    return component;
+}
+
+void HostedPluginFuzzRig::checkAudioStaysFinite()
+{
+    for (int channel = 0; channel < numChannels; ++channel)
+        for (int i = 0; i < blockSize; ++i)
+            buffer.setSample (channel, i, random.nextFloat() - 0.5f);
+
+    plugin->processBlock (buffer, midi);
+
+    bool finite = true;
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        for (int i = 0; i < blockSize; ++i)
+            finite = finite && std::isfinite (buffer.getSample (channel, i));
+
+    check (finite, "the hosted plug-in's audio became non-finite");
+}
+
+void HostedPluginFuzzRig::checkGoodStateRestoresExactly()
+{
+    setComponentState (static_cast<const std::uint8_t*> (goodState.getData()), goodState.getSize());
+    check (getComponentState() == restoredGoodState, "a good component state loaded after this input did not restore exactly");
+}
+} // namespace varnel::fuzz
