@@ -4,9 +4,13 @@
 # headers reach our code as system headers). A warning in our code fails the build: CI's three
 # compilers (GCC, clang and MinGW's GCC) each build it.
 option(VARNEL_WARNINGS_AS_ERRORS "Fail the build on a warning in the project's own code" ON)
+# -Wno-psabi: the engine's lane vectors (HVXLanes) are wider than the baseline's registers, and
+# clang warns that passing them by value has another ABI where AVX is on. They are passed only
+# between inline functions of one build with one set of flags, never across a library's boundary.
 function(varnel_own_code_warnings target)
     target_compile_options(${target} PRIVATE
         $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-unused-parameter>
+        $<$<COMPILE_LANG_AND_ID:CXX,Clang>:-Wno-psabi>
         $<$<BOOL:${VARNEL_WARNINGS_AS_ERRORS}>:-Werror>)
 endfunction()
 
