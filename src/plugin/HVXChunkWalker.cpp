@@ -7,8 +7,6 @@ HVXChunkWalker::HVXChunkWalker (HVXHeaderByteReader& readerToUse, SizeOrder orde
 {
 }
 
-HVXChunkWalker::~HVXChunkWalker() = default;
-
 juce::String HVXChunkWalker::readChunkHeader (Chunk& chunk, juce::int64 end)
 {
     const auto at = reader.getPosition();

@@ -23,7 +23,7 @@ protected:
     static constexpr juce::int64 chunkHeaderBytes = 8;
 
     HVXChunkWalker (HVXHeaderByteReader& reader, SizeOrder sizeOrder);
-    ~HVXChunkWalker();
+    ~HVXChunkWalker() = default;
 
     // Reads the header of a chunk at the position, which must lie wholly before `end`.
     juce::String readChunkHeader (Chunk& chunk, juce::int64 end);

@@ -11,7 +11,6 @@ namespace
 constexpr int marginDivisor = 6;
 constexpr float cornerDivisor = 5.0f;
 constexpr float tipLift = 2.0f;
-constexpr juce::uint8 disabledAlpha = 0xbf;
 
 bool isEnabledWithParents (const juce::Component& component)
 {
@@ -95,6 +94,9 @@ void HVXModulationAssignmentDropdown::paint (juce::Graphics& g)
 {
     const auto enabled = isEnabledWithParents (*this);
     auto colour = isMouseOver (false) && enabled ? HVXPalette::grey6 : HVXPalette::grey4;
+
+    // A disabled arrow lets a quarter of what lies below show through.
+    constexpr juce::uint8 disabledAlpha = 0xbf;
 
     if (! enabled)
         colour = colour.withAlpha (disabledAlpha);
