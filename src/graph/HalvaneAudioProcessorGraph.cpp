@@ -256,6 +256,10 @@ void AudioProcessorGraph::unprepare()
 
 void AudioProcessorGraph::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // A load prepares on whatever thread it comes from while the message thread may be rebuilding,
+    // which reads the block size: one of them at a time (the lock is re-entered by the rebuild below).
+    const juce::ScopedLock rebuilding (rebuildLock);
+
     {
         const HVXRenderLock::ScopedLockType lock (renderLock);
         setRateAndBufferSizeDetails (sampleRate, maximumExpectedSamplesPerBlock);

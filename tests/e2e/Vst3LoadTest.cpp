@@ -491,9 +491,9 @@ void raiseTo (std::atomic<std::uint64_t>& most, std::uint64_t value)
 // A host's audio thread: noise blocks through the plug-in until told to stop. Each call is marked
 // as audio-thread work for the guard and counted for allocations: the module takes its heap, its
 // locks and its system calls through the C library entry points that the test process replaces (on
-// Linux; on Windows the module's are its own).
-void runHostAudio (juce::AudioPluginInstance& plugin, int blockSize, const ScopedAudioThreadGuard& guard, HostAudioCounts& counts,
-                   const std::atomic<bool>& keepGoing)
+// Linux; on Windows the module's are its own, and the test that uses this is skipped).
+[[maybe_unused]] void runHostAudio (juce::AudioPluginInstance& plugin, int blockSize, const ScopedAudioThreadGuard& guard, HostAudioCounts& counts,
+                                    const std::atomic<bool>& keepGoing)
 {
     juce::AudioBuffer<float> buffer (2, blockSize), input (2, blockSize);
     juce::MidiBuffer midi;
@@ -546,7 +546,7 @@ void runHostAudio (juce::AudioPluginInstance& plugin, int blockSize, const Scope
     }
 }
 
-std::uint64_t systemCallsIn (const ScopedAudioThreadGuard& guard)
+[[maybe_unused]] std::uint64_t systemCallsIn (const ScopedAudioThreadGuard& guard)
 {
     std::uint64_t calls = 0;
 

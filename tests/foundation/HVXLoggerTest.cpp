@@ -262,7 +262,7 @@ TEST_F (LoggerTest, OversizedLogIsCutAtALineStartWithinTheLastMebibyte)
     const auto logFile = HVXLogger::getLogFile();
     ASSERT_TRUE (logFile.create().wasOk());
     const auto threshold = (size_t) HVXLogger::trimThresholdBytes;
-    const auto keep = (size_t) HVXLogger::trimmedSizeBytes;
+    constexpr auto keep = (size_t) HVXLogger::trimmedSizeBytes;
 
     // Lines of two-byte characters, so that a cut at an arbitrary byte would split one.
     const auto makeLines = [] (size_t size, size_t lineLength) {
@@ -281,7 +281,7 @@ TEST_F (LoggerTest, OversizedLogIsCutAtALineStartWithinTheLastMebibyte)
         return text;
     };
 
-    const auto expectedTail = [keep] (const std::string& text) {
+    const auto expectedTail = [] (const std::string& text) {
         const auto tailStart = text.size() - keep;
         return text.substr (text.find ('\n', tailStart - 1) + 1);
     };

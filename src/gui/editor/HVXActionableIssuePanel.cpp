@@ -21,7 +21,6 @@ constexpr int flatSvgStyle = 5;
 constexpr int flatSvgAltStyle = 6;
 constexpr int issuePanelButtonStyle = 19;
 constexpr float cornerSize = 8.0f;
-constexpr int shadowStyle = 21;
 constexpr int buttonGap = 2;
 constexpr int buttonHeight = 39;
 constexpr int buttonRowFromBottom = 40;
@@ -239,6 +238,7 @@ void HVXActionableIssueView::Panel::resized()
     auto& shadow = getShadow();
     shadow.enabled = true;
     shadow.hideWhenOwnerDisabled = false;
+    constexpr int shadowStyle = 21; // the panel's soft drop shadow
     shadow.style = shadowStyle;
     shadow.setShadowPath (panelPath);
 
