@@ -116,6 +116,10 @@ std::optional<juce::String> HVXDataFileReader::textOf (const juce::MemoryBlock& 
     if (size > (size_t) std::numeric_limits<int>::max())
         return std::nullopt;
 
+    // An empty block may hold no buffer at all, which the C library's searches must not see.
+    if (size == 0)
+        return juce::String();
+
     const auto* nul = static_cast<const char*> (std::memchr (data, 0, size));
     const auto length = (int) (nul != nullptr ? (size_t) (nul - data) : size);
 
