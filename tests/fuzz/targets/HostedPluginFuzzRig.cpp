@@ -2,8 +2,10 @@
 
 #include "fuzz/FuzzTarget.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 namespace varnel::fuzz
 {
@@ -12,6 +14,8 @@ namespace
 constexpr double sampleRate = 44100.0;
 constexpr int blockSize = 256;
 constexpr int numChannels = 2;
+constexpr int maxSettleAttempts = 400;
+constexpr int settlePauseMilliseconds = 5;
 
 // JUCE's VST3 host keeps the component's state as the base64 text of an element of its own document,
 // and hands the decoded bytes to IComponent::setState unchanged, in a memory stream.
@@ -95,6 +99,18 @@ void HostedPluginFuzzRig::checkAudioStaysFinite()
 void HostedPluginFuzzRig::checkGoodStateRestoresExactly()
 {
     setComponentState (static_cast<const std::uint8_t*> (goodState.getData()), goodState.getSize());
-    check (getComponentState() == restoredGoodState, "a good component state loaded after this input did not restore exactly");
+
+    // This host loads on the thread that runs its blocks, so the plug-in hands the load's prepare to
+    // its own message thread, which finishes it a moment later: the state is read again, a bounded
+    // number of times, until it has.
+    auto restored = getComponentState();
+
+    for (int attempt = 0; attempt < maxSettleAttempts && restored != restoredGoodState; ++attempt)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (settlePauseMilliseconds));
+        restored = getComponentState();
+    }
+
+    check (restored == restoredGoodState, "a good component state loaded after this input did not restore exactly");
 }
 } // namespace varnel::fuzz
