@@ -48,8 +48,26 @@ HostedPluginFuzzRig::HostedPluginFuzzRig()
         parameters[i]->setValueNotifyingHost (0.1f + 0.07f * (float) (i % 11));
 
     goodState = getComponentState();
+
+    // What the good state reads back as, once two loads in a row agree (the session may stop being
+    // new between a load and its read, see checkGoodStateRestoresExactly).
+    restoredGoodState = loadGoodState();
+
+    for (int attempt = 0; attempt < maxSettleAttempts; ++attempt)
+    {
+        auto again = loadGoodState();
+
+        if (again == restoredGoodState)
+            break;
+
+        restoredGoodState = std::move (again);
+    }
+}
+
+juce::MemoryBlock HostedPluginFuzzRig::loadGoodState()
+{
     setComponentState (static_cast<const std::uint8_t*> (goodState.getData()), goodState.getSize());
-    restoredGoodState = getComponentState();
+    return getComponentState();
 }
 
 HostedPluginFuzzRig::~HostedPluginFuzzRig()
@@ -98,17 +116,17 @@ void HostedPluginFuzzRig::checkAudioStaysFinite()
 
 void HostedPluginFuzzRig::checkGoodStateRestoresExactly()
 {
-    setComponentState (static_cast<const std::uint8_t*> (goodState.getData()), goodState.getSize());
-
-    // This host loads on the thread that runs its blocks, so the plug-in hands the load's prepare to
-    // its own message thread, which finishes it a moment later: the state is read again, a bounded
-    // number of times, until it has.
-    auto restored = getComponentState();
+    // The plug-in's message thread goes on with work of its own meanwhile: the session stops being
+    // new once, when its start-up work begins, which may fall between a load and the read after it;
+    // and this host loads on the thread that runs its blocks, so the plug-in hands the load's prepare
+    // to that thread, which finishes it a moment later. So the good state is loaded again, a bounded
+    // number of times, until it reads back whole; one that never does fails.
+    auto restored = loadGoodState();
 
     for (int attempt = 0; attempt < maxSettleAttempts && restored != restoredGoodState; ++attempt)
     {
         std::this_thread::sleep_for (std::chrono::milliseconds (settlePauseMilliseconds));
-        restored = getComponentState();
+        restored = loadGoodState();
     }
 
     check (restored == restoredGoodState, "a good component state loaded after this input did not restore exactly");

@@ -33,6 +33,9 @@ public:
     juce::MemoryBlock getComponentState();
 
 private:
+    // Loads the good state and reads the component state back.
+    juce::MemoryBlock loadGoodState();
+
     test::ScopedPluginDataHome dataHome;
     juce::VST3PluginFormat format;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
