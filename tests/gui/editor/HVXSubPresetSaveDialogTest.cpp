@@ -1,3 +1,4 @@
+#include "DesktopSearch.h"
 #include "EditorFixture.h"
 #include "MenuOutline.h"
 
@@ -10,34 +11,6 @@ using namespace varnel::test;
 namespace
 {
 constexpr int dialogTimeoutMilliseconds = 10000;
-
-template <typename ComponentType>
-ComponentType* findOnDesktop()
-{
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* found = dynamic_cast<ComponentType*> (desktop.getComponent (i)))
-            if (found->isShowing())
-                return found;
-
-    return nullptr;
-}
-
-template <typename ComponentType>
-ComponentType* findChild (juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* found = dynamic_cast<ComponentType*> (child); found != nullptr && found->isShowing())
-            return found;
-
-        if (auto* inner = findChild<ComponentType> (*child))
-            return inner;
-    }
-
-    return nullptr;
-}
 
 // The preset bar in a window of its own, saving through the real dialog the product opens: JUCE's
 // own file chooser where the system offers none (it adds no extension to a typed name).
