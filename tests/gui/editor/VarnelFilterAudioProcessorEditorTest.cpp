@@ -111,37 +111,56 @@ TEST (EditorShell, ReopensAtTheWidthItStored)
     }
 }
 
+// The editor's first size on each screen the build runs the first-opening tests on: the factor
+// nearest 1 that fits (0.9 gives 671.4 by 387.9, 0.8 gives 596.8 by 344.8), truncated.
+struct FirstSize
+{
+    int screenWidth, screenHeight, width, height;
+};
+
+constexpr FirstSize firstSizes[] = {
+    { 1920, 1080, 746, 431 },
+    { 753, 454, 671, 387 },
+    { 640, 480, 596, 344 },
+};
+
+// The first size on the screen the test runs on, or none; running on another screen than the one
+// the build asked for (VARNEL_EXPECTED_SCREEN) fails the test.
+const FirstSize* firstSizeOnThisScreen()
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+
+    if (display == nullptr)
+    {
+        ADD_FAILURE() << "no display";
+        return nullptr;
+    }
+
+    const auto screen = display->userArea;
+    const auto screenName = juce::String (screen.getWidth()) + "x" + juce::String (screen.getHeight());
+
+    if (const auto* expected = std::getenv ("VARNEL_EXPECTED_SCREEN"); expected != nullptr && screenName != juce::String (expected))
+    {
+        ADD_FAILURE() << "the test runs on a screen of " << screenName << ", not " << expected;
+        return nullptr;
+    }
+
+    for (const auto& size : firstSizes)
+        if (size.screenWidth == screen.getWidth() && size.screenHeight == screen.getHeight())
+            return &size;
+
+    return nullptr;
+}
+
 // A first opening with no stored factor on the screen the test runs on: the factor nearest 1 that
 // fits, stored before anything sizes the editor, then the size truncated from it. The build runs
 // this test also on the two small screens below (VARNEL_EXPECTED_SCREEN names the one it asked for).
 TEST (EditorShell, AFirstOpeningFitsTheScreen)
 {
-    const struct
-    {
-        int screenWidth, screenHeight, width, height;
-    } cases[] = {
-        { 1920, 1080, 746, 431 },
-        { 753, 454, 671, 387 }, // factor 0.9: 671.4 by 387.9, truncated
-        { 640, 480, 596, 344 }, // factor 0.8: 596.8 by 344.8, truncated
-    };
+    const auto* found = firstSizeOnThisScreen();
 
-    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    ASSERT_NE (display, nullptr);
-    const auto screen = display->userArea;
-    const auto screenName = juce::String (screen.getWidth()) + "x" + juce::String (screen.getHeight());
-
-    if (const auto* expected = std::getenv ("VARNEL_EXPECTED_SCREEN"))
-    {
-        ASSERT_EQ (screenName, juce::String (expected));
-    }
-
-    // clang-format off
-    const auto found = std::find_if (std::begin (cases), std::end (cases), [&] (const auto& c)
-                                     { return c.screenWidth == screen.getWidth() && c.screenHeight == screen.getHeight(); });
-    // clang-format on
-
-    if (found == std::end (cases))
-        GTEST_SKIP() << "no first size known for a screen of " << screenName;
+    if (found == nullptr)
+        GTEST_SKIP() << "no first size known for this screen";
 
     TestProcessor processor;
     processor.getGlobalInfoObject().getValueTree().removeProperty ("EDITOR_SCALE_FACTOR", nullptr);
@@ -182,32 +201,10 @@ public:
 // screens, each its own.
 TEST (EditorShell, TheStandalonesFirstOpeningHasThePluginsSizeAndFitsTheScreen)
 {
-    const struct
-    {
-        int screenWidth, screenHeight, width, height;
-    } cases[] = {
-        { 1920, 1080, 746, 431 },
-        { 753, 454, 671, 387 },
-        { 640, 480, 596, 344 },
-    };
+    const auto* found = firstSizeOnThisScreen();
 
-    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    ASSERT_NE (display, nullptr);
-    const auto screen = display->userArea;
-    const auto screenName = juce::String (screen.getWidth()) + "x" + juce::String (screen.getHeight());
-
-    if (const auto* expected = std::getenv ("VARNEL_EXPECTED_SCREEN"))
-    {
-        ASSERT_EQ (screenName, juce::String (expected));
-    }
-
-    // clang-format off
-    const auto found = std::find_if (std::begin (cases), std::end (cases), [&] (const auto& c)
-                                     { return c.screenWidth == screen.getWidth() && c.screenHeight == screen.getHeight(); });
-    // clang-format on
-
-    if (found == std::end (cases))
-        GTEST_SKIP() << "no first size known for a screen of " << screenName;
+    if (found == nullptr)
+        GTEST_SKIP() << "no first size known for this screen";
 
     StandaloneWindowUnderTest standalone;
     auto& window = *standalone.window;
@@ -229,6 +226,7 @@ TEST (EditorShell, TheStandalonesFirstOpeningHasThePluginsSizeAndFitsTheScreen)
         if (const auto border = peer->getFrameSizeIfPresent())
             frame = border->addedTo (frame);
 
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
     EXPECT_TRUE (screen.contains (frame)) << frame.toString() << " on " << screen.toString();
 
     // The window holds the editor whole, below its title bar (and the wrapper's notice).
