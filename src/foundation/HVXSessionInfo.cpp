@@ -8,7 +8,7 @@ HVXSessionInfo::HVXSessionInfo (HVXProcessorInterface* processor)
     : HVXProcessorAccess (processor),
       tree (juce::Identifier (sessionInfoTreeType))
 {
-    ensureDefaults();
+    ensureDefaultsLocked();
     tree.addListener (this);
 }
 
@@ -18,6 +18,12 @@ HVXSessionInfo::~HVXSessionInfo()
 }
 
 void HVXSessionInfo::ensureDefaults()
+{
+    const juce::ScopedLock lock (treeLock);
+    ensureDefaultsLocked();
+}
+
+void HVXSessionInfo::ensureDefaultsLocked()
 {
     const auto setIfMissing = [this] (const juce::Identifier& key, const juce::var& value) {
         if (! tree.hasProperty (key))
@@ -59,6 +65,7 @@ juce::ValueTree HVXSessionInfo::getOrCreateLockChild (int slot)
 
 void HVXSessionInfo::setPropertyLocked (int slot, const juce::Identifier& property, bool locked)
 {
+    const juce::ScopedLock lock (treeLock);
     auto child = getOrCreateLockChild (slot);
 
     if (locked)
@@ -70,21 +77,57 @@ void HVXSessionInfo::setPropertyLocked (int slot, const juce::Identifier& proper
 bool HVXSessionInfo::isPropertyLocked (int slot, const juce::Identifier& property)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    const juce::ScopedLock lock (treeLock);
     return (bool) getOrCreateLockChild (slot).getProperty (property, false);
+}
+
+juce::NamedValueSet HVXSessionInfo::getLockedProperties (int slot)
+{
+    const juce::ScopedLock lock (treeLock);
+    juce::NamedValueSet locked;
+    const auto child = getOrCreateLockChild (slot);
+
+    for (int i = 0; i < child.getNumProperties(); ++i)
+        if (const auto name = child.getPropertyName (i); (bool) child.getProperty (name))
+            locked.set (name, true);
+
+    return locked;
 }
 
 bool HVXSessionInfo::isParameterLocked (const juce::String& parameterId) const
 {
+    const juce::ScopedLock lock (treeLock);
     return (bool) tree.getProperty (getParameterLockKey (parameterId), false);
+}
+
+void HVXSessionInfo::setParameterLocked (const juce::String& parameterId, bool locked)
+{
+    const juce::ScopedLock lock (treeLock);
+    tree.setProperty (getParameterLockKey (parameterId), locked, nullptr);
+}
+
+bool HVXSessionInfo::isNewSession() const
+{
+    const juce::ScopedLock lock (treeLock);
+    return (bool) tree.getProperty (isNewSessionKey, false);
 }
 
 void HVXSessionInfo::clearNewSessionFlag()
 {
+    const juce::ScopedLock lock (treeLock);
     tree.setProperty (isNewSessionKey, false, nullptr);
+}
+
+std::unique_ptr<juce::XmlElement> HVXSessionInfo::createXml() const
+{
+    const juce::ScopedLock lock (treeLock);
+    return tree.createXml();
 }
 
 void HVXSessionInfo::restoreFrom (const juce::ValueTree& savedTree)
 {
+    const juce::ScopedLock lock (treeLock);
+
     if (savedTree.isValid())
     {
         tree.copyPropertiesAndChildrenFrom (savedTree, nullptr);
@@ -103,7 +146,7 @@ void HVXSessionInfo::restoreFrom (const juce::ValueTree& savedTree)
         }
     }
 
-    ensureDefaults();
+    ensureDefaultsLocked();
     updateBpmScalarForAudio();
 }
 

@@ -12,9 +12,12 @@
 // saved states are loaded: property locks per node type ("LOCKED_PROPS_" + slot children) and
 // parameter locks ("PARAM_LOCK_" + parameter id properties).
 //
-// The tree is changed on the message thread only. The audio thread reads the tempo multiplier
-// through getBpmScalarForAudio, an atomic copy kept up to date on every change of the tree, so it
-// never looks at a tree that is being changed.
+// The tree is changed on the message thread and by a state load, which a host may make on a thread
+// of its own; a host's save reads it there too. Every method here holds the tree's lock, so the
+// analytics' new-session flag, the lock menus and a host's save or load never meet inside the
+// tree; components bound to `tree` itself read it on the message thread. The audio thread reads
+// the tempo multiplier through getBpmScalarForAudio, an atomic copy kept up to date on every change
+// of the tree, so it never looks at a tree that is being changed.
 class HVXSessionInfo : public HVXProcessorAccess,
                        private juce::ValueTree::Listener
 {
@@ -34,10 +37,18 @@ public:
     // missing, so it changes the tree: message thread only.
     bool isPropertyLocked (int slot, const juce::Identifier& property);
 
+    // The properties of the slot's lock child, each true when locked; creates the child when missing.
+    juce::NamedValueSet getLockedProperties (int slot);
+
     // Whether the host parameter with this identifier is locked; a missing property reads unlocked.
     bool isParameterLocked (const juce::String& parameterId) const;
+    void setParameterLocked (const juce::String& parameterId, bool locked);
 
+    bool isNewSession() const;
     void clearNewSessionFlag();
+
+    // The tree as XML, read whole under the lock.
+    std::unique_ptr<juce::XmlElement> createXml() const;
 
     // Replaces the content of the tree by a copy of a saved session tree (properties missing from it
     // are removed, all children replaced), then stores the missing defaults. The tree object stays
@@ -68,11 +79,14 @@ public:
 
 private:
     juce::ValueTree getOrCreateLockChild (int slot);
+    void ensureDefaultsLocked();
     void updateBpmScalarForAudio();
 
     void valueTreePropertyChanged (juce::ValueTree& changedTree, const juce::Identifier& property) override;
 
     std::atomic<float> bpmScalarForAudio { 1.0f };
+    // Re-entered by the tree's own listener, which runs inside a change.
+    mutable juce::CriticalSection treeLock;
 
     JUCE_DECLARE_NON_COPYABLE (HVXSessionInfo)
 };

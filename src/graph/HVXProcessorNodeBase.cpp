@@ -151,22 +151,9 @@ void HVXProcessorNodeBase::applyNodeState (HVXProcessorNodeBase& node, juce::Val
     {
         if (auto* session = node.processorInterface->getSessionInfo())
         {
-            const auto lockType = HVXSessionInfo::getLockChildType (node.getNodeId());
-            auto lockChild = session->tree.getChildWithName (lockType);
-
-            if (! lockChild.isValid())
-            {
-                lockChild = juce::ValueTree (lockType);
-                session->tree.appendChild (lockChild, nullptr);
-            }
-
-            for (int i = 0; i < lockChild.getNumProperties(); ++i)
-            {
-                const auto name = lockChild.getPropertyName (i);
-
-                if ((bool) lockChild.getProperty (name) && nodeState.hasProperty (name))
-                    state.setProperty (name, nodeState.getProperty (name), nullptr);
-            }
+            for (const auto& locked : session->getLockedProperties (node.getNodeId()))
+                if (nodeState.hasProperty (locked.name))
+                    state.setProperty (locked.name, nodeState.getProperty (locked.name), nullptr);
         }
     }
 

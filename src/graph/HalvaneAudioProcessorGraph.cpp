@@ -51,6 +51,8 @@ AudioProcessorGraph::NodePtr AudioProcessorGraph::addNode (std::unique_ptr<juce:
     if (processor == nullptr)
         return {};
 
+    const juce::ScopedLock editing (rebuildLock);
+
     // A processor the graph already holds (or the graph itself) is not the caller's to give away:
     // refusing it must not delete it.
     const auto alreadyOwned = processor.get() == this
@@ -81,6 +83,8 @@ AudioProcessorGraph::NodePtr AudioProcessorGraph::addNode (std::unique_ptr<juce:
 
 void AudioProcessorGraph::clear()
 {
+    const juce::ScopedLock editing (rebuildLock);
+
     {
         const HVXRenderLock::ScopedLockType lock (renderLock);
 
@@ -95,12 +99,13 @@ void AudioProcessorGraph::clear()
         nodes.clear();
     }
 
-    // Outside the lock: a rebuild on this thread must not hold the audio thread up.
+    // Outside the render lock: a rebuild on this thread must not hold the audio thread up.
     requestRebuild();
 }
 
 bool AudioProcessorGraph::addConnection (const Connection& c)
 {
+    const juce::ScopedLock editing (rebuildLock);
     auto* source = getNodeForId (c.sourceNodeId);
     auto* destination = getNodeForId (c.destinationNodeId);
 
@@ -135,6 +140,7 @@ bool AudioProcessorGraph::addConnection (const Connection& c)
 
 bool AudioProcessorGraph::removeConnection (const Connection& c)
 {
+    const juce::ScopedLock editing (rebuildLock);
     auto* source = getNodeForId (c.sourceNodeId);
     auto* destination = getNodeForId (c.destinationNodeId);
 
@@ -202,6 +208,9 @@ void AudioProcessorGraph::renderingSequenceRebuilt() {}
 
 int AudioProcessorGraph::adjustRebuildSuspension (int delta) noexcept
 {
+    // A suspension waits for a rebuild already under way: once it returns, no sequence is being
+    // built from the links the caller is about to edit, and none starts before it ends.
+    const juce::ScopedLock editing (rebuildLock);
     // Disabling subtracts: the count runs below 0 while rebuilds are suspended.
     return rebuildSuspension.fetch_add (delta, std::memory_order_acq_rel) + delta;
 }

@@ -186,7 +186,9 @@ private:
     std::atomic<bool> resetPending { false };
 
     // Held by a rebuild from start to end, so that two threads that may rebuild (the message
-    // thread and a non-realtime audio thread) never do so at the same time. A realtime audio
+    // thread and a non-realtime audio thread) never do so at the same time, and by every edit of
+    // the nodes and links and every change of the suspension: a host may load a state, and so
+    // edit the graph, on a thread of its own while the message thread rebuilds. A realtime audio
     // thread never takes it.
     juce::CriticalSection rebuildLock;
 

@@ -127,7 +127,7 @@ HVXNewSessionFunnel* HVXAnalyticsManager::getOrStartFunnel()
 
     auto* session = processorInterface != nullptr ? processorInterface->getSessionInfo() : nullptr;
 
-    if (session == nullptr || ! (bool) session->tree.getProperty (HVXSessionInfo::isNewSessionKey, false))
+    if (session == nullptr || ! session->isNewSession())
         return nullptr;
 
     funnel = std::make_shared<HVXNewSessionFunnel> (processorInterface, *this, clock);

@@ -27,7 +27,7 @@ std::unique_ptr<juce::XmlElement> HVXPluginStateChunk::createStateXml()
     auto xml = root.createXml();
 
     if (auto* sessionInfo = processorInterface->getSessionInfo())
-        if (auto sessionXml = sessionInfo->tree.createXml())
+        if (auto sessionXml = sessionInfo->createXml())
             xml->addChildElement (sessionXml.release());
 
     auto* presetMeta = xml->createNewChildElement (presetMetaTag);

@@ -81,7 +81,7 @@ void HVXParameterContextMenu::toggleLock (HVXParameterControlBase& binding, juce
         return;
 
     const auto parameterId = binding.getBoundParameterId();
-    session->tree.setProperty (HVXSessionInfo::getParameterLockKey (parameterId), ! session->isParameterLocked (parameterId), nullptr);
+    session->setParameterLocked (parameterId, ! session->isParameterLocked (parameterId));
 
     if (auto* parameters = binding.processor->getParameterManager())
         if (auto* parameter = parameters->getParameter (parameterId))
