@@ -15,10 +15,14 @@ function(varnel_own_code_warnings target)
 endfunction()
 
 # JUCE's module headers and the standard library's are most of what every source of ours compiles:
-# each target parses them once, into a precompiled header that its sources start from. They are
-# compiled with the target's own flags (the engine's floating-point ones included). The rooms'
-# own headers stay out, so a source still sees only the rooms it links. Sources that set up a
-# platform's own headers before anything else (src/*/platform/) start without it.
+# they are parsed once into a precompiled header that the sources start from. They are compiled
+# with the targets' own flags (the engine's floating-point ones included). The rooms' own headers
+# stay out, so a source still sees only the rooms it links. Sources that set up a platform's own
+# headers before anything else (src/*/platform/) start without it.
+# Targets of one SHARED group build with the flags a precompiled header must agree on (the same
+# language standard and the same position-independent code: all rooms are libraries, all test areas
+# executables): the group's first target precompiles the headers and the others reuse them, so a
+# build parses them once per group, not once per target.
 option(VARNEL_PRECOMPILED_HEADERS "Precompile JUCE's and the standard library's headers for our targets" ON)
 set(varnel_precompiled_headers
     <algorithm> <array> <atomic> <cmath> <complex> <cstdint> <functional> <limits> <map> <memory>
@@ -26,19 +30,30 @@ set(varnel_precompiled_headers
     <juce_core/juce_core.h> <juce_events/juce_events.h> <juce_data_structures/juce_data_structures.h>
     <juce_audio_basics/juce_audio_basics.h> <juce_graphics/juce_graphics.h>
     <juce_gui_basics/juce_gui_basics.h> <juce_audio_processors/juce_audio_processors.h>)
-#   varnel_precompile_headers(<target> [TESTS])   TESTS adds GoogleTest's and GoogleMock's headers.
+#   varnel_precompile_headers(<target> [TESTS] [SHARED <group>])
+#   TESTS adds GoogleTest's and GoogleMock's headers (every target of a group says it alike).
 function(varnel_precompile_headers target)
-    cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
+    cmake_parse_arguments(ARG "TESTS" "SHARED" "" ${ARGN})
     if(NOT VARNEL_PRECOMPILED_HEADERS)
         return()
     endif()
-    set(headers ${varnel_precompiled_headers})
-    if(ARG_TESTS)
-        list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
+    if(ARG_SHARED)
+        get_property(group_host GLOBAL PROPERTY varnel_precompiled_headers_of_${ARG_SHARED})
     endif()
-    list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
-    list(TRANSFORM headers APPEND ">")
-    target_precompile_headers(${target} PRIVATE ${headers})
+    if(group_host)
+        target_precompile_headers(${target} REUSE_FROM ${group_host})
+    else()
+        set(headers ${varnel_precompiled_headers})
+        if(ARG_TESTS)
+            list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
+        endif()
+        list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
+        list(TRANSFORM headers APPEND ">")
+        target_precompile_headers(${target} PRIVATE ${headers})
+        if(ARG_SHARED)
+            set_property(GLOBAL PROPERTY varnel_precompiled_headers_of_${ARG_SHARED} ${target})
+        endif()
+    endif()
     # clang stamps a precompiled header with its time, which would keep the compiler cache from
     # ever serving the sources that use it.
     target_compile_options(${target} PRIVATE
@@ -48,6 +63,20 @@ function(varnel_precompile_headers target)
     if(sources)
         set_source_files_properties(${sources} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
+endfunction()
+
+# The tests' own code is built with light optimisation in an optimised build: most of a test
+# source's build time goes to optimising GoogleTest's expanded macros, and the code under test is
+# the rooms', built as the deliverables build it. (The arithmetic is the same at any level: no
+# flag here lets the compiler reorder or fuse floating-point operations.)
+# Test code is position-independent code of a library's kind (-fPIC after CMake's -fPIE, which an
+# executable may hold): a precompiled header serves only code of its own kind, and the test areas
+# reuse the one of the test support library, which they all link. (Reusing an executable's would
+# hold every other test source back until that executable is linked.)
+function(varnel_test_code_flags target)
+    target_compile_options(${target} PRIVATE
+        $<$<CONFIG:Release>:-O1>
+        $<$<NOT:$<PLATFORM_ID:Windows>>:-fPIC>)
 endfunction()
 
 # Collects the sources of one folder tree, sorted so that builds are reproducible.
@@ -92,7 +121,7 @@ function(varnel_add_room room)
             C_VISIBILITY_PRESET hidden
             CXX_VISIBILITY_PRESET hidden)
         varnel_own_code_warnings(${target})
-        varnel_precompile_headers(${target})
+        varnel_precompile_headers(${target} SHARED rooms)
     else()
         # A room that holds no sources yet still gives the rooms above it its place in the chain.
         add_library(${target} INTERFACE)
