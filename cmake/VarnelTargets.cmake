@@ -20,9 +20,10 @@ endfunction()
 # stay out, so a source still sees only the rooms it links. Sources that set up a platform's own
 # headers before anything else (src/*/platform/) start without it.
 # Targets of one SHARED group build with the flags a precompiled header must agree on (the same
-# language standard and the same position-independent code: all rooms are libraries, all test areas
-# executables): the group's first target precompiles the headers and the others reuse them, so a
-# build parses them once per group, not once per target.
+# language standard, the same kind of position-independent code, no macro of the header's maker
+# that a user lacks): the group's first target precompiles the headers and the others reuse them,
+# so a build parses them once per group, not once per target. The groups: the rooms, and the test
+# code (see varnel_test_code_flags).
 option(VARNEL_PRECOMPILED_HEADERS "Precompile JUCE's and the standard library's headers for our targets" ON)
 set(varnel_precompiled_headers
     <algorithm> <array> <atomic> <cmath> <complex> <cstdint> <functional> <limits> <map> <memory>
