@@ -119,11 +119,11 @@ HVXProcessorBase::~HVXProcessorBase()
 //==============================================================================
 void HVXProcessorBase::resumeWithFadeIn()
 {
-    // A load may have changed the oversampling factor or the internal block size. Off the audio
-    // thread they are prepared here, with processing suspended, before the output fades back in.
-    // A load the host made on its audio thread leaves them to the message thread, which prepares
-    // them in the same way; until then the fade the load started runs on to silence and stays there.
-    if (services->isOnAudioThread())
+    // A load may have changed the oversampling factor or the internal block size. They are
+    // prepared here, with processing suspended, before the output fades back in. A load the host
+    // made on its real-time audio thread leaves them to the message thread, which prepares them in
+    // the same way; until then the fade the load started runs on to silence and stays there.
+    if (! mayPrepareOnThisThread())
     {
         if (hasPendingPrepares())
         {
@@ -135,8 +135,22 @@ void HVXProcessorBase::resumeWithFadeIn()
         return;
     }
 
-    prepareLoadedSettings();
+    // This load prepares whatever an earlier one handed over, and fades in for both.
+    preparesHandedOver.store (false, std::memory_order_release);
+    prepareLoadedSettings (true);
     services->resumeWithFadeIn();
+}
+
+bool HVXProcessorBase::mayPrepareOnThisThread() const noexcept
+{
+    // Never inside a block. Between two blocks, on the thread that renders them only when the
+    // render is offline: it has no deadline to keep, and a host that renders offline expects the
+    // same samples from the same calls on any machine, which a prepare left to the message thread,
+    // done whenever that thread gets to it, would not give.
+    if (HVXAudioThreadScope::isActiveOnThisThread())
+        return false;
+
+    return isNonRealtime() || ! services->isOnAudioThread();
 }
 
 void HVXProcessorBase::fadeOutAndWait() { services->fadeOutAndWait(); }
@@ -151,15 +165,23 @@ void HVXProcessorBase::setMidiOutputFromGraph (bool shouldUseGraphMidi) { servic
 //==============================================================================
 void HVXProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    const juce::ScopedLock preparing (prepareLock);
+    {
+        const juce::ScopedLock preparing (prepareLock);
 
-    // Everything is prepared for the present settings: what a load asked for is done with it.
-    auto& settings = *getProcessorSettings();
-    settings.needsFullPrepare.store (false);
-    settings.needsGraphPrepare.store (false);
+        // Everything is prepared for the present settings: what a load asked for is done with it.
+        auto& settings = *getProcessorSettings();
+        settings.needsFullPrepare.store (false);
+        settings.needsGraphPrepare.store (false);
 
-    // The host waits for the latency of its own prepare, on its own thread.
-    prepareProcessor (sampleRate, maximumExpectedSamplesPerBlock, true);
+        // The host waits for the latency of its own prepare, on its own thread.
+        prepareProcessor (sampleRate, maximumExpectedSamplesPerBlock, true);
+    }
+
+    // A load on the audio thread that handed its prepares over also left its fade-in: the output
+    // would stay silent after this prepare did the rest. (The callback lock is never taken while
+    // the prepare lock is held.)
+    if (preparesHandedOver.exchange (false, std::memory_order_acq_rel))
+        services->resumeWithFadeIn();
 }
 
 void HVXProcessorBase::prepareProcessor (double sampleRate, int maximumExpectedSamplesPerBlock, bool tellHostNow)
@@ -218,15 +240,43 @@ void HVXProcessorBase::runMessageThreadChores()
     if (graph.takeRebuildPending())
         graph.triggerRebuild();
 
-    // A later load off the audio thread may have prepared them already.
-    if (preparesHandedOver.exchange (false, std::memory_order_acq_rel) && hasPendingPrepares())
-    {
-        services->settleAndSuspend();
-        prepareLoadedSettings();
-        services->resumeWithFadeIn();
-    }
+    if (preparesHandedOver.load (std::memory_order_acquire))
+        takeUpHandedOverLoad();
 
     bypassDelayLine->freeReturnedLine();
+}
+
+void HVXProcessorBase::takeUpHandedOverLoad()
+{
+    // In real time the fade-out the load started runs on to silence first; the audio thread needs
+    // the callback lock for the blocks that finish it, so nothing is held meanwhile.
+    if (! isNonRealtime())
+        services->settle();
+
+    {
+        // Under the callback lock no block runs (the wrapper holds it around each one, so a block's
+        // own thread re-enters it): the handover is taken, or found taken, between two blocks.
+        const juce::ScopedLock betweenBlocks (getCallbackLock());
+
+        if (! preparesHandedOver.exchange (false, std::memory_order_acq_rel))
+            return;
+
+        // Offline, the prepare and the fade-in fall between the same two blocks, whichever thread
+        // comes first: the render waits for them. The host hears of the latency from the timer.
+        if (isNonRealtime())
+        {
+            prepareLoadedSettings (false);
+            services->resumeWithFadeIn();
+            return;
+        }
+
+        // In real time the audio thread must not wait for a prepare: its blocks are cleared by the
+        // wrapper while processing is suspended.
+        suspendProcessing (true);
+    }
+
+    prepareLoadedSettings (true);
+    services->resumeWithFadeIn();
 }
 
 void HVXProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
@@ -247,6 +297,11 @@ void HVXProcessorBase::processorLayoutsChanged()
 //==============================================================================
 void HVXProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // An offline block never runs the fade's silence waiting for the message thread: what a load
+    // on the audio thread handed over before the render went offline is carried out first.
+    if (isNonRealtime() && preparesHandedOver.load (std::memory_order_acquire))
+        takeUpHandedOverLoad();
+
     const HVXAudioThreadScope audioThread;
     services->noteAudioThread();
 
@@ -408,9 +463,9 @@ bool HVXProcessorBase::hasPendingPrepares()
     return settings.needsFullPrepare.load() || settings.needsGraphPrepare.load();
 }
 
-void HVXProcessorBase::prepareLoadedSettings()
+void HVXProcessorBase::prepareLoadedSettings (bool mayTellHostNow)
 {
-    jassert (! services->isOnAudioThread());
+    jassert (mayPrepareOnThisThread());
 
     // Before the host prepared the processor there is nothing to prepare again: its prepare reads
     // the settings as they are then, and settles what the load asked for.
@@ -426,9 +481,9 @@ void HVXProcessorBase::prepareLoadedSettings()
     const juce::ScopedLock preparing (prepareLock);
     auto& settings = *getProcessorSettings();
 
-    // The host hears of a new latency on the message thread: at once there, through the notices'
-    // timer from any other thread.
-    const auto tellHostNow = juce::MessageManager::existsAndIsCurrentThread();
+    // The host hears of a new latency on the message thread: at once there, unless the caller holds
+    // the callback lock, and through the notices' timer from any other thread.
+    const auto tellHostNow = mayTellHostNow && juce::MessageManager::existsAndIsCurrentThread();
 
     if (settings.needsFullPrepare.exchange (false))
     {

@@ -34,8 +34,11 @@ class HVXProcessorTestAudio;
 // OversamplingFactor: 1, 2 or 4 times) in pieces of the internal block size, and the processor reports the
 // graph's latency in host samples plus the oversampling filters' latency. The audio callback
 // allocates nothing and never prepares: a state load that changed the processor settings prepares
-// them on the thread that loads, with processing suspended, before the output fades back in (a
-// load made on the audio thread itself hands them to the message thread).
+// them on the thread that loads, with processing suspended, before the output fades back in. A
+// load made on a real-time audio thread between two blocks hands them to the message thread; one
+// made on the thread of an offline render prepares them there, so that the render gives the same
+// samples at any pace, and an offline block carries out what a real-time load handed over before
+// it runs.
 //
 // A graph rebuilt while audio runs is taken up by the callback without allocating, locking or
 // posting: the rebuild readies a bypass line long enough for the new latency before the callback
@@ -128,7 +131,9 @@ private:
     void runGraph (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& input, juce::MidiBuffer& midi, bool inPlace);
     void processInPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     bool hasPendingPrepares();
-    void prepareLoadedSettings();
+    bool mayPrepareOnThisThread() const noexcept;
+    void prepareLoadedSettings (bool mayTellHostNow);
+    void takeUpHandedOverLoad();
     void takeUpRebuiltSequence();
     void refreshTempoScale() noexcept;
     void sendTransportEvents (juce::AudioPlayHead* playHead) noexcept;
@@ -161,7 +166,9 @@ private:
     // audio thread, so it may lock.
     juce::CriticalSection prepareLock;
 
-    // A load made on the audio thread left its prepares to the message thread's chores.
+    // A load made on a real-time audio thread left its prepares and its fade-in to another thread:
+    // the message thread's chores, the next offline block or the host's next prepare, whichever
+    // comes first. A later load that prepares on its own thread takes them over.
     std::atomic<bool> preparesHandedOver { false };
 
     // The processor's output for a host block it cannot run (the host never prepared it).

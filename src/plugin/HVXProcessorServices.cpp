@@ -52,7 +52,7 @@ void HVXProcessorServices::fadeOutAndWait()
     waitForSilenceAndSuspend();
 }
 
-void HVXProcessorServices::settleAndSuspend()
+void HVXProcessorServices::settle()
 {
     jassert (! isOnAudioThread());
 
@@ -69,8 +69,6 @@ void HVXProcessorServices::settleAndSuspend()
 
     if (hasAudioRun() && ! isSilencedByFade())
         fadeOutWaiter (fadeOutFinished, maxFadeOutWaitMs);
-
-    getAudioProcessor().suspendProcessing (true);
 }
 
 void HVXProcessorServices::waitForSilenceAndSuspend()

@@ -64,9 +64,10 @@ public:
     void fadeOutAndWait();
 
     // Off the audio thread, for work the audio thread handed over: lets a fade-out already under
-    // way finish (starting one only when the output is audible and no fade-out runs), waits for
-    // it as fadeOutAndWait does, and suspends processing.
-    void settleAndSuspend();
+    // way finish (starting one only when the output is audible and no fade-out runs) and waits for
+    // it as fadeOutAndWait does. Processing goes on: the caller suspends it, under the callback
+    // lock, once it knows the work is still its own.
+    void settle();
 
     // Whether the calling thread is the audio thread: inside the processor's audio callback, or the
     // thread that ran the latest block when that is not the message thread (a host that loads a

@@ -652,6 +652,208 @@ TEST_F (Vst3Plugin, StatesLoadedOnAHostThreadWhileAudioRunsNeverPrepareOnTheAudi
 #endif
 }
 
+namespace
+{
+// A script host's render: noise through the plug-in, block after block on one thread of its own,
+// and a state load on that same thread between two blocks.
+struct RenderAroundALoad
+{
+    int blocksBeforeLoad = 50;
+    int blocksAfterLoad = 300;
+    // Set: the host declares the render offline between the load and the next block.
+    bool goOfflineAfterLoad = false;
+    // A pause after each block that follows the load: a slow renderer, or a fast machine's message
+    // thread that gets everywhere first.
+    int millisecondsBetweenBlocks = 0;
+};
+
+struct RenderedAroundALoad
+{
+    // Both channels of every block after the load, block after block.
+    std::vector<float> output;
+    // Blocks after the load in which every sample is 0.
+    int silentBlocks = 0;
+    // The most guarded calls any block made once the plug-in had settled, before the load and after it.
+    std::uint64_t mostCallsBeforeLoad = 0;
+    std::uint64_t mostCallsAfterLoad = 0;
+};
+
+bool isSilent (const juce::AudioBuffer<float>& buffer)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        const auto* samples = buffer.getReadPointer (channel);
+
+        if (! std::all_of (samples, samples + buffer.getNumSamples(), [] (float x) { return x == 0.0f; }))
+            return false;
+    }
+
+    return true;
+}
+
+RenderedAroundALoad renderAroundALoad (juce::AudioPluginInstance& plugin, int blockSize, const juce::MemoryBlock& state,
+                                       const RenderAroundALoad& how, const ScopedAudioThreadGuard& guard)
+{
+    // The first blocks after a prepare make calls of their own (the host's first process call).
+    constexpr int settlingBlocks = 16;
+    RenderedAroundALoad rendered;
+    std::atomic<bool> done { false };
+
+    std::thread render ([&] {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < how.blocksBeforeLoad + how.blocksAfterLoad; ++block)
+        {
+            const auto afterLoad = block >= how.blocksBeforeLoad;
+
+            if (block == how.blocksBeforeLoad)
+            {
+                plugin.setStateInformation (state.getData(), (int) state.getSize());
+
+                if (how.goOfflineAfterLoad)
+                    plugin.setNonRealtime (true);
+            }
+
+            fillNoise (buffer.getWritePointer (0), blockSize, 2 * block, 0.25f);
+            fillNoise (buffer.getWritePointer (1), blockSize, 2 * block + 1, 0.25f);
+
+            const auto callsBefore = guard.getTotal();
+            {
+                const HVXAudioThreadScope audioThread;
+                plugin.processBlock (buffer, midi);
+            }
+            const auto calls = guard.getTotal() - callsBefore;
+
+            if (! afterLoad)
+            {
+                if (block >= settlingBlocks)
+                    rendered.mostCallsBeforeLoad = std::max (rendered.mostCallsBeforeLoad, calls);
+
+                continue;
+            }
+
+            rendered.mostCallsAfterLoad = std::max (rendered.mostCallsAfterLoad, calls);
+            rendered.silentBlocks += isSilent (buffer) ? 1 : 0;
+
+            for (int channel = 0; channel < 2; ++channel)
+                rendered.output.insert (rendered.output.end(), buffer.getReadPointer (channel),
+                                        buffer.getReadPointer (channel) + blockSize);
+
+            if (how.millisecondsBetweenBlocks > 0)
+                juce::Thread::sleep (how.millisecondsBetweenBlocks);
+        }
+
+        done = true;
+    });
+
+    // The host's message thread runs meanwhile: JUCE's hosting takes its lock to hand a state over.
+    while (! done.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    render.join();
+    return rendered;
+}
+
+// The sample at which two renders part, or -1 when they are the same.
+long firstDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    const auto mismatch = std::mismatch (a.begin(), a.end(), b.begin(), b.end());
+    return mismatch.first == a.end() && mismatch.second == b.end() ? -1L : (long) (mismatch.first - a.begin());
+}
+} // namespace
+
+// A script host renders offline on one thread of its own and loads a state there between two
+// blocks, one that changes the type and the oversampling factor. The load prepares the new factor
+// before it returns: the blocks after it are silent for no longer than the load's own fade, back to
+// back and 20 ms apart alike (time enough for the plug-in's message thread to get anywhere first),
+// and the two renders are the same sample for sample.
+TEST_F (Vst3Plugin, AnOfflineRenderHearsALoadOnItsOwnThreadAfterTheFadeTheSameAtAnyPace)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr int fourTimesLatency = 38;
+    constexpr int fadeSamples = 1920;
+    constexpr int fadeBlocks = (fourTimesLatency + fadeSamples + blockSize - 1) / blockSize;
+
+    const auto render = [&] (const RenderAroundALoad& how) {
+        auto plugin = createInstance (rate, blockSize);
+        EXPECT_NE (plugin, nullptr);
+        plugin->setNonRealtime (true);
+        plugin->prepareToPlay (rate, blockSize);
+
+        auto state = pluginStateXml (*plugin);
+        EXPECT_NE (state, nullptr);
+        nodeStateOf (*state)->setAttribute ("FilterMode", 30);
+        processorSettingsOf (*state)->setAttribute ("OversamplingFactor", 2);
+
+        const ScopedAudioThreadGuard guard;
+        auto rendered = renderAroundALoad (*plugin, blockSize, hostStateFor (*state), how, guard);
+        EXPECT_EQ (hostLatencyAfterNotice (*plugin, fourTimesLatency), fourTimesLatency);
+        plugin->releaseResources();
+        return rendered;
+    };
+
+    const auto backToBack = render ({});
+    const auto paced = render ({ .millisecondsBetweenBlocks = 20 });
+
+    std::cout << "[ e2e      ] offline, silent blocks after the load: " << backToBack.silentBlocks << " back to back, "
+              << paced.silentBlocks << " with 20 ms between blocks (the fade spans " << fadeBlocks << ")" << std::endl;
+
+    for (const auto* rendered : { &backToBack, &paced })
+    {
+        EXPECT_LE (rendered->silentBlocks, fadeBlocks);
+        EXPECT_GT (rmsDb (rendered->output.data() + rendered->output.size() - blockSize, blockSize), -60.0);
+    }
+
+    EXPECT_EQ (firstDifference (backToBack.output, paced.output), -1L);
+}
+
+// The same host in real time: the load on its audio thread leaves the prepare to the plug-in's
+// message thread, and no block makes more guarded calls than blocks made before the load. When
+// the host then declares the render offline, what the load left is carried out before the next
+// block, without waiting for that thread.
+TEST_F (Vst3Plugin, ALoadOnTheAudioThreadNeverPreparesInABlockAndAnOfflineSwitchCarriesItOut)
+{
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "the module's heap and lock calls do not pass through the test process's replacements on Windows";
+#else
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr int fourTimesLatency = 38;
+    constexpr int fadeSamples = 1920;
+    constexpr int fadeBlocks = (fourTimesLatency + fadeSamples + blockSize - 1) / blockSize;
+
+    const auto render = [&] (const RenderAroundALoad& how) {
+        auto plugin = createInstance (rate, blockSize);
+        EXPECT_NE (plugin, nullptr);
+        plugin->prepareToPlay (rate, blockSize);
+
+        auto state = pluginStateXml (*plugin);
+        EXPECT_NE (state, nullptr);
+        nodeStateOf (*state)->setAttribute ("FilterMode", 30);
+        processorSettingsOf (*state)->setAttribute ("OversamplingFactor", 2);
+
+        const ScopedAudioThreadGuard guard;
+        auto rendered = renderAroundALoad (*plugin, blockSize, hostStateFor (*state), how, guard);
+        plugin->releaseResources();
+        return rendered;
+    };
+
+    // Real time: blocks two milliseconds apart, for the message thread to prepare the load meanwhile.
+    const auto realTime = render ({ .blocksAfterLoad = 1000, .millisecondsBetweenBlocks = 2 });
+    const auto goneOffline = render ({ .goOfflineAfterLoad = true });
+
+    std::cout << "[ e2e      ] real time, silent blocks after a load on the audio thread: " << realTime.silentBlocks
+              << " two milliseconds apart; declared offline after the load: " << goneOffline.silentBlocks
+              << "; most guarded calls in a block before the load " << realTime.mostCallsBeforeLoad << ", after it "
+              << realTime.mostCallsAfterLoad << std::endl;
+
+    EXPECT_LE (realTime.mostCallsAfterLoad, realTime.mostCallsBeforeLoad);
+    EXPECT_LT (realTime.silentBlocks, 1000);
+    EXPECT_LE (goneOffline.silentBlocks, fadeBlocks);
+#endif
+}
+
 TEST_F (Vst3Plugin, HostBypassDelaysTheDryInputByTheReportedLatency)
 {
     constexpr double rate = 44100.0;

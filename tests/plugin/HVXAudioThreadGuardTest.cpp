@@ -318,6 +318,69 @@ TEST (AudioThreadGuard, ALoadPreparesNewSettingsBeforeProcessingResumesButNeverO
     EXPECT_FALSE (processor.isSuspended());
 }
 
+// Offline, the thread that renders prepares a load it makes between two blocks before the load
+// returns, and what a load on a real-time audio thread handed over is carried out before the next
+// offline block, with no message thread to do it; a host's own prepare fades the output back in
+// after such a load. The message thread is held busy throughout (this test waits on it).
+TEST (AudioThreadGuard, OfflineTheRenderingThreadPreparesLoadsAndTakesUpWhatAudioThreadLoadsHandedOver)
+{
+    TestProcessor processor;
+    prepare (processor, 0);
+    auto& settings = *processor.getProcessorSettings();
+    auto& holder = processor.getOversamplingHolder();
+    const auto& fade = processor.getServices().getOutputFade();
+    juce::AudioBuffer<float> buffer (2, maxBlock);
+
+    const auto loadFactor = [&] (int stages) {
+        processor.fadeOutAndWait();
+        settings.settingsTree.setProperty (ProcessorSettingsKeys::oversamplingFactor, stages, nullptr);
+        settings.needsFullPrepare = true;
+        processor.resumeWithFadeIn();
+    };
+
+    const auto isSilent = [&] {
+        return buffer.getMagnitude (0, 0, maxBlock) == 0.0f && buffer.getMagnitude (1, 0, maxBlock) == 0.0f;
+    };
+
+    std::thread ([&] {
+        runHostBlock (processor, buffer, 0, false);
+        loadFactor (1);
+        EXPECT_TRUE (settings.needsFullPrepare.load()) << "a real-time audio thread hands the prepare over";
+
+        processor.setNonRealtime (true);
+        runHostBlock (processor, buffer, 1, false);
+        EXPECT_FALSE (settings.needsFullPrepare.load());
+        EXPECT_EQ (holder.oversamplingFactor, 2);
+        EXPECT_EQ (fade.getState(), HVXFunctionalFadeOut::State::fadingIn);
+        EXPECT_FALSE (isSilent());
+
+        loadFactor (2);
+        EXPECT_FALSE (settings.needsFullPrepare.load());
+        EXPECT_EQ (holder.oversamplingFactor, 4);
+        EXPECT_FALSE (processor.isSuspended());
+        runHostBlock (processor, buffer, 2, false);
+        EXPECT_FALSE (isSilent());
+    }).join();
+
+    // Back in real time: a handover, the fade run to silence, then the host prepares.
+    processor.setNonRealtime (false);
+    std::thread ([&] {
+        runHostBlock (processor, buffer, 3, false);
+        loadFactor (0);
+
+        for (int block = 4; block < 12; ++block)
+            runHostBlock (processor, buffer, block, false);
+    }).join();
+
+    EXPECT_TRUE (settings.needsFullPrepare.load());
+    EXPECT_EQ (fade.getState(), HVXFunctionalFadeOut::State::silent);
+
+    processor.prepareToPlay (rate, maxBlock);
+    EXPECT_EQ (holder.oversamplingFactor, 1);
+    EXPECT_EQ (fade.getState(), HVXFunctionalFadeOut::State::fadingIn);
+    EXPECT_FALSE (processor.isSuspended());
+}
+
 namespace
 {
 // Hears, as a host's wrapper does, when the processor's reported latency changes, and on which
