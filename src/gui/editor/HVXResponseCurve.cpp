@@ -1,6 +1,7 @@
 #include "gui/editor/HVXResponseCurve.h"
 
 #include "dsp/HVXFilterEngine.h"
+#include "gui/response/HVXDisplayFrequencyScale.h"
 #include "gui/response/HVXMorphFilterResponse.h"
 #include "gui/response/HVXPhaserFilterResponse.h"
 
@@ -24,11 +25,6 @@ constexpr float highestY = 1.01f;
 
 // The paths start and end outside the display so their fill closes off-screen.
 constexpr float pathMargin = 5.0f;
-
-// The frequency axis of the point list.
-constexpr float axisBase = 1000.0f;
-constexpr float lowestFrequency = 6.0f;
-constexpr float frequencySpan = 21994.0f;
 
 // The crossover bank's change flags are raised by the audio thread and cleared only by the
 // display. The bank is shared with the display as const, but these flags exist for exactly this
@@ -173,8 +169,8 @@ void HVXResponseCurve::rebuildCurvePoints (HVXFilterEngine engine, int width)
 
         do
         {
-            const float n = (std::pow (axisBase, x / w) - 1.0f) / (axisBase - 1.0f);
-            const float frequency = lowestFrequency + frequencySpan * n;
+            const float n = HVXDisplayFrequencyScale::positionToSpanShare (x / w);
+            const float frequency = HVXDisplayFrequencyScale::spanShareToFrequency (n);
             x += 1.0f / (density.low + n * (density.high - density.low));
 
             // The position after the step: the first point sits at 1 / d0 with 6 Hz.
