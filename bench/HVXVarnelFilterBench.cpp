@@ -82,7 +82,7 @@ std::unique_ptr<Floor> floorFor (HVXFilterMode mode, bool moving)
     probe->prepare (sampleRate, (float) subBlock);
     probe->configure (mode, 300.0f, 0.6f, 0.2f, 0.4f);
 
-    switch (HVXFilterEngines::forMode (mode))
+    switch (HVXFilterModes::engineOf (mode))
     {
         case HVXFilterEngine::Cascade:
             switch (probe->getNumActiveSections())

@@ -21,12 +21,6 @@ constexpr float dcBlockerFrequency = 5.0f;
 constexpr float combCompensationDb = 15.0f;
 constexpr float flangeCompensationDb = 6.0f;
 
-// A comb type is its mode's place among the Comb types.
-constexpr int32_t combTypeOf (HVXFilterMode mode) noexcept
-{
-    return HVXFilterModes::toStored (mode) - HVXFilterModes::toStored (HVXFilterModes::firstComb);
-}
-
 // The band-limited voicing's position axis: logarithmic from 20 Hz (0) to 20 kHz (1), a ratio of
 // 1000, three decades.
 constexpr float positionAxisLowest = 20.0f;
@@ -83,15 +77,15 @@ float HVXCombFilterBank::compensationLevelDb (int32_t type, float feedbackAmount
 
     switch (type)
     {
-        case combTypeOf (Mode::CombPlus):
-        case combTypeOf (Mode::CombMinus):
-        case combTypeOf (Mode::CombShift): return -combCompensationDb;
-        case combTypeOf (Mode::FlangePlus):
-        case combTypeOf (Mode::FlangeMinus):
-        case combTypeOf (Mode::FlangeShift): return feedbackAmount < 0.0f ? flangeCompensationDb : -flangeCompensationDb;
-        case combTypeOf (Mode::LowPassComb):
-        case combTypeOf (Mode::HighPassComb):
-        case combTypeOf (Mode::BandPassComb): return -flangeCompensationDb;
+        case HVXFilterModes::indexOnEngine (Mode::CombPlus):
+        case HVXFilterModes::indexOnEngine (Mode::CombMinus):
+        case HVXFilterModes::indexOnEngine (Mode::CombShift): return -combCompensationDb;
+        case HVXFilterModes::indexOnEngine (Mode::FlangePlus):
+        case HVXFilterModes::indexOnEngine (Mode::FlangeMinus):
+        case HVXFilterModes::indexOnEngine (Mode::FlangeShift): return feedbackAmount < 0.0f ? flangeCompensationDb : -flangeCompensationDb;
+        case HVXFilterModes::indexOnEngine (Mode::LowPassComb):
+        case HVXFilterModes::indexOnEngine (Mode::HighPassComb):
+        case HVXFilterModes::indexOnEngine (Mode::BandPassComb): return -flangeCompensationDb;
         default: return 0.0f;
     }
 }

@@ -41,12 +41,6 @@ const Staging& stagingFor (int numSections) noexcept
     return stagings[(size_t) juce::jlimit (2, 4, numSections) - 2];
 }
 
-// How far `mode` lies after `first` in the list: the index of a type within its engine's own list.
-int32_t distanceFrom (HVXFilterMode first, HVXFilterMode mode) noexcept
-{
-    return HVXFilterModes::toStored (mode) - HVXFilterModes::toStored (first);
-}
-
 // The comb feedback of "Comb +" and "Comb -" stays a little below the set-up's feedback.
 constexpr float combFeedbackScale = 0.98f;
 constexpr float combCompensationDb = -15.0f;
@@ -169,10 +163,10 @@ int HVXFilterTypeSetup::morphInternalMode (HVXFilterMode mode) noexcept
         HVXMorphFilter::DualBandPass
     };
 
-    if (mode < HVXFilterModes::firstMorphing || mode >= HVXFilterModes::firstComb)
+    if (HVXFilterModes::engineOf (mode) != HVXFilterEngine::Morph)
         return HVXMorphFilter::None;
 
-    return internalModes[distanceFrom (HVXFilterModes::firstMorphing, mode)];
+    return internalModes[HVXFilterModes::indexOnEngine (mode)];
 }
 
 float HVXFilterTypeSetup::morphResonanceValue (HVXFilterMode mode, float q) noexcept
@@ -232,7 +226,7 @@ float HVXFilterTypeSetup::morphResonanceValue (HVXFilterMode mode, float q) noex
 void HVXFilterTypeSetup::setUpEngine (HVXVarnelFilter& filter, HVXFilterMode mode, float cutoff, float r, float spread,
                                       float m) noexcept
 {
-    switch (HVXFilterEngines::forMode (mode))
+    switch (HVXFilterModes::engineOf (mode))
     {
         case HVXFilterEngine::Cascade: setUpCascade (filter, mode, cutoff, r, spread); break;
         case HVXFilterEngine::Morph: setUpMorph (filter, mode, cutoff, r, spread, m); break;
@@ -335,7 +329,7 @@ void HVXFilterTypeSetup::setUpMorph (HVXVarnelFilter& filter, HVXFilterMode mode
 void HVXFilterTypeSetup::setUpComb (HVXVarnelFilter& filter, HVXFilterMode mode, float c, float r, float s, float m) noexcept
 {
     auto& bank = filter.combBank;
-    const int32_t combType = distanceFrom (HVXFilterModes::firstComb, mode);
+    const int32_t combType = HVXFilterModes::indexOnEngine (mode);
 
     if (combType != bank.combType.load (std::memory_order_relaxed))
     {
@@ -433,7 +427,7 @@ void HVXFilterTypeSetup::setUpComb (HVXVarnelFilter& filter, HVXFilterMode mode,
 void HVXFilterTypeSetup::setUpPhaser (HVXVarnelFilter& filter, HVXFilterMode mode, float c, float r, float s, float m) noexcept
 {
     auto& phaser = filter.phaser;
-    phaser.setVariant (distanceFrom (HVXFilterModes::firstPhaser, mode));
+    phaser.setVariant (HVXFilterModes::indexOnEngine (mode));
     phaser.setFeedbackAmount (feedbackFromResonance (r));
 
     // Morph -1, 0 and 1 give stage Qs of 0.0707, 0.3536 and 1.7678.

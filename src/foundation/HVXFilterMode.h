@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/HVXFilterEngine.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -38,6 +40,7 @@ enum class HVXFilterMode : int32_t
 // The engine, the filter node and the editor all decide by these, so each rule is written once.
 namespace HVXFilterModes
 {
+inline constexpr HVXFilterMode firstBasic = HVXFilterMode::LowPass6;
 inline constexpr HVXFilterMode firstMorphing = HVXFilterMode::Morph12;
 inline constexpr HVXFilterMode firstCreative = HVXFilterMode::Barber;
 inline constexpr HVXFilterMode firstFormant = HVXFilterMode::VowelMid12;
@@ -63,6 +66,63 @@ constexpr std::optional<HVXFilterMode> fromStored (int32_t value) noexcept
         return std::nullopt;
 
     return static_cast<HVXFilterMode> (value);
+}
+
+// The engines serve the list in runs, in the engines' own order: the cascade the Basic group, the
+// morph engine the Morphing, Creative and Formant groups, the comb and phaser engines the Comb and
+// Phaser groups. This is the first type of an engine's run.
+constexpr HVXFilterMode firstOn (HVXFilterEngine engine) noexcept
+{
+    switch (engine)
+    {
+        case HVXFilterEngine::Cascade: return firstBasic;
+        case HVXFilterEngine::Morph: return firstMorphing;
+        case HVXFilterEngine::Comb: return firstComb;
+        case HVXFilterEngine::Phaser: return firstPhaser;
+    }
+
+    return none;
+}
+
+// How many types an engine serves: its run reaches up to the next engine's first type.
+constexpr int32_t numModesOn (HVXFilterEngine engine) noexcept
+{
+    using Engine = HVXFilterEngine;
+
+    switch (engine)
+    {
+        case Engine::Cascade: return toStored (firstOn (Engine::Morph)) - toStored (firstOn (Engine::Cascade));
+        case Engine::Morph: return toStored (firstOn (Engine::Comb)) - toStored (firstOn (Engine::Morph));
+        case Engine::Comb: return toStored (firstOn (Engine::Phaser)) - toStored (firstOn (Engine::Comb));
+        case Engine::Phaser: return numModes - toStored (firstOn (Engine::Phaser));
+    }
+
+    return 0;
+}
+
+// The engine that serves a type. A value outside the list (only a damaged state holds one) falls
+// to the cascade, which sets nothing up for it.
+constexpr HVXFilterEngine engineOf (HVXFilterMode mode) noexcept
+{
+    using Engine = HVXFilterEngine;
+
+    if (mode < firstOn (Engine::Morph))
+        return Engine::Cascade;
+    if (mode < firstOn (Engine::Comb))
+        return Engine::Morph;
+    if (mode < firstOn (Engine::Phaser))
+        return Engine::Comb;
+    if (mode <= lastMode)
+        return Engine::Phaser;
+    return Engine::Cascade;
+}
+
+// A type's place in its engine's run, from 0: the comb bank's comb type, the phaser's variant, the
+// row of an engine's table of its types. A value outside the list gets a place outside the
+// cascade's run.
+constexpr int32_t indexOnEngine (HVXFilterMode mode) noexcept
+{
+    return toStored (mode) - toStored (firstOn (engineOf (mode)));
 }
 
 constexpr bool isBetween (HVXFilterMode mode, HVXFilterMode first, HVXFilterMode last) noexcept

@@ -57,3 +57,33 @@ TEST (HVXFilterMode, MappingRulesAtTheGroupBorders)
         EXPECT_EQ (HVXFilterModes::morphMapping (HVXFilterMode (c.filterMode)), c.morph) << c.filterMode;
     }
 }
+
+// Each engine serves one unbroken run of the list, and the runs cover it: a type's engine, the
+// first type and size of the engine's run and the type's place in it all agree.
+TEST (HVXFilterMode, EachEngineServesOneRunOfTheList)
+{
+    using namespace HVXFilterModes;
+    int32_t covered = 0;
+
+    for (const auto engine : { HVXFilterEngine::Cascade, HVXFilterEngine::Morph, HVXFilterEngine::Comb, HVXFilterEngine::Phaser })
+    {
+        const auto first = toStored (firstOn (engine));
+        const auto count = numModesOn (engine);
+        ASSERT_GT (count, 0) << (int) engine;
+        covered += count;
+
+        for (int32_t value = 0; value < numModes; ++value)
+        {
+            const auto mode = HVXFilterMode (value);
+            const bool inRun = value >= first && value < first + count;
+            EXPECT_EQ (engineOf (mode) == engine, inRun) << value;
+
+            if (inRun)
+            {
+                EXPECT_EQ (indexOnEngine (mode), value - first) << value;
+            }
+        }
+    }
+
+    EXPECT_EQ (covered, numModes);
+}

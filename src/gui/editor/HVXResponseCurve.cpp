@@ -1,6 +1,6 @@
 #include "gui/editor/HVXResponseCurve.h"
 
-#include "dsp/HVXFilterEngine.h"
+#include "foundation/HVXFilterEngine.h"
 #include "gui/response/HVXDisplayFrequencyScale.h"
 #include "gui/response/HVXMorphFilterResponse.h"
 #include "gui/response/HVXPhaserFilterResponse.h"

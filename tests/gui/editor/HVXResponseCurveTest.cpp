@@ -1,6 +1,6 @@
 #include "gui/editor/HVXResponseCurve.h"
 
-#include "dsp/HVXFilterEngine.h"
+#include "foundation/HVXFilterEngine.h"
 #include "foundation/HVXFilterMode.h"
 #include "graph/HVXAudioGraphManagerInterface.h"
 #include "gui/response/HVXDisplayFrequencyScale.h"
