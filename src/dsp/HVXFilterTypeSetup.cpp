@@ -321,8 +321,7 @@ void HVXFilterTypeSetup::setUpCascade (HVXVarnelFilter& filter, HVXFilterMode mo
 
 void HVXFilterTypeSetup::setUpMorph (HVXVarnelFilter& filter, HVXFilterMode mode, float c, float r, float s, float m) noexcept
 {
-    // "Series Odd" and "Series Even" sit at the two ends of the series mode's morph range.
-    const float position = mode == Mode::SeriesOdd ? 0.0f : (mode == Mode::SeriesEven ? 1.0f : m);
+    const float position = HVXFilterModes::fixedMorphPosition (mode).value_or (m);
     filter.morphFilter.configure (morphInternalMode (mode), c, morphResonanceValue (mode, resonanceToQ (r)), s, position);
 }
 

@@ -37,7 +37,8 @@ enum class HVXFilterMode : int32_t
 // clang-format on
 
 // The shape of the list (its groups, names and size) and the rules that follow from the groups.
-// The engine, the filter node and the editor all decide by these, so each rule is written once.
+// The engine, the filter node and the editor all decide by these, so each rule is written once and
+// nobody else compares positions in the list.
 namespace HVXFilterModes
 {
 inline constexpr HVXFilterMode firstBasic = HVXFilterMode::LowPass6;
@@ -125,21 +126,32 @@ constexpr int32_t indexOnEngine (HVXFilterMode mode) noexcept
     return toStored (mode) - toStored (firstOn (engineOf (mode)));
 }
 
-constexpr bool isBetween (HVXFilterMode mode, HVXFilterMode first, HVXFilterMode last) noexcept
-{
-    return mode >= first && mode <= last;
-}
-
 // The Comb and Phaser types read resonance from -1 to 1, every other type from 0 to 1.
 constexpr bool hasBipolarResonance (HVXFilterMode mode) noexcept
 {
-    return isBetween (mode, firstComb, lastMode);
+    switch (engineOf (mode))
+    {
+        case HVXFilterEngine::Cascade:
+        case HVXFilterEngine::Morph: return false;
+        case HVXFilterEngine::Comb:
+        case HVXFilterEngine::Phaser: return true;
+    }
+
+    return false;
 }
 
 // The Phaser types read morph from -1 to 1, every other type from 0 to 1.
 constexpr bool hasBipolarMorph (HVXFilterMode mode) noexcept
 {
-    return isBetween (mode, firstPhaser, lastMode);
+    switch (engineOf (mode))
+    {
+        case HVXFilterEngine::Cascade:
+        case HVXFilterEngine::Morph:
+        case HVXFilterEngine::Comb: return false;
+        case HVXFilterEngine::Phaser: return true;
+    }
+
+    return false;
 }
 
 // The value mapping the NormResonance and Morph parameters use under a type: 1 bipolar, 0 not.
@@ -151,6 +163,41 @@ constexpr int normResonanceMapping (HVXFilterMode mode) noexcept
 constexpr int morphMapping (HVXFilterMode mode) noexcept
 {
     return hasBipolarMorph (mode) ? 1 : 0;
+}
+
+// The morph position a type holds whatever the Morph control says: "Series Odd" and "Series Even"
+// are one series voicing held at its two ends.
+constexpr std::optional<float> fixedMorphPosition (HVXFilterMode mode) noexcept
+{
+    if (mode == HVXFilterMode::SeriesOdd)
+        return 0.0f;
+    if (mode == HVXFilterMode::SeriesEven)
+        return 1.0f;
+    return std::nullopt;
+}
+
+// The Comb types that set their two combs straight from cutoff and resonance ("Comb +", "Comb -",
+// "Flange +", "Flange -"): they have no voicing for morph to shift.
+constexpr bool hasPlainCombs (HVXFilterMode mode) noexcept
+{
+    using Mode = HVXFilterMode;
+    return mode == Mode::CombPlus || mode == Mode::CombMinus || mode == Mode::FlangePlus || mode == Mode::FlangeMinus;
+}
+
+// Whether the Morph control shapes a type's sound: never on the cascade; on the morph engine unless
+// the type holds its position; on the comb engine unless the type only has its plain combs; always
+// on the phaser, whose stages take their Q from it.
+constexpr bool usesMorph (HVXFilterMode mode) noexcept
+{
+    switch (engineOf (mode))
+    {
+        case HVXFilterEngine::Cascade: return false;
+        case HVXFilterEngine::Morph: return ! fixedMorphPosition (mode).has_value();
+        case HVXFilterEngine::Comb: return ! hasPlainCombs (mode);
+        case HVXFilterEngine::Phaser: return true;
+    }
+
+    return false;
 }
 
 // The text the filter-type menu shows for a mode; "" for a value outside the list.
