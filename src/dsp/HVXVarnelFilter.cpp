@@ -137,9 +137,6 @@ void HVXVarnelFilter::processBlock (float* left, float* right, int numSamples) n
         case HVXFilterEngine::Phaser:
             phaser.processBlock (left, right, numSamples);
             break;
-
-        default:
-            break;
     }
 }
 

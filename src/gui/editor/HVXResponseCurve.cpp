@@ -65,8 +65,11 @@ HVXResponseCurve::Density HVXResponseCurve::densityForEngine (HVXFilterEngine en
     {
         case HVXFilterEngine::Comb: return { 4.0f, 8.0f };
         case HVXFilterEngine::Phaser: return { 2.0f, 4.0f };
-        default: return { 1.0f, 4.0f };
+        case HVXFilterEngine::Cascade:
+        case HVXFilterEngine::Morph: break;
     }
+
+    return { 1.0f, 4.0f };
 }
 
 HVXResponseCurve::HVXResponseCurve()
@@ -272,15 +275,14 @@ float HVXResponseCurve::magnitudeToY (float magnitude, float height) noexcept
 
 void HVXResponseCurve::evaluateEngine (float frequency, Complex& left, Complex& right) const noexcept
 {
-    left = {};
-    right = {};
+    // Every engine's evaluation writes both responses; the cascade multiplies its sections onto these.
+    left = { 1.0f, 0.0f };
+    right = { 1.0f, 0.0f };
 
     switch (filterCopy.getEngine())
     {
         case HVXFilterEngine::Cascade:
         {
-            left = { 1.0f, 0.0f };
-            right = { 1.0f, 0.0f };
             const auto count = (size_t) std::min<uint64_t> (filterCopy.getNumActiveSections(), HVXVarnelFilter::maxSections);
 
             for (size_t i = 0; i < count; ++i)
@@ -304,11 +306,6 @@ void HVXResponseCurve::evaluateEngine (float frequency, Complex& left, Complex& 
 
         case HVXFilterEngine::Phaser:
             HVXPhaserFilterResponse::getComplexResponse (filterCopy.getPhaser(), frequency, left, right);
-            break;
-
-        default:
-            left = { 1.0f, 0.0f };
-            right = { 1.0f, 0.0f };
             break;
     }
 }
