@@ -82,7 +82,7 @@ std::unique_ptr<Floor> floorFor (HVXFilterMode mode, bool moving)
     probe->prepare (sampleRate, (float) subBlock);
     probe->configure (mode, 300.0f, 0.6f, 0.2f, 0.4f);
 
-    switch (HVXFilterEngines::forMode (mode))
+    switch (HVXFilterModes::engineOf (mode))
     {
         case HVXFilterEngine::Cascade:
             switch (probe->getNumActiveSections())
@@ -97,8 +97,9 @@ std::unique_ptr<Floor> floorFor (HVXFilterMode mode, bool moving)
         case HVXFilterEngine::Morph: return makeFloor<LowPassChain<8>> (moving);
         case HVXFilterEngine::Comb: return combFloorFor (probe->getCombBank().routing.load(), probe->getCombBank().dcBlockEnabled.load(), moving);
         case HVXFilterEngine::Phaser: return makeFloor<Phaser> (moving);
-        default: return nullptr;
     }
+
+    return nullptr;
 }
 
 float cutoffAt (int step) { return 300.0f * std::exp2 ((float) step / 12.0f); }

@@ -4,6 +4,7 @@
 #include "dsp/HVXFilterConstants.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -21,11 +22,33 @@ constexpr float dcBlockerFrequency = 5.0f;
 constexpr float combCompensationDb = 15.0f;
 constexpr float flangeCompensationDb = 6.0f;
 
-// A comb type is its mode's place among the Comb types.
-constexpr int32_t combTypeOf (HVXFilterMode mode) noexcept
+// The level compensation each comb type takes, in the order of the Comb types.
+enum class Compensation
 {
-    return HVXFilterModes::toStored (mode) - HVXFilterModes::toStored (HVXFilterModes::firstComb);
-}
+    None,
+    Comb,
+    Flange,
+    FilteredComb
+};
+
+// clang-format off
+constexpr Compensation compensations[] = {
+    Compensation::Comb,         // Comb +
+    Compensation::Comb,         // Comb -
+    Compensation::Flange,       // Flange +
+    Compensation::Flange,       // Flange -
+    Compensation::Comb,         // Comb Shift
+    Compensation::Flange,       // Flange Shift
+    Compensation::FilteredComb, // LP Comb
+    Compensation::None,         // LP Flange
+    Compensation::None,         // LP Aura
+    Compensation::FilteredComb, // HP Comb
+    Compensation::None,         // HP Flange
+    Compensation::FilteredComb, // BP Comb
+    Compensation::None,         // BP Flange
+};
+// clang-format on
+static_assert (std::size (compensations) == HVXCombFilterBank::numCombTypes);
 
 // The band-limited voicing's position axis: logarithmic from 20 Hz (0) to 20 kHz (1), a ratio of
 // 1000, three decades.
@@ -79,21 +102,19 @@ void HVXCombFilterBank::reset() noexcept
 
 float HVXCombFilterBank::compensationLevelDb (int32_t type, float feedbackAmount) noexcept
 {
-    using Mode = HVXFilterMode;
+    // A bank that has no comb type yet compensates nothing.
+    if (type < 0 || type >= numCombTypes)
+        return 0.0f;
 
-    switch (type)
+    switch (compensations[type])
     {
-        case combTypeOf (Mode::CombPlus):
-        case combTypeOf (Mode::CombMinus):
-        case combTypeOf (Mode::CombShift): return -combCompensationDb;
-        case combTypeOf (Mode::FlangePlus):
-        case combTypeOf (Mode::FlangeMinus):
-        case combTypeOf (Mode::FlangeShift): return feedbackAmount < 0.0f ? flangeCompensationDb : -flangeCompensationDb;
-        case combTypeOf (Mode::LowPassComb):
-        case combTypeOf (Mode::HighPassComb):
-        case combTypeOf (Mode::BandPassComb): return -flangeCompensationDb;
-        default: return 0.0f;
+        case Compensation::None: return 0.0f;
+        case Compensation::Comb: return -combCompensationDb;
+        case Compensation::Flange: return feedbackAmount < 0.0f ? flangeCompensationDb : -flangeCompensationDb;
+        case Compensation::FilteredComb: return -flangeCompensationDb;
     }
+
+    return 0.0f;
 }
 
 float HVXCombFilterBank::shiftFactor (float shift) noexcept

@@ -99,9 +99,9 @@ public:
     std::atomic<float> frequencyLeft { HVXFilterConstants::defaultCutoff };
     std::atomic<float> frequencyRight { HVXFilterConstants::defaultCutoff };
 
-    // The comb type is the mode's place among the Comb types; their count stands for none yet.
-    static constexpr int32_t numCombTypes = HVXFilterModes::toStored (HVXFilterModes::firstPhaser)
-                                            - HVXFilterModes::toStored (HVXFilterModes::firstComb);
+    // The comb type is the mode's place among the Comb types (HVXFilterModes::indexOnEngine); their
+    // count stands for none yet.
+    static constexpr int32_t numCombTypes = HVXFilterModes::numModesOn (HVXFilterEngine::Comb);
     std::atomic<int32_t> combType { numCombTypes };
 
 private:

@@ -3,10 +3,10 @@
 #include "dsp/HVXFilterConstants.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace
 {
-using Mode = HVXFilterMode;
 using Design = HVXIIRFilter::ResponseType;
 using HVXFilterConstants::butterworthQSquared;
 using HVXFilterConstants::decibelsPerDecade;
@@ -41,42 +41,150 @@ const Staging& stagingFor (int numSections) noexcept
     return stagings[(size_t) juce::jlimit (2, 4, numSections) - 2];
 }
 
-// How far `mode` lies after `first` in the list: the index of a type within its engine's own list.
-int32_t distanceFrom (HVXFilterMode first, HVXFilterMode mode) noexcept
-{
-    return HVXFilterModes::toStored (mode) - HVXFilterModes::toStored (first);
-}
-
 // The comb feedback of "Comb +" and "Comb -" stays a little below the set-up's feedback.
 constexpr float combFeedbackScale = 0.98f;
 constexpr float combCompensationDb = -15.0f;
 constexpr float flangeCompensationDb = 6.0f;
 constexpr float flangeOutputLevel = 0.5f;
 
-// The Basic types' section count and response type; the staged types put `count` sections of the
-// type in series.
-struct CascadeShape
+// How the cascade voices each Basic type, in list order: the one-pole types put a resonance peak
+// on top, the 12 dB types are one section, the steeper ones put `stages` sections of the type in
+// series; the notch and peak types have layouts of their own.
+enum class CascadeLayout
 {
-    int count;
-    Design type;
+    OnePoleWithPeak,
+    OneSection,
+    Staged,
+    NotchesBetweenPeaks,
+    NotchesAroundPeak,
+    PeakPair
 };
 
-CascadeShape stagedShape (HVXFilterMode mode) noexcept
+struct CascadeShape
 {
-    switch (mode)
-    {
-        case Mode::LowPass24: return { 2, Design::LowPass2 };
-        case Mode::LowPass36: return { 3, Design::LowPass2 };
-        case Mode::LowPass48: return { 4, Design::LowPass2 };
-        case Mode::HighPass24: return { 2, Design::HighPass2 };
-        case Mode::HighPass36: return { 3, Design::HighPass2 };
-        case Mode::HighPass48: return { 4, Design::HighPass2 };
-        case Mode::BandPass24: return { 2, Design::BandPass };
-        case Mode::BandPass36: return { 3, Design::BandPass };
-        case Mode::BandPass48: return { 4, Design::BandPass };
-        default: return { 0, Design::LowPass2 };
-    }
+    CascadeLayout layout;
+    Design type = Design::LowPass2;
+    int stages = 0;
+};
+
+// clang-format off
+constexpr CascadeShape cascadeShapes[] = {
+    { CascadeLayout::OnePoleWithPeak, Design::LowPass1 },  // LP 6
+    { CascadeLayout::OneSection, Design::LowPass2 },       // LP 12
+    { CascadeLayout::Staged, Design::LowPass2, 2 },        // LP 24
+    { CascadeLayout::Staged, Design::LowPass2, 3 },        // LP 36
+    { CascadeLayout::Staged, Design::LowPass2, 4 },        // LP 48
+    { CascadeLayout::OnePoleWithPeak, Design::HighPass1 }, // HP 6
+    { CascadeLayout::OneSection, Design::HighPass2 },      // HP 12
+    { CascadeLayout::Staged, Design::HighPass2, 2 },       // HP 24
+    { CascadeLayout::Staged, Design::HighPass2, 3 },       // HP 36
+    { CascadeLayout::Staged, Design::HighPass2, 4 },       // HP 48
+    { CascadeLayout::OneSection, Design::BandPass },       // BP 12
+    { CascadeLayout::Staged, Design::BandPass, 2 },        // BP 24
+    { CascadeLayout::Staged, Design::BandPass, 3 },        // BP 36
+    { CascadeLayout::Staged, Design::BandPass, 4 },        // BP 48
+    { CascadeLayout::NotchesBetweenPeaks },                // Notch 1
+    { CascadeLayout::NotchesAroundPeak },                  // Notch 2
+    { CascadeLayout::PeakPair },                           // Peak
+};
+// clang-format on
+static_assert (std::size (cascadeShapes) == HVXFilterModes::numModesOn (HVXFilterEngine::Cascade));
+
+// How the morph engine voices each Morphing, Creative and Formant type, in list order: its internal
+// mode, and the line that turns the resonance's Q into the engine's resonance value.
+enum class MorphResonance
+{
+    Q,
+    Barber,
+    Flutter,
+    SeriesOdd,
+    SeriesEven,
+    Vowel
+};
+
+struct MorphShape
+{
+    int internalMode;
+    MorphResonance resonance;
+};
+
+// clang-format off
+constexpr MorphShape morphShapes[] = {
+    { HVXMorphFilter::Morph12, MorphResonance::Q },               // Morph 12
+    { HVXMorphFilter::Morph24, MorphResonance::Q },               // Morph 24
+    { HVXMorphFilter::Crest, MorphResonance::Q },                 // Crest
+    { HVXMorphFilter::BassMorph, MorphResonance::Q },             // Bass Morph
+    { HVXMorphFilter::Shifty, MorphResonance::Q },                // Shifty
+    { HVXMorphFilter::Transfer, MorphResonance::Q },              // Transfer
+    { HVXMorphFilter::Scatter, MorphResonance::Q },               // Scatter
+    { HVXMorphFilter::Barber, MorphResonance::Barber },           // Barber
+    { HVXMorphFilter::LowPassBarber, MorphResonance::Barber },    // LP Barber
+    { HVXMorphFilter::Flutter, MorphResonance::Flutter },         // Flutter
+    { HVXMorphFilter::Snarl, MorphResonance::Flutter },           // Snarl
+    { HVXMorphFilter::Howl, MorphResonance::Flutter },            // Howl
+    { HVXMorphFilter::Series, MorphResonance::SeriesOdd },        // Series Odd
+    { HVXMorphFilter::Series, MorphResonance::SeriesEven },       // Series Even
+    // The Formant group lists "Vowel Mid 24" before "Vowel LP 24", the engine the other way round.
+    { HVXMorphFilter::VowelMid12, MorphResonance::Vowel },        // Vowel Mid 12
+    { HVXMorphFilter::VowelLowPass12, MorphResonance::Vowel },    // Vowel LP 12
+    { HVXMorphFilter::VowelMid24, MorphResonance::Vowel },        // Vowel Mid 24
+    { HVXMorphFilter::VowelLowPass24, MorphResonance::Vowel },    // Vowel LP 24
+    { HVXMorphFilter::VowelFull24, MorphResonance::Vowel },       // Vowel Full 24
+    { HVXMorphFilter::VariNotch, MorphResonance::Q },             // Vari-Notch
+    { HVXMorphFilter::DualBandPass, MorphResonance::Q },          // Dual BP
+};
+// clang-format on
+static_assert (std::size (morphShapes) == HVXFilterModes::numModesOn (HVXFilterEngine::Morph));
+
+// The morph engine's voicing of a type; none for a type that another engine serves.
+const MorphShape* morphShapeOf (HVXFilterMode mode) noexcept
+{
+    if (HVXFilterModes::engineOf (mode) != HVXFilterEngine::Morph)
+        return nullptr;
+
+    return &morphShapes[HVXFilterModes::indexOnEngine (mode)];
 }
+
+// How the comb bank voices each Comb type, in list order: the first four set both combs
+// themselves, at the cutoff ("+") or at twice it with negative feedback ("-"); the others run one
+// of the bank's voicings, as a comb or as a flange.
+enum class CombLayout
+{
+    Combs,
+    DoubledCombs,
+    Flanges,
+    DoubledFlanges,
+    Bandlimited,
+    LowPass,
+    Aura,
+    HighPass,
+    BandPass
+};
+
+struct CombShape
+{
+    CombLayout layout;
+    bool flange = false;
+};
+
+// clang-format off
+constexpr CombShape combShapes[] = {
+    { CombLayout::Combs },                // Comb +
+    { CombLayout::DoubledCombs },         // Comb -
+    { CombLayout::Flanges },              // Flange +
+    { CombLayout::DoubledFlanges },       // Flange -
+    { CombLayout::Bandlimited },          // Comb Shift
+    { CombLayout::Bandlimited, true },    // Flange Shift
+    { CombLayout::LowPass },              // LP Comb
+    { CombLayout::LowPass, true },        // LP Flange
+    { CombLayout::Aura },                 // LP Aura
+    { CombLayout::HighPass },             // HP Comb
+    { CombLayout::HighPass, true },       // HP Flange
+    { CombLayout::BandPass },             // BP Comb
+    { CombLayout::BandPass, true },       // BP Flange
+};
+// clang-format on
+static_assert (std::size (combShapes) == HVXFilterModes::numModesOn (HVXFilterEngine::Comb));
 
 // The Q that a notch section of the Butterworth pair gets as the resonance's Q rises.
 float notchQ (float q, float butterworthSectionQ) noexcept
@@ -158,21 +266,8 @@ float HVXFilterTypeSetup::peakGainDb (float q) noexcept
 
 int HVXFilterTypeSetup::morphInternalMode (HVXFilterMode mode) noexcept
 {
-    // The Formant group lists "Vowel Mid 24" before "Vowel LP 24", the engine the other way round.
-    static constexpr int internalModes[] = {
-        HVXMorphFilter::Morph12, HVXMorphFilter::Morph24, HVXMorphFilter::Crest, HVXMorphFilter::BassMorph,
-        HVXMorphFilter::Shifty, HVXMorphFilter::Transfer, HVXMorphFilter::Scatter,
-        HVXMorphFilter::Barber, HVXMorphFilter::LowPassBarber, HVXMorphFilter::Flutter, HVXMorphFilter::Snarl,
-        HVXMorphFilter::Howl, HVXMorphFilter::Series, HVXMorphFilter::Series,
-        HVXMorphFilter::VowelMid12, HVXMorphFilter::VowelLowPass12, HVXMorphFilter::VowelMid24,
-        HVXMorphFilter::VowelLowPass24, HVXMorphFilter::VowelFull24, HVXMorphFilter::VariNotch,
-        HVXMorphFilter::DualBandPass
-    };
-
-    if (mode < HVXFilterModes::firstMorphing || mode >= HVXFilterModes::firstComb)
-        return HVXMorphFilter::None;
-
-    return internalModes[distanceFrom (HVXFilterModes::firstMorphing, mode)];
+    const auto* shape = morphShapeOf (mode);
+    return shape != nullptr ? shape->internalMode : HVXMorphFilter::None;
 }
 
 float HVXFilterTypeSetup::morphResonanceValue (HVXFilterMode mode, float q) noexcept
@@ -198,56 +293,49 @@ float HVXFilterTypeSetup::morphResonanceValue (HVXFilterMode mode, float q) noex
         return std::sqrt ((q - q0) * line.span / line.denominator + butterworthQSquared);
     };
 
-    switch (mode)
+    const auto* shape = morphShapeOf (mode);
+
+    if (shape == nullptr)
+        return q;
+
+    switch (shape->resonance)
     {
-        case Mode::Barber:
-        case Mode::LowPassBarber:
-            return compressed (barberLine);
-
-        case Mode::Flutter:
-        case Mode::Snarl:
-        case Mode::Howl:
-            return compressed (flutterLine);
-
-        case Mode::SeriesOdd:
-            return compressed (seriesOddLine);
-
-        case Mode::SeriesEven:
-            return compressed (seriesEvenLine);
-
-        case Mode::VowelMid12:
-        case Mode::VowelLowPass12:
-        case Mode::VowelMid24:
-        case Mode::VowelLowPass24:
-        case Mode::VowelFull24:
+        case MorphResonance::Q: return q;
+        case MorphResonance::Barber: return compressed (barberLine);
+        case MorphResonance::Flutter: return compressed (flutterLine);
+        case MorphResonance::SeriesOdd: return compressed (seriesOddLine);
+        case MorphResonance::SeriesEven: return compressed (seriesEvenLine);
+        case MorphResonance::Vowel:
             return std::sqrt (((q - q0) * vowelStretch / qSpan + 1.0f - q0) * flutterLine.span / flutterLine.denominator
                               + butterworthQSquared);
-
-        default:
-            return q;
     }
+
+    return q;
 }
 
 //==============================================================================
 void HVXFilterTypeSetup::setUpEngine (HVXVarnelFilter& filter, HVXFilterMode mode, float cutoff, float r, float spread,
                                       float m) noexcept
 {
-    switch (HVXFilterEngines::forMode (mode))
+    switch (HVXFilterModes::engineOf (mode))
     {
         case HVXFilterEngine::Cascade: setUpCascade (filter, mode, cutoff, r, spread); break;
         case HVXFilterEngine::Morph: setUpMorph (filter, mode, cutoff, r, spread, m); break;
         case HVXFilterEngine::Comb: setUpComb (filter, mode, cutoff, r, spread, m); break;
         case HVXFilterEngine::Phaser: setUpPhaser (filter, mode, cutoff, r, spread, m); break;
-        default: break;
     }
 }
 
 void HVXFilterTypeSetup::setUpCascade (HVXVarnelFilter& filter, HVXFilterMode mode, float c, float r, float s) noexcept
 {
-    // A mode outside the Basic group (only from damaged saved state) sets nothing up.
-    if (mode < Mode::LowPass6 || mode > Mode::Peak)
+    // A value outside the list (only from damaged saved state) reaches the cascade too, and sets
+    // nothing up.
+    const auto row = HVXFilterModes::indexOnEngine (mode);
+
+    if (row < 0 || row >= (int32_t) std::size (cascadeShapes))
         return;
 
+    const auto& shape = cascadeShapes[row];
     const float q = resonanceToQ (r);
 
     const auto setCount = [&filter] (int count) {
@@ -259,24 +347,31 @@ void HVXFilterTypeSetup::setUpCascade (HVXVarnelFilter& filter, HVXFilterMode mo
         filter.sections[index].setParameters (type, frequency, sectionQ, s, gainDb, false);
     };
 
-    switch (mode)
+    switch (shape.layout)
     {
-        case Mode::LowPass6:
-        case Mode::HighPass6:
+        case CascadeLayout::OnePoleWithPeak:
             setCount (2);
-            setSection (0, mode == Mode::LowPass6 ? Design::LowPass1 : Design::HighPass1, c, q0, 0.0f);
+            setSection (0, shape.type, c, q0, 0.0f);
             setSection (1, Design::Peak, c, (q - q0) * q0 / peakQSpan + q0, peakGainDb (q));
             return;
 
-        case Mode::LowPass12:
-        case Mode::HighPass12:
-        case Mode::BandPass12:
+        case CascadeLayout::OneSection:
             setCount (1);
-            setSection (0, mode == Mode::LowPass12 ? Design::LowPass2 : (mode == Mode::HighPass12 ? Design::HighPass2 : Design::BandPass),
-                        c, q, 0.0f);
+            setSection (0, shape.type, c, q, 0.0f);
             return;
 
-        case Mode::Notch1:
+        case CascadeLayout::Staged:
+        {
+            const auto qs = stagedQs (q, shape.stages);
+            setCount (shape.stages);
+
+            for (size_t k = 0; k < (size_t) shape.stages; ++k)
+                setSection (k, shape.type, c, qs[k], 0.0f);
+
+            return;
+        }
+
+        case CascadeLayout::NotchesBetweenPeaks:
         {
             const float peakQ = peakShape (q * 0.5f);
             const float gain = peakGainDb (q);
@@ -288,7 +383,7 @@ void HVXFilterTypeSetup::setUpCascade (HVXVarnelFilter& filter, HVXFilterMode mo
             return;
         }
 
-        case Mode::Notch2:
+        case CascadeLayout::NotchesAroundPeak:
         {
             // Its peak stands 3 dB above the other types' peaks.
             constexpr float peakLiftDb = 3.0f;
@@ -299,7 +394,7 @@ void HVXFilterTypeSetup::setUpCascade (HVXVarnelFilter& filter, HVXFilterMode mo
             return;
         }
 
-        case Mode::Peak:
+        case CascadeLayout::PeakPair:
         {
             const float factor = stagingFactor (q, 2);
             const float gain = 0.5f * juce::jmax (0.0f, decibelsPerDecade * std::log10 (q));
@@ -310,32 +405,20 @@ void HVXFilterTypeSetup::setUpCascade (HVXVarnelFilter& filter, HVXFilterMode mo
             setSection (1, Design::Peak, c, peakShape (qScale * factor * pairSplitHighFactor), gain);
             return;
         }
-
-        default:
-        {
-            const auto shape = stagedShape (mode);
-            const auto qs = stagedQs (q, shape.count);
-            setCount (shape.count);
-
-            for (size_t k = 0; k < (size_t) shape.count; ++k)
-                setSection (k, shape.type, c, qs[k], 0.0f);
-
-            return;
-        }
     }
 }
 
 void HVXFilterTypeSetup::setUpMorph (HVXVarnelFilter& filter, HVXFilterMode mode, float c, float r, float s, float m) noexcept
 {
-    // "Series Odd" and "Series Even" sit at the two ends of the series mode's morph range.
-    const float position = mode == Mode::SeriesOdd ? 0.0f : (mode == Mode::SeriesEven ? 1.0f : m);
+    const float position = HVXFilterModes::fixedMorphPosition (mode).value_or (m);
     filter.morphFilter.configure (morphInternalMode (mode), c, morphResonanceValue (mode, resonanceToQ (r)), s, position);
 }
 
 void HVXFilterTypeSetup::setUpComb (HVXVarnelFilter& filter, HVXFilterMode mode, float c, float r, float s, float m) noexcept
 {
     auto& bank = filter.combBank;
-    const int32_t combType = distanceFrom (HVXFilterModes::firstComb, mode);
+    const int32_t combType = HVXFilterModes::indexOnEngine (mode);
+    const auto& shape = combShapes[combType];
 
     if (combType != bank.combType.load (std::memory_order_relaxed))
     {
@@ -371,36 +454,34 @@ void HVXFilterTypeSetup::setUpComb (HVXVarnelFilter& filter, HVXFilterMode mode,
     // "Flange" types balance comb B's level against its resonance: up for negative feedback.
     const float flangeLevel = f >= 0.0f ? -flangeCompensationDb : flangeCompensationDb;
 
-    switch (mode)
+    switch (shape.layout)
     {
-        case Mode::CombPlus:
+        case CombLayout::Combs:
             setCombs (1.0f, false, combFeedbackScale * f, combCompensationDb, combFeedbackScale * f, combCompensationDb, 1.0f, true);
             break;
 
-        case Mode::CombMinus:
+        case CombLayout::DoubledCombs:
             // Twice the frequency with negative feedback: peaks at the odd multiples of the cutoff.
             setCombs (2.0f, false, -combFeedbackScale * f, combCompensationDb, -combFeedbackScale * f, combCompensationDb, 1.0f, true);
             break;
 
-        case Mode::FlangePlus:
+        case CombLayout::Flanges:
             setCombs (1.0f, true, 1.0f, 0.0f, f, flangeLevel, flangeOutputLevel, true);
             break;
 
-        case Mode::FlangeMinus:
+        case CombLayout::DoubledFlanges:
             setCombs (2.0f, true, -1.0f, 0.0f, -f, flangeLevel, flangeOutputLevel, false);
             break;
 
-        case Mode::CombShift:
-        case Mode::FlangeShift:
-            bank.configureBandlimitedVoicing (c, f, m, s, mode == Mode::FlangeShift);
+        case CombLayout::Bandlimited:
+            bank.configureBandlimitedVoicing (c, f, m, s, shape.flange);
             break;
 
-        case Mode::LowPassComb:
-        case Mode::LowPassFlange:
-            bank.configureLowpassVoicing (c, f, m, s, mode == Mode::LowPassFlange);
+        case CombLayout::LowPass:
+            bank.configureLowpassVoicing (c, f, m, s, shape.flange);
             break;
 
-        case Mode::LowPassAura:
+        case CombLayout::Aura:
         {
             setCombs (HVXCombFilterBank::shiftFactor (m), true, 1.0f, 0.0f, f, 0.0f, flangeOutputLevel, false);
             bank.routing.store (HVXCombFilterBank::preAndMiddleFilters, std::memory_order_relaxed);
@@ -415,17 +496,12 @@ void HVXFilterTypeSetup::setUpComb (HVXVarnelFilter& filter, HVXFilterMode mode,
             break;
         }
 
-        case Mode::HighPassComb:
-        case Mode::HighPassFlange:
-            bank.configureHighpassVoicing (c, f, m, s, mode == Mode::HighPassFlange);
+        case CombLayout::HighPass:
+            bank.configureHighpassVoicing (c, f, m, s, shape.flange);
             break;
 
-        case Mode::BandPassComb:
-        case Mode::BandPassFlange:
-            bank.configureBandpassVoicing (c, f, m, s, mode == Mode::BandPassFlange);
-            break;
-
-        default:
+        case CombLayout::BandPass:
+            bank.configureBandpassVoicing (c, f, m, s, shape.flange);
             break;
     }
 }
@@ -433,7 +509,7 @@ void HVXFilterTypeSetup::setUpComb (HVXVarnelFilter& filter, HVXFilterMode mode,
 void HVXFilterTypeSetup::setUpPhaser (HVXVarnelFilter& filter, HVXFilterMode mode, float c, float r, float s, float m) noexcept
 {
     auto& phaser = filter.phaser;
-    phaser.setVariant (distanceFrom (HVXFilterModes::firstPhaser, mode));
+    phaser.setVariant (HVXFilterModes::indexOnEngine (mode));
     phaser.setFeedbackAmount (feedbackFromResonance (r));
 
     // Morph -1, 0 and 1 give stage Qs of 0.0707, 0.3536 and 1.7678.

@@ -55,7 +55,7 @@ void HVXVarnelFilter::setFilterMode (HVXFilterMode newMode) noexcept
         // The engine can differ only after a mode above the range, which the cascade served and
         // which clamps to the last mode: that mode still needs its own engine. Its memories were
         // cleared when the out-of-range mode came in and it has not run since.
-        const auto engineOfMode = HVXFilterEngines::forMode (storedMode);
+        const auto engineOfMode = HVXFilterModes::engineOf (storedMode);
 
         if (engine.load (std::memory_order_relaxed) != engineOfMode)
         {
@@ -68,7 +68,7 @@ void HVXVarnelFilter::setFilterMode (HVXFilterMode newMode) noexcept
 
     mode.store (newMode, std::memory_order_relaxed);
     resetEngines();
-    engine.store (HVXFilterEngines::forMode (newMode), std::memory_order_relaxed);
+    engine.store (HVXFilterModes::engineOf (newMode), std::memory_order_relaxed);
     displayChanged.store (true, std::memory_order_release);
 }
 
@@ -136,9 +136,6 @@ void HVXVarnelFilter::processBlock (float* left, float* right, int numSamples) n
 
         case HVXFilterEngine::Phaser:
             phaser.processBlock (left, right, numSamples);
-            break;
-
-        default:
             break;
     }
 }

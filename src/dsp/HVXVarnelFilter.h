@@ -3,7 +3,7 @@
 #include "dsp/HVXCombFilterBank.h"
 #include "dsp/HVXDSPBase.h"
 #include "dsp/HVXFilterConstants.h"
-#include "dsp/HVXFilterEngine.h"
+#include "foundation/HVXFilterEngine.h"
 #include "dsp/HVXMorphFilter.h"
 #include "dsp/HVXMultiFilter.h"
 #include "dsp/HVXPhaserFilter.h"

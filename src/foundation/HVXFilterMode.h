@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/HVXFilterEngine.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -35,9 +37,11 @@ enum class HVXFilterMode : int32_t
 // clang-format on
 
 // The shape of the list (its groups, names and size) and the rules that follow from the groups.
-// The engine, the filter node and the editor all decide by these, so each rule is written once.
+// The engine, the filter node and the editor all decide by these, so each rule is written once and
+// nobody else compares positions in the list.
 namespace HVXFilterModes
 {
+inline constexpr HVXFilterMode firstBasic = HVXFilterMode::LowPass6;
 inline constexpr HVXFilterMode firstMorphing = HVXFilterMode::Morph12;
 inline constexpr HVXFilterMode firstCreative = HVXFilterMode::Barber;
 inline constexpr HVXFilterMode firstFormant = HVXFilterMode::VowelMid12;
@@ -65,21 +69,89 @@ constexpr std::optional<HVXFilterMode> fromStored (int32_t value) noexcept
     return static_cast<HVXFilterMode> (value);
 }
 
-constexpr bool isBetween (HVXFilterMode mode, HVXFilterMode first, HVXFilterMode last) noexcept
+// The engines serve the list in runs, in the engines' own order: the cascade the Basic group, the
+// morph engine the Morphing, Creative and Formant groups, the comb and phaser engines the Comb and
+// Phaser groups. This is the first type of an engine's run.
+constexpr HVXFilterMode firstOn (HVXFilterEngine engine) noexcept
 {
-    return mode >= first && mode <= last;
+    switch (engine)
+    {
+        case HVXFilterEngine::Cascade: return firstBasic;
+        case HVXFilterEngine::Morph: return firstMorphing;
+        case HVXFilterEngine::Comb: return firstComb;
+        case HVXFilterEngine::Phaser: return firstPhaser;
+    }
+
+    return none;
+}
+
+// How many types an engine serves: its run reaches up to the next engine's first type.
+constexpr int32_t numModesOn (HVXFilterEngine engine) noexcept
+{
+    using Engine = HVXFilterEngine;
+
+    switch (engine)
+    {
+        case Engine::Cascade: return toStored (firstOn (Engine::Morph)) - toStored (firstOn (Engine::Cascade));
+        case Engine::Morph: return toStored (firstOn (Engine::Comb)) - toStored (firstOn (Engine::Morph));
+        case Engine::Comb: return toStored (firstOn (Engine::Phaser)) - toStored (firstOn (Engine::Comb));
+        case Engine::Phaser: return numModes - toStored (firstOn (Engine::Phaser));
+    }
+
+    return 0;
+}
+
+// The engine that serves a type. A value outside the list (only a damaged state holds one) falls
+// to the cascade, which sets nothing up for it.
+constexpr HVXFilterEngine engineOf (HVXFilterMode mode) noexcept
+{
+    using Engine = HVXFilterEngine;
+
+    if (mode < firstOn (Engine::Morph))
+        return Engine::Cascade;
+    if (mode < firstOn (Engine::Comb))
+        return Engine::Morph;
+    if (mode < firstOn (Engine::Phaser))
+        return Engine::Comb;
+    if (mode <= lastMode)
+        return Engine::Phaser;
+    return Engine::Cascade;
+}
+
+// A type's place in its engine's run, from 0: the comb bank's comb type, the phaser's variant, the
+// row of an engine's table of its types. A value outside the list gets a place outside the
+// cascade's run.
+constexpr int32_t indexOnEngine (HVXFilterMode mode) noexcept
+{
+    return toStored (mode) - toStored (firstOn (engineOf (mode)));
 }
 
 // The Comb and Phaser types read resonance from -1 to 1, every other type from 0 to 1.
 constexpr bool hasBipolarResonance (HVXFilterMode mode) noexcept
 {
-    return isBetween (mode, firstComb, lastMode);
+    switch (engineOf (mode))
+    {
+        case HVXFilterEngine::Cascade:
+        case HVXFilterEngine::Morph: return false;
+        case HVXFilterEngine::Comb:
+        case HVXFilterEngine::Phaser: return true;
+    }
+
+    return false;
 }
 
 // The Phaser types read morph from -1 to 1, every other type from 0 to 1.
 constexpr bool hasBipolarMorph (HVXFilterMode mode) noexcept
 {
-    return isBetween (mode, firstPhaser, lastMode);
+    switch (engineOf (mode))
+    {
+        case HVXFilterEngine::Cascade:
+        case HVXFilterEngine::Morph:
+        case HVXFilterEngine::Comb: return false;
+        case HVXFilterEngine::Phaser: return true;
+    }
+
+    return false;
 }
 
 // The value mapping the NormResonance and Morph parameters use under a type: 1 bipolar, 0 not.
@@ -91,6 +163,41 @@ constexpr int normResonanceMapping (HVXFilterMode mode) noexcept
 constexpr int morphMapping (HVXFilterMode mode) noexcept
 {
     return hasBipolarMorph (mode) ? 1 : 0;
+}
+
+// The morph position a type holds whatever the Morph control says: "Series Odd" and "Series Even"
+// are one series voicing held at its two ends.
+constexpr std::optional<float> fixedMorphPosition (HVXFilterMode mode) noexcept
+{
+    if (mode == HVXFilterMode::SeriesOdd)
+        return 0.0f;
+    if (mode == HVXFilterMode::SeriesEven)
+        return 1.0f;
+    return std::nullopt;
+}
+
+// The Comb types that set their two combs straight from cutoff and resonance ("Comb +", "Comb -",
+// "Flange +", "Flange -"): they have no voicing for morph to shift.
+constexpr bool hasPlainCombs (HVXFilterMode mode) noexcept
+{
+    using Mode = HVXFilterMode;
+    return mode == Mode::CombPlus || mode == Mode::CombMinus || mode == Mode::FlangePlus || mode == Mode::FlangeMinus;
+}
+
+// Whether the Morph control shapes a type's sound: never on the cascade; on the morph engine unless
+// the type holds its position; on the comb engine unless the type only has its plain combs; always
+// on the phaser, whose stages take their Q from it.
+constexpr bool usesMorph (HVXFilterMode mode) noexcept
+{
+    switch (engineOf (mode))
+    {
+        case HVXFilterEngine::Cascade: return false;
+        case HVXFilterEngine::Morph: return ! fixedMorphPosition (mode).has_value();
+        case HVXFilterEngine::Comb: return ! hasPlainCombs (mode);
+        case HVXFilterEngine::Phaser: return true;
+    }
+
+    return false;
 }
 
 // The text the filter-type menu shows for a mode; "" for a value outside the list.

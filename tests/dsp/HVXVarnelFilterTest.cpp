@@ -88,7 +88,7 @@ TEST (HVXVarnelFilter, EngineMappingOverTheWholeRange)
                               : requested <= 50 ? HVXFilterEngine::Comb
                               : requested <= 58 ? HVXFilterEngine::Phaser
                                                 : HVXFilterEngine::Cascade;
-        EXPECT_EQ (HVXFilterEngines::forMode (HVXFilterMode (requested)), expected) << requested;
+        EXPECT_EQ (HVXFilterModes::engineOf (HVXFilterMode (requested)), expected) << requested;
 
         auto filter = makeFilter();
         Access::setFilterMode (*filter, HVXFilterMode (requested));

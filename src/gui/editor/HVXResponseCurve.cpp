@@ -1,6 +1,7 @@
 #include "gui/editor/HVXResponseCurve.h"
 
-#include "dsp/HVXFilterEngine.h"
+#include "foundation/HVXFilterEngine.h"
+#include "gui/response/HVXDisplayFrequencyScale.h"
 #include "gui/response/HVXMorphFilterResponse.h"
 #include "gui/response/HVXPhaserFilterResponse.h"
 
@@ -24,11 +25,6 @@ constexpr float highestY = 1.01f;
 
 // The paths start and end outside the display so their fill closes off-screen.
 constexpr float pathMargin = 5.0f;
-
-// The frequency axis of the point list.
-constexpr float axisBase = 1000.0f;
-constexpr float lowestFrequency = 6.0f;
-constexpr float frequencySpan = 21994.0f;
 
 // The crossover bank's change flags are raised by the audio thread and cleared only by the
 // display. The bank is shared with the display as const, but these flags exist for exactly this
@@ -69,8 +65,11 @@ HVXResponseCurve::Density HVXResponseCurve::densityForEngine (HVXFilterEngine en
     {
         case HVXFilterEngine::Comb: return { 4.0f, 8.0f };
         case HVXFilterEngine::Phaser: return { 2.0f, 4.0f };
-        default: return { 1.0f, 4.0f };
+        case HVXFilterEngine::Cascade:
+        case HVXFilterEngine::Morph: break;
     }
+
+    return { 1.0f, 4.0f };
 }
 
 HVXResponseCurve::HVXResponseCurve()
@@ -173,8 +172,8 @@ void HVXResponseCurve::rebuildCurvePoints (HVXFilterEngine engine, int width)
 
         do
         {
-            const float n = (std::pow (axisBase, x / w) - 1.0f) / (axisBase - 1.0f);
-            const float frequency = lowestFrequency + frequencySpan * n;
+            const float n = HVXDisplayFrequencyScale::positionToSpanShare (x / w);
+            const float frequency = HVXDisplayFrequencyScale::spanShareToFrequency (n);
             x += 1.0f / (density.low + n * (density.high - density.low));
 
             // The position after the step: the first point sits at 1 / d0 with 6 Hz.
@@ -276,15 +275,14 @@ float HVXResponseCurve::magnitudeToY (float magnitude, float height) noexcept
 
 void HVXResponseCurve::evaluateEngine (float frequency, Complex& left, Complex& right) const noexcept
 {
-    left = {};
-    right = {};
+    // Every engine's evaluation writes both responses; the cascade multiplies its sections onto these.
+    left = { 1.0f, 0.0f };
+    right = { 1.0f, 0.0f };
 
     switch (filterCopy.getEngine())
     {
         case HVXFilterEngine::Cascade:
         {
-            left = { 1.0f, 0.0f };
-            right = { 1.0f, 0.0f };
             const auto count = (size_t) std::min<uint64_t> (filterCopy.getNumActiveSections(), HVXVarnelFilter::maxSections);
 
             for (size_t i = 0; i < count; ++i)
@@ -308,11 +306,6 @@ void HVXResponseCurve::evaluateEngine (float frequency, Complex& left, Complex& 
 
         case HVXFilterEngine::Phaser:
             HVXPhaserFilterResponse::getComplexResponse (filterCopy.getPhaser(), frequency, left, right);
-            break;
-
-        default:
-            left = { 1.0f, 0.0f };
-            right = { 1.0f, 0.0f };
             break;
     }
 }

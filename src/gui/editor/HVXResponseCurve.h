@@ -10,9 +10,9 @@
 #include <vector>
 
 // The curve engine of the response display: the magnitude response of the filter node as it is set
-// at this moment, left and right apart, on the display's frequency axis (6 Hz at the left edge to
-// 22000 Hz at the right, f(u) = 6 + 21994 (1000^u - 1) / 999) and its level scale (+36 dB at the
-// top, 0 dB at 9/16 of the height, -28 dB at the bottom).
+// at this moment, left and right apart, on the display's frequency axis (HVXDisplayFrequencyScale,
+// 6 Hz at the left edge to 22000 Hz at the right) and its level scale (+36 dB at the top, 0 dB at
+// 9/16 of the height, -28 dB at the bottom).
 //
 // It never touches what the audio thread runs. While blocks run, each recomputation copies the
 // node's live engine and crossover bank into display copies of its own (through their copyFrom,

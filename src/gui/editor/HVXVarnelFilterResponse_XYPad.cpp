@@ -8,6 +8,8 @@
 
 namespace
 {
+using Scale = HVXDisplayFrequencyScale;
+
 // The resonance axis reaches this share of the range beyond each end.
 constexpr float rangeMarginDivisor = 20.0f;
 
@@ -25,7 +27,7 @@ bool usesNoteMapping (const HVXParameter* parameter)
 HVXVarnelFilterResponse::XYPad::XYPad (HVXProcessorInterface* processor)
     : HVXXYPad (processor)
 {
-    xRange = { lowestFrequency, highestFrequency };
+    xRange = { Scale::lowestFrequency, Scale::highestFrequency };
     handleStyle = responseHandleStyle;
 }
 
@@ -39,20 +41,20 @@ float HVXVarnelFilterResponse::XYPad::valueToX (float value)
                                 : v;
     const auto w = (float) getWidth();
 
-    if (frequency <= lowestFrequency)
+    if (frequency <= Scale::lowestFrequency)
         return 0.0f;
 
-    if (frequency >= highestFrequency)
+    if (frequency >= Scale::highestFrequency)
         return w;
 
-    return w * HVXDisplayFrequencyScale::frequencyToPosition (frequency);
+    return w * Scale::frequencyToPosition (frequency);
 }
 
 float HVXVarnelFilterResponse::XYPad::xToValue (float x)
 {
     const auto w = (float) getWidth();
     const float position = w > 0.0f ? x / w : 0.0f;
-    const float frequency = HVXDisplayFrequencyScale::positionToFrequency (position);
+    const float frequency = Scale::positionToFrequency (position);
     const float value = usesNoteMapping (xParameter)
                             ? HVXPitch::hzToNote (frequency)
                             : frequency;

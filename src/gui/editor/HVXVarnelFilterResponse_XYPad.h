@@ -4,17 +4,15 @@
 #include "gui/editor/HVXVarnelFilterResponse.h"
 
 // The cutoff/resonance pad over the whole response display. Its horizontal axis is the display's
-// own frequency scale (6 Hz to 22000 Hz, f(u) = 6 + 21994 (1000^u - 1) / 999), so the handle sits
-// exactly on the drawn curve's cutoff, whether the cutoff is shown in hertz or as a note; the
-// vertical axis is the resonance, 5 % beyond its range at both ends. Everything else (handle,
-// dragging, wheel, double-click, value tag, gestures) is the kit pad's.
+// own frequency scale (HVXDisplayFrequencyScale, 6 Hz to 22000 Hz), so the handle sits exactly on
+// the drawn curve's cutoff, whether the cutoff is shown in hertz or as a note; the vertical axis is
+// the resonance, 5 % beyond its range at both ends. Everything else (handle, dragging, wheel,
+// double-click, value tag, gestures) is the kit pad's.
 //
 // Message thread only.
 class HVXVarnelFilterResponse::XYPad : public HVXXYPad
 {
 public:
-    static constexpr float lowestFrequency = 6.0f;
-    static constexpr float highestFrequency = 22000.0f;
     static constexpr int responseHandleStyle = 2;
     static constexpr float hertzTagWidth = 58.0f;
     static constexpr float noteTagWidth = 40.0f;

@@ -304,42 +304,21 @@ void HVXVarnelFilterView::paintOverChildren (juce::Graphics& g)
 }
 
 //==============================================================================
-bool HVXVarnelFilterView::usesMorph (std::optional<HVXFilterMode> filterType) noexcept
-{
-    // The Creative types from "Barber" to "Howl" shape with morph, the two "Series" types sit at
-    // fixed ends of it, and the first four Comb types have no morph.
-    using HVXFilterModes::isBetween;
-    return filterType.has_value()
-           && (isBetween (*filterType, HVXFilterModes::firstMorphing, HVXFilterMode::Howl)
-               || isBetween (*filterType, HVXFilterModes::firstFormant, HVXFilterMode::DualBandPass)
-               || isBetween (*filterType, HVXFilterMode::CombShift, HVXFilterModes::lastMode));
-}
-
-int HVXVarnelFilterView::morphMappingFor (std::optional<HVXFilterMode> filterType) noexcept
-{
-    return filterType.has_value() ? HVXFilterModes::morphMapping (*filterType) : 0;
-}
-
-int HVXVarnelFilterView::resonanceMappingFor (std::optional<HVXFilterMode> filterType) noexcept
-{
-    return filterType.has_value() ? HVXFilterModes::normResonanceMapping (*filterType) : 0;
-}
-
-std::optional<HVXFilterMode> HVXVarnelFilterView::currentFilterType() const
+HVXFilterMode HVXVarnelFilterView::currentFilterType() const
 {
     const auto value = filterTypeDropdown->comboBox->getPropertyValue();
 
     if (value.isVoid())
-        return std::nullopt;
+        return HVXFilterModes::none;
 
-    return HVXFilterModes::fromStored ((int) value);
+    return HVXFilterModes::fromStored ((int) value).value_or (HVXFilterModes::none);
 }
 
 void HVXVarnelFilterView::updateEnablement()
 {
     HVXEffectPanelBase::updateEnablement();
 
-    const bool morphInUse = usesMorph (currentFilterType());
+    const bool morphInUse = HVXFilterModes::usesMorph (currentFilterType());
     morphKnob->setEnabled (morphInUse);
     morphFollowKnob->setEnabled (morphInUse);
 
@@ -355,7 +334,7 @@ void HVXVarnelFilterView::onFilterTypeChanged()
     const auto type = currentFilterType();
 
     if (auto* node = findNode())
-        node->switchMappingsForFilterGroup (morphMappingFor (type), resonanceMappingFor (type));
+        node->switchMappingsForFilterGroup (HVXFilterModes::morphMapping (type), HVXFilterModes::normResonanceMapping (type));
 
     updateEnablement();
 }

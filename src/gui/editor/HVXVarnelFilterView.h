@@ -7,7 +7,6 @@
 #include "gui/editor/HVXVarnelFilterResponse.h"
 
 #include <memory>
-#include <optional>
 
 class HVXVarnelFilterNode;
 
@@ -41,14 +40,6 @@ public:
     void onFilterTypeChanged();
     void onLowCrossoverClicked();
 
-    // Whether Morph shapes the sound of a filter type; a type outside the list (nothing) has no Morph.
-    static bool usesMorph (std::optional<HVXFilterMode> filterType) noexcept;
-
-    // The mappings a filter type needs: the bipolar Morph range for the Phaser types, the bipolar
-    // resonance for the Comb and Phaser types.
-    static int morphMappingFor (std::optional<HVXFilterMode> filterType) noexcept;
-    static int resonanceMappingFor (std::optional<HVXFilterMode> filterType) noexcept;
-
     std::unique_ptr<HVXVarnelFilterResponse> responseDisplay;
     std::unique_ptr<HVXDropdown> filterTypeDropdown;
     std::unique_ptr<HVXKnobContainer> cutoffKnob;
@@ -67,9 +58,9 @@ public:
 
 private:
     HVXVarnelFilterNode* findNode() const;
-    // The type the drop-down's "FilterMode" property holds; nothing while it holds none or a value
-    // outside the list.
-    std::optional<HVXFilterMode> currentFilterType() const;
+    // The type the drop-down's "FilterMode" property holds; HVXFilterModes::none while it holds
+    // none or a value outside the list, which every question of the vocabulary answers as no type.
+    HVXFilterMode currentFilterType() const;
     void bindResponseDisplay (HVXVarnelFilterNode* node, const juce::Array<HVXParameter*>& parameters);
     void showLowCrossoverIconState();
 

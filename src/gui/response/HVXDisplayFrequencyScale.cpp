@@ -4,13 +4,7 @@
 
 float HVXDisplayFrequencyScale::positionToFrequency (float position) noexcept
 {
-    if (! (position > 0.0f))
-        return lowestFrequency;
-
-    if (position >= 1.0f)
-        return highestFrequency;
-
-    return (std::pow (curveBase, position) - 1.0f) / (curveBase - 1.0f) * frequencySpan + lowestFrequency;
+    return spanShareToFrequency (positionToSpanShare (position));
 }
 
 float HVXDisplayFrequencyScale::frequencyToPosition (float frequency) noexcept
@@ -22,4 +16,20 @@ float HVXDisplayFrequencyScale::frequencyToPosition (float frequency) noexcept
         return 1.0f;
 
     return std::log10 ((frequency - lowestFrequency) / frequencySpan * (curveBase - 1.0f) + 1.0f) / 3.0f;
+}
+
+float HVXDisplayFrequencyScale::positionToSpanShare (float position) noexcept
+{
+    if (! (position > 0.0f))
+        return 0.0f;
+
+    if (position >= 1.0f)
+        return 1.0f;
+
+    return (std::pow (curveBase, position) - 1.0f) / (curveBase - 1.0f);
+}
+
+float HVXDisplayFrequencyScale::spanShareToFrequency (float share) noexcept
+{
+    return share * frequencySpan + lowestFrequency;
 }

@@ -14,7 +14,7 @@ constexpr int countFrom (HVXFilterMode first, int32_t end) noexcept
 }
 
 constexpr std::array<Group, HVXFilterTypeMenu::numGroups> groups { {
-    { "Basic", HVXFilterMode::LowPass6, countFrom (HVXFilterMode::LowPass6, toStored (firstMorphing)) },
+    { "Basic", firstBasic, countFrom (firstBasic, toStored (firstMorphing)) },
     { "Morphing", firstMorphing, countFrom (firstMorphing, toStored (firstCreative)) },
     { "Creative", firstCreative, countFrom (firstCreative, toStored (firstFormant)) },
     { "Formant", firstFormant, countFrom (firstFormant, toStored (firstComb)) },

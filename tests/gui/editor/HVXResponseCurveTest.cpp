@@ -1,8 +1,9 @@
 #include "gui/editor/HVXResponseCurve.h"
 
-#include "dsp/HVXFilterEngine.h"
+#include "foundation/HVXFilterEngine.h"
 #include "foundation/HVXFilterMode.h"
 #include "graph/HVXAudioGraphManagerInterface.h"
+#include "gui/response/HVXDisplayFrequencyScale.h"
 #include "params/HVXParameter.h"
 #include "params/HVXParameterManager.h"
 #include "support/AudioTestHelpers.h"
@@ -420,6 +421,13 @@ TEST (ResponseCurve, PointListFollowsTheEnginesDensity)
         EXPECT_EQ (curve.curvePoints.front().first, 1.0f / HVXResponseCurve::densityForEngine (c.engine).low);
         EXPECT_EQ (curve.curvePoints.front().second, 6.0f);
         EXPECT_GT (curve.curvePoints.back().first, (float) displayWidth);
+
+        // Each point sits on the display's frequency scale at the x its step started from: the
+        // curve shares its axis with the pad and the crossover handle.
+        for (size_t i = 1; i < curve.curvePoints.size(); ++i)
+            ASSERT_EQ (curve.curvePoints[i].second,
+                       HVXDisplayFrequencyScale::positionToFrequency (curve.curvePoints[i - 1].first / (float) displayWidth))
+                << (int) c.engine << " point " << i;
     }
 
     curve.rebuildCurvePoints (HVXFilterEngine::Cascade, displayWidth);
