@@ -304,6 +304,11 @@ void HVXVarnelFilterView::paintOverChildren (juce::Graphics& g)
 }
 
 //==============================================================================
+bool HVXVarnelFilterView::usesMorph (HVXFilterMode filterType) noexcept
+{
+    return HVXFilterModes::usesMorph (filterType);
+}
+
 HVXFilterMode HVXVarnelFilterView::currentFilterType() const
 {
     const auto value = filterTypeDropdown->comboBox->getPropertyValue();
@@ -318,7 +323,7 @@ void HVXVarnelFilterView::updateEnablement()
 {
     HVXEffectPanelBase::updateEnablement();
 
-    const bool morphInUse = HVXFilterModes::usesMorph (currentFilterType());
+    const bool morphInUse = usesMorph (currentFilterType());
     morphKnob->setEnabled (morphInUse);
     morphFollowKnob->setEnabled (morphInUse);
 

@@ -40,6 +40,10 @@ public:
     void onFilterTypeChanged();
     void onLowCrossoverClicked();
 
+    // Whether Morph shapes the sound of a filter type, which enables the morph knobs; a value
+    // outside the list has no Morph. The vocabulary answers it.
+    static bool usesMorph (HVXFilterMode filterType) noexcept;
+
     std::unique_ptr<HVXVarnelFilterResponse> responseDisplay;
     std::unique_ptr<HVXDropdown> filterTypeDropdown;
     std::unique_ptr<HVXKnobContainer> cutoffKnob;
