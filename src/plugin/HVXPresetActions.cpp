@@ -288,9 +288,10 @@ void HVXPresetActions::loadDiskBasedPresetFile (const juce::File& file, const ju
 
 bool HVXPresetActions::isVersionSupported (const juce::String& presetVersion)
 {
-    // Only a well-formed version is compared; anything else may come from any program at all.
-    return hvx::isPathSafeVersion (presetVersion)
-           && ! hvx::compareVersions (PresetProductInfo::programVersion, presetVersion, true);
+    // Only a version that is certainly of a newer major is refused. One that cannot be compared
+    // ("2.0", "2.0.0b", empty) is loaded: no update the notification could offer would read it
+    // better, and whatever it holds is read like any other tree.
+    return ! hvx::compareVersions (PresetProductInfo::programVersion, presetVersion, true);
 }
 
 //==============================================================================
