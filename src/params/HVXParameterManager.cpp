@@ -3,7 +3,6 @@
 #include "foundation/HVXApproximatelyEqual.h"
 #include "foundation/HVXSessionInfo.h"
 #include "foundation/HVXSharedVocabulary.h"
-#include "foundation/HVXTextHelpers.h"
 #include "params/HVXFilterNodeParameterDefinitions.h"
 #include "params/HVXParameter.h"
 #include "foundation/HVXProcessorInterface.h"
@@ -222,16 +221,16 @@ juce::ValueTree HVXParameterManager::makeStateChild (const juce::String& childTy
 
 void HVXParameterManager::restoreValue (HVXParameter& parameter, const juce::ValueTree& child, bool ignoreLocks)
 {
-    // A missing value reads as 0, which the clamp below moves into the range.
-    const auto& stored = child.getProperty (ParameterStateKeys::mappedValue, 0.0);
-    auto plainValue = (double) stored;
+    // A missing value reads as 0, which the clamp below moves into the range. Text is read as JUCE
+    // reads a number ("632abc" as 632, "0x10" and "" as 0): a hand-edited file keeps the number it
+    // starts with, and whatever comes of it is held within the range all the same.
+    auto plainValue = (double) child.getProperty (ParameterStateKeys::mappedValue, 0.0);
     const auto& mapping = parameter.getCurrentMapping();
     const auto& range = mapping.normalisableRange;
 
-    // NaN names no value, nor does text that is not wholly a number (JUCE reads "632abc" as 632 and
-    // "0x10" as 0): the parameter takes its default (not its present value, so that a load gives
-    // the same result whatever was loaded before). Infinities clamp to the range's ends below.
-    if (std::isnan (plainValue) || (stored.isString() && ! hvx::isWholeNumber (stored.toString())))
+    // NaN names no value: the parameter takes its default (not its present value, so that a load
+    // gives the same result whatever was loaded before). Infinities clamp to the range's ends below.
+    if (std::isnan (plainValue))
         plainValue = mapping.defaultValue;
 
     plainValue = std::clamp (plainValue, range.start, range.end);
@@ -258,9 +257,6 @@ std::optional<float> HVXParameterManager::storedNormalisedValueFor (const HVXPar
     const auto& stored = child.getProperty (ParameterStateKeys::unmappedValue);
 
     if (! (stored.isDouble() || stored.isInt() || stored.isInt64() || stored.isString()))
-        return std::nullopt;
-
-    if (stored.isString() && ! hvx::isWholeNumber (stored.toString()))
         return std::nullopt;
 
     const auto normalised = (float) (double) stored;
