@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 HVXParameterManager::HVXParameterManager (HVXProcessorInterface* processor)
     : HVXProcessorAccess (processor),
@@ -148,15 +147,11 @@ juce::ValueTree HVXParameterManager::getNodeState (int nodeId)
 
 void HVXParameterManager::setState (juce::ValueTree state, bool ignoreLocks)
 {
-    // A parameter named twice takes its first value, as a repeated attribute or section does.
-    std::set<juce::String> restored;
-
+    // Each child is applied in its turn: of a parameter named twice the last value stands, as it
+    // would had the two been loaded one after the other.
     for (const auto& child : state)
     {
         const auto parameterId = child.getType().toString();
-
-        if (! restored.insert (parameterId).second)
-            continue;
 
         if (! ignoreLocks && isParameterLocked (parameterId))
             continue;
@@ -169,14 +164,10 @@ void HVXParameterManager::setState (juce::ValueTree state, bool ignoreLocks)
 void HVXParameterManager::setNodeState (juce::ValueTree state, int nodeId)
 {
     const auto nodeParameters = getNodeParameters (nodeId);
-    std::set<juce::String> restored;
 
     for (const auto& child : state)
     {
         const auto shortId = child.getType().toString();
-
-        if (! restored.insert (shortId).second)
-            continue;
 
         for (auto* parameter : nodeParameters)
             if (parameter->getDefinition().shortId == shortId && ! isParameterLocked (parameter->getDefinition().parameterId))

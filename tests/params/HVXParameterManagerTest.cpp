@@ -278,17 +278,17 @@ TEST_F (ParameterManagerTest, TextIsReadAsJuceReadsANumberThenClamped)
     }
 }
 
-TEST_F (ParameterManagerTest, AParameterNamedTwiceTakesItsFirstValue)
+TEST_F (ParameterManagerTest, AParameterNamedTwiceTakesItsLastValue)
 {
     auto state = stateWith (cutoffId, 1000.0);
     state.appendChild (stateWith (cutoffId, 5000.0).getChild (0).createCopy(), nullptr);
     manager.setState (state, true);
-    EXPECT_NEAR (plain (cutoff), 1000.0f, 0.01f);
+    EXPECT_NEAR (plain (cutoff), 5000.0f, 0.01f);
 
     auto nodeState = stateWith ("Cutoff", 2000.0);
     nodeState.appendChild (stateWith ("Cutoff", 300.0).getChild (0).createCopy(), nullptr);
     manager.setNodeState (nodeState, filterNodeId);
-    EXPECT_NEAR (plain (cutoff), 2000.0f, 0.01f);
+    EXPECT_NEAR (plain (cutoff), 300.0f, 0.01f);
 }
 
 TEST_F (ParameterManagerTest, TheHostIsToldOnlyOfChangedValues)

@@ -201,10 +201,11 @@ TEST_F (PresetLoadingTest, HandEditedNumbersInAFileReadAsJuceReadsThem)
     EXPECT_EQ ((int) settings().settingsTree["InternalBlockSize"], 0);
 }
 
-TEST_F (PresetLoadingTest, ARepeatedAttributeSectionOrParameterCountsOnceTheFirstTime)
+TEST_F (PresetLoadingTest, ARepeatedParameterTakesItsLastValueARepeatedAttributeOrSectionItsFirst)
 {
     // Each of the three is written twice, the first time with state A's value, the second with
-    // state B's: every one of them must take state A's.
+    // state B's. The parameters are applied child by child, so the repeated one ends at B's value;
+    // the attribute and the node's section are what JUCE's reading makes of them, A's.
     setStateB();
     const auto fileB = presetTree().createXml();
     setStateA();
@@ -236,10 +237,13 @@ TEST_F (PresetLoadingTest, ARepeatedAttributeSectionOrParameterCountsOnceTheFirs
 
     setStateB();
     actions().loadDiskBasedPresetFile (file, "Pack");
-    EXPECT_EQ (stateText(), saved);
+    EXPECT_FLOAT_EQ (parameter (cutoffId).getValue(), 0.9f);
     EXPECT_EQ ((int) nodeState()[filterMode], 25);
-    EXPECT_FLOAT_EQ (parameter (cutoffId).getValue(), 0.25f);
     EXPECT_FLOAT_EQ (parameter (morphId).getValue(), 0.75f);
+
+    // Everything else is state A's.
+    parameter (cutoffId).setValueNotifyingHost (0.25f);
+    EXPECT_EQ (stateText(), saved);
 }
 
 TEST_F (PresetLoadingTest, LoadsWhileAudioRunsSwapTheStateAndTheOutputStaysFinite)
