@@ -48,12 +48,12 @@ SettingsRead readSettings (const juce::File& file)
 
     result.bytes = std::move (*content.bytes);
 
-    // The safe reader refuses what JUCE's parser cannot take safely (entities, deep nesting); such a
-    // file is treated like any other that does not parse, and so is a document of another kind:
-    // taken, it would be written back under its foreign root, and the settings lost for good.
+    // The safe reader refuses what JUCE's parser cannot take safely (entities, deep nesting, text
+    // that is not UTF-8); such a file is treated like any other that does not parse. The root's name
+    // is not compared: a file whose root was renamed still holds the user's settings, and treating
+    // it as damaged would replace them all with defaults. Its values are checked one by one below.
     if (const auto parsed = HVXSafeXmlReader::parseDataBytes (result.bytes))
-        if (parsed.element->getTagName() == GlobalSettingsKeys::globalInfoType.toString())
-            result.tree = HVXSafeXmlReader::toValueTree (*parsed.element);
+        result.tree = HVXSafeXmlReader::toValueTree (*parsed.element);
 
     result.state = result.tree.isValid() ? SettingsRead::State::parsed : SettingsRead::State::unparseable;
     return result;

@@ -13,8 +13,10 @@
 //
 // A file that cannot be read (permissions, a FIFO or device in its place, too large) is never
 // written over: the session runs on defaults. A file that cannot be parsed is kept beside the new
-// one as "global.settings.bak" before defaults replace it. Every value read is parsed into its type
-// and range; a value that does not parse falls back to its default alone (HVXGlobalSettingsValues).
+// one as "global.settings.bak" before defaults replace it; one whose root element has another name
+// than "GLOBAL_INFO" is read all the same, and saved under that name. Every value read is parsed
+// into its type and range; a value that does not parse falls back to its default alone
+// (HVXGlobalSettingsValues).
 //
 // Several instances, in one process or in several, share the file. Each write therefore re-reads
 // the file under a lock held across processes and applies only the change being made, so that a

@@ -19,37 +19,6 @@ bool isAsciiPunctuation (juce::juce_wchar c) noexcept
     return c > ' ' && c < 127 && ! isAsciiLetter (c) && ! isAsciiDigit (c);
 }
 
-// Moves past a run of ASCII digits; answers how many there were.
-int skipDigits (juce::String::CharPointerType& c) noexcept
-{
-    int count = 0;
-
-    while (isAsciiDigit (*c))
-    {
-        ++c;
-        ++count;
-    }
-
-    return count;
-}
-
-void skipSign (juce::String::CharPointerType& c) noexcept
-{
-    if (*c == '+' || *c == '-')
-        ++c;
-}
-
-bool isNamedNumber (const juce::String& text)
-{
-    const auto magnitude = text.trimCharactersAtStart ("+-");
-    const auto signs = text.length() - magnitude.length();
-
-    if (magnitude.equalsIgnoreCase ("nan"))
-        return signs == 0;
-
-    return signs <= 1 && (magnitude.equalsIgnoreCase ("inf") || magnitude.equalsIgnoreCase ("infinity"));
-}
-
 juce::juce_wchar toAsciiUpper (juce::juce_wchar c) noexcept
 {
     return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
@@ -168,35 +137,5 @@ juce::String toAsciiAccidentals (const juce::String& text)
         .replace (HVXSymbols::flat, "b")
         .replace (HVXSymbols::doubleSharp, "##")
         .replace (HVXSymbols::doubleFlat, "bb");
-}
-bool isWholeNumber (const juce::String& text)
-{
-    if (isNamedNumber (text))
-        return true;
-
-    auto c = text.getCharPointer();
-    skipSign (c);
-
-    auto mantissaDigits = skipDigits (c);
-
-    if (*c == '.')
-    {
-        ++c;
-        mantissaDigits += skipDigits (c);
-    }
-
-    if (mantissaDigits == 0)
-        return false;
-
-    if (*c == 'e' || *c == 'E')
-    {
-        ++c;
-        skipSign (c);
-
-        if (skipDigits (c) == 0)
-            return false;
-    }
-
-    return c.isEmpty();
 }
 } // namespace hvx

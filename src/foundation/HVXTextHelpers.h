@@ -30,13 +30,6 @@ juce::String toSentenceCase (const juce::String& text, bool useKeepList);
 // than with the drawing helpers because parameter text conversion needs it as much as the labels.
 juce::String toAsciiAccidentals (const juce::String& text);
 
-// Whether the whole text is one decimal number as a saved tree holds it: an optional sign, digits
-// with an optional fraction (or a fraction alone), an optional exponent; or "inf", "infinity" or
-// "nan" (any case, "inf" and "infinity" signed too), which the readers handle themselves. Nothing
-// else is allowed, not even surrounding white space: "632abc", "0x10", " 1" and "" are no numbers,
-// though JUCE's conversions read them as 632, 0, 1 and 0.
-bool isWholeNumber (const juce::String& text);
-
 // The base address of the maker's web site, which both links start with.
 extern const juce::String makerWebSiteAddress;
 

@@ -3,14 +3,12 @@
 #include "foundation/HVXApproximatelyEqual.h"
 #include "foundation/HVXSessionInfo.h"
 #include "foundation/HVXSharedVocabulary.h"
-#include "foundation/HVXTextHelpers.h"
 #include "params/HVXFilterNodeParameterDefinitions.h"
 #include "params/HVXParameter.h"
 #include "foundation/HVXProcessorInterface.h"
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 HVXParameterManager::HVXParameterManager (HVXProcessorInterface* processor)
     : HVXProcessorAccess (processor),
@@ -149,15 +147,11 @@ juce::ValueTree HVXParameterManager::getNodeState (int nodeId)
 
 void HVXParameterManager::setState (juce::ValueTree state, bool ignoreLocks)
 {
-    // A parameter named twice takes its first value, as a repeated attribute or section does.
-    std::set<juce::String> restored;
-
+    // Each child is applied in its turn: of a parameter named twice the last value stands, as it
+    // would had the two been loaded one after the other.
     for (const auto& child : state)
     {
         const auto parameterId = child.getType().toString();
-
-        if (! restored.insert (parameterId).second)
-            continue;
 
         if (! ignoreLocks && isParameterLocked (parameterId))
             continue;
@@ -170,14 +164,10 @@ void HVXParameterManager::setState (juce::ValueTree state, bool ignoreLocks)
 void HVXParameterManager::setNodeState (juce::ValueTree state, int nodeId)
 {
     const auto nodeParameters = getNodeParameters (nodeId);
-    std::set<juce::String> restored;
 
     for (const auto& child : state)
     {
         const auto shortId = child.getType().toString();
-
-        if (! restored.insert (shortId).second)
-            continue;
 
         for (auto* parameter : nodeParameters)
             if (parameter->getDefinition().shortId == shortId && ! isParameterLocked (parameter->getDefinition().parameterId))
@@ -222,16 +212,16 @@ juce::ValueTree HVXParameterManager::makeStateChild (const juce::String& childTy
 
 void HVXParameterManager::restoreValue (HVXParameter& parameter, const juce::ValueTree& child, bool ignoreLocks)
 {
-    // A missing value reads as 0, which the clamp below moves into the range.
-    const auto& stored = child.getProperty (ParameterStateKeys::mappedValue, 0.0);
-    auto plainValue = (double) stored;
+    // A missing value reads as 0, which the clamp below moves into the range. Text is read as JUCE
+    // reads a number ("632abc" as 632, "0x10" and "" as 0): a hand-edited file keeps the number it
+    // starts with, and whatever comes of it is held within the range all the same.
+    auto plainValue = (double) child.getProperty (ParameterStateKeys::mappedValue, 0.0);
     const auto& mapping = parameter.getCurrentMapping();
     const auto& range = mapping.normalisableRange;
 
-    // NaN names no value, nor does text that is not wholly a number (JUCE reads "632abc" as 632 and
-    // "0x10" as 0): the parameter takes its default (not its present value, so that a load gives
-    // the same result whatever was loaded before). Infinities clamp to the range's ends below.
-    if (std::isnan (plainValue) || (stored.isString() && ! hvx::isWholeNumber (stored.toString())))
+    // NaN names no value: the parameter takes its default (not its present value, so that a load
+    // gives the same result whatever was loaded before). Infinities clamp to the range's ends below.
+    if (std::isnan (plainValue))
         plainValue = mapping.defaultValue;
 
     plainValue = std::clamp (plainValue, range.start, range.end);
@@ -258,9 +248,6 @@ std::optional<float> HVXParameterManager::storedNormalisedValueFor (const HVXPar
     const auto& stored = child.getProperty (ParameterStateKeys::unmappedValue);
 
     if (! (stored.isDouble() || stored.isInt() || stored.isInt64() || stored.isString()))
-        return std::nullopt;
-
-    if (stored.isString() && ! hvx::isWholeNumber (stored.toString()))
         return std::nullopt;
 
     const auto normalised = (float) (double) stored;

@@ -22,10 +22,10 @@ class AudioProcessor;
 // operations run on their caller's thread, and a parameter changed off the message thread posts its
 // listener calls.
 //
-// Values read from a tree are checked before they reach a parameter: a "mapped_value" that is not
-// wholly a number (text such as "632abc" or "0x10"), or that is NaN, gives that parameter its
-// default; an infinite one clamps to the range's end. So no such value ever reaches the host or
-// the DSP.
+// Values read from a tree are checked before they reach a parameter: a "mapped_value" is read as
+// JUCE reads a number from text ("632abc" as 632, "" as 0) and clamped into the parameter's range;
+// NaN gives that parameter its default and an infinity clamps to the range's end. So no value
+// outside the range ever reaches the host or the DSP.
 class HVXParameterManager : public HVXParameterManagerInterface,
                             public HVXProcessorAccess
 {

@@ -11,8 +11,8 @@ class HVXParameter;
 // parameter's identifier (the processor's state) or its short identifier (one node's state), with
 // the properties "unmapped_value" (the normalised value) and "mapped_value" (the plain value in the
 // units of the mapping that was current when the tree was written). Only "mapped_value" is read
-// back, through the mapping current when the tree is applied. A child repeated under one type
-// counts once, the first one, as a repeated attribute or section does everywhere in a saved tree.
+// back, through the mapping current when the tree is applied. The children are applied in order,
+// so of a parameter named twice the last value stands.
 class HVXParameterManagerInterface
 {
 public:

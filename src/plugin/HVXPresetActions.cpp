@@ -8,7 +8,6 @@
 #include "foundation/HVXProcessorInterface.h"
 #include "foundation/HVXSafeXmlReader.h"
 #include "foundation/HVXSharedVocabulary.h"
-#include "foundation/HVXTextHelpers.h"
 #include "graph/HVXAudioGraphManagerInterface.h"
 #include "graph/HVXNodeTypeNames.h"
 #include "graph/HVXProcessorNodeBase.h"
@@ -155,20 +154,17 @@ namespace
 constexpr int minOversamplingFactor = 0;
 constexpr int maxOversamplingFactor = 2;
 
-// An int property of a saved tree: `fallback` when it is missing, text that is not wholly a
-// number, or no finite number, else its value held within the range of int (XML gives text, a tree
-// built in memory any number).
+// An int property of a saved tree: `fallback` when it is missing or no finite number, else its
+// value held within the range of int (XML gives text, a tree built in memory any number). Text is
+// read as JUCE reads a number ("2abc" as 2, "abc" as 0): an edited file keeps the number it starts
+// with, and the oversampling factor is clamped and the block-size index looked up within its table
+// whatever it reads.
 int readInt (const juce::ValueTree& tree, const juce::Identifier& property, int fallback)
 {
     if (! tree.hasProperty (property))
         return fallback;
 
-    const auto& stored = tree.getProperty (property);
-
-    if (stored.isString() && ! hvx::isWholeNumber (stored.toString()))
-        return fallback;
-
-    const auto value = (double) stored;
+    const auto value = (double) tree.getProperty (property);
 
     if (! std::isfinite (value))
         return fallback;
@@ -288,9 +284,10 @@ void HVXPresetActions::loadDiskBasedPresetFile (const juce::File& file, const ju
 
 bool HVXPresetActions::isVersionSupported (const juce::String& presetVersion)
 {
-    // Only a well-formed version is compared; anything else may come from any program at all.
-    return hvx::isPathSafeVersion (presetVersion)
-           && ! hvx::compareVersions (PresetProductInfo::programVersion, presetVersion, true);
+    // Only a version that is certainly of a newer major is refused. One that cannot be compared
+    // ("2.0", "2.0.0b", empty) is loaded: no update the notification could offer would read it
+    // better, and whatever it holds is read like any other tree.
+    return ! hvx::compareVersions (PresetProductInfo::programVersion, presetVersion, true);
 }
 
 //==============================================================================

@@ -65,11 +65,10 @@ public:
     // The version a tree carries: "VERSION" of its first "Meta" child, "0.0.0" when either is missing.
     static juce::String readPresetVersion (const juce::ValueTree& preset);
 
-    // Whether this program loads a tree of that version: a well-formed version (three
-    // dot-separated numbers, nothing else) whose first number is not higher than the program's.
-    // "2.0.0" is refused while "1.99.0" loads; so is anything not well-formed ("2", "2.0", " 2.0.0",
-    // "2.0.0b", "a.b.c", an empty "VERSION"), as a newer version is. A tree without any "VERSION"
-    // reads as "0.0.0" (readPresetVersion) and loads.
+    // Whether this program loads a tree of that version. Only a version of three dot-separated
+    // numbers whose first number is higher than the program's is refused (hvx::compareVersions), so
+    // "2.0.0" is refused while "1.99.0", "2", "2.0", "2.0.0b", an empty "VERSION" and a missing one
+    // load.
     static bool isVersionSupported (const juce::String& presetVersion);
 
 private:

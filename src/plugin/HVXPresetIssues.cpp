@@ -4,7 +4,6 @@
 #include "foundation/HVXIssueNotification.h"
 #include "foundation/HVXIssueYesNo.h"
 #include "online/HVXUpdateFlow.h"
-#include "online/HVXVersionRecords.h"
 #include "plugin/HVXPresetTreeKeys.h"
 
 namespace hvx
@@ -20,13 +19,12 @@ juce::String quoted (const juce::String& text)
 std::shared_ptr<HVXIssues::IssueBase> makeUpdateRequiredIssue (HVXProcessorInterface* processor,
                                                                const juce::String& presetVersion)
 {
-    // A version that is not well-formed names nothing a user could install, and may be any text.
-    const auto needed = hvx::isPathSafeVersion (presetVersion)
-                            ? PresetProductInfo::productName + " v" + presetVersion.upToFirstOccurrenceOf (".", false, false) + " or later"
-                            : "a newer version of " + PresetProductInfo::productName;
+    // The gate refuses only versions of digits and dots, so the major part is a number to name.
+    const auto majorVersion = presetVersion.upToFirstOccurrenceOf (".", false, false);
 
     return std::make_shared<HVXIssues::Notification> (
-        processor, "Update required", "This preset requires " + needed + " to load.",
+        processor, "Update required",
+        "This preset requires " + PresetProductInfo::productName + " v" + majorVersion + " or later to load.",
         "Please update and try again.", HVXUpdateFlow::optionalOfferIcon());
 }
 

@@ -9,8 +9,7 @@
 namespace hvx
 {
 // A preset written by a newer major version of the program: "Update required", naming the major
-// version the preset needs ("v2" for "2.1.0"), or "a newer version" when its version is not
-// well-formed.
+// version the preset needs ("v2" for "2.1.0").
 std::shared_ptr<HVXIssues::IssueBase> makeUpdateRequiredIssue (HVXProcessorInterface* processor,
                                                                const juce::String& presetVersion);
 

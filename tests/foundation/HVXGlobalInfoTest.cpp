@@ -317,7 +317,7 @@ TEST_F (GlobalInfoTest, DeveloperFeaturesExistOnlyInDeveloperMode)
     EXPECT_TRUE (settingsText().contains ("PROCESSOR_PROFILING=\"1\""));
 }
 
-TEST_F (GlobalInfoTest, StagingSwitchAndForeignRootsAreDamaged)
+TEST_F (GlobalInfoTest, StagingSwitchAndForeignRootNames)
 {
     const struct
     {
@@ -336,28 +336,41 @@ TEST_F (GlobalInfoTest, StagingSwitchAndForeignRootsAreDamaged)
         EXPECT_EQ (makeStore()->isPointingToStaging(), c.staging) << c.file;
     }
 
-    // A well-formed file with another root element is no settings file: taken, it would be written
-    // back under that root. It is kept as a backup like a damaged file, and the defaults replace it.
-    for (const auto* foreign : { "<OTHER_ROOT TOOLTIP_STATE=\"0\"/>", "<global_info TOOLTIP_STATE=\"0\"/>",
-                                 "<ns:GLOBAL_INFO TOOLTIP_STATE=\"0\"/>" })
+    // A well-formed file whose root element has another name holds the user's settings all the
+    // same: they load, nothing is kept as a backup, and saves keep that name.
+    for (const auto* root : { "FOO", "global_info", "ns:GLOBAL_INFO" })
     {
-        SCOPED_TRACE (foreign);
-
-        for (const auto& sibling : settingsFile.getParentDirectory().findChildFiles (juce::File::findFiles, false, "global.settings*.bak"))
-            sibling.deleteFile();
-
-        writeSettings (foreign);
+        SCOPED_TRACE (root);
+        writeSettings (juce::String ("<") + root + " TOOLTIP_STATE=\"0\" FRAME_RATE_INDEX=\"1\" EDITOR_SCALE_FACTOR=\"1.25\"/>");
         auto store = makeStore();
-        EXPECT_EQ (store->getValueTree().getType(), Keys::globalInfoType);
-        EXPECT_TRUE ((bool) store->getProperty (Keys::tooltipState, false));
-        EXPECT_EQ (settingsFile.getSiblingFile ("global.settings.bak").loadFileAsString(), foreign);
-        EXPECT_EQ (juce::ValueTree::fromXml (settingsText()).getType(), Keys::globalInfoType);
 
-        // A later change of one value does not bring the foreign file back either.
-        writeSettings (foreign);
-        store->setProperty (Keys::tooltipState, false);
-        EXPECT_EQ (juce::ValueTree::fromXml (settingsText()).getType(), Keys::globalInfoType);
+        EXPECT_EQ (store->getValueTree().getType().toString(), root);
+        EXPECT_FALSE ((bool) store->getProperty (Keys::tooltipState, true));
+        EXPECT_EQ ((int) store->getProperty (Keys::frameRateIndex, 2), 1);
+        EXPECT_EQ (store->getFrameRate(), 30.0);
+        EXPECT_EQ ((double) store->getProperty (Keys::editorScaleFactor, 1.0), 1.25);
+        EXPECT_EQ (settingsFile.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "global.settings*.bak"), 0);
+
+        store->setProperty (Keys::tooltipState, true);
+        const auto written = juce::parseXML (settingsText());
+        ASSERT_NE (written, nullptr);
+        EXPECT_EQ (written->getTagName(), root);
+        EXPECT_EQ (written->getStringAttribute ("TOOLTIP_STATE"), "1");
+        EXPECT_EQ (written->getStringAttribute ("FRAME_RATE_INDEX"), "1");
+        EXPECT_EQ (written->getStringAttribute ("EDITOR_SCALE_FACTOR"), "1.25");
     }
+
+    // Whatever its root, text that is not UTF-8 is still damaged: it is kept as it was, and the
+    // defaults take its place.
+    const char notUtf8[] = "<FOO TOOLTIP_STATE=\"0\xff\"/>";
+    ASSERT_TRUE (settingsFile.replaceWithData (notUtf8, sizeof (notUtf8) - 1));
+    auto store = makeStore();
+
+    EXPECT_EQ (store->getValueTree().getType(), Keys::globalInfoType);
+    EXPECT_TRUE ((bool) store->getProperty (Keys::tooltipState, false));
+    juce::MemoryBlock kept;
+    ASSERT_TRUE (settingsFile.getSiblingFile ("global.settings.bak").loadFileAsData (kept));
+    EXPECT_EQ (kept, juce::MemoryBlock (notUtf8, sizeof (notUtf8) - 1));
 }
 
 TEST_F (GlobalInfoTest, AByteOrderMarkDoesNotMakeAGoodFileDamaged)

@@ -300,7 +300,11 @@ TEST_F (AnalyticsTest, RestoringAnOlderHostStateEndsTheNewSession)
         { false, "1.3.2", false },
         { true, "1.4.0", false },
         { true, "2.0.0", false },
+        // A version that cannot be compared, which the loader now takes, is never older.
         { true, "1.3", false },
+        { true, "1.3.2b", false },
+        { true, " 1.3.2", false },
+        { true, "", false },
         { true, noVersion, false },
     };
 

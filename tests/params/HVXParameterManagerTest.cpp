@@ -187,6 +187,8 @@ TEST_F (ParameterManagerTest, NaNGivesTheDefaultAndInfinitiesClampToTheRangeEnds
     const Case cases[] = {
         { std::numeric_limits<double>::quiet_NaN(), cutoffDefault },
         { "nan", cutoffDefault },
+        { "-nan", cutoffDefault },
+        { "nanx", cutoffDefault }, // JUCE reads the NaN it starts with
         { std::numeric_limits<double>::infinity(), 1.0f },
         { "inf", 1.0f },
         { juce::String::repeatedString ("9", 5000), 1.0f },
@@ -219,38 +221,37 @@ TEST_F (ParameterManagerTest, NaNGivesTheDefaultAndInfinitiesClampToTheRangeEnds
     }
 }
 
-TEST_F (ParameterManagerTest, TextThatIsNotWhollyANumberGivesTheDefault)
+TEST_F (ParameterManagerTest, TextIsReadAsJuceReadsANumberThenClamped)
 {
-    const auto cutoffDefault = parameter (cutoff).getDefaultValue();
-
     struct Case
     {
         const char* text;
-        bool isNumber;
-        float expectedPlain; // when it is one
+        float expectedPlain;
     };
 
-    // JUCE reads the first three as 632, 0 and 0.
+    // Cutoff's range is 20..20000 Hz and its default 2500 Hz: text that reads as no number at all
+    // reads as 0, which clamps to 20, never the default.
     const Case cases[] = {
-        { "632abc", false, 0 },
-        { "0x10", false, 0 },
-        { "", false, 0 },
-        { " 1000", false, 0 },
-        { "1000 ", false, 0 },
-        { "1e", false, 0 },
-        { "--5", false, 0 },
-        { "1.2.3", false, 0 },
-        { ".", false, 0 },
-        { "+-1", false, 0 },
-        { "nanx", false, 0 },
-        { "-nan", false, 0 },
-        { "632", true, 632 },
-        { "1e3", true, 1000 },
-        { "1.5E+3", true, 1500 },
-        { "+700", true, 700 },
-        { "700.", true, 700 },
-        { "-5", true, 20 },
-        { ".5e4", true, 5000 },
+        { "632abc", 632 },
+        { "5e3xyz", 5000 },
+        { "25000 Hz", 20000 },
+        { " 1000", 1000 },
+        { "1000 ", 1000 },
+        { "0x10", 20 },
+        { "", 20 },
+        { "abc", 20 },
+        { "--5", 20 },
+        { "+-1", 20 },
+        { ".", 20 },
+        { "1000e", 1000 },
+        { "1000.5.3", 1000.5f },
+        { "632", 632 },
+        { "1e3", 1000 },
+        { "1.5E+3", 1500 },
+        { "+700", 700 },
+        { "700.", 700 },
+        { "-5", 20 },
+        { ".5e4", 5000 },
     };
 
     for (const auto& c : cases)
@@ -271,27 +272,23 @@ TEST_F (ParameterManagerTest, TextThatIsNotWhollyANumberGivesTheDefault)
             else
                 manager.setNodeState (state, filterNodeId);
 
-            if (c.isNumber)
-                EXPECT_NEAR (plain (cutoff), c.expectedPlain, c.expectedPlain * 1.0e-5f);
-            else
-                EXPECT_FLOAT_EQ (parameter (cutoff).getValue(), cutoffDefault);
-
+            EXPECT_NEAR (plain (cutoff), c.expectedPlain, c.expectedPlain * 1.0e-5f);
             EXPECT_FLOAT_EQ (plain (inputGain), 6.0f);
         }
     }
 }
 
-TEST_F (ParameterManagerTest, AParameterNamedTwiceTakesItsFirstValue)
+TEST_F (ParameterManagerTest, AParameterNamedTwiceTakesItsLastValue)
 {
     auto state = stateWith (cutoffId, 1000.0);
     state.appendChild (stateWith (cutoffId, 5000.0).getChild (0).createCopy(), nullptr);
     manager.setState (state, true);
-    EXPECT_NEAR (plain (cutoff), 1000.0f, 0.01f);
+    EXPECT_NEAR (plain (cutoff), 5000.0f, 0.01f);
 
     auto nodeState = stateWith ("Cutoff", 2000.0);
     nodeState.appendChild (stateWith ("Cutoff", 300.0).getChild (0).createCopy(), nullptr);
     manager.setNodeState (nodeState, filterNodeId);
-    EXPECT_NEAR (plain (cutoff), 2000.0f, 0.01f);
+    EXPECT_NEAR (plain (cutoff), 300.0f, 0.01f);
 }
 
 TEST_F (ParameterManagerTest, TheHostIsToldOnlyOfChangedValues)

@@ -264,43 +264,77 @@ TEST (HVXPluginStateChunk, SavingALoadedStateGivesItBack)
     }
 }
 
-TEST (HVXPluginStateChunk, ARefusedNewerMajorOrMalformedVersionChangesNothing)
+TEST (HVXPluginStateChunk, OnlyANewerMajorVersionIsRefusedAndEveryOtherLoads)
 {
     TestProcessor source;
     changeEverything (source);
     auto xml = juce::AudioProcessor::getXmlFromBinary (stateOf (source).getData(), (int) stateOf (source).getSize());
     ASSERT_NE (xml, nullptr);
 
-    TestProcessor target (source.getTempDataRoot());
-    const auto before = stateOf (target);
-    const auto sessionBefore = target.getSessionInfo()->tree.createXml()->toString();
-    auto& issues = target.getActionableIssueManagerObject();
-
-    for (const auto* version : { "2.0.0", "2", " 2.0.0", "a.b.c", "" })
+    const struct
     {
-        SCOPED_TRACE (version);
+        juce::var version; // void: no "VERSION" at all
+        bool refused;
+    } cases[] = {
+        { "2.0.0", true },
+        { "1.99.0", false },
+        { "1.9.9", false },
+        // A version that cannot be compared with the program's loads, however new it looks.
+        { "2.0", false },
+        { "2.0.0-beta", false },
+        { "2.0.0b", false },
+        { "2", false },
+        { "", false },
+        { juce::var(), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.version.isVoid() ? "missing" : "\"" + c.version.toString() + "\"");
+
+        TestProcessor target (source.getTempDataRoot());
+        const auto before = stateOf (target);
+        const auto sessionBefore = target.getSessionInfo()->tree.createXml()->toString();
+        auto& issues = target.getActionableIssueManagerObject();
         issues.removeIssuesOfType<HVXIssues::IssueBase>();
 
-        xml->getChildByName ("Meta")->setAttribute ("VERSION", version);
-        const auto refused = frame (*xml);
-        target.setStateInformation (refused.getData(), (int) refused.getSize());
+        auto* meta = xml->getChildByName ("Meta");
 
-        EXPECT_EQ (stateOf (target), before);
-        EXPECT_EQ (target.getSessionInfo()->tree.createXml()->toString(), sessionBefore);
-        EXPECT_FALSE (target.getProcessorSettings()->needsFullPrepare.load());
-        EXPECT_FALSE (presetRecord (target).isLoaded);
+        if (c.version.isVoid())
+            meta->removeAttribute ("VERSION");
+        else
+            meta->setAttribute ("VERSION", c.version.toString());
 
+        const auto chunk = frame (*xml);
+        target.setStateInformation (chunk.getData(), (int) chunk.getSize());
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-        ASSERT_EQ (issues.getNumIssues(), 1);
-        EXPECT_EQ (issues.getCurrentIssue()->getTitle(), "Update required");
-    }
 
-    // The same state from a newer minor version loads.
-    xml->getChildByName ("Meta")->setAttribute ("VERSION", "1.9.3");
-    const auto accepted = frame (*xml);
-    target.setStateInformation (accepted.getData(), (int) accepted.getSize());
-    EXPECT_FLOAT_EQ (parameterValue (target, cutoffIndex), 0.25f);
-    EXPECT_EQ (target.getSessionInfo()->getBpmScalarForAudio(), 2.0f);
+        if (c.refused)
+        {
+            EXPECT_EQ (stateOf (target), before);
+            EXPECT_EQ (target.getSessionInfo()->tree.createXml()->toString(), sessionBefore);
+            EXPECT_FALSE (target.getProcessorSettings()->needsFullPrepare.load());
+            EXPECT_FALSE (presetRecord (target).isLoaded);
+
+            ASSERT_EQ (issues.getNumIssues(), 1);
+            EXPECT_EQ (issues.getCurrentIssue()->getTitle(), "Update required");
+            EXPECT_EQ (issues.getCurrentIssue()->getMessage(), "This preset requires Varnel Filter v2 or later to load.");
+            continue;
+        }
+
+        EXPECT_EQ (issues.getNumIssues(), 0);
+        EXPECT_FLOAT_EQ (parameterValue (target, cutoffIndex), 0.25f);
+        EXPECT_EQ ((int) filterNodeState (target)["FilterMode"], 41);
+        EXPECT_EQ (target.getSessionInfo()->getBpmScalarForAudio(), 2.0f);
+        EXPECT_TRUE (presetRecord (target).isLoaded);
+
+        // Whatever the loaded state said, the state saved now is this program's.
+        EXPECT_EQ (presetRecord (target).version, "1.4.0");
+        const auto saved = stateOf (target);
+        const auto savedXml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        ASSERT_NE (savedXml, nullptr);
+        EXPECT_EQ (savedXml->getChildByName ("Meta")->getStringAttribute ("VERSION"), "1.4.0");
+    }
 }
 
 TEST (HVXPluginStateChunk, BytesThatAreNoStateChangeNothing)

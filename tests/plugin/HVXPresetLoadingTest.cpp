@@ -182,10 +182,30 @@ TEST_F (PresetLoadingTest, APresetWithAByteOrderMarkLoadsAsWithoutOne)
     EXPECT_EQ (processor.getActionableIssueManager()->getNumIssues(), 0);
 }
 
-TEST_F (PresetLoadingTest, ARepeatedAttributeSectionOrParameterCountsOnceTheFirstTime)
+TEST_F (PresetLoadingTest, HandEditedNumbersInAFileReadAsJuceReadsThem)
+{
+    setStateB();
+    auto xml = presetTree().createXml();
+    auto* appState = xml->getChildByName ("App_State");
+    appState->getChildByName ("Parameters")->getChildByName (cutoffId)->setAttribute ("mapped_value", "632abc");
+    appState->getChildByName ("Global_Properties")->setAttribute ("OversamplingFactor", "7");
+    appState->getChildByName ("Global_Properties")->setAttribute ("InternalBlockSize", "abc");
+
+    const auto file = hvx::getPresetsFolder().getChildFile ("Pack/Edited.xml");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (xml->writeTo (file));
+
+    actions().loadDiskBasedPresetFile (file, "Pack");
+    EXPECT_NEAR (parameter (cutoffId).getPlainValue(), 632.0f, 0.01f);
+    EXPECT_EQ ((int) settings().settingsTree["OversamplingFactor"], 2);
+    EXPECT_EQ ((int) settings().settingsTree["InternalBlockSize"], 0);
+}
+
+TEST_F (PresetLoadingTest, ARepeatedParameterTakesItsLastValueARepeatedAttributeOrSectionItsFirst)
 {
     // Each of the three is written twice, the first time with state A's value, the second with
-    // state B's: every one of them must take state A's.
+    // state B's. The parameters are applied child by child, so the repeated one ends at B's value;
+    // the attribute and the node's section are what JUCE's reading makes of them, A's.
     setStateB();
     const auto fileB = presetTree().createXml();
     setStateA();
@@ -217,10 +237,13 @@ TEST_F (PresetLoadingTest, ARepeatedAttributeSectionOrParameterCountsOnceTheFirs
 
     setStateB();
     actions().loadDiskBasedPresetFile (file, "Pack");
-    EXPECT_EQ (stateText(), saved);
+    EXPECT_FLOAT_EQ (parameter (cutoffId).getValue(), 0.9f);
     EXPECT_EQ ((int) nodeState()[filterMode], 25);
-    EXPECT_FLOAT_EQ (parameter (cutoffId).getValue(), 0.25f);
     EXPECT_FLOAT_EQ (parameter (morphId).getValue(), 0.75f);
+
+    // Everything else is state A's.
+    parameter (cutoffId).setValueNotifyingHost (0.25f);
+    EXPECT_EQ (stateText(), saved);
 }
 
 TEST_F (PresetLoadingTest, LoadsWhileAudioRunsSwapTheStateAndTheOutputStaysFinite)
@@ -363,9 +386,11 @@ TEST_F (PresetLoadingTest, ProcessorSettingsAreClampedAndRaiseTheirFlagOnlyWhenT
         { -3, 5, 0, 5, false, false },
         { 0, 5, 0, 5, false, false },
         { 1, 9, 1, 9, true, true }, // the block-size index is not clamped here
+        // Text reads as JUCE reads a number: the digits it starts with, else 0; never the default.
         { "abc", "2", 0, 2, false, true },
-        { "2abc", "3x", 0, 5, false, false }, // not wholly numbers: the defaults, not 2 and 3
-        { "0x2", "", 0, 5, false, false },
+        { "2abc", "3x", 2, 3, true, true },
+        { "0x2", "", 0, 0, false, true },
+        { "7", " 4", 2, 4, true, true },
         { "2", "3", 2, 3, true, true },
         { juce::var(), juce::var(), 0, 5, false, false },
         { std::numeric_limits<double>::quiet_NaN(), 5, 0, 5, false, false },

@@ -51,36 +51,36 @@ protected:
     juce::StringArray messages;
 };
 
-TEST_F (PresetVersionGateTest, OnlyAWellFormedVersionNoNewerThanTheProgramLoads)
+TEST_F (PresetVersionGateTest, OnlyANewerMajorVersionOfThreeNumbersIsRefusedWithTheUpdateIssue)
 {
     struct Case
     {
         juce::var version;      // void: no "VERSION" at all
-        juce::String refusedAs; // what the issue says the preset needs; empty when the preset loads
+        juce::String refusedAs; // the major version the issue names; empty when the preset loads
     };
 
-    // Anything but a well-formed version may come from any program: it is refused like a newer one.
-    const juce::String unknown = "a newer version of Varnel Filter";
-
     const Case cases[] {
-        { "2.0.0", "Varnel Filter v2 or later" },
-        { "2.1.0", "Varnel Filter v2 or later" },
-        { "10.0.3", "Varnel Filter v10 or later" },
-        { "02.0.0", "Varnel Filter v02 or later" },
+        { "2.0.0", "v2" },
+        { "2.1.0", "v2" },
+        { "10.0.3", "v10" },
+        { "02.0.0", "v02" },
+        { "3..", "v3" }, // empty parts read as 0
         { "1.99.0", {} },
+        { "1.9.9", {} },
         { "1.4.0", {} },
         { "1.4.1", {} },
         { "0.9.0", {} },
-        { "2", unknown },
-        { "2.0", unknown },     // two parts
-        { "1.0", unknown },     // not newer, but not well-formed either
-        { "2.0.0.0", unknown }, // four parts
-        { "2.0.0b", unknown },  // a letter
-        { "2.0.0-beta", unknown },
-        { " 2.0.0", unknown },
-        { "1..4", unknown },
-        { "a.b.c", unknown },
-        { "", unknown },     // present but empty
+        // Versions that cannot be compared load, newer-looking or not.
+        { "2", {} },
+        { "2.0", {} }, // two parts
+        { "1.0", {} },
+        { "2.0.0.0", {} }, // four parts
+        { "2.0.0b", {} },  // a letter
+        { "2.0.0-beta", {} },
+        { " 2.0.0", {} },
+        { "1..4", {} }, // comparable, and of the program's major
+        { "a.b.c", {} },
+        { "", {} },          // present but empty
         { juce::var(), {} }, // missing: reads as 0.0.0
     };
 
@@ -121,7 +121,7 @@ TEST_F (PresetVersionGateTest, OnlyAWellFormedVersionNoNewerThanTheProgramLoads)
         ASSERT_EQ (queue.getNumIssues(), 1) << label;
         const auto issue = queue.getCurrentIssue();
         EXPECT_EQ (issue->getTitle(), "Update required");
-        EXPECT_EQ (issue->getMessage(), "This preset requires " + c.refusedAs + " to load.");
+        EXPECT_EQ (issue->getMessage(), "This preset requires Varnel Filter " + c.refusedAs + " or later to load.");
         EXPECT_EQ (issue->getQuestion(), "Please update and try again.");
     }
 }
