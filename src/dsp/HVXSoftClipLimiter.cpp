@@ -263,7 +263,7 @@ void HVXSoftClipLimiter::configureDetectors (float attackSeconds, float releaseS
 {
     for (auto* detector : { &leftDetector, &rightDetector })
     {
-        detector->setDetectorType (HVXEnvelopeFollower::Branching);
+        detector->setDetectorType (HVXEnvelopeFollower::DetectorType::Branching);
         detector->setAttackSamples (attackSeconds * detector->sampleRate);
         detector->setReleaseSamples (releaseSeconds * detector->sampleRate);
     }

@@ -87,7 +87,7 @@ TEST (SoftClipLimiter, GainComputerInAndOutOfTheKnee)
 TEST (SoftClipLimiter, ModeSettingsAndCoefficientsFollowTimeChangesOnly)
 {
     auto limiter = makeLimiter (1, 48000.0f);
-    EXPECT_EQ (limiter.leftDetector.detectorType, HVXEnvelopeFollower::Branching);
+    EXPECT_EQ (limiter.leftDetector.detectorType, HVXEnvelopeFollower::DetectorType::Branching);
     EXPECT_FLOAT_EQ (limiter.leftDetector.attackCoefficient, std::exp (-2.0f / 4800.0f));
     EXPECT_FLOAT_EQ (limiter.rightDetector.releaseCoefficient, std::exp (-2.0f / 1200.0f));
     EXPECT_EQ (limiter.kneeFactor, -0.99999988f);
