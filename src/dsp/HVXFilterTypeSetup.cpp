@@ -344,7 +344,7 @@ void HVXFilterTypeSetup::setUpComb (HVXVarnelFilter& filter, HVXFilterMode mode,
     }
 
     const auto [left, right] = spreadLaw (c, s);
-    bank.routing.store (HVXCombFilterBank::plainCombs, std::memory_order_relaxed);
+    bank.routing.store (HVXCombFilterBank::Routing::plainCombs, std::memory_order_relaxed);
     bank.frequencyLeft.store (left, std::memory_order_relaxed);
     bank.frequencyRight.store (right, std::memory_order_relaxed);
     bank.dcBlockEnabled.store (false, std::memory_order_relaxed);
@@ -403,7 +403,7 @@ void HVXFilterTypeSetup::setUpComb (HVXVarnelFilter& filter, HVXFilterMode mode,
         case Mode::LowPassAura:
         {
             setCombs (HVXCombFilterBank::shiftFactor (m), true, 1.0f, 0.0f, f, 0.0f, flangeOutputLevel, false);
-            bank.routing.store (HVXCombFilterBank::preAndMiddleFilters, std::memory_order_relaxed);
+            bank.routing.store (HVXCombFilterBank::Routing::preAndMiddleFilters, std::memory_order_relaxed);
 
             const float peakQ = resonanceToQ (0.5f * f);
             auto& sections = bank.sections;

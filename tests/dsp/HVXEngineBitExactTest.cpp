@@ -188,7 +188,7 @@ std::uint64_t fingerprintOfCombLoopFilters()
             bank->frequencyLeft = frequencyLeft;
             bank->frequencyRight = frequencyRight;
             bank->configureLowpassVoicing (c.cutoff, 0.99f * (2.0f * c.amount - 1.0f), c.position, c.spread, false);
-            bank->routing = HVXCombFilterBank::loopFilters;
+            bank->routing = HVXCombFilterBank::Routing::loopFilters;
             bank->processBlock (left + start, right + start, n);
         }
     });

@@ -373,7 +373,7 @@ TEST (HVXFilterTypeSetup, CombTypesSetTheirCombs)
             EXPECT_EQ (bank.combType.load(), HVXFilterModes::toStored (e.mode) - 38) << context;
             EXPECT_FLOAT_EQ (bank.frequencyLeft.load(), spreadLeft * e.scale) << context;
             EXPECT_FLOAT_EQ (bank.frequencyRight.load(), spreadRight * e.scale) << context;
-            EXPECT_EQ (bank.routing.load(), e.routing) << context;
+            EXPECT_EQ ((int) bank.routing.load(), e.routing) << context;
             EXPECT_EQ (bank.outputGain.load(), e.outputLevel) << context;
             EXPECT_EQ (bank.dcBlockEnabled.load(), e.dcBlock) << context;
             EXPECT_FLOAT_EQ (bank.feedback.load(), e.feedbackB) << context;
