@@ -156,21 +156,23 @@ float HVXFilterTypeSetup::peakGainDb (float q) noexcept
     return juce::jmax (0.0f, decibelsPerDecade * std::log10 (q) + powerDoublingDb);
 }
 
-int HVXFilterTypeSetup::morphInternalMode (HVXFilterMode mode) noexcept
+HVXMorphFilter::InternalMode HVXFilterTypeSetup::morphInternalMode (HVXFilterMode mode) noexcept
 {
+    using Internal = HVXMorphFilter::InternalMode;
+
     // The Formant group lists "Vowel Mid 24" before "Vowel LP 24", the engine the other way round.
-    static constexpr int internalModes[] = {
-        HVXMorphFilter::Morph12, HVXMorphFilter::Morph24, HVXMorphFilter::Crest, HVXMorphFilter::BassMorph,
-        HVXMorphFilter::Shifty, HVXMorphFilter::Transfer, HVXMorphFilter::Scatter,
-        HVXMorphFilter::Barber, HVXMorphFilter::LowPassBarber, HVXMorphFilter::Flutter, HVXMorphFilter::Snarl,
-        HVXMorphFilter::Howl, HVXMorphFilter::Series, HVXMorphFilter::Series,
-        HVXMorphFilter::VowelMid12, HVXMorphFilter::VowelLowPass12, HVXMorphFilter::VowelMid24,
-        HVXMorphFilter::VowelLowPass24, HVXMorphFilter::VowelFull24, HVXMorphFilter::VariNotch,
-        HVXMorphFilter::DualBandPass
+    static constexpr Internal internalModes[] = {
+        Internal::Morph12, Internal::Morph24, Internal::Crest, Internal::BassMorph,
+        Internal::Shifty, Internal::Transfer, Internal::Scatter,
+        Internal::Barber, Internal::LowPassBarber, Internal::Flutter, Internal::Snarl,
+        Internal::Howl, Internal::Series, Internal::Series,
+        Internal::VowelMid12, Internal::VowelLowPass12, Internal::VowelMid24,
+        Internal::VowelLowPass24, Internal::VowelFull24, Internal::VariNotch,
+        Internal::DualBandPass
     };
 
     if (mode < HVXFilterModes::firstMorphing || mode >= HVXFilterModes::firstComb)
-        return HVXMorphFilter::None;
+        return Internal::None;
 
     return internalModes[distanceFrom (HVXFilterModes::firstMorphing, mode)];
 }

@@ -166,7 +166,7 @@ std::uint64_t fingerprintOfInternalMode (int mode)
         {
             const auto c = controlsAt (start, setting);
             const int n = std::min (setting.subBlock, setting.numFrames - start);
-            engine->configure (mode, c.cutoff, 0.707f + 5.293f * c.amount, c.spread, c.position);
+            engine->configure (static_cast<HVXMorphFilter::InternalMode> (mode), c.cutoff, 0.707f + 5.293f * c.amount, c.spread, c.position);
             engine->processBlock (left + start, right + start, n);
         }
     });
