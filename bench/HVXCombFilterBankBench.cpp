@@ -23,7 +23,9 @@ namespace
 constexpr float sampleRate = 48000.0f;
 constexpr int subBlock = 64;
 
-void setUpRouting (HVXCombFilterBank& bank, int routing, float cutoff, float spread)
+using Routing = HVXCombFilterBank::Routing;
+
+void setUpRouting (HVXCombFilterBank& bank, Routing routing, float cutoff, float spread)
 {
     bank.frequencyLeft = cutoff * (spread == 0.0f ? 1.0f : 0.8f);
     bank.frequencyRight = cutoff * (spread == 0.0f ? 1.0f : 1.4f);
@@ -31,37 +33,34 @@ void setUpRouting (HVXCombFilterBank& bank, int routing, float cutoff, float spr
 
     switch (routing)
     {
-        case 0: // "Comb +"
+        case Routing::plainCombs: // "Comb +"
             bank.combType = 0;
             bank.combA.setParameters (bank.frequencyLeft, bank.frequencyRight, 0.98f * feedback, -15.0f, false);
             bank.combB.setParameters (bank.frequencyLeft, bank.frequencyRight, 0.98f * feedback, -15.0f, false);
             bank.outputGain = 1.0f;
             bank.dcBlockEnabled = true;
-            bank.routing = 0;
+            bank.routing = Routing::plainCombs;
             break;
 
-        case 1: // no type uses it: the low-pass voicing's loop filters without its pre-filter
+        case Routing::loopFilters: // no type uses it: the low-pass voicing's loop filters without its pre-filter
             bank.combType = 6;
             bank.configureLowpassVoicing (cutoff, feedback, 0.3f, spread, false);
-            bank.routing = 1;
+            bank.routing = Routing::loopFilters;
             break;
 
-        case 2:
+        case Routing::doubleLoopFilters:
             bank.combType = 4;
             bank.configureBandlimitedVoicing (cutoff, feedback, 0.3f, spread, false);
             break;
 
-        case 3:
+        case Routing::preFilterLoopFilters:
             bank.combType = 6;
             bank.configureLowpassVoicing (cutoff, feedback, 0.3f, spread, false);
             break;
 
-        case 4:
+        case Routing::preAndMiddleFilters:
             bank.combType = 11;
             bank.configureBandpassVoicing (cutoff, feedback, 0.3f, spread, false);
-            break;
-
-        default:
             break;
     }
 }
@@ -83,23 +82,24 @@ struct CombFloorOf final : CombFloor
 };
 
 // The floor of a routing: its sections, and the DC blocker as a static section where it runs.
-std::unique_ptr<CombFloor> combFloorFor (int routing, bool moving)
+std::unique_ptr<CombFloor> combFloorFor (Routing routing, bool moving)
 {
     switch (routing)
     {
-        case 0: return std::make_unique<CombFloorOf<0, 1>> (moving);
-        case 1: return std::make_unique<CombFloorOf<1, 0>> (moving);
-        case 2: return std::make_unique<CombFloorOf<2, 0>> (moving);
-        case 3: return std::make_unique<CombFloorOf<3, 0>> (moving);
-        case 4: return std::make_unique<CombFloorOf<4, 1>> (moving);
-        default: return nullptr;
+        case Routing::plainCombs: return std::make_unique<CombFloorOf<0, 1>> (moving);
+        case Routing::loopFilters: return std::make_unique<CombFloorOf<1, 0>> (moving);
+        case Routing::doubleLoopFilters: return std::make_unique<CombFloorOf<2, 0>> (moving);
+        case Routing::preFilterLoopFilters: return std::make_unique<CombFloorOf<3, 0>> (moving);
+        case Routing::preAndMiddleFilters: return std::make_unique<CombFloorOf<4, 1>> (moving);
     }
+
+    return nullptr;
 }
 } // namespace
 
 static void BM_CombFilterBank (benchmark::State& state)
 {
-    const auto routing = (int) state.range (0);
+    const auto routing = static_cast<Routing> (state.range (0));
     const bool automated = state.range (1) != 0;
     const float spread = state.range (2) != 0 ? 0.2f : 0.0f;
 

@@ -27,7 +27,7 @@ static void BM_EnvelopeFollowerStep (benchmark::State& state)
     HVXEnvelopeFollower left { -2.0f }, right { -2.0f };
     for (auto* detector : { &left, &right })
     {
-        detector->setDetectorType ((int) state.range (0));
+        detector->setDetectorType (static_cast<HVXEnvelopeFollower::DetectorType> (state.range (0)));
         detector->setAttackSamples (4800.0f);
         detector->setReleaseSamples (1200.0f);
     }

@@ -40,7 +40,7 @@ std::vector<float> makeNoise (int seed)
 // channels); those runs are measured against it all the same.
 static void runMorph (benchmark::State& state, bool automated)
 {
-    const auto mode = (int) state.range (0);
+    const auto mode = static_cast<HVXMorphFilter::InternalMode> (state.range (0));
     const auto spread = automated ? (float) state.range (1) * 0.01f : 0.0f;
     HVXMorphFilter engine;
     engine.prepare (sampleRate, (float) subBlockSize);

@@ -59,18 +59,21 @@ std::unique_ptr<Floor> makeFloor (bool moving)
     return std::make_unique<FloorOf<Kernel>> (moving);
 }
 
-std::unique_ptr<Floor> combFloorFor (int routing, bool dcBlock, bool moving)
+std::unique_ptr<Floor> combFloorFor (HVXCombFilterBank::Routing routing, bool dcBlock, bool moving)
 {
     using namespace varnel::bench::floors;
+    using Routing = HVXCombFilterBank::Routing;
 
     switch (routing)
     {
-        case 1: return makeFloor<CombBank<1, 0>> (moving);
-        case 2: return makeFloor<CombBank<2, 0>> (moving);
-        case 3: return makeFloor<CombBank<3, 0>> (moving);
-        case 4: return makeFloor<CombBank<4, 1>> (moving);
-        default: return dcBlock ? makeFloor<CombBank<0, 1>> (moving) : makeFloor<CombBank<0, 0>> (moving);
+        case Routing::plainCombs: return dcBlock ? makeFloor<CombBank<0, 1>> (moving) : makeFloor<CombBank<0, 0>> (moving);
+        case Routing::loopFilters: return makeFloor<CombBank<1, 0>> (moving);
+        case Routing::doubleLoopFilters: return makeFloor<CombBank<2, 0>> (moving);
+        case Routing::preFilterLoopFilters: return makeFloor<CombBank<3, 0>> (moving);
+        case Routing::preAndMiddleFilters: return makeFloor<CombBank<4, 1>> (moving);
     }
+
+    return nullptr;
 }
 
 // The floor of a type, from what its set-up puts in force on a filter of its own.

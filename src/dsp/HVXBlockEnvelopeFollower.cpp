@@ -15,7 +15,7 @@ float HVXBlockEnvelopeFollower::processBlock (const juce::AudioBuffer<float>& bu
     attackTime = attackSeconds;
     releaseTime = releaseSeconds;
     depth = 1.0f;
-    detector.setDetectorType (HVXEnvelopeFollower::Decoupled);
+    detector.setDetectorType (HVXEnvelopeFollower::DetectorType::Decoupled);
 
     const auto numSamples = buffer.getNumSamples();
 

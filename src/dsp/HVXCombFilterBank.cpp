@@ -73,7 +73,7 @@ struct HVXCombFilterBank::Voicing
 {
     bool doubleFrequencies;
     float polarity;
-    int32_t routing;
+    Routing routing;
     std::array<SectionSetting, 4> sections;
     size_t numSections;
 };
@@ -197,7 +197,7 @@ void HVXCombFilterBank::configureLowpassVoicing (float cutoff, float feedbackAmo
 {
     static constexpr Voicing voicing {
         // clang-format off
-        false, 1.0f, preFilterLoopFilters,
+        false, 1.0f, Routing::preFilterLoopFilters,
         { { { loopA, HVXIIRFilter::ResponseType::BandPass0dB, butterworthQ },
             { loopB, HVXIIRFilter::ResponseType::BandPass0dB, butterworthQ },
             { preFilter, HVXIIRFilter::ResponseType::LowPass2, butterworthQ } } },
@@ -212,7 +212,7 @@ void HVXCombFilterBank::configureHighpassVoicing (float cutoff, float feedbackAm
 {
     static constexpr Voicing voicing {
         // clang-format off
-        true, -1.0f, preFilterLoopFilters,
+        true, -1.0f, Routing::preFilterLoopFilters,
         { { { loopA, HVXIIRFilter::ResponseType::BandPass0dB, 0.27059805f },
             { loopB, HVXIIRFilter::ResponseType::BandPass0dB, 0.65328151f },
             { preFilter, HVXIIRFilter::ResponseType::HighPass2, butterworthQ } } },
@@ -227,7 +227,7 @@ void HVXCombFilterBank::configureBandpassVoicing (float cutoff, float feedbackAm
 {
     static constexpr Voicing voicing {
         // clang-format off
-        true, -1.0f, preAndMiddleFilters,
+        true, -1.0f, Routing::preAndMiddleFilters,
         { { { preFilter, HVXIIRFilter::ResponseType::BandPass0dB, 0.5411961f },
             { middleFilter, HVXIIRFilter::ResponseType::BandPass0dB, 1.306563f },
             { loopA, HVXIIRFilter::ResponseType::BandPass0dB, 0.27059805f },
@@ -244,7 +244,7 @@ void HVXCombFilterBank::configureBandlimitedVoicing (float cutoff, float feedbac
     // The frequencies are left as written; the voicing lives in the sections' band limits.
     outputGain.store (1.0f, std::memory_order_relaxed);
     setCombs (1.0f, feedbackAmount, flange);
-    routing.store (doubleLoopFilters, std::memory_order_relaxed);
+    routing.store (Routing::doubleLoopFilters, std::memory_order_relaxed);
 
     const auto [lowPass, highPass] = bandLimits (cutoff, position);
     sections[loopA].setParameters (HVXIIRFilter::ResponseType::LowPass2, lowPass, butterworthQ, spread, 0.0f, false);
@@ -263,44 +263,43 @@ void HVXCombFilterBank::processRun (float* left, float* right, int numFrames) no
 {
     // The set-up is only changed between blocks, so what processSample reads frame by frame holds
     // for the whole run.
-    const auto routingInForce = routing.load (std::memory_order_relaxed);
+    const auto routingOfRun = routingInForce();
     const bool dcBlock = dcBlockEnabled.load (std::memory_order_relaxed);
     const float gain = outputGain.load (std::memory_order_relaxed);
 
     RunsInUse inUse {};
-    designRuns (inUse, routingInForce, dcBlock, numFrames);
+    designRuns (inUse, routingOfRun, dcBlock, numFrames);
 
     // Each stage of the path goes over the whole run before the next: a frame of a later stage
     // depends only on the same frame of the earlier ones, and a comb's loop only on its own line.
     // Every section and comb still takes every frame in order from the same input, so the numbers
     // are those of the frame-by-frame walk.
-    switch (routingInForce)
+    switch (routingOfRun)
     {
-        case loopFilters:
+        case Routing::loopFilters:
             runComb (combA, inUse, left, right, numFrames, loopA);
             runComb (combB, inUse, left, right, numFrames, loopB);
             break;
 
-        case doubleLoopFilters:
+        case Routing::doubleLoopFilters:
             runComb (combA, inUse, left, right, numFrames, loopA, secondLoopA);
             runComb (combB, inUse, left, right, numFrames, loopB, secondLoopB);
             break;
 
-        case preFilterLoopFilters:
+        case Routing::preFilterLoopFilters:
             runSection (inUse, preFilter, left, right, numFrames);
             runComb (combA, inUse, left, right, numFrames, loopA);
             runComb (combB, inUse, left, right, numFrames, loopB);
             break;
 
-        case preAndMiddleFilters:
+        case Routing::preAndMiddleFilters:
             runSection (inUse, preFilter, left, right, numFrames);
             runComb (combA, inUse, left, right, numFrames, loopA);
             runSection (inUse, middleFilter, left, right, numFrames);
             runComb (combB, inUse, left, right, numFrames, loopB);
             break;
 
-        case plainCombs:
-        default:
+        case Routing::plainCombs:
             runComb (combA, inUse, left, right, numFrames);
             runComb (combB, inUse, left, right, numFrames);
             break;
@@ -357,7 +356,7 @@ void HVXCombFilterBank::runComb (HVXSimpleCombFilter& comb, const RunsInUse& inU
     comb.finishRun (run);
 }
 
-void HVXCombFilterBank::designRuns (RunsInUse& inUse, int32_t routingInForce, bool dcBlock, int numFrames) noexcept
+void HVXCombFilterBank::designRuns (RunsInUse& inUse, Routing routingOfRun, bool dcBlock, int numFrames) noexcept
 {
     const auto designAhead = [&] (SectionIndex index) {
         sections[index].designAhead (runs[index], numFrames);
@@ -371,34 +370,34 @@ void HVXCombFilterBank::designRuns (RunsInUse& inUse, int32_t routingInForce, bo
         inUse.used[index] = true;
     };
 
-    switch (routingInForce)
+    switch (routingOfRun)
     {
-        case loopFilters:
+        case Routing::plainCombs:
+            break;
+
+        case Routing::loopFilters:
             designAhead (loopA);
             designAheadLike (loopB, loopA);
             break;
 
-        case doubleLoopFilters:
+        case Routing::doubleLoopFilters:
             designAhead (loopA);
             designAhead (secondLoopA);
             designAheadLike (loopB, loopA);
             designAheadLike (secondLoopB, secondLoopA);
             break;
 
-        case preFilterLoopFilters:
+        case Routing::preFilterLoopFilters:
             designAhead (preFilter);
             designAhead (loopA);
             designAheadLike (loopB, loopA);
             break;
 
-        case preAndMiddleFilters:
+        case Routing::preAndMiddleFilters:
             designAhead (preFilter);
             designAhead (loopA);
             designAhead (middleFilter);
             designAhead (loopB);
-            break;
-
-        default:
             break;
     }
 
@@ -441,9 +440,7 @@ void HVXCombFilterBank::getResponse (float frequency, std::complex<float>& left,
 {
     left = right = { 1.0f, 0.0f };
 
-    // Routings outside 0..4 process as plain combs, so they are evaluated as plain combs too.
-    const int32_t routingInForce = routing.load (std::memory_order_relaxed);
-    const int32_t activeRouting = routingInForce >= plainCombs && routingInForce <= preAndMiddleFilters ? routingInForce : plainCombs;
+    const auto activeRouting = routingInForce();
 
     // The delays the combs really use: their frequencies are clamped like the combs clamp them.
     const auto delayFor = [this] (float f) {
@@ -479,18 +476,18 @@ void HVXCombFilterBank::getResponse (float frequency, std::complex<float>& left,
         const auto& comb = *combs[k];
         const float c = comb.getCurrentFeedback();
         const float g = comb.getCurrentGain();
-        const bool hasPreFilter = activeRouting == preAndMiddleFilters || (activeRouting == preFilterLoopFilters && k == 0);
+        const bool hasPreFilter = activeRouting == Routing::preAndMiddleFilters || (activeRouting == Routing::preFilterLoopFilters && k == 0);
 
         for (bool leftChannel : { true, false })
         {
             const std::complex<float> p = hasPreFilter ? response (preFilter + k, leftChannel) : std::complex<float> { 1.0f, 0.0f };
             std::complex<float> f { 1.0f, 0.0f };
 
-            if (activeRouting != plainCombs)
+            if (activeRouting != Routing::plainCombs)
             {
                 f = response (loopA + k, leftChannel);
 
-                if (activeRouting == doubleLoopFilters)
+                if (activeRouting == Routing::doubleLoopFilters)
                     f = multiply (f, response (secondLoopA + k, leftChannel));
             }
 

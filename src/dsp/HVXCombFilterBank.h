@@ -35,8 +35,9 @@ public:
         numSections = 7
     };
 
-    // How the sections are wired per frame; any other value runs as plainCombs.
-    enum Routing : int32_t
+    // How the sections are wired per frame; a value outside the list (only a cast from an integer
+    // makes one) runs as plainCombs.
+    enum class Routing : int32_t
     {
         plainCombs = 0,           // A, B
         loopFilters = 1,          // A with loopA inside, B with loopB inside
@@ -89,7 +90,7 @@ public:
     // The low-pass and high-pass frequencies of configureBandlimitedVoicing.
     static std::pair<float, float> bandLimits (float cutoff, float position) noexcept;
 
-    std::atomic<int32_t> routing { plainCombs };
+    std::atomic<Routing> routing { Routing::plainCombs };
     HVXSimpleCombFilter combA;
     HVXSimpleCombFilter combB;
     std::array<Section, numSections> sections;
@@ -121,7 +122,7 @@ private:
     };
 
     void processRun (float* left, float* right, int numFrames) noexcept;
-    void designRuns (RunsInUse& inUse, int32_t routingInForce, bool dcBlock, int numFrames) noexcept;
+    void designRuns (RunsInUse& inUse, Routing routingOfRun, bool dcBlock, int numFrames) noexcept;
     // A section over the frames of the run in place, from its run.
     void runSection (const RunsInUse& inUse, SectionIndex index, float* left, float* right, int numFrames) noexcept;
 
@@ -133,6 +134,10 @@ private:
     void applyVoicing (const Voicing& voicing, float cutoff, float feedbackAmount, float shift, float spread, bool flange);
     void setCombs (float polarity, float feedbackAmount, bool flange);
 
+    // The routing the bank runs and evaluates: the one in force, or plainCombs for a value outside
+    // the list.
+    inline Routing routingInForce() const noexcept;
+
     static inline void processInLoop (HVXSimpleCombFilter& comb, Section& section) noexcept;
 
     // For comb B's loop filters where the set-ups give them comb A's settings: they take A's
@@ -141,6 +146,23 @@ private:
 
     JUCE_LEAK_DETECTOR (HVXCombFilterBank)
 };
+
+inline HVXCombFilterBank::Routing HVXCombFilterBank::routingInForce() const noexcept
+{
+    const auto inForce = routing.load (std::memory_order_relaxed);
+
+    switch (inForce)
+    {
+        case Routing::plainCombs:
+        case Routing::loopFilters:
+        case Routing::doubleLoopFilters:
+        case Routing::preFilterLoopFilters:
+        case Routing::preAndMiddleFilters:
+            return inForce;
+    }
+
+    return Routing::plainCombs;
+}
 
 inline void HVXCombFilterBank::processInLoop (HVXSimpleCombFilter& comb, Section& section) noexcept
 {
@@ -155,16 +177,16 @@ inline void HVXCombFilterBank::processInLoopLike (HVXSimpleCombFilter& comb, Sec
 
 inline void HVXCombFilterBank::processSample (float& left, float& right) noexcept
 {
-    switch (routing.load (std::memory_order_relaxed))
+    switch (routingInForce())
     {
-        case loopFilters:
+        case Routing::loopFilters:
             combA.processSample (left, right);
             processInLoop (combA, sections[loopA]);
             combB.processSample (left, right);
             processInLoopLike (combB, sections[loopB], sections[loopA]);
             break;
 
-        case doubleLoopFilters:
+        case Routing::doubleLoopFilters:
             combA.processSample (left, right);
             processInLoop (combA, sections[loopA]);
             processInLoop (combA, sections[secondLoopA]);
@@ -173,7 +195,7 @@ inline void HVXCombFilterBank::processSample (float& left, float& right) noexcep
             processInLoopLike (combB, sections[secondLoopB], sections[secondLoopA]);
             break;
 
-        case preFilterLoopFilters:
+        case Routing::preFilterLoopFilters:
             sections[preFilter].processSamplePair (left, right);
             combA.processSample (left, right);
             processInLoop (combA, sections[loopA]);
@@ -181,7 +203,7 @@ inline void HVXCombFilterBank::processSample (float& left, float& right) noexcep
             processInLoopLike (combB, sections[loopB], sections[loopA]);
             break;
 
-        case preAndMiddleFilters:
+        case Routing::preAndMiddleFilters:
             sections[preFilter].processSamplePair (left, right);
             combA.processSample (left, right);
             processInLoop (combA, sections[loopA]);
@@ -191,8 +213,7 @@ inline void HVXCombFilterBank::processSample (float& left, float& right) noexcep
             processInLoop (combB, sections[loopB]);
             break;
 
-        case plainCombs:
-        default:
+        case Routing::plainCombs:
             combA.processSample (left, right);
             combB.processSample (left, right);
             break;

@@ -40,7 +40,7 @@ void HVXDryWet::mix (juce::AudioBuffer<float>& block, int numSamples) noexcept
     auto* right = block.getNumChannels() > 1 ? block.getWritePointer (1) : nullptr;
     const auto* dryLeft = dryBuffer.getReadPointer (0);
     const auto* dryRight = dryBuffer.getReadPointer (1);
-    const auto isKnownLaw = mixLaw == linearLaw || mixLaw == parabolicLaw;
+    const auto isKnownLaw = mixLaw == MixLaw::linear || mixLaw == MixLaw::parabolic;
 
     if (! values[0].isSmoothing())
     {
@@ -86,8 +86,8 @@ void HVXDryWet::mixSample (float& processed, float dry, float wet) const noexcep
     if (wet <= 0.0f)
         processed = dry;
     else if (wet < 1.0f)
-        processed = mixLaw == linearLaw ? dry * (1.0f - wet) + processed * wet
-                                        : (2.0f - wet) * wet * processed + (1.0f - wet * wet) * dry;
+        processed = mixLaw == MixLaw::linear ? dry * (1.0f - wet) + processed * wet
+                                             : (2.0f - wet) * wet * processed + (1.0f - wet * wet) * dry;
 }
 
 void HVXDryWet::mixConstant (float* processed, const float* dry, float wet, int numSamples) const noexcept
@@ -102,8 +102,8 @@ void HVXDryWet::mixConstant (float* processed, const float* dry, float wet, int 
     }
 
     // The same products and sums as mixSample, in the same rounding order.
-    const auto wetFactor = mixLaw == linearLaw ? wet : (2.0f - wet) * wet;
-    const auto dryFactor = mixLaw == linearLaw ? 1.0f - wet : 1.0f - wet * wet;
+    const auto wetFactor = mixLaw == MixLaw::linear ? wet : (2.0f - wet) * wet;
+    const auto dryFactor = mixLaw == MixLaw::linear ? 1.0f - wet : 1.0f - wet * wet;
 
     juce::FloatVectorOperations::multiply (processed, wetFactor, numSamples);
     juce::FloatVectorOperations::addWithMultiply (processed, dry, dryFactor, numSamples);

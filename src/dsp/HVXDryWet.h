@@ -14,10 +14,10 @@
 class HVXDryWet : public HVXDSPBase<1>
 {
 public:
-    enum MixLaw
+    enum class MixLaw
     {
-        linearLaw = 0,
-        parabolicLaw = 1
+        linear = 0,
+        parabolic = 1
     };
 
     /** The base's part, then sizes the dry buffer for two channels of the block size, cleared. */
@@ -38,7 +38,7 @@ public:
     float* getDryChannel (int channel) noexcept { return dryBuffer.getWritePointer (channel); }
 
     juce::AudioBuffer<float> dryBuffer { 2, 0 };
-    int mixLaw = linearLaw;
+    MixLaw mixLaw = MixLaw::linear;
     float lastWet = 0.0f;
 
     /** The wet amount the response display last drew; written only by the display (-1: none yet). */

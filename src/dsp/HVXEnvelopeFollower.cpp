@@ -12,7 +12,7 @@ void HVXEnvelopeFollower::setAttackSamples (float numSamples) noexcept
     lastAttackSamples = numSamples;
     attackCoefficient = coefficientForSamples (numSamples);
 
-    if (detectorType == BranchingSummed && lastReleaseSamples != -1.0f)
+    if (detectorType == DetectorType::BranchingSummed && lastReleaseSamples != -1.0f)
         updateReleaseCoefficient();
 }
 
@@ -25,12 +25,12 @@ void HVXEnvelopeFollower::setReleaseSamples (float numSamples) noexcept
     updateReleaseCoefficient();
 }
 
-void HVXEnvelopeFollower::setDetectorType (int newType) noexcept
+void HVXEnvelopeFollower::setDetectorType (DetectorType newType) noexcept
 {
-    const auto wasSummed = detectorType == BranchingSummed;
+    const auto wasSummed = detectorType == DetectorType::BranchingSummed;
     detectorType = newType;
 
-    if (wasSummed != (newType == BranchingSummed) && lastReleaseSamples != -1.0f)
+    if (wasSummed != (newType == DetectorType::BranchingSummed) && lastReleaseSamples != -1.0f)
         updateReleaseCoefficient();
 }
 
@@ -51,7 +51,7 @@ void HVXEnvelopeFollower::updateReleaseCoefficient() noexcept
     // was never set adds nothing.
     auto releaseSamples = lastReleaseSamples;
 
-    if (detectorType == BranchingSummed && lastAttackSamples > 0.0f)
+    if (detectorType == DetectorType::BranchingSummed && lastAttackSamples > 0.0f)
         releaseSamples += lastAttackSamples;
 
     releaseCoefficient = coefficientForSamples (releaseSamples);

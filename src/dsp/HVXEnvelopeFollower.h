@@ -15,7 +15,7 @@
 */
 struct HVXEnvelopeFollower
 {
-    enum DetectorType
+    enum class DetectorType
     {
         Branching = 0,       // one pole, attack coefficient while the input rises, release while it falls
         BranchingSummed = 1, // as Branching, with the attack time added to the release time
@@ -39,7 +39,7 @@ struct HVXEnvelopeFollower
 
     /** Changes the detector type; the release coefficient follows when the change moves the
         detector into or out of BranchingSummed, whose release time includes the attack time. */
-    void setDetectorType (int newType) noexcept;
+    void setDetectorType (DetectorType newType) noexcept;
 
     /** Returns the envelope and the peak to the reset level. */
     void reset() noexcept;
@@ -57,7 +57,7 @@ struct HVXEnvelopeFollower
     float envelope = 0.0f;
     float resetLevel = 0.0f;
     float peak = 0.0f;
-    int detectorType = SmoothDecoupled;
+    DetectorType detectorType = DetectorType::SmoothDecoupled;
     float attackCoefficient = 0.0f;
     float releaseCoefficient = 0.0f;
     float lastAttackSamples = -1.0f;
@@ -80,27 +80,25 @@ inline float HVXEnvelopeFollower::envelopeFollowerStep (float sample) noexcept
     // good (every later step mixes the old envelope in), so it counts as silence.
     const auto x = std::isfinite (sample) ? std::abs (sample) : 0.0f;
 
+    // A type outside the list (only a cast from an integer makes one) leaves the envelope as it is.
     switch (detectorType)
     {
-        case Branching:
-        case BranchingSummed:
+        case DetectorType::Branching:
+        case DetectorType::BranchingSummed:
         {
             const auto c = x > envelope ? attackCoefficient : releaseCoefficient;
             envelope = (envelope - x) * c + x;
             break;
         }
 
-        case Decoupled:
+        case DetectorType::Decoupled:
             peak = guardDenormal (std::max (releaseCoefficient * peak, x));
             envelope = attackCoefficient * envelope + (1.0f - attackCoefficient) * peak;
             break;
 
-        case SmoothDecoupled:
+        case DetectorType::SmoothDecoupled:
             peak = guardDenormal (std::max (releaseCoefficient * peak + (1.0f - releaseCoefficient) * x, x));
             envelope = attackCoefficient * envelope + (1.0f - attackCoefficient) * peak;
-            break;
-
-        default:
             break;
     }
 

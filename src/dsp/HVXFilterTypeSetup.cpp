@@ -104,34 +104,36 @@ enum class MorphResonance
 
 struct MorphShape
 {
-    int internalMode;
+    HVXMorphFilter::InternalMode internalMode;
     MorphResonance resonance;
 };
 
+using Internal = HVXMorphFilter::InternalMode;
+
 // clang-format off
 constexpr MorphShape morphShapes[] = {
-    { HVXMorphFilter::Morph12, MorphResonance::Q },               // Morph 12
-    { HVXMorphFilter::Morph24, MorphResonance::Q },               // Morph 24
-    { HVXMorphFilter::Crest, MorphResonance::Q },                 // Crest
-    { HVXMorphFilter::BassMorph, MorphResonance::Q },             // Bass Morph
-    { HVXMorphFilter::Shifty, MorphResonance::Q },                // Shifty
-    { HVXMorphFilter::Transfer, MorphResonance::Q },              // Transfer
-    { HVXMorphFilter::Scatter, MorphResonance::Q },               // Scatter
-    { HVXMorphFilter::Barber, MorphResonance::Barber },           // Barber
-    { HVXMorphFilter::LowPassBarber, MorphResonance::Barber },    // LP Barber
-    { HVXMorphFilter::Flutter, MorphResonance::Flutter },         // Flutter
-    { HVXMorphFilter::Snarl, MorphResonance::Flutter },           // Snarl
-    { HVXMorphFilter::Howl, MorphResonance::Flutter },            // Howl
-    { HVXMorphFilter::Series, MorphResonance::SeriesOdd },        // Series Odd
-    { HVXMorphFilter::Series, MorphResonance::SeriesEven },       // Series Even
+    { Internal::Morph12, MorphResonance::Q },               // Morph 12
+    { Internal::Morph24, MorphResonance::Q },               // Morph 24
+    { Internal::Crest, MorphResonance::Q },                 // Crest
+    { Internal::BassMorph, MorphResonance::Q },             // Bass Morph
+    { Internal::Shifty, MorphResonance::Q },                // Shifty
+    { Internal::Transfer, MorphResonance::Q },              // Transfer
+    { Internal::Scatter, MorphResonance::Q },               // Scatter
+    { Internal::Barber, MorphResonance::Barber },           // Barber
+    { Internal::LowPassBarber, MorphResonance::Barber },    // LP Barber
+    { Internal::Flutter, MorphResonance::Flutter },         // Flutter
+    { Internal::Snarl, MorphResonance::Flutter },           // Snarl
+    { Internal::Howl, MorphResonance::Flutter },            // Howl
+    { Internal::Series, MorphResonance::SeriesOdd },        // Series Odd
+    { Internal::Series, MorphResonance::SeriesEven },       // Series Even
     // The Formant group lists "Vowel Mid 24" before "Vowel LP 24", the engine the other way round.
-    { HVXMorphFilter::VowelMid12, MorphResonance::Vowel },        // Vowel Mid 12
-    { HVXMorphFilter::VowelLowPass12, MorphResonance::Vowel },    // Vowel LP 12
-    { HVXMorphFilter::VowelMid24, MorphResonance::Vowel },        // Vowel Mid 24
-    { HVXMorphFilter::VowelLowPass24, MorphResonance::Vowel },    // Vowel LP 24
-    { HVXMorphFilter::VowelFull24, MorphResonance::Vowel },       // Vowel Full 24
-    { HVXMorphFilter::VariNotch, MorphResonance::Q },             // Vari-Notch
-    { HVXMorphFilter::DualBandPass, MorphResonance::Q },          // Dual BP
+    { Internal::VowelMid12, MorphResonance::Vowel },        // Vowel Mid 12
+    { Internal::VowelLowPass12, MorphResonance::Vowel },    // Vowel LP 12
+    { Internal::VowelMid24, MorphResonance::Vowel },        // Vowel Mid 24
+    { Internal::VowelLowPass24, MorphResonance::Vowel },    // Vowel LP 24
+    { Internal::VowelFull24, MorphResonance::Vowel },       // Vowel Full 24
+    { Internal::VariNotch, MorphResonance::Q },             // Vari-Notch
+    { Internal::DualBandPass, MorphResonance::Q },          // Dual BP
 };
 // clang-format on
 static_assert (std::size (morphShapes) == HVXFilterModes::numModesOn (HVXFilterEngine::Morph));
@@ -264,10 +266,10 @@ float HVXFilterTypeSetup::peakGainDb (float q) noexcept
     return juce::jmax (0.0f, decibelsPerDecade * std::log10 (q) + powerDoublingDb);
 }
 
-int HVXFilterTypeSetup::morphInternalMode (HVXFilterMode mode) noexcept
+HVXMorphFilter::InternalMode HVXFilterTypeSetup::morphInternalMode (HVXFilterMode mode) noexcept
 {
     const auto* shape = morphShapeOf (mode);
-    return shape != nullptr ? shape->internalMode : HVXMorphFilter::None;
+    return shape != nullptr ? shape->internalMode : HVXMorphFilter::InternalMode::None;
 }
 
 float HVXFilterTypeSetup::morphResonanceValue (HVXFilterMode mode, float q) noexcept
@@ -427,7 +429,7 @@ void HVXFilterTypeSetup::setUpComb (HVXVarnelFilter& filter, HVXFilterMode mode,
     }
 
     const auto [left, right] = spreadLaw (c, s);
-    bank.routing.store (HVXCombFilterBank::plainCombs, std::memory_order_relaxed);
+    bank.routing.store (HVXCombFilterBank::Routing::plainCombs, std::memory_order_relaxed);
     bank.frequencyLeft.store (left, std::memory_order_relaxed);
     bank.frequencyRight.store (right, std::memory_order_relaxed);
     bank.dcBlockEnabled.store (false, std::memory_order_relaxed);
@@ -484,7 +486,7 @@ void HVXFilterTypeSetup::setUpComb (HVXVarnelFilter& filter, HVXFilterMode mode,
         case CombLayout::Aura:
         {
             setCombs (HVXCombFilterBank::shiftFactor (m), true, 1.0f, 0.0f, f, 0.0f, flangeOutputLevel, false);
-            bank.routing.store (HVXCombFilterBank::preAndMiddleFilters, std::memory_order_relaxed);
+            bank.routing.store (HVXCombFilterBank::Routing::preAndMiddleFilters, std::memory_order_relaxed);
 
             const float peakQ = resonanceToQ (0.5f * f);
             auto& sections = bank.sections;

@@ -49,7 +49,7 @@ public:
     static float peakGainDb (float q) noexcept;
 
     // The morph engine's internal mode and resonance value for a Morphing, Creative or Formant type.
-    static int morphInternalMode (HVXFilterMode mode) noexcept;
+    static HVXMorphFilter::InternalMode morphInternalMode (HVXFilterMode mode) noexcept;
     static float morphResonanceValue (HVXFilterMode mode, float q) noexcept;
 
 private:

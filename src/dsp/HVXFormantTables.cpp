@@ -1,13 +1,11 @@
 #include "dsp/HVXFormantTables.h"
 
-#include "dsp/HVXMorphFilter.h"
-
 #include <cmath>
 
 namespace
 {
 using Row = HVXFormantTables::VowelRow;
-using Mode = HVXMorphFilter::InternalMode;
+using Mode = HVXMorphInternalMode;
 
 constexpr std::array<float, HVXFormantTables::maxFormants> formantQLow { HVXFilterConstants::butterworthQ, 0.7427141f, 1.0225742f, 1.0206803f, 1.0575373f };
 constexpr std::array<float, HVXFormantTables::maxFormants> formantQHigh { 14.424063f, 21.432383f, 29.508259f, 29.45361f, 30.517183f };
@@ -84,52 +82,72 @@ constexpr std::array<Row, HVXFormantTables::numFormants24dB> amplitudesFull24 { 
     { 0.1f, 0.031623f, 0.015849f, 0.158489f, 0.031623f },
 } };
 
-const Row* frequencyRows (int mode) noexcept
+// A vowel mode's rows; none, and no formants, for the other modes.
+struct VowelTables
 {
-    switch (mode)
-    {
-        case Mode::VowelMid12: return frequenciesMid12.data();
-        case Mode::VowelLowPass12: return frequenciesLowPass12.data();
-        case Mode::VowelLowPass24: return frequenciesLowPass24.data();
-        case Mode::VowelMid24: return frequenciesMid24.data();
-        case Mode::VowelFull24: return frequenciesFull24.data();
-        default: return nullptr;
-    }
-}
+    const Row* frequencies = nullptr;
+    const Row* amplitudes = nullptr;
+    int numFormants = 0;
+};
 
-const Row* amplitudeRows (int mode) noexcept
+VowelTables tablesOf (Mode mode) noexcept
 {
+    using Tables = HVXFormantTables;
+
     switch (mode)
     {
-        case Mode::VowelMid12: return amplitudesMid12.data();
-        case Mode::VowelLowPass12: return amplitudesLowPass12.data();
-        case Mode::VowelLowPass24: return amplitudesLowPass24.data();
-        case Mode::VowelMid24: return amplitudesMid24.data();
-        case Mode::VowelFull24: return amplitudesFull24.data();
-        default: return nullptr;
+        case Mode::VowelMid12: return { frequenciesMid12.data(), amplitudesMid12.data(), Tables::numFormants12dB };
+        case Mode::VowelLowPass12: return { frequenciesLowPass12.data(), amplitudesLowPass12.data(), Tables::numFormants12dB };
+        case Mode::VowelLowPass24: return { frequenciesLowPass24.data(), amplitudesLowPass24.data(), Tables::numFormants24dB };
+        case Mode::VowelMid24: return { frequenciesMid24.data(), amplitudesMid24.data(), Tables::numFormants24dB };
+        case Mode::VowelFull24: return { frequenciesFull24.data(), amplitudesFull24.data(), Tables::numFormants24dB };
+
+        case Mode::Morph12:
+        case Mode::Morph24Simple:
+        case Mode::Morph24:
+        case Mode::CrestSimple:
+        case Mode::Crest:
+        case Mode::BassMorphSimple:
+        case Mode::BassMorph:
+        case Mode::ShiftySimple:
+        case Mode::Shifty:
+        case Mode::TransferSimple:
+        case Mode::Transfer:
+        case Mode::ScatterSimple:
+        case Mode::Scatter:
+        case Mode::BandReject:
+        case Mode::VariNotch:
+        case Mode::DualBandPass:
+        case Mode::Barber:
+        case Mode::LowPassBarber:
+        case Mode::Flutter:
+        case Mode::Snarl:
+        case Mode::Howl:
+        case Mode::Series:
+        case Mode::LowPassHarmonicBands:
+        case Mode::HarmonicPeaks:
+        case Mode::HarmonicBands:
+        case Mode::None:
+            return {};
     }
+
+    return {};
 }
 } // namespace
 
-int HVXFormantTables::getNumFormants (int mode) noexcept
+int HVXFormantTables::getNumFormants (HVXMorphInternalMode mode) noexcept
 {
-    if (mode == Mode::VowelMid12 || mode == Mode::VowelLowPass12)
-        return numFormants12dB;
-
-    if (mode >= Mode::VowelLowPass24 && mode <= Mode::VowelFull24)
-        return numFormants24dB;
-
-    return 0;
+    return tablesOf (mode).numFormants;
 }
 
-const HVXFormantTables::VowelRow& HVXFormantTables::getFrequencyRow (int mode, int formant) noexcept
+const HVXFormantTables::VowelRow& HVXFormantTables::getFrequencyRow (HVXMorphInternalMode mode, int formant) noexcept
 {
-    return frequencyRows (mode)[formant];
+    return tablesOf (mode).frequencies[formant];
 }
 
-const HVXFormantTables::VowelRow& HVXFormantTables::getAmplitudeRow (int mode, int formant) noexcept
+const HVXFormantTables::VowelRow& HVXFormantTables::getAmplitudeRow (HVXMorphInternalMode mode, int formant) noexcept
 {
-    return amplitudeRows (mode)[formant];
+    return tablesOf (mode).amplitudes[formant];
 }
 
 float HVXFormantTables::getFormantQ (int formant, float resonance) noexcept

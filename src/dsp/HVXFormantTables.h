@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/HVXFilterConstants.h"
+#include "dsp/HVXMorphInternalMode.h"
 
 #include <array>
 #include <cstddef>
@@ -17,8 +18,6 @@ class HVXFormantTables
 {
 public:
     static constexpr int numVowelPoints = 5;
-    static constexpr int firstVowelMode = 16;
-    static constexpr int lastVowelMode = 20;
     static constexpr int numFormants12dB = 5;
     static constexpr int numFormants24dB = 3;
     static constexpr int maxFormants = numFormants12dB;
@@ -27,14 +26,14 @@ public:
 
     // Five formants in the 12 dB modes 16 and 17, three in the 24 dB modes 18 to 20; 0 for a
     // mode that is no vowel mode.
-    static int getNumFormants (int mode) noexcept;
+    static int getNumFormants (HVXMorphInternalMode mode) noexcept;
 
     // The formant's frequency row (multiples of the cutoff). The mode must be a vowel mode and
     // the formant below getNumFormants (mode).
-    static const VowelRow& getFrequencyRow (int mode, int formant) noexcept;
+    static const VowelRow& getFrequencyRow (HVXMorphInternalMode mode, int formant) noexcept;
 
     // The formant's amplitude row (linear factors); formant 0 is at full level everywhere.
-    static const VowelRow& getAmplitudeRow (int mode, int formant) noexcept;
+    static const VowelRow& getAmplitudeRow (HVXMorphInternalMode mode, int formant) noexcept;
 
     // Linear interpolation of a row at a morph position. The position is not limited: below 0
     // the first segment and above 1 the last segment extend, and the five vowel points give

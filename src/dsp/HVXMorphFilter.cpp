@@ -38,7 +38,7 @@ void HVXMorphFilter::prepare (float newSampleRate, float newBlockSize)
         section.prepare (newSampleRate, newBlockSize);
 }
 
-void HVXMorphFilter::configure (int newMode, float cutoffHz, float resonanceValue, float spreadAmount,
+void HVXMorphFilter::configure (InternalMode newMode, float cutoffHz, float resonanceValue, float spreadAmount,
                                 float morphPosition) noexcept
 {
     if (newMode != mode.load (std::memory_order_relaxed))
@@ -67,7 +67,7 @@ void HVXMorphFilter::configure (int newMode, float cutoffHz, float resonanceValu
     setSmoothedValue (resonance, setup.resonanceTarget);
 }
 
-const float* HVXMorphFilter::formantAmplitudesAt (int vowelMode, float smoothedMorph) noexcept
+const float* HVXMorphFilter::formantAmplitudesAt (InternalMode vowelMode, float smoothedMorph) noexcept
 {
     // The amplitudes follow the smoothed morph position; they are interpolated again only when
     // it (or the mode) has moved since the last sample.
@@ -84,7 +84,7 @@ const float* HVXMorphFilter::formantAmplitudesAt (int vowelMode, float smoothedM
     return amplitudeCache.amplitudes.data();
 }
 
-int HVXMorphFilter::numSectionsUsedBy (int internalMode) noexcept
+int HVXMorphFilter::numSectionsUsedBy (InternalMode internalMode) noexcept
 {
     // Every route runs the same sections on every frame, whatever the morph position.
     switch (internalMode)
@@ -135,9 +135,11 @@ int HVXMorphFilter::numSectionsUsedBy (int internalMode) noexcept
         case Mode::HarmonicBands:
             return numSections;
 
-        default:
+        case Mode::None:
             return 0;
     }
+
+    return 0;
 }
 
 void HVXMorphFilter::noteMorph (float smoothedMorph, bool changed) noexcept
@@ -150,11 +152,11 @@ void HVXMorphFilter::noteMorph (float smoothedMorph, bool changed) noexcept
 }
 
 template <typename Path>
-void HVXMorphFilter::route (Path& path, int currentMode, float g, float& left, float& right) noexcept
+void HVXMorphFilter::route (Path& path, InternalMode currentMode, float g, float& left, float& right) noexcept
 {
     const float c = std::clamp (g, 0.0f, 1.0f);
     const Frame x { left, right };
-    Frame y;
+    Frame y = x;
 
     switch (currentMode)
     {
@@ -211,9 +213,21 @@ void HVXMorphFilter::route (Path& path, int currentMode, float g, float& left, f
             y = processSevenInSeries (path, x);
             break;
 
-        default:
-            // Crest, Bass Morph, Transfer, Scatter and the harmonic modes: blends of pairs.
+        case Mode::CrestSimple:
+        case Mode::Crest:
+        case Mode::BassMorphSimple:
+        case Mode::BassMorph:
+        case Mode::TransferSimple:
+        case Mode::Transfer:
+        case Mode::ScatterSimple:
+        case Mode::Scatter:
+        case Mode::LowPassHarmonicBands:
+        case Mode::HarmonicPeaks:
+        case Mode::HarmonicBands:
             y = processPairs (path, currentMode, x, segmentAt (c));
+            break;
+
+        case Mode::None: // the callers pass audio through before they route
             break;
     }
 
@@ -226,9 +240,9 @@ void HVXMorphFilter::processSample (float& left, float& right) noexcept
     const float g = values[morph].getNextValue();
     noteMorph (g, g != lastMorph.load (std::memory_order_relaxed));
 
-    const int currentMode = mode.load (std::memory_order_relaxed);
+    const auto currentMode = mode.load (std::memory_order_relaxed);
 
-    if (currentMode < 0 || currentMode >= numModes)
+    if (passesThrough (currentMode))
         return;
 
     PlainPath path { sections };
@@ -287,9 +301,9 @@ void HVXMorphFilter::processRun (float* left, float* right, int numFrames) noexc
                        return g != lastMorph.load (std::memory_order_relaxed);
                    }));
 
-    const int currentMode = mode.load (std::memory_order_relaxed);
+    const auto currentMode = mode.load (std::memory_order_relaxed);
 
-    if (currentMode < 0 || currentMode >= numModes)
+    if (passesThrough (currentMode))
         return;
 
     const Section::DesignRun* runFor[numSections] {};

@@ -3,6 +3,7 @@
 #include "dsp/HVXDSPBase.h"
 #include "dsp/HVXFormantTables.h"
 #include "dsp/HVXIIRFilter.h"
+#include "dsp/HVXMorphInternalMode.h"
 #include "dsp/HVXMultiFilter.h"
 
 #include <juce_core/juce_core.h>
@@ -26,42 +27,10 @@
 class HVXMorphFilter : public HVXDSPBase<2>
 {
 public:
-    enum InternalMode : int
-    {
-        Morph12 = 0,
-        Morph24Simple = 1,
-        Morph24 = 2,
-        CrestSimple = 3,
-        Crest = 4,
-        BassMorphSimple = 5,
-        BassMorph = 6,
-        ShiftySimple = 7,
-        Shifty = 8,
-        TransferSimple = 9,
-        Transfer = 10,
-        ScatterSimple = 11,
-        Scatter = 12,
-        BandReject = 13,
-        VariNotch = 14,
-        DualBandPass = 15,
-        VowelMid12 = 16,
-        VowelLowPass12 = 17,
-        VowelLowPass24 = 18,
-        VowelMid24 = 19,
-        VowelFull24 = 20,
-        Barber = 21,
-        LowPassBarber = 22,
-        Flutter = 23,
-        Snarl = 24,
-        Howl = 25,
-        Series = 26,
-        LowPassHarmonicBands = 27,
-        HarmonicPeaks = 28,
-        HarmonicBands = 29,
-        None = 30
-    };
+    using InternalMode = HVXMorphInternalMode;
 
-    static constexpr int numModes = 30;
+    // The modes that run sections are 0 to 29; None follows them.
+    static constexpr int numModes = static_cast<int> (InternalMode::None);
     static constexpr int numSections = 8;
 
     // Snarl, Howl and Series run this many sections one after the other.
@@ -86,12 +55,12 @@ public:
     // the last morph position and the Q pairs are kept; the caller configures again afterwards.
     void prepare (float newSampleRate, float newBlockSize) override;
 
-    // Sets the sections up for an internal mode (0 to 29) from the cutoff in Hz, the resonance
-    // value, the stereo spread and the morph position, and retargets the smoothed morph position
-    // and resonance value. A mode that differs from the one in force clears the filter states of
-    // all eight sections first. Any other mode value is stored the same way but sets no section:
-    // the engine then passes audio through.
-    void configure (int newMode, float cutoffHz, float resonanceValue, float spreadAmount, float morphPosition) noexcept;
+    // Sets the sections up for an internal mode from the cutoff in Hz, the resonance value, the
+    // stereo spread and the morph position, and retargets the smoothed morph position and
+    // resonance value. A mode that differs from the one in force clears the filter states of all
+    // eight sections first. None (or a value outside the list, which only a cast from an integer
+    // makes) is stored the same way but sets no section: the engine then passes audio through.
+    void configure (InternalMode newMode, float cutoffHz, float resonanceValue, float spreadAmount, float morphPosition) noexcept;
 
     // Processes one stereo sample in place. Advances the morph ramp once per call in every mode.
     void processSample (float& left, float& right) noexcept;
@@ -101,12 +70,19 @@ public:
     void processBlock (float* left, float* right, int numSamples) noexcept;
 
     // How many sections (from the first) an internal mode runs on every frame; 0 for passthrough.
-    static int numSectionsUsedBy (int internalMode) noexcept;
+    static int numSectionsUsedBy (InternalMode internalMode) noexcept;
+
+    // Whether the engine passes audio through in a mode: in None, and in a value outside the list.
+    static constexpr bool passesThrough (InternalMode internalMode) noexcept
+    {
+        const auto value = static_cast<int> (internalMode);
+        return value < 0 || value >= numModes;
+    }
 
     std::array<Section, numSections> sections;
 
     // The internal mode of the last configure.
-    std::atomic<int> mode { None };
+    std::atomic<InternalMode> mode { InternalMode::None };
 
     // The smoothed morph position of the last processed sample.
     std::atomic<float> lastMorph { 0.0f };
@@ -130,7 +106,7 @@ private:
     // (formant 0 is always at full level).
     struct AmplitudeCache
     {
-        int mode = None;
+        InternalMode mode = InternalMode::None;
         float morph = 0.0f;
         std::array<float, HVXFormantTables::maxFormants> amplitudes {};
     };
@@ -142,7 +118,7 @@ private:
     // The sections' designs of the run of frames in progress.
     std::array<Section::DesignRun, numSections> runs;
 
-    const float* formantAmplitudesAt (int vowelMode, float smoothedMorph) noexcept;
+    const float* formantAmplitudesAt (InternalMode vowelMode, float smoothedMorph) noexcept;
     // Records the smoothed position for the display, and raises morphChanged, when it changed.
     void noteMorph (float smoothedMorph, bool changed) noexcept;
     void processRun (float* left, float* right, int numFrames) noexcept;
@@ -152,5 +128,5 @@ private:
     bool designRuns (const Section::DesignRun** runFor, int numUsed, int numFrames) noexcept;
 
     template <typename Path>
-    void route (Path& path, int currentMode, float smoothedMorph, float& left, float& right) noexcept;
+    void route (Path& path, InternalMode currentMode, float smoothedMorph, float& left, float& right) noexcept;
 };

@@ -157,7 +157,7 @@ constexpr int bassMorphNotch = 6;
 
 // The modes that blend four two-section pairs, each pair on the input.
 template <typename Path>
-Frame processPairs (Path& s, int mode, Frame x, Segment segment) noexcept
+Frame processPairs (Path& s, Mode mode, Frame x, Segment segment) noexcept
 {
     const auto p0 = throughPair (s, 0, x);
     const auto p1 = throughPair (s, 2, x);
@@ -261,15 +261,15 @@ struct VoiceChains
 constexpr VoiceChains interleavedVoices { { 0, 2, 4, 6 }, { 1, 3, 5, 7 } };
 constexpr VoiceChains consecutiveVoices { { 0, 1, 2, 3 }, { 4, 5, 6, 7 } };
 
-VoiceChains voiceChains (int mode) noexcept
+VoiceChains voiceChains (Mode mode) noexcept
 {
     return mode == Mode::Barber ? interleavedVoices : consecutiveVoices;
 }
 
-Frame blendVoices (int mode, Frame voiceX, Frame voiceY, float smoothedMorph, float position) noexcept;
+Frame blendVoices (Mode mode, Frame voiceX, Frame voiceY, float smoothedMorph, float position) noexcept;
 
 template <typename Path>
-Frame processTwoVoices (Path& s, int mode, Frame x, float smoothedMorph, float position) noexcept
+Frame processTwoVoices (Path& s, Mode mode, Frame x, float smoothedMorph, float position) noexcept
 {
     const auto chains = voiceChains (mode);
     auto voiceX = x, voiceY = x;
@@ -283,7 +283,7 @@ Frame processTwoVoices (Path& s, int mode, Frame x, float smoothedMorph, float p
     return blendVoices (mode, voiceX, voiceY, smoothedMorph, position);
 }
 
-Frame blendVoices (int mode, Frame voiceX, Frame voiceY, float smoothedMorph, float position) noexcept
+Frame blendVoices (Mode mode, Frame voiceX, Frame voiceY, float smoothedMorph, float position) noexcept
 {
     // The barber modes fold the smoothed position itself, as their set-up folds the morph
     // argument, so that the fade and the frequency jumps stay aligned.
@@ -300,7 +300,7 @@ Frame blendVoices (int mode, Frame voiceX, Frame voiceY, float smoothedMorph, fl
 // The 12 dB vowels: one section per formant, each fed the input at its formant's level; in
 // mode 16 the quieter formants rise towards full level as the resonance grows.
 template <typename Path>
-Frame processVowel12 (Path& s, int mode, Frame x, const float* amplitudes, float smoothedResonance) noexcept
+Frame processVowel12 (Path& s, Mode mode, Frame x, const float* amplitudes, float smoothedResonance) noexcept
 {
     const bool liftsWithResonance = mode == Mode::VowelMid12;
     const float v = liftsWithResonance ? HVXFormantTables::getVowelLift (smoothedResonance) : 0.0f;
@@ -324,7 +324,7 @@ Frame processVowel12 (Path& s, int mode, Frame x, const float* amplitudes, float
 // The 24 dB vowels: two sections in series per formant; the full-range mode lifts the upper
 // formants further.
 template <typename Path>
-Frame processVowel24 (Path& s, int mode, Frame x, const float* amplitudes) noexcept
+Frame processVowel24 (Path& s, Mode mode, Frame x, const float* amplitudes) noexcept
 {
     const float a1 = amplitudes[1];
     const float a2 = amplitudes[2];
@@ -393,7 +393,7 @@ void processMorph24Run (Sections& s, Runs runs, float* left, float* right, const
 }
 
 // Barber, LP Barber and Flutter: each voice's chain, section after section.
-void processTwoVoicesRun (Sections& s, Runs runs, int mode, float* left, float* right, const float* smoothedMorph,
+void processTwoVoicesRun (Sections& s, Runs runs, Mode mode, float* left, float* right, const float* smoothedMorph,
                           int numFrames) noexcept
 {
     const auto chains = voiceChains (mode);
@@ -428,7 +428,7 @@ void processSevenInSeriesRun (Sections& s, Runs runs, float* left, float* right,
         s[k].processRunFrames (*runs[k], 0, left, right, 1, numFrames);
 }
 
-bool processRunInChains (Sections& s, Runs runs, int mode, float* left, float* right, const float* smoothedMorph,
+bool processRunInChains (Sections& s, Runs runs, Mode mode, float* left, float* right, const float* smoothedMorph,
                          int numFrames) noexcept
 {
     switch (mode)
@@ -450,9 +450,33 @@ bool processRunInChains (Sections& s, Runs runs, int mode, float* left, float* r
             processTwoVoicesRun (s, runs, mode, left, right, smoothedMorph, numFrames);
             return true;
 
-        default:
+        case Mode::Morph12:
+        case Mode::CrestSimple:
+        case Mode::Crest:
+        case Mode::BassMorphSimple:
+        case Mode::BassMorph:
+        case Mode::ShiftySimple:
+        case Mode::Shifty:
+        case Mode::TransferSimple:
+        case Mode::Transfer:
+        case Mode::ScatterSimple:
+        case Mode::Scatter:
+        case Mode::BandReject:
+        case Mode::VariNotch:
+        case Mode::DualBandPass:
+        case Mode::VowelMid12:
+        case Mode::VowelLowPass12:
+        case Mode::VowelLowPass24:
+        case Mode::VowelMid24:
+        case Mode::VowelFull24:
+        case Mode::LowPassHarmonicBands:
+        case Mode::HarmonicPeaks:
+        case Mode::HarmonicBands:
+        case Mode::None:
             return false;
     }
+
+    return false;
 }
 
 //==============================================================================
@@ -482,7 +506,7 @@ constexpr unsigned int firstPairs (int count) noexcept
 
 static_assert (firstPairs (3) == (bit (0) | bit (2) | bit (4)));
 
-bool runPlanFor (int mode, RunPlan& plan) noexcept
+bool runPlanFor (Mode mode, RunPlan& plan) noexcept
 {
     switch (mode)
     {
@@ -516,9 +540,26 @@ bool runPlanFor (int mode, RunPlan& plan) noexcept
             plan = { firstPairs (2), 0 };
             return true;
 
-        default:
+        case Mode::Morph24Simple:
+        case Mode::Morph24:
+        case Mode::ShiftySimple:
+        case Mode::Shifty:
+        case Mode::VowelMid12:
+        case Mode::VowelLowPass12:
+        case Mode::VowelLowPass24:
+        case Mode::VowelMid24:
+        case Mode::VowelFull24:
+        case Mode::Barber:
+        case Mode::LowPassBarber:
+        case Mode::Flutter:
+        case Mode::Snarl:
+        case Mode::Howl:
+        case Mode::Series:
+        case Mode::None:
             return false;
     }
+
+    return false;
 }
 
 // Each section's output for each frame of the run: a pair's output is its second section's.

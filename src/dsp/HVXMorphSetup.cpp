@@ -148,7 +148,7 @@ void addMorphChain (Result& r, float f, float q) noexcept
     add (r, notch, f, q);
 }
 
-void setUpMorph (Result& r, int mode, float f, float resonance) noexcept
+void setUpMorph (Result& r, Mode mode, float f, float resonance) noexcept
 {
     if (mode == Mode::Morph24)
     {
@@ -313,7 +313,7 @@ void setUpTransfer (Result& r, float f, float resonance, float m, float u) noexc
     setQPair (r, 0, { qa, qb });
 }
 
-void setUpScatter (Result& r, int mode, float f, float resonance, float m, float u) noexcept
+void setUpScatter (Result& r, Mode mode, float f, float resonance, float m, float u) noexcept
 {
     auto qs = HVXMorphSetup::QPair { resonance, resonance };
 
@@ -365,7 +365,7 @@ float logScaleFrequency (float y) noexcept
     return (std::pow (logScaleRatio, y) - 1.0f) / logScaleRatioSpan * logScaleSpanHz + logScaleLowestHz;
 }
 
-void setUpNotchOrDualBand (Result& r, int mode, float f, float resonance, float m) noexcept
+void setUpNotchOrDualBand (Result& r, Mode mode, float f, float resonance, float m) noexcept
 {
     const float x = logScalePosition (f);
     // The pairs' distance from the cutoff on the scale: nearestDistance at morph 0, growing by
@@ -385,13 +385,13 @@ void setUpNotchOrDualBand (Result& r, int mode, float f, float resonance, float 
     setQPair (r, 0, { qa, qb });
 }
 
-float formantFrequency (int mode, int formant, float f, float m) noexcept
+float formantFrequency (Mode mode, int formant, float f, float m) noexcept
 {
     return f * HVXFormantTables::interpolate (HVXFormantTables::getFrequencyRow (mode, formant), m);
 }
 
 // The 12 dB vowels: one band-pass section per formant (mode 17 opens with a low-pass).
-void setUpVowel12 (Result& r, int mode, float f, float resonance, float m) noexcept
+void setUpVowel12 (Result& r, Mode mode, float f, float resonance, float m) noexcept
 {
     for (int k = 0; k < HVXFormantTables::getNumFormants (mode); ++k)
     {
@@ -401,7 +401,7 @@ void setUpVowel12 (Result& r, int mode, float f, float resonance, float m) noexc
 }
 
 // The 24 dB vowels: two sections in series per formant, with the split of the formant's Q.
-void setUpVowel24 (Result& r, int mode, float f, float resonance, float m) noexcept
+void setUpVowel24 (Result& r, Mode mode, float f, float resonance, float m) noexcept
 {
     const ResponseType types[3][3] = {
         { lowPass, bandPass, bandPass },  // VowelLowPass24
@@ -411,7 +411,7 @@ void setUpVowel24 (Result& r, int mode, float f, float resonance, float m) noexc
 
     for (int j = 0; j < 3; ++j)
     {
-        const auto type = types[mode - Mode::VowelLowPass24][j];
+        const auto type = types[static_cast<int> (mode) - static_cast<int> (Mode::VowelLowPass24)][j];
         const float frequency = formantFrequency (mode, j, f, m);
         const auto split = HVXFormantTables::splitFormantQ (HVXFormantTables::getFormantQ (j, resonance));
 
@@ -522,7 +522,7 @@ float snarlOrHowlQ (float resonance) noexcept
     return (resonance - creativeResonanceFloor) * snarlQSpan / creativeResonanceSpan + creativeResonanceFloor;
 }
 
-void setUpSnarlOrHowl (Result& r, int mode, float f, float resonance, float m) noexcept
+void setUpSnarlOrHowl (Result& r, Mode mode, float f, float resonance, float m) noexcept
 {
     const float qb = snarlOrHowlQ (resonance);
     // The peaks' gain rises from the creative peaks' floor by gainSpanDb, and with the morph position.
@@ -569,7 +569,7 @@ void setUpSeries (Result& r, float f, float resonance, float m) noexcept
 }
 
 // Pairs on the first four harmonics of the cutoff.
-void setUpHarmonics (Result& r, int mode, float f, float resonance) noexcept
+void setUpHarmonics (Result& r, Mode mode, float f, float resonance) noexcept
 {
     const float q = mode == Mode::HarmonicPeaks ? 0.5f * resonance : resonance;
     // The peaks' gain rises from gainFloorDb at the creative floor by gainSpanDb to the top.
@@ -611,7 +611,7 @@ float HVXMorphSetup::foldBarberPosition (float position) noexcept
     return position;
 }
 
-HVXMorphSetup::Result HVXMorphSetup::compute (int mode, float f, float resonance, float m) noexcept
+HVXMorphSetup::Result HVXMorphSetup::compute (Mode mode, float f, float resonance, float m) noexcept
 {
     Result r;
     r.resonanceTarget = resonance;
@@ -650,7 +650,7 @@ HVXMorphSetup::Result HVXMorphSetup::compute (int mode, float f, float resonance
         case Mode::LowPassHarmonicBands:
         case Mode::HarmonicPeaks:
         case Mode::HarmonicBands: setUpHarmonics (r, mode, f, resonance); break;
-        default: break;
+        case Mode::None: break;
     }
 
     return r;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/HVXIIRFilter.h"
+#include "dsp/HVXMorphInternalMode.h"
 
 #include <array>
 #include <utility>
@@ -40,9 +41,9 @@ public:
         float resonanceTarget = 0.0f;
     };
 
-    // The set-up of one internal mode (0 to 29). Any other mode sets no section and only gives
-    // the resonance target (the resonance itself).
-    static Result compute (int mode, float cutoff, float resonance, float morph) noexcept;
+    // The set-up of one internal mode. None (or a value outside the list) sets no section and only
+    // gives the resonance target (the resonance itself).
+    static Result compute (HVXMorphInternalMode mode, float cutoff, float resonance, float morph) noexcept;
 
     // The two-section split of a resonance value: a Q pair for two second-order sections in
     // series, the fourth-order Butterworth pair (0.5412, 1.3065) at 0.70710677.

@@ -86,7 +86,7 @@ void HVXSoftClipLimiter::configureForMode (int newMode) noexcept
         // leaves fast peaks to the soft clip that follows.
         configureDetectors (compressorVoicing.attackSeconds, compressorVoicing.releaseSeconds);
         threshold = compressorVoicing.threshold;
-        ratio = gainComputerType == Limiter ? brickWallRatio : compressorVoicing.ratio;
+        ratio = gainComputerType == GainComputerType::Limiter ? brickWallRatio : compressorVoicing.ratio;
         kneeHalfWidth = compressorVoicing.kneeHalfWidth;
         kneeLow = compressorVoicing.kneeLow;
         kneeHigh = compressorVoicing.kneeHigh;
@@ -188,7 +188,7 @@ void HVXSoftClipLimiter::processChunk (float* left, float* right, int numSamples
 
 float HVXSoftClipLimiter::belowKneeEnvelope() const noexcept
 {
-    if ((gainComputerType != Compressor && gainComputerType != Limiter) || ! (kneeLow <= kneeHigh))
+    if ((gainComputerType != GainComputerType::Compressor && gainComputerType != GainComputerType::Limiter) || ! (kneeLow <= kneeHigh))
         return 0.0f;
 
     // Recomputed only when the knee moves. A margin well above the logarithm's rounding keeps
@@ -212,19 +212,19 @@ float HVXSoftClipLimiter::computeOutputLevel (float x) const noexcept
 
     switch (gainComputerType)
     {
-        case Compressor:
+        case GainComputerType::Compressor:
             if (inKnee)
                 return x + K * (x - T + W) * (x - T + W) / (kneeDivisorInHalfWidths * W);
 
             return x > kneeHigh ? T + (x - T) / R : x;
 
-        case Limiter:
+        case GainComputerType::Limiter:
             if (inKnee)
                 return x + K * (x - T + W) * (x - T + W) / (kneeDivisorInHalfWidths * W);
 
             return x > kneeHigh ? T : x;
 
-        case UpwardCompressor:
+        case GainComputerType::UpwardCompressor:
         {
             float result;
 
@@ -236,13 +236,13 @@ float HVXSoftClipLimiter::computeOutputLevel (float x) const noexcept
             return juce::jmin (x + maxBoost, result);
         }
 
-        case Expander:
+        case GainComputerType::Expander:
             if (inKnee)
                 return x + K * (x - T - W) * (x - T - W) / (kneeDivisorInHalfWidths * W / R);
 
             return x < T ? T + (x - T) * R : x;
 
-        case UpwardExpander:
+        case GainComputerType::UpwardExpander:
         {
             float result;
 
@@ -253,17 +253,17 @@ float HVXSoftClipLimiter::computeOutputLevel (float x) const noexcept
 
             return juce::jmin (x + maxBoost, result);
         }
-
-        default:
-            return x;
     }
+
+    // A type outside the list (only a cast from an integer makes one) leaves the level alone.
+    return x;
 }
 
 void HVXSoftClipLimiter::configureDetectors (float attackSeconds, float releaseSeconds) noexcept
 {
     for (auto* detector : { &leftDetector, &rightDetector })
     {
-        detector->setDetectorType (HVXEnvelopeFollower::Branching);
+        detector->setDetectorType (HVXEnvelopeFollower::DetectorType::Branching);
         detector->setAttackSamples (attackSeconds * detector->sampleRate);
         detector->setReleaseSamples (releaseSeconds * detector->sampleRate);
     }

@@ -21,7 +21,7 @@
 class HVXSoftClipLimiter : public HVXDSPBase<0>
 {
 public:
-    enum GainComputerType
+    enum class GainComputerType
     {
         Compressor = 0,
         Limiter = 1,
@@ -102,7 +102,7 @@ public:
     int mode = 2;
     HVXEnvelopeFollower leftDetector { -2.0f };
     HVXEnvelopeFollower rightDetector { -2.0f };
-    int gainComputerType = Compressor;
+    GainComputerType gainComputerType = GainComputerType::Compressor;
     bool linked = false;
     float threshold = 0.0f;
     float ratio = 1.0f;

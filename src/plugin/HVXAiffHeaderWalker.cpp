@@ -27,7 +27,6 @@ constexpr juce::uint32 aiffCVersion = 0xa2805140;
 // JUCE's reader skips four bytes of a category chunk before its tags.
 constexpr juce::uint64 categoryHeaderBytes = 4;
 constexpr int categoryTailBytes = 2;
-constexpr unsigned int floatBits = 32;
 
 // JUCE's reader takes an 80-bit rate only with an exponent from 2^1 to 2^29 (its shift of the top
 // 32 bits of the mantissa stays within range); anything else leaves it without a rate.
@@ -49,49 +48,18 @@ constexpr auto categoryName = Reader::fourCC ("cate");
 constexpr juce::uint32 pcmTypes[] = { Reader::fourCC ("NONE"), Reader::fourCC ("twos"), Reader::fourCC ("sowt") };
 constexpr juce::uint32 floatTypes[] = { Reader::fourCC ("fl32"), Reader::fourCC ("FL32") };
 
-bool isPcmBitDepth (unsigned int bits) noexcept
-{
-    return bits == 8 || bits == 16 || bits == 24 || bits == 32;
-}
-
-// As JUCE's reader moves on: past the body, then to the next even position.
-juce::int64 endOf (juce::int64 start, juce::uint64 size) noexcept
-{
-    const auto end = start + (juce::int64) size;
-    return end + (end & 1);
-}
 } // namespace
 
 HVXAiffHeaderWalker::HVXAiffHeaderWalker (HVXHeaderByteReader& readerToUse)
-    : HVXChunkWalker (readerToUse, SizeOrder::bigEndian)
+    : HVXChunkWalker (readerToUse, { SizeOrder::bigEndian, Padding::toEvenPosition, "COMM", "SSND", soundDataName })
 {
 }
 
-juce::String HVXAiffHeaderWalker::walk (HVXSampleHeaderWalker::Header& header)
-{
-    if (auto refusal = readTop(); refusal.isNotEmpty())
-        return refusal;
-
-    if (auto refusal = walkChunks(); refusal.isNotEmpty())
-        return refusal;
-
-    if (! hasCommon)
-        return "it has no COMM chunk";
-
-    if (! hasSoundData)
-        return "it has no SSND chunk";
-
-    const auto bytesPerFrame = (juce::int64) numChannels * bitsPerSample / 8;
-    const auto framesInFile = bytesPerFrame > 0 ? audioBytesInFile / bytesPerFrame : 0;
-    header = { (double) sampleRate, numChannels, bitsPerSample, isFloat, juce::jmin ((juce::int64) commonFrames, framesInFile) };
-    return {};
-}
-
-juce::String HVXAiffHeaderWalker::readTop()
+juce::String HVXAiffHeaderWalker::readTop (juce::int64& chunksEnd)
 {
     juce::uint32 name = 0, size = 0, form = 0;
 
-    if (! reader.readBigEndian (name) || ! reader.readBigEndian (size) || ! reader.readBigEndian (form))
+    if (! reader.readBigEndian (name) || ! readSize (size) || ! reader.readBigEndian (form))
         return "it is shorter than an AIFF header";
 
     if (name != formName)
@@ -103,46 +71,14 @@ juce::String HVXAiffHeaderWalker::readTop()
     if (form != aiffName && form != aiffCName)
         return "its FORM type is " + Reader::nameOf (form) + ", not 'AIFF' or 'AIFC'";
 
-    formEnd = formSizeOrigin + size;
+    chunksEnd = formSizeOrigin + size;
     return {};
 }
 
-juce::String HVXAiffHeaderWalker::walkChunks()
-{
-    const auto end = juce::jmin (formEnd, reader.getFileBytes());
-
-    while (reader.getPosition() < end)
-    {
-        Chunk chunk;
-
-        if (auto refusal = countChunk(); refusal.isNotEmpty())
-            return refusal;
-
-        if (auto refusal = readChunkHeader (chunk, reader.getFileBytes()); refusal.isNotEmpty())
-            return refusal;
-
-        if (auto refusal = visit (chunk); refusal.isNotEmpty())
-            return refusal;
-
-        const auto next = endOf (chunk.start, chunk.size);
-
-        // The last chunk: sound data cut short, or an odd chunk whose pad byte the file lacks.
-        if (next >= reader.getFileBytes())
-            break;
-
-        reader.seek (next);
-    }
-
-    return {};
-}
-
-juce::String HVXAiffHeaderWalker::visit (const Chunk& chunk)
+juce::String HVXAiffHeaderWalker::visit (Chunk& chunk)
 {
     if (chunk.name == soundDataName)
         return takeSoundData (chunk);
-
-    if (auto refusal = checkFits (chunk, reader.getFileBytes()); refusal.isNotEmpty())
-        return refusal;
 
     if (chunk.name == commonName)
         return readCommon (chunk);
@@ -164,16 +100,15 @@ juce::String HVXAiffHeaderWalker::visit (const Chunk& chunk)
 
 juce::String HVXAiffHeaderWalker::readCommon (const Chunk& chunk)
 {
-    if (hasCommon)
-        return "it has more than one COMM chunk";
+    if (auto refusal = takeFormat (chunk, commonBytes); refusal.isNotEmpty())
+        return refusal;
 
-    if (chunk.size < commonBytes)
-        return "its COMM chunk has " + juce::String (chunk.size) + " bytes, fewer than " + juce::String (commonBytes);
+    juce::uint32 commonFrames = 0;
 
-    hasCommon = true;
-
-    if (! reader.readBigEndian (numChannels) || ! reader.readBigEndian (commonFrames) || ! reader.readBigEndian (bitsPerSample))
+    if (! reader.readBigEndian (format.numChannels) || ! reader.readBigEndian (commonFrames) || ! reader.readBigEndian (format.bitsPerSample))
         return "its COMM chunk is cut short";
+
+    claimedFrames = commonFrames;
 
     if (auto refusal = readRate(); refusal.isNotEmpty())
         return refusal;
@@ -181,7 +116,7 @@ juce::String HVXAiffHeaderWalker::readCommon (const Chunk& chunk)
     if (auto refusal = readCompression (chunk); refusal.isNotEmpty())
         return refusal;
 
-    return checkEncoding();
+    return checkSampleEncoding();
 }
 
 juce::String HVXAiffHeaderWalker::readRate()
@@ -196,7 +131,7 @@ juce::String HVXAiffHeaderWalker::readRate()
     if (exponent < minRateExponent || exponent > maxRateExponent)
         return "its sample rate is not a number JUCE's reader takes";
 
-    sampleRate = juce::ByteOrder::bigEndianInt (rate + 2) >> (rateShiftBase - exponent);
+    format.sampleRate = juce::ByteOrder::bigEndianInt (rate + 2) >> (rateShiftBase - exponent);
     return {};
 }
 
@@ -213,30 +148,18 @@ juce::String HVXAiffHeaderWalker::readCompression (const Chunk& chunk)
         return "its COMM chunk is cut short";
 
     const auto isOneOf = [type] (const auto& types) { return std::find (std::begin (types), std::end (types), type) != std::end (types); };
-    isFloat = isOneOf (floatTypes);
+    format.isFloat = isOneOf (floatTypes);
 
-    if (! isFloat && ! isOneOf (pcmTypes))
+    if (! format.isFloat && ! isOneOf (pcmTypes))
         return "its compression " + Reader::nameOf (type) + " is neither PCM nor floating point";
-
-    return {};
-}
-
-juce::String HVXAiffHeaderWalker::checkEncoding() const
-{
-    if (isFloat && bitsPerSample != floatBits)
-        return "its format says floating-point samples of " + juce::String (bitsPerSample) + " bits (they are "
-               + juce::String (floatBits) + ")";
-
-    if (! isFloat && ! isPcmBitDepth (bitsPerSample))
-        return "its PCM samples are " + juce::String (bitsPerSample) + " bits (8, 16, 24 or 32 are read)";
 
     return {};
 }
 
 juce::String HVXAiffHeaderWalker::takeSoundData (const Chunk& chunk)
 {
-    if (hasSoundData)
-        return "it has more than one SSND chunk";
+    if (auto refusal = checkFirstAudio(); refusal.isNotEmpty())
+        return refusal;
 
     juce::uint32 offset = 0, blockSize = 0;
 
@@ -246,10 +169,7 @@ juce::String HVXAiffHeaderWalker::takeSoundData (const Chunk& chunk)
     if (offset > chunk.size - soundDataHeaderBytes)
         return "its SSND offset of " + juce::String (offset) + " bytes lies beyond its chunk";
 
-    // Only the last chunk can run past the end: what the file holds of it is read.
-    hasSoundData = true;
-    const auto inFile = juce::jmin ((juce::int64) chunk.size, reader.getFileBytes() - chunk.start);
-    audioBytesInFile = juce::jmax ((juce::int64) 0, inFile - (juce::int64) soundDataHeaderBytes - (juce::int64) offset);
+    takeAudio (chunk, (juce::int64) soundDataHeaderBytes + offset);
     return {};
 }
 

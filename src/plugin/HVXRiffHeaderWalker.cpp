@@ -21,7 +21,6 @@ constexpr juce::uint64 labelledTextBytes = 20;
 constexpr juce::uint16 pcmTag = 1;
 constexpr juce::uint16 floatTag = 3;
 constexpr juce::uint16 extensibleTag = 0xfffe;
-constexpr unsigned int floatBits = 32;
 
 constexpr int guidBytes = 16;
 // WAVE_FORMAT_EXTENSIBLE's sub-formats that JUCE reads, as stored: PCM, IEEE float, and PCM
@@ -42,17 +41,6 @@ constexpr auto labelName = Reader::fourCC ("labl");
 constexpr auto noteName = Reader::fourCC ("note");
 constexpr auto labelledTextName = Reader::fourCC ("ltxt");
 
-bool isPcmBitDepth (unsigned int bits) noexcept
-{
-    return bits == 8 || bits == 16 || bits == 24 || bits == 32;
-}
-
-// Where the walk goes after a chunk: past its body and the pad byte that follows an odd one.
-juce::int64 endOf (juce::int64 start, juce::uint64 size) noexcept
-{
-    return start + (juce::int64) size + (juce::int64) (size & 1);
-}
-
 juce::String hex (juce::uint32 value, int digits)
 {
     return "0x" + juce::String::toHexString ((juce::int64) value).paddedLeft ('0', digits);
@@ -60,50 +48,31 @@ juce::String hex (juce::uint32 value, int digits)
 } // namespace
 
 HVXRiffHeaderWalker::HVXRiffHeaderWalker (HVXHeaderByteReader& readerToUse)
-    : HVXChunkWalker (readerToUse, SizeOrder::littleEndian)
+    : HVXChunkWalker (readerToUse, { SizeOrder::littleEndian, Padding::afterOddSize, "format", "data", dataName })
 {
 }
 
-juce::String HVXRiffHeaderWalker::walk (HVXSampleHeaderWalker::Header& header)
-{
-    if (auto refusal = readTop(); refusal.isNotEmpty())
-        return refusal;
-
-    if (auto refusal = walkChunks(); refusal.isNotEmpty())
-        return refusal;
-
-    if (! hasFormat)
-        return "it has no format chunk";
-
-    if (! hasData)
-        return "it has no data chunk";
-
-    const auto bytesPerFrame = (juce::int64) numChannels * bitsPerSample / 8;
-    header = { (double) sampleRate, numChannels, bitsPerSample, isFloat, bytesPerFrame > 0 ? dataBytesInFile / bytesPerFrame : 0 };
-    return {};
-}
-
-juce::String HVXRiffHeaderWalker::readTop()
+juce::String HVXRiffHeaderWalker::readTop (juce::int64& chunksEnd)
 {
     juce::uint32 name = 0, size = 0, form = 0;
 
-    if (! reader.readBigEndian (name) || ! reader.readLittleEndian (size) || ! reader.readBigEndian (form))
+    if (! reader.readBigEndian (name) || ! readSize (size) || ! reader.readBigEndian (form))
         return "it is shorter than a RIFF header";
 
     if (name == rf64Name)
         isRf64 = true;
     else if (name == riffName)
-        riffEnd = riffSizeOrigin + size;
+        chunksEnd = riffSizeOrigin + size;
     else
         return "it is not a RIFF or RF64 file";
 
     if (form != waveName)
         return "its RIFF form is " + Reader::nameOf (form) + ", not 'WAVE'";
 
-    return isRf64 ? readDs64() : juce::String();
+    return isRf64 ? readDs64 (chunksEnd) : juce::String();
 }
 
-juce::String HVXRiffHeaderWalker::readDs64()
+juce::String HVXRiffHeaderWalker::readDs64 (juce::int64& chunksEnd)
 {
     Chunk chunk;
 
@@ -128,54 +97,22 @@ juce::String HVXRiffHeaderWalker::readDs64()
         if (size > (juce::uint64) maxRf64SizeBytes)
             return "its RF64 size of " + juce::String (size) + " bytes is beyond what a 64-bit position holds";
 
-    riffEnd = riffSizeOrigin + (juce::int64) riffSize;
+    chunksEnd = riffSizeOrigin + (juce::int64) riffSize;
     rf64DataBytes = dataSize;
-    reader.seek (juce::jmin (endOf (chunk.start, chunk.size), reader.getFileBytes()));
+    reader.seek (juce::jmin (endOf (chunk), reader.getFileBytes()));
     return {};
 }
 
-juce::String HVXRiffHeaderWalker::walkChunks()
-{
-    const auto end = juce::jmin (riffEnd, reader.getFileBytes());
-
-    while (reader.getPosition() < end)
-    {
-        Chunk chunk;
-
-        if (auto refusal = countChunk(); refusal.isNotEmpty())
-            return refusal;
-
-        // JUCE's reader takes a chunk header that starts before the RIFF size's end from the file,
-        // wherever it ends.
-        if (auto refusal = readChunkHeader (chunk, reader.getFileBytes()); refusal.isNotEmpty())
-            return refusal;
-
-        // JUCE's reader takes an RF64 data chunk's size from the ds64 chunk, unless that says 0.
-        if (isRf64 && chunk.name == dataName && rf64DataBytes > 0)
-            chunk.size = rf64DataBytes;
-
-        if (auto refusal = visit (chunk); refusal.isNotEmpty())
-            return refusal;
-
-        const auto next = endOf (chunk.start, chunk.size);
-
-        // The last chunk: a data chunk cut short, or an odd one whose pad byte the file lacks.
-        if (next >= reader.getFileBytes())
-            break;
-
-        reader.seek (next);
-    }
-
-    return {};
-}
-
-juce::String HVXRiffHeaderWalker::visit (const Chunk& chunk)
+juce::String HVXRiffHeaderWalker::visit (Chunk& chunk)
 {
     if (chunk.name == dataName)
-        return takeData (chunk);
+    {
+        // JUCE's reader takes an RF64 data chunk's size from the ds64 chunk, unless that says 0.
+        if (isRf64 && rf64DataBytes > 0)
+            chunk.size = rf64DataBytes;
 
-    if (auto refusal = checkFits (chunk, reader.getFileBytes()); refusal.isNotEmpty())
-        return refusal;
+        return takeData (chunk);
+    }
 
     if (chunk.name == formatName)
         return readFormat (chunk);
@@ -188,21 +125,18 @@ juce::String HVXRiffHeaderWalker::visit (const Chunk& chunk)
 
 juce::String HVXRiffHeaderWalker::readFormat (const Chunk& chunk)
 {
-    if (hasFormat)
-        return "it has more than one format chunk";
+    if (auto refusal = takeFormat (chunk, minFormatBytes); refusal.isNotEmpty())
+        return refusal;
 
-    if (chunk.size < minFormatBytes)
-        return "its format chunk has " + juce::String (chunk.size) + " bytes, fewer than " + juce::String (minFormatBytes);
-
-    hasFormat = true;
     juce::uint32 bytesPerSecond = 0;
     juce::uint16 blockAlign = 0;
 
-    if (! reader.readLittleEndian (formatTag) || ! reader.readLittleEndian (numChannels) || ! reader.readLittleEndian (sampleRate)
-        || ! reader.readLittleEndian (bytesPerSecond) || ! reader.readLittleEndian (blockAlign) || ! reader.readLittleEndian (bitsPerSample))
+    if (! reader.readLittleEndian (formatTag) || ! reader.readLittleEndian (format.numChannels)
+        || ! reader.readLittleEndian (format.sampleRate) || ! reader.readLittleEndian (bytesPerSecond)
+        || ! reader.readLittleEndian (blockAlign) || ! reader.readLittleEndian (format.bitsPerSample))
         return "its format chunk is cut short";
 
-    isFloat = formatTag == floatTag;
+    format.isFloat = formatTag == floatTag;
 
     if (formatTag == extensibleTag)
         if (auto refusal = readExtensible (chunk); refusal.isNotEmpty())
@@ -229,8 +163,8 @@ juce::String HVXRiffHeaderWalker::readExtensible (const Chunk& chunk)
 
     const auto named = (unsigned int) std::popcount (channelMask);
 
-    if (numChannels > named && numChannels - named > maxUnnamedChannels)
-        return "its channel mask leaves " + juce::String (numChannels - named) + " channels unnamed (at most "
+    if (format.numChannels > named && format.numChannels - named > maxUnnamedChannels)
+        return "its channel mask leaves " + juce::String (format.numChannels - named) + " channels unnamed (at most "
                + juce::String (maxUnnamedChannels) + " are read)";
 
     const auto is = [&subFormat] (const juce::uint8 (&guid)[guidBytes]) { return std::equal (guid, guid + guidBytes, subFormat); };
@@ -238,7 +172,7 @@ juce::String HVXRiffHeaderWalker::readExtensible (const Chunk& chunk)
     if (! is (pcmGuid) && ! is (floatGuid) && ! is (ambisonicGuid))
         return "its extensible sub-format is neither PCM nor floating point";
 
-    isFloat = is (floatGuid);
+    format.isFloat = is (floatGuid);
     return {};
 }
 
@@ -247,27 +181,18 @@ juce::String HVXRiffHeaderWalker::checkEncoding() const
     if (formatTag != pcmTag && formatTag != floatTag && formatTag != extensibleTag)
         return "its encoding (format tag " + hex (formatTag, 4) + ") is neither PCM nor floating point";
 
-    if (isFloat && bitsPerSample != floatBits)
-        return "its format says floating-point samples of " + juce::String (bitsPerSample) + " bits (they are "
-               + juce::String (floatBits) + ")";
-
-    if (! isFloat && ! isPcmBitDepth (bitsPerSample))
-        return "its PCM samples are " + juce::String (bitsPerSample) + " bits (8, 16, 24 or 32 are read)";
-
-    return {};
+    return checkSampleEncoding();
 }
 
 juce::String HVXRiffHeaderWalker::takeData (const Chunk& chunk)
 {
-    if (hasData)
-        return "it has more than one data chunk";
+    if (auto refusal = checkFirstAudio(); refusal.isNotEmpty())
+        return refusal;
 
     if (! hasFormat)
         return "its data chunk comes before its format chunk";
 
-    // Only the last chunk can run past the end: what the file holds of it is read.
-    hasData = true;
-    dataBytesInFile = (juce::int64) juce::jmin (chunk.size, (juce::uint64) (reader.getFileBytes() - chunk.start));
+    takeAudio (chunk, 0);
     return {};
 }
 
@@ -279,32 +204,19 @@ juce::String HVXRiffHeaderWalker::walkCueLabels (const Chunk& list)
         return {};
 
     // As JUCE's reader walks it: up to the list's end and its pad byte.
-    const auto end = juce::jmin (endOf (list.start, list.size), reader.getFileBytes());
+    const auto end = juce::jmin (endOf (list), reader.getFileBytes());
+    return walkChunks ({ end, end, std::nullopt }, checkCueLabel);
+}
 
-    while (reader.getPosition() < end)
-    {
-        Chunk label;
+juce::String HVXRiffHeaderWalker::checkCueLabel (const Chunk& label)
+{
+    const auto minBytes = label.name == labelledTextName                        ? labelledTextBytes
+                          : (label.name == labelName || label.name == noteName) ? labelBytes
+                                                                                : 0;
 
-        if (auto refusal = countChunk(); refusal.isNotEmpty())
-            return refusal;
-
-        if (auto refusal = readChunkHeader (label, end); refusal.isNotEmpty())
-            return refusal;
-
-        if (auto refusal = checkFits (label, end); refusal.isNotEmpty())
-            return refusal;
-
-        const auto minBytes = label.name == labelledTextName                        ? labelledTextBytes
-                              : (label.name == labelName || label.name == noteName) ? labelBytes
-                                                                                    : 0;
-
-        if (label.size < minBytes)
-            return "its cue label " + Reader::nameOf (label.name) + " has " + juce::String (label.size)
-                   + " bytes, fewer than " + juce::String (minBytes);
-
-        if (! reader.seek (juce::jmin (endOf (label.start, label.size), end)))
-            break;
-    }
+    if (label.size < minBytes)
+        return "its cue label " + Reader::nameOf (label.name) + " has " + juce::String (label.size) + " bytes, fewer than "
+               + juce::String (minBytes);
 
     return {};
 }

@@ -13,14 +13,12 @@
 // - RF64 has its ds64 chunk first, and sizes a 64-bit position can hold;
 // - one format chunk, before the one data chunk; PCM of 8, 16, 24 or 32 bits or 32-bit floats, plain
 //   or WAVE_FORMAT_EXTENSIBLE with a known sub-format and a channel mask of defined speakers only.
-class HVXRiffHeaderWalker : private HVXChunkWalker
+class HVXRiffHeaderWalker final : private HVXChunkWalker
 {
 public:
     explicit HVXRiffHeaderWalker (HVXHeaderByteReader& reader);
 
-    // Walks the header from the reader's start; answers why it is refused, or empty with `header`
-    // filled in.
-    juce::String walk (HVXSampleHeaderWalker::Header& header);
+    using HVXChunkWalker::walk;
 
     // The largest RF64 size taken: JUCE's reader adds its position to sizes in signed 64 bits, so
     // a size at or near 2^63 would overflow there; no storage comes within a terabyte of this.
@@ -33,22 +31,17 @@ public:
     static constexpr unsigned int maxUnnamedChannels = 128;
 
 private:
-    juce::String readTop();
-    juce::String readDs64();
-    juce::String walkChunks();
-    juce::String visit (const Chunk& chunk);
+    juce::String readTop (juce::int64& chunksEnd) override;
+    juce::String readDs64 (juce::int64& chunksEnd);
+    juce::String visit (Chunk& chunk) override;
     juce::String readFormat (const Chunk& chunk);
     juce::String readExtensible (const Chunk& chunk);
     juce::String checkEncoding() const;
     juce::String takeData (const Chunk& chunk);
     juce::String walkCueLabels (const Chunk& list);
+    static juce::String checkCueLabel (const Chunk& label);
 
     bool isRf64 = false;
-    juce::int64 riffEnd = 0;        // where the chunks end, as the header says
     juce::uint64 rf64DataBytes = 0; // the data size the ds64 chunk gives
-
-    bool hasFormat = false, hasData = false, isFloat = false;
-    juce::uint16 formatTag = 0, numChannels = 0, bitsPerSample = 0;
-    juce::uint32 sampleRate = 0;
-    juce::int64 dataBytesInFile = 0;
+    juce::uint16 formatTag = 0;
 };

@@ -21,6 +21,11 @@
 // own per-sample design is checked bit for bit by the section's ramp test.
 namespace
 {
+using Routing = HVXCombFilterBank::Routing;
+
+constexpr Routing allRoutings[] = { Routing::plainCombs, Routing::loopFilters, Routing::doubleLoopFilters,
+                                    Routing::preFilterLoopFilters, Routing::preAndMiddleFilters };
+
 // One smoothed value with the system's ramp laws: a constant increment or a constant factor, the
 // last step landing on the target, and a target approximately equal to the one in force ignored.
 struct ReferenceValue
@@ -189,14 +194,14 @@ struct ReferenceBank
 
         switch (sectionsOwner.routing.load())
         {
-            case B::loopFilters:
+            case Routing::loopFilters:
                 combA.processSample (left, right);
                 inLoop (combA, s[B::loopA]);
                 combB.processSample (left, right);
                 inLoop (combB, s[B::loopB]);
                 break;
 
-            case B::doubleLoopFilters:
+            case Routing::doubleLoopFilters:
                 combA.processSample (left, right);
                 inLoop (combA, s[B::loopA]);
                 inLoop (combA, s[B::secondLoopA]);
@@ -205,7 +210,7 @@ struct ReferenceBank
                 inLoop (combB, s[B::secondLoopB]);
                 break;
 
-            case B::preFilterLoopFilters:
+            case Routing::preFilterLoopFilters:
                 s[B::preFilter].processSamplePair (left, right);
                 combA.processSample (left, right);
                 inLoop (combA, s[B::loopA]);
@@ -213,7 +218,7 @@ struct ReferenceBank
                 inLoop (combB, s[B::loopB]);
                 break;
 
-            case B::preAndMiddleFilters:
+            case Routing::preAndMiddleFilters:
                 s[B::preFilter].processSamplePair (left, right);
                 combA.processSample (left, right);
                 inLoop (combA, s[B::loopA]);
@@ -222,7 +227,7 @@ struct ReferenceBank
                 inLoop (combB, s[B::loopB]);
                 break;
 
-            default:
+            case Routing::plainCombs:
                 combA.processSample (left, right);
                 combB.processSample (left, right);
                 break;
@@ -239,7 +244,7 @@ struct ReferenceBank
 
 struct Case
 {
-    int routing;
+    Routing routing;
     float spread;
     bool flange;
     bool smoothing;
@@ -254,32 +259,32 @@ void setUp (HVXCombFilterBank& bank, const Case& c, float cutoff)
 
     switch (c.routing)
     {
-        case 0:
+        case Routing::plainCombs:
             bank.combType = 2;
             bank.combA.setParameters (bank.frequencyLeft, bank.frequencyRight, 0.98f * feedback, 6.0f, c.flange);
             bank.combB.setParameters (bank.frequencyLeft, bank.frequencyRight, 0.98f * feedback, 6.0f, false);
             bank.outputGain = 0.75f;
             bank.dcBlockEnabled = true;
-            bank.routing = 0;
+            bank.routing = Routing::plainCombs;
             break;
 
-        case 1:
+        case Routing::loopFilters:
             bank.combType = 6;
             bank.configureLowpassVoicing (cutoff, feedback, 0.3f, c.spread, c.flange);
-            bank.routing = 1;
+            bank.routing = Routing::loopFilters;
             break;
 
-        case 2:
+        case Routing::doubleLoopFilters:
             bank.combType = 4;
             bank.configureBandlimitedVoicing (cutoff, feedback, 0.3f, c.spread, c.flange);
             break;
 
-        case 3:
+        case Routing::preFilterLoopFilters:
             bank.combType = 0;
             bank.configureHighpassVoicing (cutoff, -feedback, -0.2f, c.spread, c.flange);
             break;
 
-        default:
+        case Routing::preAndMiddleFilters:
             bank.combType = 11;
             bank.configureBandpassVoicing (cutoff, feedback, 0.3f, c.spread, c.flange);
             break;
@@ -290,7 +295,7 @@ std::uint32_t bits (float x) { return std::bit_cast<std::uint32_t> (x); }
 
 void runCase (const Case& c)
 {
-    SCOPED_TRACE ("routing " + std::to_string (c.routing) + " spread " + std::to_string (c.spread)
+    SCOPED_TRACE ("routing " + std::to_string ((int) c.routing) + " spread " + std::to_string (c.spread)
                   + " flange " + std::to_string (c.flange) + " smoothing " + std::to_string (c.smoothing));
 
     constexpr float rate = 48000.0f;
@@ -359,7 +364,7 @@ void runCase (const Case& c)
 
 TEST (HVXCombFilterBankReference, EveryRoutingMatchesPlainPerSampleFormBitForBit)
 {
-    for (int routing = 0; routing <= 4; ++routing)
+    for (auto routing : allRoutings)
         for (float spread : { 0.0f, 0.35f, -0.6f })
             for (bool flange : { false, true })
                 runCase ({ routing, spread, flange, true });
@@ -367,7 +372,7 @@ TEST (HVXCombFilterBankReference, EveryRoutingMatchesPlainPerSampleFormBitForBit
 
 TEST (HVXCombFilterBankReference, ValuesTakenAtOnceMatchPlainPerSampleForm)
 {
-    for (int routing = 0; routing <= 4; ++routing)
+    for (auto routing : allRoutings)
         runCase ({ routing, 0.35f, false, false });
 }
 
@@ -377,7 +382,7 @@ TEST (HVXCombFilterBankReference, DisplayFlagFollowsRunningRamps)
     // leave it down.
     HVXCombFilterBank bank;
     bank.prepare (48000.0f, 64.0f);
-    setUp (bank, { 1, 0.0f, false, true }, 900.0f);
+    setUp (bank, { Routing::loopFilters, 0.0f, false, true }, 900.0f);
 
     for (auto* comb : { &bank.combA, &bank.combB })
         EXPECT_TRUE (comb->displayChanged.exchange (false));
@@ -411,12 +416,12 @@ TEST (HVXCombFilterBankReference, BlockPathMatchesTheSampleBySamplePathBitForBit
     {
         const varnel::test::ScopedLaneWidth width (wide);
 
-        for (int routing = 0; routing <= 4; ++routing)
+        for (auto routing : allRoutings)
         {
             for (float spread : { 0.0f, 0.35f })
             {
-                const Case c { routing, spread, routing == 3, true };
-                SCOPED_TRACE (std::string (wide ? "wide" : "baseline") + " lanes, routing " + std::to_string (routing)
+                const Case c { routing, spread, routing == Routing::preFilterLoopFilters, true };
+                SCOPED_TRACE (std::string (wide ? "wide" : "baseline") + " lanes, routing " + std::to_string ((int) routing)
                               + ", spread " + std::to_string (spread));
 
                 auto plain = std::make_unique<HVXCombFilterBank>();

@@ -11,6 +11,8 @@
 
 namespace
 {
+using Routing = HVXCombFilterBank::Routing;
+
 constexpr float sampleRate = 44100.0f;
 constexpr float q0 = 0.70710677f;
 
@@ -74,7 +76,7 @@ std::unique_ptr<HVXCombFilterBank> makeBank()
 void setUpPlainType (HVXCombFilterBank& bank, int combType, float f, float a)
 {
     bank.combType = combType;
-    bank.routing = 0;
+    bank.routing = Routing::plainCombs;
     bank.dcBlockEnabled = false;
     bank.frequencyLeft = bank.frequencyRight = f;
 
@@ -105,7 +107,7 @@ void setUpPlainType (HVXCombFilterBank& bank, int combType, float f, float a)
 TEST (HVXCombFilterBank, ConstructionAndPrepareDefaults)
 {
     HVXCombFilterBank bank;
-    EXPECT_EQ (bank.routing, 0);
+    EXPECT_EQ (bank.routing.load(), Routing::plainCombs);
     EXPECT_EQ (bank.combType, 13);
     EXPECT_FALSE (bank.dcBlockEnabled);
     EXPECT_EQ (bank.outputGain, 1.0f);
@@ -195,17 +197,17 @@ TEST (HVXCombFilterBank, VoicingSetUpsSetCombsRoutingAndOutputGain)
         int combType;
         void (HVXCombFilterBank::*setUp) (float, float, float, float, bool);
         bool flange;
-        int routing;
+        Routing routing;
         float polarity;
     } cases[] = {
-        { "Comb Shift", 4, &HVXCombFilterBank::configureBandlimitedVoicing, false, 2, 1.0f },
-        { "Flange Shift", 5, &HVXCombFilterBank::configureBandlimitedVoicing, true, 2, 1.0f },
-        { "LP Comb", 6, &HVXCombFilterBank::configureLowpassVoicing, false, 3, 1.0f },
-        { "LP Flange", 7, &HVXCombFilterBank::configureLowpassVoicing, true, 3, 1.0f },
-        { "HP Comb", 9, &HVXCombFilterBank::configureHighpassVoicing, false, 3, -1.0f },
-        { "HP Flange", 10, &HVXCombFilterBank::configureHighpassVoicing, true, 3, -1.0f },
-        { "BP Comb", 11, &HVXCombFilterBank::configureBandpassVoicing, false, 4, -1.0f },
-        { "BP Flange", 12, &HVXCombFilterBank::configureBandpassVoicing, true, 4, -1.0f },
+        { "Comb Shift", 4, &HVXCombFilterBank::configureBandlimitedVoicing, false, Routing::doubleLoopFilters, 1.0f },
+        { "Flange Shift", 5, &HVXCombFilterBank::configureBandlimitedVoicing, true, Routing::doubleLoopFilters, 1.0f },
+        { "LP Comb", 6, &HVXCombFilterBank::configureLowpassVoicing, false, Routing::preFilterLoopFilters, 1.0f },
+        { "LP Flange", 7, &HVXCombFilterBank::configureLowpassVoicing, true, Routing::preFilterLoopFilters, 1.0f },
+        { "HP Comb", 9, &HVXCombFilterBank::configureHighpassVoicing, false, Routing::preFilterLoopFilters, -1.0f },
+        { "HP Flange", 10, &HVXCombFilterBank::configureHighpassVoicing, true, Routing::preFilterLoopFilters, -1.0f },
+        { "BP Comb", 11, &HVXCombFilterBank::configureBandpassVoicing, false, Routing::preAndMiddleFilters, -1.0f },
+        { "BP Flange", 12, &HVXCombFilterBank::configureBandpassVoicing, true, Routing::preAndMiddleFilters, -1.0f },
     };
 
     for (const auto& c : cases)
@@ -220,7 +222,7 @@ TEST (HVXCombFilterBank, VoicingSetUpsSetCombsRoutingAndOutputGain)
             settle (bank);
 
             SCOPED_TRACE (std::string (c.name) + " at feedback " + std::to_string (a));
-            EXPECT_EQ (bank.routing, c.routing);
+            EXPECT_EQ (bank.routing.load(), c.routing);
             EXPECT_EQ (bank.outputGain, 1.0f);
             EXPECT_FALSE (bank.dcBlockEnabled);
 
@@ -342,19 +344,19 @@ TEST (HVXCombFilterBank, ResponseMatchesTheMeasuredImpulseResponseForEveryRoutin
         const char* name;
         int combType;
         std::function<void (HVXCombFilterBank&)> setUp;
-        int routing;
+        Routing routing;
     };
 
     const float a = 0.75f;
     const std::vector<Case> cases = {
-        { "Comb +", 0, [&] (HVXCombFilterBank& b) { setUpPlainType (b, 0, 441.0f, a); }, 0 },
-        { "Flange -", 3, [&] (HVXCombFilterBank& b) { setUpPlainType (b, 3, 441.0f, a); }, 0 },
-        { "Comb Shift", 4, [&] (HVXCombFilterBank& b) { b.configureBandlimitedVoicing (2000.0f, a, 0.3f, 0.0f, false); }, 2 },
-        { "Flange Shift", 5, [&] (HVXCombFilterBank& b) { b.configureBandlimitedVoicing (3000.0f, -a, 0.8f, 0.0f, true); }, 2 },
-        { "LP Comb", 6, [&] (HVXCombFilterBank& b) { b.configureLowpassVoicing (3000.0f, a, 0.0f, 0.3f, false); }, 3 },
-        { "HP Flange", 10, [&] (HVXCombFilterBank& b) { b.configureHighpassVoicing (1500.0f, a, 0.0f, -0.4f, true); }, 3 },
-        { "BP Comb", 11, [&] (HVXCombFilterBank& b) { b.configureBandpassVoicing (2500.0f, -a, 0.0f, 0.0f, false); }, 4 },
-        { "BP Flange", 12, [&] (HVXCombFilterBank& b) { b.configureBandpassVoicing (1000.0f, a, 0.0f, 0.5f, true); }, 4 },
+        { "Comb +", 0, [&] (HVXCombFilterBank& b) { setUpPlainType (b, 0, 441.0f, a); }, Routing::plainCombs },
+        { "Flange -", 3, [&] (HVXCombFilterBank& b) { setUpPlainType (b, 3, 441.0f, a); }, Routing::plainCombs },
+        { "Comb Shift", 4, [&] (HVXCombFilterBank& b) { b.configureBandlimitedVoicing (2000.0f, a, 0.3f, 0.0f, false); }, Routing::doubleLoopFilters },
+        { "Flange Shift", 5, [&] (HVXCombFilterBank& b) { b.configureBandlimitedVoicing (3000.0f, -a, 0.8f, 0.0f, true); }, Routing::doubleLoopFilters },
+        { "LP Comb", 6, [&] (HVXCombFilterBank& b) { b.configureLowpassVoicing (3000.0f, a, 0.0f, 0.3f, false); }, Routing::preFilterLoopFilters },
+        { "HP Flange", 10, [&] (HVXCombFilterBank& b) { b.configureHighpassVoicing (1500.0f, a, 0.0f, -0.4f, true); }, Routing::preFilterLoopFilters },
+        { "BP Comb", 11, [&] (HVXCombFilterBank& b) { b.configureBandpassVoicing (2500.0f, -a, 0.0f, 0.0f, false); }, Routing::preAndMiddleFilters },
+        { "BP Flange", 12, [&] (HVXCombFilterBank& b) { b.configureBandpassVoicing (1000.0f, a, 0.0f, 0.5f, true); }, Routing::preAndMiddleFilters },
     };
 
     for (const auto& c : cases)
@@ -368,7 +370,7 @@ TEST (HVXCombFilterBank, ResponseMatchesTheMeasuredImpulseResponseForEveryRoutin
         bank.frequencyLeft = 441.0f;
         bank.frequencyRight = 315.0f;
         c.setUp (bank);
-        ASSERT_EQ (bank.routing, c.routing);
+        ASSERT_EQ (bank.routing.load(), c.routing);
 
         settle (bank);
         bank.reset();
@@ -397,7 +399,8 @@ TEST (HVXCombFilterBank, ResponseMatchesTheMeasuredImpulseResponseForEveryRoutin
 
 TEST (HVXCombFilterBank, ResetThenSilenceGivesSilenceAtOnce)
 {
-    for (int routing = 0; routing <= 4; ++routing)
+    for (auto routing : { Routing::plainCombs, Routing::loopFilters, Routing::doubleLoopFilters, Routing::preFilterLoopFilters,
+                          Routing::preAndMiddleFilters })
     {
         auto bankOwner = makeBank();
         auto& bank = *bankOwner;
@@ -405,11 +408,11 @@ TEST (HVXCombFilterBank, ResetThenSilenceGivesSilenceAtOnce)
         bank.frequencyLeft = bank.frequencyRight = 200.0f;
 
         // Feedback close to 1 in both combs and every voicing section in the loops.
-        if (routing == 2)
+        if (routing == Routing::doubleLoopFilters)
             bank.configureBandlimitedVoicing (1000.0f, 0.99999f, 0.5f, 0.2f, false);
-        else if (routing == 3)
+        else if (routing == Routing::preFilterLoopFilters)
             bank.configureLowpassVoicing (1000.0f, 0.99999f, 0.0f, 0.2f, false);
-        else if (routing == 4)
+        else if (routing == Routing::preAndMiddleFilters)
             bank.configureBandpassVoicing (1000.0f, 0.99999f, 0.0f, 0.2f, false);
         else
         {
@@ -420,7 +423,7 @@ TEST (HVXCombFilterBank, ResetThenSilenceGivesSilenceAtOnce)
 
         bank.dcBlockEnabled = true;
 
-        juce::Random random (routing);
+        juce::Random random ((juce::int64) routing);
 
         for (int i = 0; i < 20000; ++i)
         {
@@ -434,8 +437,8 @@ TEST (HVXCombFilterBank, ResetThenSilenceGivesSilenceAtOnce)
         {
             float l = 0.0f, r = 0.0f;
             bank.processSample (l, r);
-            ASSERT_EQ (l, 0.0f) << "routing " << routing << " sample " << i;
-            ASSERT_EQ (r, 0.0f) << "routing " << routing << " sample " << i;
+            ASSERT_EQ (l, 0.0f) << "routing " << (int) routing << " sample " << i;
+            ASSERT_EQ (r, 0.0f) << "routing " << (int) routing << " sample " << i;
         }
     }
 }
@@ -454,8 +457,8 @@ TEST (HVXCombFilterBank, UnknownRoutingRunsAsPlainCombs)
         bank->configureLowpassVoicing (1000.0f, 0.5f, 0.0f, 0.0f, false);
     }
 
-    reference.routing = 0;
-    other.routing = 7;
+    reference.routing = Routing::plainCombs;
+    other.routing = static_cast<Routing> (7);
     settle (reference);
     settle (other);
 
@@ -490,7 +493,7 @@ TEST (HVXCombFilterBank, DisplayCopyGivesTheSourcesResponse)
         copy->copyFrom (source);
         EXPECT_EQ (copy->getSampleRate(), sampleRate);
         EXPECT_EQ (copy->combA.delayLength, source.combA.delayLength);
-        EXPECT_EQ (copy->routing.load(), 4);
+        EXPECT_EQ (copy->routing.load(), Routing::preAndMiddleFilters);
         EXPECT_EQ (copy->combType.load(), 12);
         EXPECT_TRUE (copy->combA.feedforward.load());
 

@@ -17,20 +17,22 @@ juce::AudioBuffer<float> constantBlock (int numSamples, float left, float right)
 
 TEST (DryWet, MixLaws)
 {
+    using Law = HVXDryWet::MixLaw;
+
     const struct
     {
-        int law;
+        Law law;
         float wet, expectedLeft, expectedRight;
     } cases[] = {
         // dry (0.8, -0.4), processed (0.2, 0.6)
-        { 0, 0.0f, 0.8f, -0.4f },
-        { 0, 1.0f, 0.2f, 0.6f },
-        { 0, 0.25f, 0.75f * 0.8f + 0.25f * 0.2f, 0.75f * -0.4f + 0.25f * 0.6f },
-        { 1, 0.5f, 0.75f * 0.2f + 0.75f * 0.8f, 0.75f * 0.6f + 0.75f * -0.4f },
-        { 1, 0.0f, 0.8f, -0.4f },
-        { 1, 1.0f, 0.2f, 0.6f },
-        { 1, 0.25f, 1.75f * 0.25f * 0.2f + 0.9375f * 0.8f, 1.75f * 0.25f * 0.6f + 0.9375f * -0.4f },
-        { 5, 0.5f, 0.2f, 0.6f }, // an unknown law leaves the processed block alone
+        { Law::linear, 0.0f, 0.8f, -0.4f },
+        { Law::linear, 1.0f, 0.2f, 0.6f },
+        { Law::linear, 0.25f, 0.75f * 0.8f + 0.25f * 0.2f, 0.75f * -0.4f + 0.25f * 0.6f },
+        { Law::parabolic, 0.5f, 0.75f * 0.2f + 0.75f * 0.8f, 0.75f * 0.6f + 0.75f * -0.4f },
+        { Law::parabolic, 0.0f, 0.8f, -0.4f },
+        { Law::parabolic, 1.0f, 0.2f, 0.6f },
+        { Law::parabolic, 0.25f, 1.75f * 0.25f * 0.2f + 0.9375f * 0.8f, 1.75f * 0.25f * 0.6f + 0.9375f * -0.4f },
+        { static_cast<Law> (5), 0.5f, 0.2f, 0.6f }, // a law outside the list leaves the processed block alone
     };
 
     for (const auto& c : cases)
@@ -47,8 +49,8 @@ TEST (DryWet, MixLaws)
 
         for (int i = 0; i < 64; ++i)
         {
-            ASSERT_FLOAT_EQ (block.getSample (0, i), c.expectedLeft) << "law " << c.law << " wet " << c.wet;
-            ASSERT_FLOAT_EQ (block.getSample (1, i), c.expectedRight) << "law " << c.law << " wet " << c.wet;
+            ASSERT_FLOAT_EQ (block.getSample (0, i), c.expectedLeft) << "law " << (int) c.law << " wet " << c.wet;
+            ASSERT_FLOAT_EQ (block.getSample (1, i), c.expectedRight) << "law " << (int) c.law << " wet " << c.wet;
         }
         EXPECT_EQ (dryWet.lastWet, c.wet);
     }

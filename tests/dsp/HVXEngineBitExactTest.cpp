@@ -166,7 +166,7 @@ std::uint64_t fingerprintOfInternalMode (int mode)
         {
             const auto c = controlsAt (start, setting);
             const int n = std::min (setting.subBlock, setting.numFrames - start);
-            engine->configure (mode, c.cutoff, 0.707f + 5.293f * c.amount, c.spread, c.position);
+            engine->configure (static_cast<HVXMorphFilter::InternalMode> (mode), c.cutoff, 0.707f + 5.293f * c.amount, c.spread, c.position);
             engine->processBlock (left + start, right + start, n);
         }
     });
@@ -188,7 +188,7 @@ std::uint64_t fingerprintOfCombLoopFilters()
             bank->frequencyLeft = frequencyLeft;
             bank->frequencyRight = frequencyRight;
             bank->configureLowpassVoicing (c.cutoff, 0.99f * (2.0f * c.amount - 1.0f), c.position, c.spread, false);
-            bank->routing = HVXCombFilterBank::loopFilters;
+            bank->routing = HVXCombFilterBank::Routing::loopFilters;
             bank->processBlock (left + start, right + start, n);
         }
     });

@@ -10,7 +10,9 @@
 
 namespace
 {
-HVXEnvelopeFollower makeDetector (int type, float attackSamples, float releaseSamples, float k = -1.0f)
+using Type = HVXEnvelopeFollower::DetectorType;
+
+HVXEnvelopeFollower makeDetector (Type type, float attackSamples, float releaseSamples, float k = -1.0f)
 {
     HVXEnvelopeFollower detector { k };
     detector.setDetectorType (type);
@@ -46,26 +48,26 @@ TEST (EnvelopeFollower, StepTimesOfEachVariant)
     constexpr float oneMinusInvE = 0.63212056f;
     const struct
     {
-        int type;
+        Type type;
         int attack;
         int releaseLow, releaseHigh;
     } cases[] = {
-        { HVXEnvelopeFollower::Branching, 100, 2000, 2001 },
-        { HVXEnvelopeFollower::BranchingSummed, 100, 2100, 2101 },
-        { HVXEnvelopeFollower::Decoupled, 100, 2050, 2150 },
-        { HVXEnvelopeFollower::SmoothDecoupled, 100, 2050, 2150 },
+        { Type::Branching, 100, 2000, 2001 },
+        { Type::BranchingSummed, 100, 2100, 2101 },
+        { Type::Decoupled, 100, 2050, 2150 },
+        { Type::SmoothDecoupled, 100, 2050, 2150 },
     };
 
     for (const auto& c : cases)
     {
         const auto [attack, release] = measureStep (makeDetector (c.type, 100.0f, 2000.0f), oneMinusInvE);
-        EXPECT_NEAR (attack, c.attack, 1) << "type " << c.type;
-        EXPECT_GE (release, c.releaseLow) << "type " << c.type;
-        EXPECT_LE (release, c.releaseHigh) << "type " << c.type;
+        EXPECT_NEAR (attack, c.attack, 1) << "type " << (int) c.type;
+        EXPECT_GE (release, c.releaseLow) << "type " << (int) c.type;
+        EXPECT_LE (release, c.releaseHigh) << "type " << (int) c.type;
     }
 
     // The limiter's numerator -2 reaches 86 % of a step within the stated time.
-    const auto [attack, release] = measureStep (makeDetector (HVXEnvelopeFollower::Branching, 4410.0f, 1102.5f, -2.0f),
+    const auto [attack, release] = measureStep (makeDetector (Type::Branching, 4410.0f, 1102.5f, -2.0f),
                                                 1.0f - std::exp (-2.0f));
     EXPECT_NEAR (attack, 4410, 1);
     EXPECT_NEAR (release, 1103, 1);
@@ -74,7 +76,7 @@ TEST (EnvelopeFollower, StepTimesOfEachVariant)
 TEST (EnvelopeFollower, StepLawsOnSmallCases)
 {
     // Branching with attack coefficient 0 jumps up at once and decays with the release.
-    auto branching = makeDetector (HVXEnvelopeFollower::Branching, 0.0f, 10.0f);
+    auto branching = makeDetector (Type::Branching, 0.0f, 10.0f);
     EXPECT_EQ (branching.attackCoefficient, 0.0f);
     EXPECT_EQ (branching.envelopeFollowerStep (0.8f), 0.8f);
     EXPECT_FLOAT_EQ (branching.envelopeFollowerStep (0.0f), 0.8f * std::exp (-0.1f));
@@ -82,7 +84,7 @@ TEST (EnvelopeFollower, StepLawsOnSmallCases)
 
     // Decoupled with an impulse of 1, attack 0.5, release 0.9.
     HVXEnvelopeFollower decoupled;
-    decoupled.detectorType = HVXEnvelopeFollower::Decoupled;
+    decoupled.detectorType = Type::Decoupled;
     decoupled.attackCoefficient = 0.5f;
     decoupled.releaseCoefficient = 0.9f;
     const float input[] = { 1.0f, 0.0f, 0.0f };
@@ -101,9 +103,9 @@ TEST (EnvelopeFollower, StepLawsOnSmallCases)
     smooth.envelopeFollowerStep (1.0f);
     EXPECT_FLOAT_EQ (smooth.envelopeFollowerStep (0.2f), 0.6f);
 
-    // An unknown type leaves the envelope where it is.
+    // A type outside the list, which only a cast from an integer makes, leaves the envelope where it is.
     HVXEnvelopeFollower unknown;
-    unknown.detectorType = 7;
+    unknown.detectorType = static_cast<Type> (7);
     unknown.envelope = 0.25f;
     EXPECT_EQ (unknown.envelopeFollowerStep (1.0f), 0.25f);
 }
@@ -118,7 +120,7 @@ TEST (EnvelopeFollower, DenormalGuard)
     EXPECT_EQ (HVXEnvelopeFollower::guardDenormal (2.0e-5f), 2.0e-5f);
 
     // A released detector reaches exact zero instead of crawling through denormals.
-    auto detector = makeDetector (HVXEnvelopeFollower::Branching, 1.0f, 50.0f);
+    auto detector = makeDetector (Type::Branching, 1.0f, 50.0f);
     detector.envelopeFollowerStep (1.0f);
     for (int i = 0; i < 10000; ++i)
         detector.envelopeFollowerStep (0.0f);
@@ -127,7 +129,7 @@ TEST (EnvelopeFollower, DenormalGuard)
 
 TEST (EnvelopeFollower, CoefficientsFollowTimeChangesOnly)
 {
-    auto detector = makeDetector (HVXEnvelopeFollower::Branching, 100.0f, 200.0f, -2.0f);
+    auto detector = makeDetector (Type::Branching, 100.0f, 200.0f, -2.0f);
     EXPECT_FLOAT_EQ (detector.attackCoefficient, std::exp (-2.0f / 100.0f));
     EXPECT_FLOAT_EQ (detector.releaseCoefficient, std::exp (-2.0f / 200.0f));
 
@@ -145,26 +147,26 @@ TEST (EnvelopeFollower, CoefficientsFollowTimeChangesOnly)
     EXPECT_EQ (detector.releaseCoefficient, 0.0f);
 
     // The summed variant releases over attack + release, also after a later attack change.
-    auto summed = makeDetector (HVXEnvelopeFollower::BranchingSummed, 100.0f, 200.0f);
+    auto summed = makeDetector (Type::BranchingSummed, 100.0f, 200.0f);
     EXPECT_FLOAT_EQ (summed.releaseCoefficient, std::exp (-1.0f / 300.0f));
     summed.setAttackSamples (300.0f);
     EXPECT_FLOAT_EQ (summed.releaseCoefficient, std::exp (-1.0f / 500.0f));
-    summed.setDetectorType (HVXEnvelopeFollower::Branching);
+    summed.setDetectorType (Type::Branching);
     EXPECT_FLOAT_EQ (summed.releaseCoefficient, std::exp (-1.0f / 200.0f));
 }
 
 TEST (EnvelopeFollower, NonFiniteInputDoesNotPoisonTheEnvelope)
 {
-    for (auto type : { 0, 1, 2, 3 })
+    for (auto type : { Type::Branching, Type::BranchingSummed, Type::Decoupled, Type::SmoothDecoupled })
     {
         auto detector = makeDetector (type, 10.0f, 100.0f);
         detector.envelopeFollowerStep (0.5f);
         detector.envelopeFollowerStep (std::numeric_limits<float>::quiet_NaN());
         detector.envelopeFollowerStep (std::numeric_limits<float>::infinity());
         detector.envelopeFollowerStep (-std::numeric_limits<float>::infinity());
-        EXPECT_TRUE (std::isfinite (detector.envelope)) << "type " << type;
-        EXPECT_TRUE (std::isfinite (detector.peak)) << "type " << type;
-        EXPECT_GT (detector.envelopeFollowerStep (0.5f), 0.0f) << "type " << type;
+        EXPECT_TRUE (std::isfinite (detector.envelope)) << "type " << (int) type;
+        EXPECT_TRUE (std::isfinite (detector.peak)) << "type " << (int) type;
+        EXPECT_GT (detector.envelopeFollowerStep (0.5f), 0.0f) << "type " << (int) type;
     }
 }
 
@@ -178,7 +180,7 @@ TEST (BlockEnvelopeFollower, ConvertsTimesByBlockLength)
     follower.processBlock (block, 0.005f, 0.1f);
 
     // 0.005 s x 48000 / 64 = 3.75 steps; the block follower switches to the decoupled detector.
-    EXPECT_EQ (follower.detector.detectorType, HVXEnvelopeFollower::Decoupled);
+    EXPECT_EQ (follower.detector.detectorType, Type::Decoupled);
     EXPECT_NEAR (follower.detector.attackCoefficient, 0.766, 0.001);
     EXPECT_FLOAT_EQ (follower.detector.attackCoefficient, std::exp (-1.0f / 3.75f));
     EXPECT_FLOAT_EQ (follower.detector.releaseCoefficient, std::exp (-1.0f / 75.0f));

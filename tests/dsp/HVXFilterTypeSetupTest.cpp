@@ -273,17 +273,17 @@ TEST (HVXFilterTypeSetup, MorphTypesConfigureTheirInternalModes)
         for (const auto& testCase : cases)
         {
             const auto context = std::string (HVXFilterModes::getName (testCase.mode)) + " r=" + std::to_string (r);
-            EXPECT_EQ (Setup::morphInternalMode (testCase.mode), testCase.internalMode) << context;
+            EXPECT_EQ ((int) Setup::morphInternalMode (testCase.mode), testCase.internalMode) << context;
             EXPECT_NEAR (Setup::morphResonanceValue (testCase.mode, Setup::resonanceToQ (r)), testCase.value, 2e-5 * testCase.value) << context;
 
             auto filter = makeFilter();
             filter->configure (testCase.mode, c, r, spread, morph);
             EXPECT_EQ (filter->getEngine(), HVXFilterEngine::Morph) << context;
-            EXPECT_EQ (filter->getMorphFilter().mode.load(), testCase.internalMode) << context;
+            EXPECT_EQ ((int) filter->getMorphFilter().mode.load(), testCase.internalMode) << context;
             EXPECT_EQ (filter->getMorphFilter().getValues()[HVXMorphFilter::morph].getTargetValue(), testCase.position) << context;
 
             // The sections are those of the engine's own set-up for that mode and value.
-            const auto reference = HVXMorphSetup::compute (testCase.internalMode, c,
+            const auto reference = HVXMorphSetup::compute (static_cast<HVXMorphFilter::InternalMode> (testCase.internalMode), c,
                                                            Setup::morphResonanceValue (testCase.mode, Setup::resonanceToQ (r)),
                                                            testCase.position);
 
@@ -373,7 +373,7 @@ TEST (HVXFilterTypeSetup, CombTypesSetTheirCombs)
             EXPECT_EQ (bank.combType.load(), HVXFilterModes::toStored (e.mode) - 38) << context;
             EXPECT_FLOAT_EQ (bank.frequencyLeft.load(), spreadLeft * e.scale) << context;
             EXPECT_FLOAT_EQ (bank.frequencyRight.load(), spreadRight * e.scale) << context;
-            EXPECT_EQ (bank.routing.load(), e.routing) << context;
+            EXPECT_EQ ((int) bank.routing.load(), e.routing) << context;
             EXPECT_EQ (bank.outputGain.load(), e.outputLevel) << context;
             EXPECT_EQ (bank.dcBlockEnabled.load(), e.dcBlock) << context;
             EXPECT_FLOAT_EQ (bank.feedback.load(), e.feedbackB) << context;

@@ -6,31 +6,33 @@
 
 namespace
 {
+using Mode = HVXMorphInternalMode;
+
 constexpr float vowelPoints[] { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f };
-}
+} // namespace
 
 TEST (HVXFormantTables, VowelPointsGiveTheTableEntriesExactly)
 {
     // Spot entries of every table, among them those that are no whole-decibel level.
     const struct
     {
-        int mode;
+        Mode mode;
         int formant;
         bool amplitude;
         float column[5];
     } rows[] = {
-        { 16, 0, false, { 1.0f, 0.7777778f, 2.2857144f, 0.7714286f, 0.9285714f } },
-        { 16, 4, true, { 0.0031622774f, 0.001584893f, 0.006309573f, 0.0031622774f, 0.0009999999f } },
-        { 17, 1, false, { 2.6f, 4.05f, 4.375f, 1.875f, 1.5f } },
-        { 17, 4, true, { 0.099999994f, 0.12589253f, 0.17782794f, 0.099999994f, 0.12589253f } },
-        { 18, 2, false, { 6.125f, 7.75f, 6.0f, 6.6875f, 8.35f } },
-        { 18, 2, true, { 0.3548134f, 0.25118864f, 0.17782794f, 0.25118864f, 0.20118864f } },
-        { 19, 1, true, { 0.5f, 0.239526f, 0.217828f, 0.316228f, 0.21828f } },
-        { 19, 2, true, { 0.398107f, 0.17828f, 0.17828f, 0.251189f, 0.199526f } },
-        { 19, 2, false, { 8.95f, 6.5f, 7.25f, 8.125f, 7.25f } },
-        { 20, 1, true, { 0.400957f, 0.063096f, 0.1f, 0.354813f, 0.251189f } },
-        { 20, 2, false, { 6.75f, 12.375f, 8.75f, 9.25f, 8.75f } },
-        { 20, 0, true, { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f } },
+        { Mode::VowelMid12, 0, false, { 1.0f, 0.7777778f, 2.2857144f, 0.7714286f, 0.9285714f } },
+        { Mode::VowelMid12, 4, true, { 0.0031622774f, 0.001584893f, 0.006309573f, 0.0031622774f, 0.0009999999f } },
+        { Mode::VowelLowPass12, 1, false, { 2.6f, 4.05f, 4.375f, 1.875f, 1.5f } },
+        { Mode::VowelLowPass12, 4, true, { 0.099999994f, 0.12589253f, 0.17782794f, 0.099999994f, 0.12589253f } },
+        { Mode::VowelLowPass24, 2, false, { 6.125f, 7.75f, 6.0f, 6.6875f, 8.35f } },
+        { Mode::VowelLowPass24, 2, true, { 0.3548134f, 0.25118864f, 0.17782794f, 0.25118864f, 0.20118864f } },
+        { Mode::VowelMid24, 1, true, { 0.5f, 0.239526f, 0.217828f, 0.316228f, 0.21828f } },
+        { Mode::VowelMid24, 2, true, { 0.398107f, 0.17828f, 0.17828f, 0.251189f, 0.199526f } },
+        { Mode::VowelMid24, 2, false, { 8.95f, 6.5f, 7.25f, 8.125f, 7.25f } },
+        { Mode::VowelFull24, 1, true, { 0.400957f, 0.063096f, 0.1f, 0.354813f, 0.251189f } },
+        { Mode::VowelFull24, 2, false, { 6.75f, 12.375f, 8.75f, 9.25f, 8.75f } },
+        { Mode::VowelFull24, 0, true, { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f } },
     };
 
     for (const auto& row : rows)
@@ -39,22 +41,24 @@ TEST (HVXFormantTables, VowelPointsGiveTheTableEntriesExactly)
                                           : HVXFormantTables::getFrequencyRow (row.mode, row.formant);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ (HVXFormantTables::interpolate (table, vowelPoints[i]), row.column[i])
-                << "mode " << row.mode << " formant " << row.formant << " point " << i;
+                << "mode " << (int) row.mode << " formant " << row.formant << " point " << i;
     }
 
-    for (int mode = 16; mode <= 20; ++mode)
+    for (auto mode : { Mode::VowelMid12, Mode::VowelLowPass12, Mode::VowelLowPass24, Mode::VowelMid24, Mode::VowelFull24 })
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ (HVXFormantTables::interpolate (HVXFormantTables::getAmplitudeRow (mode, 0), vowelPoints[i]), 1.0f);
 }
 
 TEST (HVXFormantTables, FormantCounts)
 {
-    EXPECT_EQ (HVXFormantTables::getNumFormants (16), 5);
-    EXPECT_EQ (HVXFormantTables::getNumFormants (17), 5);
-    EXPECT_EQ (HVXFormantTables::getNumFormants (18), 3);
-    EXPECT_EQ (HVXFormantTables::getNumFormants (20), 3);
-    EXPECT_EQ (HVXFormantTables::getNumFormants (15), 0);
-    EXPECT_EQ (HVXFormantTables::getNumFormants (21), 0);
+    EXPECT_EQ (HVXFormantTables::getNumFormants (Mode::VowelMid12), 5);
+    EXPECT_EQ (HVXFormantTables::getNumFormants (Mode::VowelLowPass12), 5);
+    EXPECT_EQ (HVXFormantTables::getNumFormants (Mode::VowelLowPass24), 3);
+    EXPECT_EQ (HVXFormantTables::getNumFormants (Mode::VowelMid24), 3);
+    EXPECT_EQ (HVXFormantTables::getNumFormants (Mode::VowelFull24), 3);
+    EXPECT_EQ (HVXFormantTables::getNumFormants (Mode::DualBandPass), 0);
+    EXPECT_EQ (HVXFormantTables::getNumFormants (Mode::Barber), 0);
+    EXPECT_EQ (HVXFormantTables::getNumFormants (Mode::None), 0);
 }
 
 TEST (HVXFormantTables, InterpolatesLinearlyAndExtendsTheEndSegments)

@@ -73,7 +73,7 @@ Complex voiceBlend (Complex x, Complex y, double p)
     return lin (x, y, std::clamp (2.0 * p - 1.0, 0.0, 1.0));
 }
 
-Complex expectedResponse (HVXMorphFilter& engine, int mode, double g, double frequency, bool leftChannel)
+Complex expectedResponse (HVXMorphFilter& engine, Mode mode, double g, double frequency, bool leftChannel)
 {
     Complex h[8];
 
@@ -188,9 +188,11 @@ Complex expectedResponse (HVXMorphFilter& engine, int mode, double g, double fre
             return p0 + p1 * (k1 * a1 * 0.875 + 0.125) + p2 * (k2 * a2 * 0.75 + 0.25);
         }
 
-        default:
-            return 1.0;
+        case Mode::None:
+            break;
     }
+
+    return 1.0;
 }
 } // namespace
 
@@ -308,8 +310,8 @@ TEST (HVXMorphFilter, ModeChangeClearsAllEightSectionStatesAndTheSameModeNone)
 
     // A mode outside 0 to 29 is stored the same way and passes audio through.
     process (*engine, left, right);
-    engine->configure (31, 1000.0f, 2.0f, 0.0f, 0.5f);
-    EXPECT_EQ (engine->mode.load(), 31);
+    engine->configure (static_cast<Mode> (31), 1000.0f, 2.0f, 0.0f, 0.5f);
+    EXPECT_EQ (engine->mode.load(), static_cast<Mode> (31));
 
     for (double s : statesOf())
         EXPECT_EQ (s, 0.0);
@@ -336,7 +338,7 @@ TEST (HVXMorphFilter, SectionsWithWeightZeroKeepRunning)
         process (*engine, left, right);
 
         for (size_t k = 0; k < (size_t) numUsed; ++k)
-            EXPECT_NE (engine->sections[k].stages()[0].s1, 0.0) << "mode " << mode << ", section " << k;
+            EXPECT_NE (engine->sections[k].stages()[0].s1, 0.0) << "mode " << (int) mode << ", section " << k;
     }
 }
 
@@ -394,7 +396,7 @@ TEST (HVXMorphFilter, MeasuredResponseMatchesTheSectionsCombined)
 {
     const struct
     {
-        int mode;
+        Mode mode;
         float morph, resonance, spread;
     } cases[] = {
         { Mode::Morph12, 0.0f, 2.0f, 0.0f },
@@ -476,7 +478,7 @@ TEST (HVXMorphFilter, MeasuredResponseMatchesTheSectionsCombined)
                                                                      sampleRate, frequency);
 
                 EXPECT_NEAR (measuredDb, expectedDb, expectedDb < -40.0 ? 0.5 : 0.05)
-                    << "mode " << c.mode << ", morph " << c.morph << ", " << frequency << " Hz, "
+                    << "mode " << (int) c.mode << ", morph " << c.morph << ", " << frequency << " Hz, "
                     << (leftChannel ? "left" : "right");
             }
         }
@@ -493,8 +495,9 @@ TEST (HVXMorphFilter, NoClickWhenMorphSweepsAcrossSegmentBorders)
     constexpr double frequency = 220.0;
     const double sineStep = amplitude * juce::MathConstants<double>::twoPi * frequency / sampleRate;
 
-    for (int mode : { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 21, 22, 23, 27, 29 })
+    for (int value : { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 21, 22, 23, 27, 29 })
     {
+        const auto mode = static_cast<Mode> (value);
         auto engine = makePreparedEngine();
         engine->configure (mode, 1000.0f, 1.0f, 0.0f, 0.0f);
         settle (*engine);
@@ -521,7 +524,7 @@ TEST (HVXMorphFilter, NoClickWhenMorphSweepsAcrossSegmentBorders)
             }
         }
 
-        EXPECT_LT (largestStep, 2.0 * sineStep) << "mode " << mode;
+        EXPECT_LT (largestStep, 2.0 * sineStep) << "mode " << value;
     }
 }
 
@@ -536,11 +539,13 @@ TEST (HVXMorphFilter, AllModesAllocateNothingAndStayFiniteAtExtremes)
     varnel::test::fillNoise (right.data(), (int) right.size(), 8);
     const auto inputLeft = left, inputRight = right;
 
-    for (int mode = 0; mode <= 30; ++mode)
+    for (int value = 0; value <= 30; ++value)
     {
+        const auto mode = static_cast<Mode> (value);
+
         // The highest resonance value each kind of type receives.
-        const bool vowel = mode >= 16 && mode <= 20;
-        const bool creative = mode == 3 || mode == 7 || mode >= 21;
+        const bool vowel = value >= 16 && value <= 20;
+        const bool creative = value == 3 || value == 7 || value >= 21;
         const float resonances[] = { 0.70710677f, vowel ? 10.41f : creative ? 6.0f
                                                                             : 36.0f };
 
@@ -571,10 +576,10 @@ TEST (HVXMorphFilter, AllModesAllocateNothingAndStayFiniteAtExtremes)
                                 }
                             }
 
-                            EXPECT_EQ (allocations.getCount(), 0u) << "mode " << mode;
+                            EXPECT_EQ (allocations.getCount(), 0u) << "mode " << value;
                         }
 
-                        EXPECT_TRUE (finite) << "mode " << mode << ", cutoff " << cutoff << ", resonance "
+                        EXPECT_TRUE (finite) << "mode " << value << ", cutoff " << cutoff << ", resonance "
                                              << resonance << ", morph " << morph << ", spread " << spread;
                     }
     }
@@ -609,8 +614,10 @@ static void checkBlockPathMatchesTheSampleBySamplePathBitForBit()
     };
     int chunk = 0;
 
-    for (const int mode : modes)
+    for (const int value : modes)
     {
+        const auto mode = static_cast<Mode> (value);
+
         for (int step = 0; step < 6; ++step, ++chunk)
         {
             const auto k = (size_t) (chunk * 7 + step) % 10;
@@ -626,7 +633,7 @@ static void checkBlockPathMatchesTheSampleBySamplePathBitForBit()
 
             blocked->processBlock (left.data(), right.data(), length);
 
-            const auto where = "mode " + std::to_string (mode) + ", chunk " + std::to_string (chunk);
+            const auto where = "mode " + std::to_string (value) + ", chunk " + std::to_string (chunk);
 
             for (size_t i = 0; i < (size_t) length; ++i)
             {

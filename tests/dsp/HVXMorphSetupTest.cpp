@@ -10,6 +10,13 @@
 namespace
 {
 using T = HVXIIRFilter::ResponseType;
+using Mode = HVXMorphFilter::InternalMode;
+
+// The tables and loops below name the internal modes by their numbers.
+HVXMorphSetup::Result computeMode (int mode, float cutoff, float resonance, float morph)
+{
+    return HVXMorphSetup::compute (static_cast<Mode> (mode), cutoff, resonance, morph);
+}
 
 struct ExpectedSection
 {
@@ -1156,7 +1163,7 @@ TEST (HVXMorphSetup, EveryModeSetsItsSectionsAsWorkedOutByHand)
 {
     for (const auto& anchor : anchors)
     {
-        const auto setup = HVXMorphSetup::compute (anchor.mode, anchor.cutoff, anchor.resonance, anchor.morph);
+        const auto setup = computeMode (anchor.mode, anchor.cutoff, anchor.resonance, anchor.morph);
         const auto where = ::testing::Message() << "mode " << anchor.mode << ", f " << anchor.cutoff
                                                 << ", P " << anchor.resonance << ", m " << anchor.morph;
 
@@ -1178,25 +1185,25 @@ TEST (HVXMorphSetup, EveryModeSetsItsSectionsAsWorkedOutByHand)
 TEST (HVXMorphSetup, QPairsOfTheTwoSectionSplits)
 {
     // The morph split at 0.70710677 is the fourth-order Butterworth pair.
-    const auto morph24 = HVXMorphSetup::compute (HVXMorphFilter::Morph24, 1000.0f, 0.70710677f, 0.3f);
+    const auto morph24 = HVXMorphSetup::compute (Mode::Morph24, 1000.0f, 0.70710677f, 0.3f);
     ASSERT_EQ (morph24.numQPairs, 1);
     EXPECT_NEAR (morph24.qPairs[0].first, 0.5412, 1.0e-4);
     EXPECT_NEAR (morph24.qPairs[0].second, 1.3065, 1.0e-4);
 
     for (int mode : { 4, 6, 8, 10, 12, 14, 15 })
     {
-        const auto setup = HVXMorphSetup::compute (mode, 1000.0f, 5.0f, 0.3f);
+        const auto setup = computeMode (mode, 1000.0f, 5.0f, 0.3f);
         EXPECT_EQ (setup.numQPairs, 1) << "mode " << mode;
         EXPECT_EQ (setup.qPairs[0], HVXMorphSetup::splitResonance (5.0f)) << "mode " << mode;
     }
 
     for (int mode : { 0, 1, 3, 5, 7, 9, 11, 13, 16, 17, 21, 22, 23, 24, 25, 26, 27, 28, 29 })
-        EXPECT_EQ (HVXMorphSetup::compute (mode, 1000.0f, 5.0f, 0.3f).numQPairs, 0) << "mode " << mode;
+        EXPECT_EQ (computeMode (mode, 1000.0f, 5.0f, 0.3f).numQPairs, 0) << "mode " << mode;
 
     // The 24 dB vowels store one pair per formant: the split of the formant's Q.
     for (int mode : { 18, 19, 20 })
     {
-        const auto setup = HVXMorphSetup::compute (mode, 1000.0f, 3.0f, 0.3f);
+        const auto setup = computeMode (mode, 1000.0f, 3.0f, 0.3f);
         ASSERT_EQ (setup.numQPairs, 3);
         EXPECT_NEAR (setup.qPairs[1].first, setup.sections[2].q, 0.0f);
         EXPECT_NEAR (setup.qPairs[1].second, setup.sections[3].q, 0.0f);
@@ -1205,29 +1212,29 @@ TEST (HVXMorphSetup, QPairsOfTheTwoSectionSplits)
     // Formant 2 of a 24 dB vowel at resonance 3: Qf = 1.0225742 + (29.508259 - 1.0225742) * 2.293 / 5.293
     // = 13.362962; R = sqrt ((Qf - 0.70710677) * 3.5355341 / 5.2928934 * 3.742641 / 3.5355341 + 0.49999997)
     // = 3.0739294.
-    const auto vowel = HVXMorphSetup::compute (HVXMorphFilter::VowelMid24, 1000.0f, 3.0f, 0.0f);
+    const auto vowel = HVXMorphSetup::compute (Mode::VowelMid24, 1000.0f, 3.0f, 0.0f);
     EXPECT_NEAR (vowel.qPairs[2].first, 0.7653669 * 3.0739294, 1.0e-5);
     EXPECT_NEAR (vowel.qPairs[2].second, 1.8477591 * 3.0739294, 2.0e-5);
 }
 
 TEST (HVXMorphSetup, ResonanceTargetFollowsTheMode)
 {
-    EXPECT_EQ (HVXMorphSetup::compute (HVXMorphFilter::Morph12, 1000.0f, 3.0f, 0.5f).resonanceTarget, 3.0f);
-    EXPECT_EQ (HVXMorphSetup::compute (HVXMorphFilter::VowelMid12, 1000.0f, 3.0f, 0.5f).resonanceTarget, 3.0f);
+    EXPECT_EQ (HVXMorphSetup::compute (Mode::Morph12, 1000.0f, 3.0f, 0.5f).resonanceTarget, 3.0f);
+    EXPECT_EQ (HVXMorphSetup::compute (Mode::VowelMid12, 1000.0f, 3.0f, 0.5f).resonanceTarget, 3.0f);
 
     // Snarl and Howl: qB = (P - 0.707) * 8.293 / 5.293 + 0.707 = 4.2996410 at P = 3.
-    EXPECT_NEAR (HVXMorphSetup::compute (HVXMorphFilter::Snarl, 1000.0f, 3.0f, 0.5f).resonanceTarget, 4.2996410, 2.0e-6);
-    EXPECT_NEAR (HVXMorphSetup::compute (HVXMorphFilter::Howl, 1000.0f, 3.0f, 0.5f).resonanceTarget, 4.2996410, 2.0e-6);
+    EXPECT_NEAR (HVXMorphSetup::compute (Mode::Snarl, 1000.0f, 3.0f, 0.5f).resonanceTarget, 4.2996410, 2.0e-6);
+    EXPECT_NEAR (HVXMorphSetup::compute (Mode::Howl, 1000.0f, 3.0f, 0.5f).resonanceTarget, 4.2996410, 2.0e-6);
 
     // Series: qS = (P - 0.707) * 2.293 / 5.293 + 0.707 = 1.7003590 at P = 3.
-    EXPECT_NEAR (HVXMorphSetup::compute (HVXMorphFilter::Series, 1000.0f, 3.0f, 0.5f).resonanceTarget, 1.7003590, 2.0e-6);
+    EXPECT_NEAR (HVXMorphSetup::compute (Mode::Series, 1000.0f, 3.0f, 0.5f).resonanceTarget, 1.7003590, 2.0e-6);
 }
 
 TEST (HVXMorphSetup, ModesOutsideTheRangeSetNoSection)
 {
     for (int mode : { -1, 30, 31, 1000 })
     {
-        const auto setup = HVXMorphSetup::compute (mode, 1000.0f, 3.0f, 0.5f);
+        const auto setup = computeMode (mode, 1000.0f, 3.0f, 0.5f);
         EXPECT_EQ (setup.numSections, 0);
         EXPECT_EQ (setup.numQPairs, 0);
         EXPECT_EQ (setup.resonanceTarget, 3.0f);
@@ -1243,8 +1250,8 @@ TEST (HVXMorphSetup, SeriesTiltsFromOddToEvenHarmonics)
     const double atZero[] { g, -g, 1.125 * g, -g, 1.25 * g, -g, 0.5 * g };
     const double atOne[] { -g, 1.225 * g, -1.125 * g, 1.225 * g, -1.25 * g, 1.225 * g, -0.5 * g };
 
-    const auto zero = HVXMorphSetup::compute (HVXMorphFilter::Series, 1000.0f, 3.0f, 0.0f);
-    const auto one = HVXMorphSetup::compute (HVXMorphFilter::Series, 1000.0f, 3.0f, 1.0f);
+    const auto zero = HVXMorphSetup::compute (Mode::Series, 1000.0f, 3.0f, 0.0f);
+    const auto one = HVXMorphSetup::compute (Mode::Series, 1000.0f, 3.0f, 1.0f);
 
     for (int k = 0; k < 7; ++k)
     {

@@ -57,37 +57,39 @@ TEST (SoftClipLimiter, GainComputerInAndOutOfTheKnee)
     limiter.kneeFactor = -0.5f;
     limiter.maxBoost = 6.0f;
 
+    using Type = HVXSoftClipLimiter::GainComputerType;
+
     const struct
     {
-        int type;
+        Type type;
         float input, expected;
     } curves[] = {
-        { HVXSoftClipLimiter::Limiter, 0.0f, -20.0f },
-        { HVXSoftClipLimiter::Limiter, -30.0f, -30.0f },
-        { HVXSoftClipLimiter::Limiter, -20.0f, -20.0f - 0.5f * 25.0f / 20.0f },
-        { HVXSoftClipLimiter::UpwardCompressor, -40.0f, -34.0f }, // boost limited to M
-        { HVXSoftClipLimiter::UpwardCompressor, -30.0f, -25.0f },
-        { HVXSoftClipLimiter::UpwardCompressor, -22.0f, -22.0f + 0.5f * 49.0f / 20.0f },
-        { HVXSoftClipLimiter::UpwardCompressor, -10.0f, -10.0f },
-        { HVXSoftClipLimiter::Expander, -40.0f, -60.0f },
-        { HVXSoftClipLimiter::Expander, -18.0f, -18.0f - 0.5f * 9.0f / 10.0f },
-        { HVXSoftClipLimiter::Expander, 0.0f, 0.0f },
-        { HVXSoftClipLimiter::UpwardExpander, 0.0f, 6.0f },
-        { HVXSoftClipLimiter::UpwardExpander, -40.0f, -40.0f },
-        { HVXSoftClipLimiter::UpwardExpander, -18.0f, -18.0f + 0.5f * 49.0f / 10.0f },
-        { 9, 3.0f, 3.0f },
+        { Type::Limiter, 0.0f, -20.0f },
+        { Type::Limiter, -30.0f, -30.0f },
+        { Type::Limiter, -20.0f, -20.0f - 0.5f * 25.0f / 20.0f },
+        { Type::UpwardCompressor, -40.0f, -34.0f }, // boost limited to M
+        { Type::UpwardCompressor, -30.0f, -25.0f },
+        { Type::UpwardCompressor, -22.0f, -22.0f + 0.5f * 49.0f / 20.0f },
+        { Type::UpwardCompressor, -10.0f, -10.0f },
+        { Type::Expander, -40.0f, -60.0f },
+        { Type::Expander, -18.0f, -18.0f - 0.5f * 9.0f / 10.0f },
+        { Type::Expander, 0.0f, 0.0f },
+        { Type::UpwardExpander, 0.0f, 6.0f },
+        { Type::UpwardExpander, -40.0f, -40.0f },
+        { Type::UpwardExpander, -18.0f, -18.0f + 0.5f * 49.0f / 10.0f },
+        { static_cast<Type> (9), 3.0f, 3.0f }, // outside the list: the level is left alone
     };
     for (const auto& c : curves)
     {
         limiter.gainComputerType = c.type;
-        EXPECT_NEAR (limiter.computeOutputLevel (c.input), c.expected, 1.0e-5f) << "type " << c.type << " input " << c.input;
+        EXPECT_NEAR (limiter.computeOutputLevel (c.input), c.expected, 1.0e-5f) << "type " << (int) c.type << " input " << c.input;
     }
 }
 
 TEST (SoftClipLimiter, ModeSettingsAndCoefficientsFollowTimeChangesOnly)
 {
     auto limiter = makeLimiter (1, 48000.0f);
-    EXPECT_EQ (limiter.leftDetector.detectorType, HVXEnvelopeFollower::Branching);
+    EXPECT_EQ (limiter.leftDetector.detectorType, HVXEnvelopeFollower::DetectorType::Branching);
     EXPECT_FLOAT_EQ (limiter.leftDetector.attackCoefficient, std::exp (-2.0f / 4800.0f));
     EXPECT_FLOAT_EQ (limiter.rightDetector.releaseCoefficient, std::exp (-2.0f / 1200.0f));
     EXPECT_EQ (limiter.kneeFactor, -0.99999988f);
@@ -102,7 +104,7 @@ TEST (SoftClipLimiter, ModeSettingsAndCoefficientsFollowTimeChangesOnly)
     EXPECT_EQ (limiter.ratio, 4.0f);
     EXPECT_EQ (limiter.kneeFactor, -0.75f);
 
-    limiter.gainComputerType = HVXSoftClipLimiter::Limiter;
+    limiter.gainComputerType = HVXSoftClipLimiter::GainComputerType::Limiter;
     limiter.configureForMode (2);
     EXPECT_EQ (limiter.ratio, 10000000.0f);
 

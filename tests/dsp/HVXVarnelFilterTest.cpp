@@ -198,7 +198,7 @@ TEST (HVXVarnelFilter, AModeChangeClearsEveryEnginesMemories)
     EXPECT_TRUE (sectionIsSilent (phaser.dcBlocker));
 
     // Parameters are kept: the comb engine comes back with the set-up of its last block.
-    EXPECT_EQ (filter->getCombBank().routing, 4);
+    EXPECT_EQ (filter->getCombBank().routing.load(), HVXCombFilterBank::Routing::preAndMiddleFilters);
     EXPECT_EQ (filter->getEngine(), HVXFilterEngine::Cascade);
 }
 

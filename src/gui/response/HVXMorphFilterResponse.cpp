@@ -118,7 +118,7 @@ Complex barber (Complex a, Complex b, float p) noexcept
 //==============================================================================
 // The five formants of the 12 dB vowel modes in parallel, each at its interpolated level; the
 // mid mode lifts the quieter formants towards full level as the Q grows.
-Complex vowelFormants (ChannelSections& h, int mode, float m, float q) noexcept
+Complex vowelFormants (ChannelSections& h, Mode mode, float m, float q) noexcept
 {
     const bool liftsWithQ = mode == Mode::VowelMid12;
     const float v = HVXFormantTables::getVowelLift (q);
@@ -139,7 +139,7 @@ Complex vowelFormants (ChannelSections& h, int mode, float m, float q) noexcept
 }
 
 // The three formant paths of the 24 dB vowel modes, two sections in series each.
-Complex vowelPaths (ChannelSections& h, int mode, float m) noexcept
+Complex vowelPaths (ChannelSections& h, Mode mode, float m) noexcept
 {
     const bool full = mode == Mode::VowelFull24;
     const float g2 = HVXFormantTables::interpolate (HVXFormantTables::getAmplitudeRow (mode, 1), m);
@@ -156,7 +156,7 @@ float foldedBarberPosition (float m) noexcept
     return HVXMorphSetup::foldBarberPosition (2.0f * m);
 }
 
-Complex evaluateChannel (ChannelSections& h, int mode, float m, float q) noexcept
+Complex evaluateChannel (ChannelSections& h, Mode mode, float m, float q) noexcept
 {
     const auto pair = [&h] (int first) { return h (first) * h (first + 1); };
 
@@ -232,9 +232,11 @@ Complex evaluateChannel (ChannelSections& h, int mode, float m, float q) noexcep
             return linearThirds (p0, p0 + pair (2), p0 + pair (4), p0 + pair (6), m);
         }
 
-        default:
-            return { 1.0f, 0.0f };
+        case Mode::None:
+            break;
     }
+
+    return { 1.0f, 0.0f };
 }
 } // namespace
 
@@ -244,9 +246,9 @@ void HVXMorphFilterResponse::getComplexResponse (const HVXMorphFilter& filter, f
     left = { 1.0f, 0.0f };
     right = { 1.0f, 0.0f };
 
-    const int mode = filter.mode.load (std::memory_order_relaxed);
+    const auto mode = filter.mode.load (std::memory_order_relaxed);
 
-    if (mode < 0 || mode >= HVXMorphFilter::numModes)
+    if (HVXMorphFilter::passesThrough (mode))
         return;
 
     const float m = filter.lastMorph.load (std::memory_order_relaxed);

@@ -62,7 +62,7 @@ TEST_P (MorphResponseAgainstEngine, EqualsTheTransformOfTheEnginesImpulseRespons
     {
         HVXMorphFilter filter;
         filter.prepare (sampleRate, 512.0f);
-        filter.configure (mode, 700.0f, 1.6f, 0.35f, morph);
+        filter.configure (static_cast<HVXMorphFilter::InternalMode> (mode), 700.0f, 1.6f, 0.35f, morph);
 
         const auto responses = recordImpulseResponses (filter);
         ASSERT_LT (tailEnergy (responses.left, 1024), 1.0e-12) << "mode " << mode << " rings past the buffer";
@@ -116,10 +116,10 @@ protected:
     }
 
     // The left response at an arbitrary frequency (the sections do not depend on it); the right
-    // one must be the same.
+    // one must be the same. The cases name the modes by their numbers, some outside the list.
     Complex evaluate (int mode, float morph, float q = 0.707f)
     {
-        filter.mode.store (mode);
+        filter.mode.store (static_cast<HVXMorphFilter::InternalMode> (mode));
         filter.lastMorph.store (morph);
         filter.getValues()[HVXMorphFilter::resonance].setImmediately (q);
 
@@ -275,7 +275,7 @@ TEST_F (ConstantSections, ASingularSectionSpoilsOnlyItsOwnChannel)
 
     // A first-order left record whose denominator 1 + a1 z^-1 vanishes at 0 Hz.
     filter.sections[1].setCoefficients ({ -1.0, 0.0, 0.0, 0.0, 1.0, 1 }, filter.sections[1].rightCoefficients());
-    filter.mode.store (HVXMorphFilter::Crest);
+    filter.mode.store (HVXMorphFilter::InternalMode::Crest);
     filter.lastMorph.store (0.1f);
 
     Complex left, right;
