@@ -655,9 +655,19 @@ TEST_F (Vst3Plugin, StatesLoadedOnAHostThreadWhileAudioRunsNeverPrepareOnTheAudi
 namespace
 {
 // A script host's render: noise through the plug-in, block after block on one thread of its own,
-// and a state load on that same thread between two blocks.
+// and a state load on that same thread between two blocks, one that changes the type to 30 and
+// the oversampling factor to 4x. The fade around the load spans the latency at 4x (38 samples at
+// 48 kHz) and the fade-in's ramp of 40 ms (1920 samples).
+constexpr double loadRenderRate = 48000.0;
+constexpr int loadRenderBlockSize = 512;
+constexpr int fourTimesLatency = 38;
+constexpr int fadeSamples = 1920;
+constexpr int fadeBlocks = (fourTimesLatency + fadeSamples + loadRenderBlockSize - 1) / loadRenderBlockSize;
+
 struct RenderAroundALoad
 {
+    // Set: the host declares the render offline before it prepares the plug-in.
+    bool offline = false;
     int blocksBeforeLoad = 50;
     int blocksAfterLoad = 300;
     // Set: the host declares the render offline between the load and the next block.
@@ -676,6 +686,8 @@ struct RenderedAroundALoad
     // The most guarded calls any block made once the plug-in had settled, before the load and after it.
     std::uint64_t mostCallsBeforeLoad = 0;
     std::uint64_t mostCallsAfterLoad = 0;
+    // The latency the host knows of once the render is over.
+    int hostLatency = 0;
 };
 
 bool isSilent (const juce::AudioBuffer<float>& buffer)
@@ -691,9 +703,10 @@ bool isSilent (const juce::AudioBuffer<float>& buffer)
     return true;
 }
 
-RenderedAroundALoad renderAroundALoad (juce::AudioPluginInstance& plugin, int blockSize, const juce::MemoryBlock& state,
-                                       const RenderAroundALoad& how, const ScopedAudioThreadGuard& guard)
+RenderedAroundALoad renderBlocksAroundALoad (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state,
+                                             const RenderAroundALoad& how, const ScopedAudioThreadGuard& guard)
 {
+    constexpr int blockSize = loadRenderBlockSize;
     // The first blocks after a prepare make calls of their own (the host's first process call).
     constexpr int settlingBlocks = 16;
     RenderedAroundALoad rendered;
@@ -754,6 +767,28 @@ RenderedAroundALoad renderAroundALoad (juce::AudioPluginInstance& plugin, int bl
     return rendered;
 }
 
+// Prepares a new instance as the host says and renders around the load.
+RenderedAroundALoad renderAroundALoad (juce::AudioPluginInstance& plugin, const RenderAroundALoad& how)
+{
+    plugin.setNonRealtime (how.offline);
+    plugin.prepareToPlay (loadRenderRate, loadRenderBlockSize);
+
+    auto state = pluginStateXml (plugin);
+    EXPECT_NE (state, nullptr);
+
+    if (state == nullptr)
+        return {};
+
+    nodeStateOf (*state)->setAttribute ("FilterMode", 30);
+    processorSettingsOf (*state)->setAttribute ("OversamplingFactor", 2);
+
+    const ScopedAudioThreadGuard guard;
+    auto rendered = renderBlocksAroundALoad (plugin, hostStateFor (*state), how, guard);
+    rendered.hostLatency = hostLatencyAfterNotice (plugin, fourTimesLatency);
+    plugin.releaseResources();
+    return rendered;
+}
+
 // The sample at which two renders part, or -1 when they are the same.
 long firstDifference (const std::vector<float>& a, const std::vector<float>& b)
 {
@@ -769,32 +804,12 @@ long firstDifference (const std::vector<float>& a, const std::vector<float>& b)
 // and the two renders are the same sample for sample.
 TEST_F (Vst3Plugin, AnOfflineRenderHearsALoadOnItsOwnThreadAfterTheFadeTheSameAtAnyPace)
 {
-    constexpr double rate = 48000.0;
-    constexpr int blockSize = 512;
-    constexpr int fourTimesLatency = 38;
-    constexpr int fadeSamples = 1920;
-    constexpr int fadeBlocks = (fourTimesLatency + fadeSamples + blockSize - 1) / blockSize;
+    auto first = createInstance (loadRenderRate, loadRenderBlockSize);
+    auto second = createInstance (loadRenderRate, loadRenderBlockSize);
+    ASSERT_TRUE (first != nullptr && second != nullptr);
 
-    const auto render = [&] (const RenderAroundALoad& how) {
-        auto plugin = createInstance (rate, blockSize);
-        EXPECT_NE (plugin, nullptr);
-        plugin->setNonRealtime (true);
-        plugin->prepareToPlay (rate, blockSize);
-
-        auto state = pluginStateXml (*plugin);
-        EXPECT_NE (state, nullptr);
-        nodeStateOf (*state)->setAttribute ("FilterMode", 30);
-        processorSettingsOf (*state)->setAttribute ("OversamplingFactor", 2);
-
-        const ScopedAudioThreadGuard guard;
-        auto rendered = renderAroundALoad (*plugin, blockSize, hostStateFor (*state), how, guard);
-        EXPECT_EQ (hostLatencyAfterNotice (*plugin, fourTimesLatency), fourTimesLatency);
-        plugin->releaseResources();
-        return rendered;
-    };
-
-    const auto backToBack = render ({});
-    const auto paced = render ({ .millisecondsBetweenBlocks = 20 });
+    const auto backToBack = renderAroundALoad (*first, { .offline = true });
+    const auto paced = renderAroundALoad (*second, { .offline = true, .millisecondsBetweenBlocks = 20 });
 
     std::cout << "[ e2e      ] offline, silent blocks after the load: " << backToBack.silentBlocks << " back to back, "
               << paced.silentBlocks << " with 20 ms between blocks (the fade spans " << fadeBlocks << ")" << std::endl;
@@ -802,7 +817,9 @@ TEST_F (Vst3Plugin, AnOfflineRenderHearsALoadOnItsOwnThreadAfterTheFadeTheSameAt
     for (const auto* rendered : { &backToBack, &paced })
     {
         EXPECT_LE (rendered->silentBlocks, fadeBlocks);
-        EXPECT_GT (rmsDb (rendered->output.data() + rendered->output.size() - blockSize, blockSize), -60.0);
+        ASSERT_FALSE (rendered->output.empty());
+        EXPECT_GT (rmsDb (rendered->output.data() + rendered->output.size() - loadRenderBlockSize, loadRenderBlockSize), -60.0);
+        EXPECT_EQ (rendered->hostLatency, fourTimesLatency);
     }
 
     EXPECT_EQ (firstDifference (backToBack.output, paced.output), -1L);
@@ -817,31 +834,13 @@ TEST_F (Vst3Plugin, ALoadOnTheAudioThreadNeverPreparesInABlockAndAnOfflineSwitch
 #if JUCE_WINDOWS
     GTEST_SKIP() << "the module's heap and lock calls do not pass through the test process's replacements on Windows";
 #else
-    constexpr double rate = 48000.0;
-    constexpr int blockSize = 512;
-    constexpr int fourTimesLatency = 38;
-    constexpr int fadeSamples = 1920;
-    constexpr int fadeBlocks = (fourTimesLatency + fadeSamples + blockSize - 1) / blockSize;
-
-    const auto render = [&] (const RenderAroundALoad& how) {
-        auto plugin = createInstance (rate, blockSize);
-        EXPECT_NE (plugin, nullptr);
-        plugin->prepareToPlay (rate, blockSize);
-
-        auto state = pluginStateXml (*plugin);
-        EXPECT_NE (state, nullptr);
-        nodeStateOf (*state)->setAttribute ("FilterMode", 30);
-        processorSettingsOf (*state)->setAttribute ("OversamplingFactor", 2);
-
-        const ScopedAudioThreadGuard guard;
-        auto rendered = renderAroundALoad (*plugin, blockSize, hostStateFor (*state), how, guard);
-        plugin->releaseResources();
-        return rendered;
-    };
+    auto first = createInstance (loadRenderRate, loadRenderBlockSize);
+    auto second = createInstance (loadRenderRate, loadRenderBlockSize);
+    ASSERT_TRUE (first != nullptr && second != nullptr);
 
     // Real time: blocks two milliseconds apart, for the message thread to prepare the load meanwhile.
-    const auto realTime = render ({ .blocksAfterLoad = 1000, .millisecondsBetweenBlocks = 2 });
-    const auto goneOffline = render ({ .goOfflineAfterLoad = true });
+    const auto realTime = renderAroundALoad (*first, { .blocksAfterLoad = 1000, .millisecondsBetweenBlocks = 2 });
+    const auto goneOffline = renderAroundALoad (*second, { .goOfflineAfterLoad = true });
 
     std::cout << "[ e2e      ] real time, silent blocks after a load on the audio thread: " << realTime.silentBlocks
               << " two milliseconds apart; declared offline after the load: " << goneOffline.silentBlocks
@@ -851,6 +850,8 @@ TEST_F (Vst3Plugin, ALoadOnTheAudioThreadNeverPreparesInABlockAndAnOfflineSwitch
     EXPECT_LE (realTime.mostCallsAfterLoad, realTime.mostCallsBeforeLoad);
     EXPECT_LT (realTime.silentBlocks, 1000);
     EXPECT_LE (goneOffline.silentBlocks, fadeBlocks);
+    EXPECT_EQ (realTime.hostLatency, fourTimesLatency);
+    EXPECT_EQ (goneOffline.hostLatency, fourTimesLatency);
 #endif
 }
 
