@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/HVXFilterEngine.h"
+#include "foundation/HVXFilterGroup.h"
 
 #include <cstdint>
 #include <optional>
@@ -67,6 +68,40 @@ constexpr std::optional<HVXFilterMode> fromStored (int32_t value) noexcept
         return std::nullopt;
 
     return static_cast<HVXFilterMode> (value);
+}
+
+// The first type of a group.
+constexpr HVXFilterMode firstIn (HVXFilterGroup group) noexcept
+{
+    switch (group)
+    {
+        case HVXFilterGroup::Basic: return firstBasic;
+        case HVXFilterGroup::Morphing: return firstMorphing;
+        case HVXFilterGroup::Creative: return firstCreative;
+        case HVXFilterGroup::Formant: return firstFormant;
+        case HVXFilterGroup::Comb: return firstComb;
+        case HVXFilterGroup::Phaser: return firstPhaser;
+    }
+
+    return none;
+}
+
+// How many types a group holds: it reaches up to the next group's first type.
+constexpr int32_t numModesIn (HVXFilterGroup group) noexcept
+{
+    using Group = HVXFilterGroup;
+
+    switch (group)
+    {
+        case Group::Basic: return toStored (firstIn (Group::Morphing)) - toStored (firstIn (Group::Basic));
+        case Group::Morphing: return toStored (firstIn (Group::Creative)) - toStored (firstIn (Group::Morphing));
+        case Group::Creative: return toStored (firstIn (Group::Formant)) - toStored (firstIn (Group::Creative));
+        case Group::Formant: return toStored (firstIn (Group::Comb)) - toStored (firstIn (Group::Formant));
+        case Group::Comb: return toStored (firstIn (Group::Phaser)) - toStored (firstIn (Group::Comb));
+        case Group::Phaser: return numModes - toStored (firstIn (Group::Phaser));
+    }
+
+    return 0;
 }
 
 // The engines serve the list in runs, in the engines' own order: the cascade the Basic group, the

@@ -6,20 +6,18 @@ namespace
 {
 using Group = HVXFilterTypeMenu::Group;
 
-using namespace HVXFilterModes;
-
-constexpr int countFrom (HVXFilterMode first, int32_t end) noexcept
+constexpr Group groupOf (const char* name, HVXFilterGroup group) noexcept
 {
-    return end - toStored (first);
+    return { name, HVXFilterModes::firstIn (group), HVXFilterModes::numModesIn (group) };
 }
 
 constexpr std::array<Group, HVXFilterTypeMenu::numGroups> groups { {
-    { "Basic", firstBasic, countFrom (firstBasic, toStored (firstMorphing)) },
-    { "Morphing", firstMorphing, countFrom (firstMorphing, toStored (firstCreative)) },
-    { "Creative", firstCreative, countFrom (firstCreative, toStored (firstFormant)) },
-    { "Formant", firstFormant, countFrom (firstFormant, toStored (firstComb)) },
-    { "Comb", firstComb, countFrom (firstComb, toStored (firstPhaser)) },
-    { "Phaser", firstPhaser, countFrom (firstPhaser, numModes) },
+    groupOf ("Basic", HVXFilterGroup::Basic),
+    groupOf ("Morphing", HVXFilterGroup::Morphing),
+    groupOf ("Creative", HVXFilterGroup::Creative),
+    groupOf ("Formant", HVXFilterGroup::Formant),
+    groupOf ("Comb", HVXFilterGroup::Comb),
+    groupOf ("Phaser", HVXFilterGroup::Phaser),
 } };
 
 // The first type of each slope family after the first one of its group: high-pass, band-pass and
