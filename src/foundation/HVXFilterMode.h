@@ -104,33 +104,33 @@ constexpr int32_t numModesIn (HVXFilterGroup group) noexcept
     return 0;
 }
 
-// The engines serve the list in runs, in the engines' own order: the cascade the Basic group, the
-// morph engine the Morphing, Creative and Formant groups, the comb and phaser engines the Comb and
-// Phaser groups. This is the first type of an engine's run.
+// The engines serve the list in runs of whole groups, in the engines' own order: the cascade the
+// Basic group, the morph engine the Morphing, Creative and Formant groups, the comb and phaser
+// engines the Comb and Phaser groups. This is the first type of an engine's run.
 constexpr HVXFilterMode firstOn (HVXFilterEngine engine) noexcept
 {
     switch (engine)
     {
-        case HVXFilterEngine::Cascade: return firstBasic;
-        case HVXFilterEngine::Morph: return firstMorphing;
-        case HVXFilterEngine::Comb: return firstComb;
-        case HVXFilterEngine::Phaser: return firstPhaser;
+        case HVXFilterEngine::Cascade: return firstIn (HVXFilterGroup::Basic);
+        case HVXFilterEngine::Morph: return firstIn (HVXFilterGroup::Morphing);
+        case HVXFilterEngine::Comb: return firstIn (HVXFilterGroup::Comb);
+        case HVXFilterEngine::Phaser: return firstIn (HVXFilterGroup::Phaser);
     }
 
     return none;
 }
 
-// How many types an engine serves: its run reaches up to the next engine's first type.
+// How many types an engine serves: those of the groups in its run.
 constexpr int32_t numModesOn (HVXFilterEngine engine) noexcept
 {
-    using Engine = HVXFilterEngine;
+    using Group = HVXFilterGroup;
 
     switch (engine)
     {
-        case Engine::Cascade: return toStored (firstOn (Engine::Morph)) - toStored (firstOn (Engine::Cascade));
-        case Engine::Morph: return toStored (firstOn (Engine::Comb)) - toStored (firstOn (Engine::Morph));
-        case Engine::Comb: return toStored (firstOn (Engine::Phaser)) - toStored (firstOn (Engine::Comb));
-        case Engine::Phaser: return numModes - toStored (firstOn (Engine::Phaser));
+        case HVXFilterEngine::Cascade: return numModesIn (Group::Basic);
+        case HVXFilterEngine::Morph: return numModesIn (Group::Morphing) + numModesIn (Group::Creative) + numModesIn (Group::Formant);
+        case HVXFilterEngine::Comb: return numModesIn (Group::Comb);
+        case HVXFilterEngine::Phaser: return numModesIn (Group::Phaser);
     }
 
     return 0;
