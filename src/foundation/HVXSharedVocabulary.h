@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/HVXGraphVocabulary.h"
+
 #include <juce_core/juce_core.h>
 
 #include <map>
@@ -48,13 +50,12 @@ inline const std::map<juce::String, int> inputChannelIndices {
 namespace GraphNodeTypes
 {
 // The five nodes of the internal graph by name, with their ids in the graph.
-inline const std::map<juce::String, int> nodeIds {
-    { "AudioInputNode", 1 },
-    { "MidiInputNode", 2 },
-    { "HVXVarnelFilterNode_Main", 3 },
-    { "AudioOutputNode", 4 },
-    { "MidiOutputNode", 5 }
-};
+inline const std::map<juce::String, int> nodeIds = [] {
+    std::map<juce::String, int> ids;
+    for (const auto& node : graphNodes)
+        ids.emplace (juce::String (node.name.data(), node.name.size()), node.id);
+    return ids;
+}();
 
 // The id of a saved node name, or -1 for a name that is none of the five.
 int nodeIdFromName (const juce::String& nodeName);
@@ -64,19 +65,13 @@ int nodeIdFromName (const juce::String& nodeName);
 // The filter node's eleven host parameter identifiers, in parameter-index order. Controls hold a
 // parameter's index and compare identifiers with the entry at that index; an index outside the
 // table reads as the empty string, so such a control recognises no parameter.
-inline const juce::StringArray FilterNodeParameterIds {
-    "HVXVarnelFilterNode_Main_InputGain",
-    "HVXVarnelFilterNode_Main_OutputGain",
-    "HVXVarnelFilterNode_Main_DryWet",
-    "HVXVarnelFilterNode_Main_Cutoff",
-    "HVXVarnelFilterNode_Main_NormResonance",
-    "HVXVarnelFilterNode_Main_Spread",
-    "HVXVarnelFilterNode_Main_Morph",
-    "HVXVarnelFilterNode_Main_AmpMod",
-    "HVXVarnelFilterNode_Main_LowCrossoverFreq",
-    "HVXVarnelFilterNode_Main_CutoffFollow",
-    "HVXVarnelFilterNode_Main_MorphFollow"
-};
+inline const juce::StringArray FilterNodeParameterIds = [] {
+    const juce::String prefix (GraphNodeTypes::filterNodeName.data(), GraphNodeTypes::filterNodeName.size());
+    juce::StringArray ids;
+    for (const auto& shortId : FilterNodeParameters::shortIds)
+        ids.add (prefix + "_" + juce::String (shortId.data(), shortId.size()));
+    return ids;
+}();
 
 // Type names of the program's own node classes, by node class index.
 inline const juce::StringArray NodeTypeNames { "HVXVarnelFilterNode" };

@@ -10,10 +10,8 @@
 
 namespace
 {
-constexpr int audioInputNodeId = 1;
-constexpr int audioOutputNodeId = 4;
-constexpr int firstNodeTypeIndex = 1;
-constexpr int lastNodeTypeIndex = 5;
+using GraphNodeTypes::audioInputNodeId;
+using GraphNodeTypes::audioOutputNodeId;
 constexpr int noChannel = -1;
 
 const juce::String errorText { "ERROR" };
@@ -279,7 +277,7 @@ juce::String HVXAudioGraphManager::channelName (int nodeId, int channel, bool as
         return found != names.end() ? found->second : errorText;
     }
 
-    if (nodeId >= firstNodeTypeIndex && nodeId <= lastNodeTypeIndex)
+    if (nodeId >= GraphNodeTypes::firstNodeId && nodeId <= GraphNodeTypes::lastNodeId)
         return juce::String (channel);
 
     return errorText;

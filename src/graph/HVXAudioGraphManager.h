@@ -3,6 +3,7 @@
 #include "graph/HVXAudioGraphManagerInterface.h"
 #include "graph/HVXProcessorGroup.h"
 #include "graph/HalvaneAudioProcessorGraph.h"
+#include "foundation/HVXGraphVocabulary.h"
 #include "foundation/HVXProcessorAccess.h"
 #include "params/HVXParameterNodeLookup.h"
 #include "params/HVXSafeListenerList.h"
@@ -94,7 +95,7 @@ public:
     float getModulationOffset (int nodeId, int parameterIndex) override;
 
     // The filter node's id, and the channel number that stands for a node's MIDI stream.
-    static constexpr int filterNodeId = 3;
+    static constexpr int filterNodeId = GraphNodeTypes::filterNodeId;
     static constexpr int midiChannel = HalvaneAudio::AudioProcessorGraph::midiChannelIndex;
 
 private:

@@ -9,9 +9,6 @@ int nodeTypeIndexFromName (const juce::String& nodeTypeName)
 
 juce::String nodeTypeNameFromIndex (int nodeTypeIndex)
 {
-    for (const auto& [name, index] : GraphNodeTypes::nodeIds)
-        if (index == nodeTypeIndex)
-            return name;
-
-    return "ERROR";
+    const auto name = GraphNodeTypes::nodeNameOf (nodeTypeIndex);
+    return name.empty() ? juce::String ("ERROR") : juce::String (name.data(), name.size());
 }

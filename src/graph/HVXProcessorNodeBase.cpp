@@ -19,14 +19,6 @@ constexpr int transportPlaying = 1;
 const juce::Identifier& bypassedProperty() { return CommonNodePropertyIds[0]; }
 const juce::Identifier& subPresetNameProperty() { return CommonNodePropertyIds[1]; }
 
-// The node type names a node reports for itself, by node id 1 to 5. The plug-in's own node reports
-// an empty name here; the graph manager's save table names it.
-const juce::StringArray& nodeTypeNamesById()
-{
-    static const juce::StringArray names { "AudioInputNode", "MidiInputNode", "", "AudioOutputNode", "MidiOutputNode" };
-    return names;
-}
-
 const juce::String errorTypeName { "ERROR" };
 } // namespace
 
@@ -68,8 +60,13 @@ void HVXProcessorNodeBase::handleTransportEvent (int event)
 
 juce::String HVXProcessorNodeBase::getNodeTypeName()
 {
-    const auto& names = nodeTypeNamesById();
-    return nodeId >= 1 && nodeId <= names.size() ? names[nodeId - 1] : errorTypeName;
+    // The node type name a node reports for itself is its saved name, but the plug-in's own node
+    // reports an empty one: only the graph manager's save table names it.
+    if (nodeId == GraphNodeTypes::filterNodeId)
+        return {};
+
+    const auto name = GraphNodeTypes::nodeNameOf (nodeId);
+    return name.empty() ? errorTypeName : juce::String (name.data(), name.size());
 }
 
 //==============================================================================

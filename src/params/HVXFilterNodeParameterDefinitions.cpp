@@ -10,6 +10,7 @@
 
 namespace
 {
+using namespace FilterNodeParameters;
 using Range = juce::NormalisableRange<double>;
 
 const juce::Identifier decibelType { "Decibel" };
@@ -66,34 +67,29 @@ HVXParameterMapping noteMapping (float defaultValue)
     return mapping;
 }
 
-struct Names
-{
-    const char* shortId;
-    const char* name;
+// Each parameter's display name, by index.
+constexpr std::array<const char*, HVXFilterNodeParameterDefinitions::numParameters> names {
+    "Input",
+    "Output",
+    "Dry Wet",
+    "Cutoff",
+    "Resonance",
+    "Spread",
+    "Morph",
+    "Amp Mod",
+    "Low Band",
+    "Cutoff Mod",
+    "Morph Mod",
 };
-
-constexpr std::array<Names, HVXFilterNodeParameterDefinitions::numParameters> names { {
-    { "InputGain", "Input" },
-    { "OutputGain", "Output" },
-    { "DryWet", "Dry Wet" },
-    { "Cutoff", "Cutoff" },
-    { "NormResonance", "Resonance" },
-    { "Spread", "Spread" },
-    { "Morph", "Morph" },
-    { "AmpMod", "Amp Mod" },
-    { "LowCrossoverFreq", "Low Band" },
-    { "CutoffFollow", "Cutoff Mod" },
-    { "MorphFollow", "Morph Mod" },
-} };
 
 // The mapping property of the parameters whose current mapping the node keeps; none for the others.
 juce::Identifier mappingPropertyFor (unsigned int index)
 {
     switch (index)
     {
-        case 3: return NodePropertyIds::cutoffCurrentMapping;
-        case 4: return NodePropertyIds::normResonanceCurrentMapping;
-        case 6: return NodePropertyIds::morphCurrentMapping;
+        case cutoffIndex: return NodePropertyIds::cutoffCurrentMapping;
+        case resonanceIndex: return NodePropertyIds::normResonanceCurrentMapping;
+        case morphIndex: return NodePropertyIds::morphCurrentMapping;
         default: return {};
     }
 }
@@ -102,17 +98,18 @@ std::vector<HVXParameterMapping> mappingsFor (unsigned int index)
 {
     switch (index)
     {
-        case 0:
-        case 1: return { decibelMapping (-60.0, 12.0, 0.0f) };
-        case 2: return { percentMapping (0.0, 1.0, 1.0f) };
-        case 3: return { frequencyMapping (2500.0f), noteMapping (96.0f) };
-        case 4: return { percentMapping (0.0, 1.0, 0.25f), percentMapping (-1.0, 1.0, 0.25f) };
-        case 5: return { percentMapping (-1.0, 1.0, 0.0f) };
-        case 6: return { percentMapping (0.0, 1.0, 0.0f), percentMapping (-1.0, 1.0, 0.0f) };
-        case 7: return { percentMapping (0.0, 1.0, 0.0f) };
-        case 8: return { frequencyMapping (160.0f) };
-        case 9:
-        case 10: return { percentMapping (-2.0, 2.0, 0.0f) };
+        case inputGainIndex:
+        case outputGainIndex: return { decibelMapping (-60.0, 12.0, 0.0f) };
+        case dryWetIndex: return { percentMapping (0.0, 1.0, 1.0f) };
+        // In mapping-index order: CutoffMapping, then PolarityMapping for resonance and morph.
+        case cutoffIndex: return { frequencyMapping (2500.0f), noteMapping (96.0f) };
+        case resonanceIndex: return { percentMapping (0.0, 1.0, 0.25f), percentMapping (-1.0, 1.0, 0.25f) };
+        case spreadIndex: return { percentMapping (-1.0, 1.0, 0.0f) };
+        case morphIndex: return { percentMapping (0.0, 1.0, 0.0f), percentMapping (-1.0, 1.0, 0.0f) };
+        case ampModIndex: return { percentMapping (0.0, 1.0, 0.0f) };
+        case lowCrossoverIndex: return { frequencyMapping (160.0f) };
+        case cutoffFollowIndex:
+        case morphFollowIndex: return { percentMapping (-2.0, 2.0, 0.0f) };
         default: return {};
     }
 }
@@ -125,10 +122,10 @@ HVXParameterSpec HVXFilterNodeParameterDefinitions::getParameterSpec (unsigned i
     if (index >= (unsigned int) numParameters)
         return spec;
 
-    spec.name = names[index].name;
+    spec.name = names[index];
     spec.hostVisibleName = spec.name;
-    spec.shortId = names[index].shortId;
-    spec.parameterId = nodeGraphName + "_" + spec.shortId;
+    spec.shortId = juce::String (FilterNodeParameters::shortIds[index].data(), FilterNodeParameters::shortIds[index].size());
+    spec.parameterId = FilterNodeParameterIds[(int) index];
     spec.nodeId = nodeId;
     spec.parameterIndex = (int) index;
     spec.versionHint = 1;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "foundation/HVXGraphVocabulary.h"
 #include "params/HVXParameterSpec.h"
 
-// The definitions of the filter node's eleven host parameters: the single source of their
-// identifiers, names, ranges, defaults and text conversions. The definition index is the host
-// parameter index and the parameter's index within the filter node (graph node 3).
+// The definitions of the filter node's eleven host parameters: the single source of their names,
+// ranges, defaults and text conversions; their order and identifiers come from the graph vocabulary
+// (FilterNodeParameters). The definition index is the host parameter index and the parameter's
+// index within the filter node (graph node 3).
 //
 //  index  short id            name          mappings
 //   0     InputGain           Input         -60..12 dB, default 0
@@ -25,12 +27,26 @@
 class HVXFilterNodeParameterDefinitions
 {
 public:
-    static constexpr int numParameters = 11;
+    static constexpr int numParameters = FilterNodeParameters::numFilterNodeParameters;
 
     // The filter node's id in the internal graph and its graph name, the first part of every
     // parameter identifier.
-    static constexpr int nodeId = 3;
-    static inline const juce::String nodeGraphName { "HVXVarnelFilterNode_Main" };
+    static constexpr int nodeId = GraphNodeTypes::filterNodeId;
+    static inline const juce::String nodeGraphName { GraphNodeTypes::filterNodeName.data(),
+                                                     GraphNodeTypes::filterNodeName.size() };
+
+    // The mappings of the parameters that have two, by mapping index: the cutoff in Hz or as a MIDI
+    // note, resonance and morph from 0 or from -1.
+    enum CutoffMapping
+    {
+        cutoffHzMapping = 0,
+        cutoffNoteMapping = 1
+    };
+    enum PolarityMapping
+    {
+        unipolarMapping = 0,
+        bipolarMapping = 1
+    };
 
     // The definition of parameter `index`; any index from numParameters on gives the empty
     // definition. The index is unsigned, so a negative index converted to it does the same.

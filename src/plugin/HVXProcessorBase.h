@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/HVXBlockFallback.h"
+#include "foundation/HVXGraphVocabulary.h"
 #include "plugin/HVXProcessorManagers.h"
 
 #include <atomic>
@@ -104,11 +105,11 @@ public:
     // The internal graph's nodes by id.
     enum GraphNodeId
     {
-        audioInputNodeId = 1,
-        midiInputNodeId = 2,
-        filterNodeId = 3,
-        audioOutputNodeId = 4,
-        midiOutputNodeId = 5
+        audioInputNodeId = GraphNodeTypes::audioInputNodeId,
+        midiInputNodeId = GraphNodeTypes::midiInputNodeId,
+        filterNodeId = GraphNodeTypes::filterNodeId,
+        audioOutputNodeId = GraphNodeTypes::audioOutputNodeId,
+        midiOutputNodeId = GraphNodeTypes::midiOutputNodeId
     };
 
     // The graph always runs in stereo; a mono host input reaches both of its input channels.

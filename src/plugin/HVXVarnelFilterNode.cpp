@@ -14,9 +14,6 @@
 namespace
 {
 constexpr int filterNodeId = HVXFilterNodeParameterDefinitions::nodeId;
-
-// Cutoff in the MIDI-note mapping: note 69 is 440 Hz.
-constexpr int cutoffNoteMapping = 1;
 } // namespace
 
 //==============================================================================
@@ -197,7 +194,8 @@ float HVXVarnelFilterNode::sanitisedFollowerTime (float seconds, float lowest, f
 
 float HVXVarnelFilterNode::cutoffInHertz (float plainCutoff, int mappingIndex) noexcept
 {
-    return mappingIndex == cutoffNoteMapping ? HVXPitch::noteToHz (plainCutoff) : plainCutoff;
+    // In the MIDI-note mapping note 69 is 440 Hz.
+    return mappingIndex == HVXFilterNodeParameterDefinitions::cutoffNoteMapping ? HVXPitch::noteToHz (plainCutoff) : plainCutoff;
 }
 
 HVXParameter* HVXVarnelFilterNode::nodeParameter (int index) noexcept
@@ -461,7 +459,7 @@ HVXChannelStrip::Settings HVXVarnelFilterNode::readStripSettings() const noexcep
     settings.monoLowBand = monoLowBandActive.get();
 
     // The mapping the block's morph value was read under, which a switch meanwhile does not change.
-    settings.morphBipolar = plainValues.getMappingIndex (morphIndex) > 0;
+    settings.morphBipolar = plainValues.getMappingIndex (morphIndex) == HVXFilterNodeParameterDefinitions::bipolarMapping;
 
     settings.followAttack = sanitisedFollowerTime (followAttack.get(), shortestFollowAttack, longestFollowAttack,
                                                    NodePropertyDefaults::followAttack);

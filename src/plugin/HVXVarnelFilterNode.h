@@ -37,21 +37,9 @@ class HVXVarnelFilterNode : public HVXProcessorNodeBase
 public:
     static constexpr int numParameters = HVXFilterNodeParameterDefinitions::numParameters;
 
-    // Indices of `plainValues`, in parameter order.
-    enum PlainValueIndex
-    {
-        inputGainIndex = 0,
-        outputGainIndex,
-        dryWetIndex,
-        cutoffIndex,
-        resonanceIndex,
-        spreadIndex,
-        morphIndex,
-        ampModIndex,
-        lowCrossoverIndex,
-        cutoffFollowIndex,
-        morphFollowIndex
-    };
+    // Indices of `plainValues`: the parameters' own indices.
+    using PlainValueIndex = FilterNodeParameters::Index;
+    using enum FilterNodeParameters::Index;
 
     // What the response display draws from, published once per block without waiting.
     using DisplaySnapshot = HVXFilterDisplaySnapshot::Values;

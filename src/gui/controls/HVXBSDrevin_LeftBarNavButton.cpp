@@ -6,6 +6,13 @@
 #include "gui/foundation/HVXPalette.h"
 #include "gui/controls/HVXDrevinLookHelpers.h"
 
+namespace
+{
+// The shadow styles of the marked look: the marker's glow, and the button's own shadow.
+constexpr int markerGlowShadowStyle = 25;
+constexpr int markedButtonShadowStyle = 24;
+} // namespace
+
 HVXBSDrevin_LeftBarNavButton::HVXBSDrevin_LeftBarNavButton (HVXButton& button)
     : HVXButtonStyleBase (button)
 {
@@ -73,12 +80,12 @@ void HVXBSDrevin_LeftBarNavButton::paint (juce::Graphics& g, bool mouseOver, boo
             if (marker != markerGlow.getLastPath())
                 markerGlow.cacheValid = false;
 
-            markerGlow.setStyle (25);
+            markerGlow.setStyle (markerGlowShadowStyle);
             markerGlow.render (g, g.getClipBounds(), marker);
 
-            if (shadow->style != 24)
+            if (shadow->style != markedButtonShadowStyle)
             {
-                shadow->style = 24;
+                shadow->style = markedButtonShadowStyle;
                 shadow->repaint();
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/controls/HVXButtonLookTable.h"
 #include "gui/foundation/HVXSvgIcon.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -47,7 +48,7 @@ public:
     bool drawSeparators = true;
     bool drawChevron = true;
     int chevronWidth = 9;
-    int arrowButtonStyle = 5;
+    int arrowButtonStyle = HVXButtonLookTable::flatSvg;
     Svg previousArrowSvg;
     Svg nextArrowSvg;
     HVXSvgIcon::RecolourMode arrowIconColourMode = HVXSvgIcon::RecolourMode::strokeOnly;

@@ -1,6 +1,7 @@
 // The issue card of HVXActionableIssueView and its queue counter.
 #include "gui/editor/HVXActionableIssueView.h"
 
+#include "gui/controls/HVXButtonLookTable.h"
 #include "HVXAssets.h"
 #include "foundation/HVXActionableIssueManagerInterface.h"
 #include "foundation/HVXProcessorInterface.h"
@@ -17,9 +18,6 @@
 
 namespace
 {
-constexpr int flatSvgStyle = 5;
-constexpr int flatSvgAltStyle = 6;
-constexpr int issuePanelButtonStyle = 19;
 constexpr float cornerSize = 8.0f;
 constexpr int buttonGap = 2;
 constexpr int buttonHeight = 39;
@@ -53,7 +51,7 @@ HVXActionableIssueView::Panel::IssueNavigator::IssueNavigator (HVXProcessorInter
     const auto makeArrow = [this, processor] (const char* svg, int size, bool backwards) {
         auto arrow = std::make_unique<HVXButton> (processor);
         arrow->setClickingTogglesState (false);
-        arrow->setStyle (flatSvgStyle);
+        arrow->setStyle (HVXButtonLookTable::flatSvg);
         arrow->getStyle().icon.setSvgData (svg, (size_t) size);
         arrow->onClick = [this, backwards] {
             if (auto* issues = processorInterface->getActionableIssueManager())
@@ -107,7 +105,7 @@ HVXActionableIssueView::Panel::Panel (HVXProcessorInterface* processor, std::sha
 {
     closeButton = std::make_unique<HVXButton> (processor);
     closeButton->setClickingTogglesState (false);
-    closeButton->setStyle (flatSvgAltStyle);
+    closeButton->setStyle (HVXButtonLookTable::flatSvgAlt);
     closeButton->getStyle().icon.setSvgData (HVXAssets::closeIcon_svg, HVXAssets::closeIcon_svgSize);
     closeButton->onClick = [this] { hideParentView(); };
     addAndMakeVisible (*closeButton);
@@ -148,7 +146,7 @@ HVXActionableIssueView::Panel::~Panel()
 void HVXActionableIssueView::Panel::addActionButton (const juce::String& text, std::function<void()> action)
 {
     auto* button = actionButtons.add (std::make_unique<HVXButton> (processorInterface));
-    button->setStyle (issuePanelButtonStyle);
+    button->setStyle (HVXButtonLookTable::actionableIssuePanelButton);
     button->setClickingTogglesState (false);
     addAndMakeVisible (*button);
     button->setButtonText (text);

@@ -1,5 +1,6 @@
 #include "gui/editor/HVXEffectPanelBase.h"
 
+#include "gui/controls/HVXButtonLookTable.h"
 #include "HVXAssets.h"
 #include "gui/help/HVXHelpTexts.h"
 
@@ -7,7 +8,6 @@ namespace
 {
 constexpr int sliderKnobType = 12;
 constexpr int dryWetKnobType = 13;
-constexpr int neumorphicIconLook = 13;
 
 // The bottom row at native size.
 const juce::Rectangle<int> presetBarBounds { 0, 1, 746, 26 };
@@ -54,7 +54,7 @@ HVXEffectPanelBase::HVXEffectPanelBase (HVXProcessorInterface* processor)
     dryWetSlider = makeSlider (processor, dryWetKnobType, HVXHelpTexts::dryWet);
 
     inputSendModeButton = std::make_unique<HVXButton> (processor);
-    inputSendModeButton->setStyle (neumorphicIconLook);
+    inputSendModeButton->setStyle (HVXButtonLookTable::neumorphicSvg);
     inputSendModeButton->getStyle().icon.setSvgData (HVXAssets::inputSendIcon_svg, (size_t) HVXAssets::inputSendIcon_svgSize);
     inputSendModeButton->setTooltip (HVXHelpTexts::inputSendMode);
     setShadowStyle (inputSendModeButton->getStyle().shadow.get(), shadowStyleOfSwitches);

@@ -1,5 +1,6 @@
 #include "gui/editor/HVXEffectPanelPresetBar.h"
 
+#include "gui/controls/HVXButtonLookTable.h"
 #include "HVXAssets.h"
 #include "foundation/HVXDataFolders.h"
 #include "foundation/HVXSharedVocabulary.h"
@@ -10,8 +11,6 @@
 
 namespace
 {
-constexpr int flatSvgStyle = 5;
-constexpr int textOneStyle = 15;
 
 constexpr int tooltipX = 174;
 constexpr int notificationX = 230;
@@ -39,7 +38,7 @@ HVXEffectPanelPresetBar::HVXEffectPanelPresetBar (HVXProcessorInterface* process
     addAndMakeVisible (*saveButton);
 
     presetLabel = std::make_unique<HVXButton> (processor);
-    presetLabel->setStyle (textOneStyle);
+    presetLabel->setStyle (HVXButtonLookTable::textOne);
     presetLabel->getStyle().font = HVXFonts::text12();
     applyBarColours (*presetLabel);
     presetLabel->setClickingTogglesState (false);
@@ -55,7 +54,7 @@ HVXEffectPanelPresetBar::HVXEffectPanelPresetBar (HVXProcessorInterface* process
 
     const auto makeArrow = [this, processor] (const char* svg, int svgSize, const char* tooltip, int direction) {
         auto arrow = std::make_unique<HVXButton> (processor);
-        arrow->setStyle (flatSvgStyle);
+        arrow->setStyle (HVXButtonLookTable::flatSvg);
         arrow->getStyle().icon.setSvgData (svg, (size_t) svgSize);
         applyBarColours (*arrow);
         arrow->setClickingTogglesState (false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/HVXGraphVocabulary.h"
 #include "gui/editor/HVXMainViewBase.h"
 
 #include <memory>
@@ -13,7 +14,7 @@ class HVXVarnelFilterView;
 class HVXMainView : public HVXMainViewBase
 {
 public:
-    static constexpr int filterNodeId = 3;
+    static constexpr int filterNodeId = GraphNodeTypes::filterNodeId;
 
     explicit HVXMainView (HVXProcessorInterface* processor);
     ~HVXMainView() override;

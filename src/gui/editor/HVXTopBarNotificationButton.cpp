@@ -1,5 +1,6 @@
 #include "gui/editor/HVXTopBarNotificationButton.h"
 
+#include "gui/controls/HVXButtonLookTable.h"
 #include "HVXAssets.h"
 #include "foundation/HVXActionableIssueManagerInterface.h"
 #include "foundation/HVXMessageManagerInterface.h"
@@ -10,7 +11,6 @@
 
 namespace
 {
-constexpr int flatSvgStyle = 5;
 constexpr float badgeOffsetX = 4.0f;
 constexpr float badgeOffsetY = -10.0f;
 } // namespace
@@ -22,7 +22,7 @@ HVXTopBarNotificationButton::HVXTopBarNotificationButton (HVXProcessorInterface*
     subscribe (MessageNames::actionableIssueQueueChanged);
     subscribe (MessageNames::showActionableIssuePopup);
     subscribe (MessageNames::hideActionableIssuePopup);
-    setStyle (flatSvgStyle);
+    setStyle (HVXButtonLookTable::flatSvg);
     getStyle().icon.setSvgData (HVXAssets::notificationIcon_svg, HVXAssets::notificationIcon_svgSize);
     setTooltip ("Notifications");
 }

@@ -1,18 +1,14 @@
 #include "gui/editor/HVXTopBarRandomPresetButton.h"
 
+#include "gui/controls/HVXButtonLookTable.h"
 #include "HVXAssets.h"
 #include "gui/editor/HVXRandomSubPreset.h"
 #include "gui/help/HVXHelpTexts.h"
 
-namespace
-{
-constexpr int flatSvgStyle = 5;
-}
-
 HVXTopBarRandomPresetButton::HVXTopBarRandomPresetButton (HVXProcessorInterface* processor)
     : HVXButton (processor)
 {
-    setStyle (flatSvgStyle);
+    setStyle (HVXButtonLookTable::flatSvg);
     setClickingTogglesState (false);
     setTooltip (HVXHelpTexts::randomPreset);
     getStyle().icon.setSvgData (HVXAssets::randomIconAlt_svg, HVXAssets::randomIconAlt_svgSize);

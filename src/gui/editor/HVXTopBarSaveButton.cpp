@@ -1,20 +1,16 @@
 #include "gui/editor/HVXTopBarSaveButton.h"
 
+#include "gui/controls/HVXButtonLookTable.h"
 #include "HVXAssets.h"
 #include "foundation/HVXDataFolders.h"
 #include "gui/editor/HVXSubPresetSaveFlow.h"
 #include "gui/help/HVXHelpTexts.h"
 #include "plugin/HVXSubPresetFiles.h"
 
-namespace
-{
-constexpr int flatSvgStyle = 5;
-}
-
 HVXTopBarSaveButton::HVXTopBarSaveButton (HVXProcessorInterface* processor)
     : HVXButton (processor)
 {
-    setStyle (flatSvgStyle);
+    setStyle (HVXButtonLookTable::flatSvg);
     setClickingTogglesState (false);
     setTooltip (HVXHelpTexts::savePreset);
     getStyle().icon.setSvgData (HVXAssets::saveIcon_svg, HVXAssets::saveIcon_svgSize);

@@ -1,16 +1,12 @@
 #include "gui/editor/HVXTopBarSettingsButton.h"
 
+#include "gui/controls/HVXButtonLookTable.h"
 #include "HVXAssets.h"
-
-namespace
-{
-constexpr int flatSvgStyle = 5;
-}
 
 HVXTopBarSettingsButton::HVXTopBarSettingsButton (HVXProcessorInterface* processor)
     : HVXButton (processor)
 {
-    setStyle (flatSvgStyle);
+    setStyle (HVXButtonLookTable::flatSvg);
     setClickingTogglesState (false);
     getStyle().icon.setSvgData (HVXAssets::settingsIcon_svg, HVXAssets::settingsIcon_svgSize);
     setTooltip ("Settings");

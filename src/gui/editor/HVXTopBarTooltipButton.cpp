@@ -1,5 +1,6 @@
 #include "gui/editor/HVXTopBarTooltipButton.h"
 
+#include "gui/controls/HVXButtonLookTable.h"
 #include "HVXAssets.h"
 #include "foundation/HVXGlobalInfoInterface.h"
 #include "foundation/HVXMessageManagerInterface.h"
@@ -7,16 +8,11 @@
 #include "foundation/HVXSharedVocabulary.h"
 #include "gui/help/HVXHelpTexts.h"
 
-namespace
-{
-constexpr int flatSvgAltStyle = 6;
-}
-
 HVXTopBarTooltipButton::HVXTopBarTooltipButton (HVXProcessorInterface* processor)
     : HVXButton (processor),
       HVXMessageListener (processor)
 {
-    setStyle (flatSvgAltStyle);
+    setStyle (HVXButtonLookTable::flatSvgAlt);
     getStyle().icon.setSvgData (HVXAssets::tooltipIconAlt_svg, HVXAssets::tooltipIconAlt_svgSize);
     setTooltip (HVXHelpTexts::tooltipMode);
     setToggleState (readTooltipState(), juce::dontSendNotification);

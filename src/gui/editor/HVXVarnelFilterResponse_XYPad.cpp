@@ -2,6 +2,7 @@
 
 #include "foundation/HVXPitch.h"
 #include "gui/response/HVXDisplayFrequencyScale.h"
+#include "params/HVXFilterNodeParameterDefinitions.h"
 #include "params/HVXParameter.h"
 
 #include <cmath>
@@ -20,7 +21,7 @@ float snapped (const HVXParameter* parameter, float plainValue)
 
 bool usesNoteMapping (const HVXParameter* parameter)
 {
-    return parameter != nullptr && parameter->getCurrentMappingIndex() > 0;
+    return parameter != nullptr && parameter->getCurrentMappingIndex() == HVXFilterNodeParameterDefinitions::cutoffNoteMapping;
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "gui/editor/HVXVarnelFilterView.h"
 
+#include "gui/controls/HVXButtonLookTable.h"
 #include "HVXAssets.h"
 #include "foundation/HVXFilterMode.h"
 #include "foundation/HVXMessage.h"
@@ -19,7 +20,6 @@ namespace
 {
 constexpr int macroKnobType = 0;
 constexpr int lightSteelKnobType = 4;
-constexpr int flatIconLook = 5;
 constexpr int buttonShadowStyle = 19;
 constexpr float lowCrossoverOnAngle = juce::MathConstants<float>::halfPi;
 
@@ -145,7 +145,7 @@ HVXVarnelFilterView::HVXVarnelFilterView (HVXProcessorInterface* processor)
 
     // "On" is the bypassed low band: a grey icon turned on its side.
     lowCrossoverButton = std::make_unique<HVXButton> (processor);
-    lowCrossoverButton->setStyle (flatIconLook);
+    lowCrossoverButton->setStyle (HVXButtonLookTable::flatSvg);
     auto& crossoverLook = lowCrossoverButton->getStyle();
     crossoverLook.icon.setSvgData (HVXAssets::lowCrossoverIcon_svg, (size_t) HVXAssets::lowCrossoverIcon_svgSize);
     lowCrossoverButton->iconAngleOn = lowCrossoverOnAngle;
