@@ -223,7 +223,8 @@ void HVXChannelStrip::splitLowBand (juce::AudioBuffer<float>& buffer, int numSam
 
 void HVXChannelStrip::setUpCrossovers (HVXMultiBandBank& bank, juce::Array<float>& frequencies, float frequency) noexcept
 {
-    // The array has room for its entry from construction: this never allocates.
+    // The strip calls this with its own array, to which its constructor gave room for
+    // crossoverFrequencyCapacity entries: the first add takes that room and allocates nothing.
     if (frequencies.isEmpty())
         frequencies.add (frequency);
     else

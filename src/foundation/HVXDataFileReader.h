@@ -58,16 +58,16 @@ public:
     };
 
     // Reads the file (see above).
-    static Content read (const juce::File& file, Kind kind, Logging logging = Logging::once);
+    [[nodiscard]] static Content read (const juce::File& file, Kind kind, Logging logging = Logging::once);
 
     // The file as UTF-8 text (see textOf), or nothing when `read` gave nothing or textOf refused.
-    static std::optional<juce::String> readText (const juce::File& file, Kind kind);
+    [[nodiscard]] static std::optional<juce::String> readText (const juce::File& file, Kind kind);
 
     // Bytes read as UTF-8 text, a byte-order mark dropped (editors add one, and a file of ours must
     // not count as damaged for it); the text ends at a NUL byte, as any JUCE string does. Nothing
     // when the bytes are not valid UTF-8: JUCE's string functions trust UTF-8 to be well-formed and
     // read past the end of a malformed sequence. Every reader of our text files goes through here.
-    static std::optional<juce::String> textOf (const juce::MemoryBlock& bytes);
+    [[nodiscard]] static std::optional<juce::String> textOf (const juce::MemoryBlock& bytes);
 
     // Whether the path names a regular file once links are followed; looked at without opening it.
     static bool isRegularFile (const juce::File& file);

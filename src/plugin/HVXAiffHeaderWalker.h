@@ -17,13 +17,13 @@ public:
     using HVXChunkWalker::walk;
 
 private:
-    juce::String readTop (juce::int64& chunksEnd) override;
-    juce::String visit (Chunk& chunk) override;
-    juce::String readCommon (const Chunk& chunk);
+    [[nodiscard]] juce::String readTop (juce::int64& chunksEnd) override;
+    [[nodiscard]] juce::String visit (Chunk& chunk) override;
+    [[nodiscard]] juce::String readCommon (const Chunk& chunk);
     juce::String readRate();
-    juce::String readCompression (const Chunk& chunk);
-    juce::String takeSoundData (const Chunk& chunk);
-    juce::String checkEntries (const Chunk& chunk, juce::int64 minEntryBytes);
-    juce::String checkVersion (const Chunk& chunk);
-    juce::String checkCategories (const Chunk& chunk);
+    [[nodiscard]] juce::String readCompression (const Chunk& chunk);
+    [[nodiscard]] juce::String takeSoundData (const Chunk& chunk);
+    [[nodiscard]] juce::String checkEntries (const Chunk& chunk, juce::int64 minEntryBytes);
+    [[nodiscard]] juce::String checkVersion (const Chunk& chunk);
+    [[nodiscard]] juce::String checkCategories (const Chunk& chunk);
 };

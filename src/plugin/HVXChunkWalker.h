@@ -16,7 +16,7 @@ class HVXChunkWalker
 public:
     // Walks the header from the reader's start; answers why it is refused, or empty with `header`
     // filled in from the file's format and audio chunks.
-    juce::String walk (HVXSampleHeaderWalker::Header& header);
+    [[nodiscard]] juce::String walk (HVXSampleHeaderWalker::Header& header);
 
 protected:
     enum class SizeOrder
@@ -79,28 +79,28 @@ protected:
 
     // The container's own header, before its chunks: empty with `chunksEnd` set where it says they
     // end, else why the file is refused.
-    virtual juce::String readTop (juce::int64& chunksEnd) = 0;
+    [[nodiscard]] virtual juce::String readTop (juce::int64& chunksEnd) = 0;
     // What a chunk at the top level of the file means (see Visit).
-    virtual juce::String visit (Chunk& chunk) = 0;
+    [[nodiscard]] virtual juce::String visit (Chunk& chunk) = 0;
 
     // Walks a run of chunks from the position.
-    juce::String walkChunks (const Span& span, const Visit& visitChunk);
+    [[nodiscard]] juce::String walkChunks (const Span& span, const Visit& visitChunk);
 
     // Reads a size at the position, in the container's byte order; false when the file ends first.
-    bool readSize (juce::uint32& size);
+    [[nodiscard]] bool readSize (juce::uint32& size);
     // Reads the header of a chunk at the position, which must lie wholly before `end`.
-    juce::String readChunkHeader (Chunk& chunk, juce::int64 end);
+    [[nodiscard]] juce::String readChunkHeader (Chunk& chunk, juce::int64 end);
     // Empty when the chunk's body lies wholly before `end`, else why not.
-    juce::String checkFits (const Chunk& chunk, juce::int64 end) const;
+    [[nodiscard]] juce::String checkFits (const Chunk& chunk, juce::int64 end) const;
     // Where the walk goes after a chunk: past its body and the padding that follows.
     juce::int64 endOf (const Chunk& chunk) const noexcept;
 
     // Takes the format chunk, the first and only one, of at least `minBytes`.
-    juce::String takeFormat (const Chunk& chunk, juce::uint64 minBytes);
+    [[nodiscard]] juce::String takeFormat (const Chunk& chunk, juce::uint64 minBytes);
     // Empty when the samples are floats of 32 bits or PCM of 8, 16, 24 or 32.
-    juce::String checkSampleEncoding() const;
+    [[nodiscard]] juce::String checkSampleEncoding() const;
     // Refuses a second audio chunk.
-    juce::String checkFirstAudio() const;
+    [[nodiscard]] juce::String checkFirstAudio() const;
     // Takes the audio chunk, whose samples start `leadingBytes` into its body: only the last chunk
     // can run past the end, and what the file holds of it is read.
     void takeAudio (const Chunk& chunk, juce::int64 leadingBytes);
@@ -114,7 +114,7 @@ protected:
 
 private:
     // Counts one more chunk; refuses the one past the limit.
-    juce::String countChunk();
+    [[nodiscard]] juce::String countChunk();
 
     const Layout layout;
     int numChunks = 0;

@@ -46,10 +46,11 @@ class HVXThreadPoolManager;
 // Shut-down: stopBackgroundWork ends a running new-session funnel ("ProductExit") and shuts the
 // worker pools down (each waiting a limited time for its jobs; jobs queued after that are held and
 // never run), so that no background work runs while the processor is torn down; the processor base
-// then tears down its own members, and the managers are destroyed in the reverse of their
-// declaration order, which is not the reverse of their creation order: audio formats, worker pools,
-// analytics, request manager, session information, modulation, parameters, issue queue, graph,
-// presets, logger, processor settings, message bus, global settings.
+// then tears down its own members, and destroyManagers destroys the managers one by one in the
+// reverse of their declaration order, which is not the reverse of their creation order: audio
+// formats, worker pools, analytics, request manager, session information, modulation manager, the
+// modulation routing, parameters, issue queue, graph, presets, logger, processor settings, message
+// bus, global settings.
 class HVXProcessorManagers : public HVXProcessorOverrides,
                              public HVXProcessorInterface
 {
@@ -139,7 +140,7 @@ private:
     void queueHealthPing();
     void queueIssueWhenMakerFolderIsMissing();
 
-    // In declaration order; destroyed in the reverse of it.
+    // Declared in the order that destroyManagers destroys them in reverse (see above).
     std::unique_ptr<HVXGlobalInfo> globalInfo;
     std::unique_ptr<HVXMessageManager> messageManager;
     std::unique_ptr<HVXProcessorSettings> processorSettings;

@@ -31,15 +31,15 @@ public:
     static constexpr unsigned int maxUnnamedChannels = 128;
 
 private:
-    juce::String readTop (juce::int64& chunksEnd) override;
+    [[nodiscard]] juce::String readTop (juce::int64& chunksEnd) override;
     juce::String readDs64 (juce::int64& chunksEnd);
-    juce::String visit (Chunk& chunk) override;
-    juce::String readFormat (const Chunk& chunk);
-    juce::String readExtensible (const Chunk& chunk);
+    [[nodiscard]] juce::String visit (Chunk& chunk) override;
+    [[nodiscard]] juce::String readFormat (const Chunk& chunk);
+    [[nodiscard]] juce::String readExtensible (const Chunk& chunk);
     juce::String checkEncoding() const;
-    juce::String takeData (const Chunk& chunk);
-    juce::String walkCueLabels (const Chunk& list);
-    static juce::String checkCueLabel (const Chunk& label);
+    [[nodiscard]] juce::String takeData (const Chunk& chunk);
+    [[nodiscard]] juce::String walkCueLabels (const Chunk& list);
+    [[nodiscard]] static juce::String checkCueLabel (const Chunk& label);
 
     bool isRf64 = false;
     juce::uint64 rf64DataBytes = 0; // the data size the ds64 chunk gives

@@ -45,7 +45,7 @@ public:
 
     // Walks the header of the file that starts at the stream's position, which is put back where it
     // was afterwards.
-    static Result walk (juce::InputStream& stream, Container container);
+    [[nodiscard]] static Result walk (juce::InputStream& stream, Container container);
 
 private:
     HVXSampleHeaderWalker() = delete;

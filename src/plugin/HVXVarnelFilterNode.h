@@ -187,8 +187,10 @@ public:
     HVXChannelStrip& getChannelStrip() noexcept { return strip; }
     const HVXChannelStrip& getChannelStrip() const noexcept { return strip; }
 
+    // The output limiter's modes run from 0 (off) to this: off and the two limiter modes.
+    static constexpr int highestLimiterMode = 2;
+
     // The ranges of the control that sets each follower time, in seconds.
-    static constexpr int highestLimiterMode = 2; // off, and the two limiter modes
     static constexpr float shortestFollowAttack = 0.0001f;
     static constexpr float longestFollowAttack = 0.5f;
     static constexpr float shortestFollowRelease = 0.001f;
