@@ -75,7 +75,7 @@ public:
     // the kind's size cap (HVXDataFileReader, which logs a skipped file once), then read as
     // parseDataBytes does.
     [[nodiscard]] static Result parseDataFile (const juce::File& file, HVXDataFileReader::Kind kind, const Limits& limits = {},
-                                 HVXDataFileReader::Logging logging = HVXDataFileReader::Logging::once);
+                                               HVXDataFileReader::Logging logging = HVXDataFileReader::Logging::once);
 
     // A document as a data file's bytes: UTF-8 text whose byte-order mark, when there is one, is
     // dropped (HVXDataFileReader::textOf), then checked as above.
