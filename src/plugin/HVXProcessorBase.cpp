@@ -234,11 +234,14 @@ void HVXProcessorBase::publishLatency (int latency, bool tellHostNow)
 
 void HVXProcessorBase::runMessageThreadChores()
 {
-    // A rebuild asked for from another thread is made here, never by the audio callback.
+    // A rebuild asked for from another thread is made here, never by the audio callback; so are the
+    // releases that bypassed nodes asked for from their blocks.
     auto& graph = *getAudioGraphManagerObject();
 
     if (graph.takeRebuildPending())
         graph.triggerRebuild();
+
+    graph.releaseRequestedNodes();
 
     if (preparesHandedOver.load (std::memory_order_acquire))
         takeUpHandedOverLoad();
