@@ -1045,7 +1045,7 @@ using Steinberg::Vst::ParamID;
 using Steinberg::Vst::ParamValue;
 
 // A parameter's points within one process call, as a host hands them to the plug-in.
-class HostPointQueue : public Steinberg::Vst::IParamValueQueue
+class HostPointQueue final : public Steinberg::Vst::IParamValueQueue
 {
 public:
     struct Point
@@ -1086,7 +1086,7 @@ private:
     const std::vector<Point> points;
 };
 
-class HostParameterChanges : public Steinberg::Vst::IParameterChanges
+class HostParameterChanges final : public Steinberg::Vst::IParameterChanges
 {
 public:
     explicit HostParameterChanges (std::vector<HostPointQueue>& queuesInCall) : queues (queuesInCall) {}
@@ -1170,7 +1170,7 @@ TEST_F (Vst3Plugin, HostBlocksLongerThanAnnouncedGiveEachPieceTheParameterChange
         plugin->prepareToPlay (rate, announced);
 
     // The plug-in's own audio processor interface, which JUCE's host calls.
-    struct ProcessorFinder : juce::ExtensionsVisitor
+    struct ProcessorFinder final : juce::ExtensionsVisitor
     {
         void visitVST3Client (const VST3Client& client) override
         {
