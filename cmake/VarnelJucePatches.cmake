@@ -6,6 +6,10 @@
 #                             VST3 wrapper trusts the size in the trailer at the end of a component
 #                             state ("JUCEPrivateData") and the counts inside its private data; the
 #                             patch keeps every read inside the state it was given.
+#                             juce-patches/juce_audio_plugin_client-vst3-oversized-process.patch
+#                             (made on top of the one above): a process call longer than the
+#                             announced most overran the wrapper's scratch buffer; the wrapper now
+#                             runs such a call in pieces no longer than announced.
 
 find_program(VARNEL_PATCH_PROGRAM patch REQUIRED)
 
@@ -84,7 +88,8 @@ endfunction()
 # The plug-in client: every wrapper target (and the utilities the shared code compiles) takes its
 # sources from the patched copy.
 varnel_patch_juce_module(varnel_patched_plugin_client juce_audio_plugin_client
-    "${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce_audio_plugin_client-vst3-state-trailer.patch")
+    "${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce_audio_plugin_client-vst3-state-trailer.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce_audio_plugin_client-vst3-oversized-process.patch")
 
 set(varnel_plugin_client_targets juce_audio_plugin_client_utils)
 foreach(kind VST VST3 AU AUv3 AAX Standalone Unity LV2)

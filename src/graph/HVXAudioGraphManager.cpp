@@ -410,6 +410,21 @@ void HVXAudioGraphManager::releaseNode (int nodeId)
         node->release();
 }
 
+void HVXAudioGraphManager::requestNodeRelease (int nodeId)
+{
+    if (auto* node = getGraphNode (nodeId))
+        node->requestRelease();
+}
+
+void HVXAudioGraphManager::releaseRequestedNodes()
+{
+    // A node un-bypassed since it asked runs again as it is: released, it would stay silent until
+    // the next rebuild prepared it.
+    for (auto* node : getNodes())
+        if (node->takeReleaseRequest() && node->isBypassed())
+            node->release();
+}
+
 bool HVXAudioGraphManager::hasBeenPrepared()
 {
     return preparedOnce.load (std::memory_order_acquire);

@@ -48,6 +48,10 @@ public:
     // processor, on the message thread) acts on a request once, not until the rebuild has run.
     bool takeRebuildPending() noexcept { return rebuildPending.exchange (false, std::memory_order_acq_rel); }
 
+    // On the message thread (whoever polls it: the processor's notices): makes the releases that
+    // nodes asked for from the audio thread, of those still bypassed and prepared.
+    void releaseRequestedNodes();
+
     // Called on the rebuilding thread with the new graph latency after every rebuild, before the
     // audio callback can learn of it: the owner readies there what the callback will need for the
     // new latency, so that the callback need not allocate.
@@ -78,6 +82,7 @@ public:
     void reset() override;
     void prepareNode (int nodeId) override;
     void releaseNode (int nodeId) override;
+    void requestNodeRelease (int nodeId) override;
     bool hasBeenPrepared() override;
     void triggerRebuild() override;
     bool markRebuildPending() override;

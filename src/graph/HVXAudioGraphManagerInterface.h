@@ -12,9 +12,10 @@ class HVXProcessorGroup;
 // 3 the filter node, 4 audio output, 5 MIDI output. Channel 4096 is a node's MIDI stream; any other
 // channel is an audio channel from 0.
 //
-// Every operation runs on the message thread, except releaseNode (which a node that finds itself
-// running bypassed asks for from the audio thread) and the rebuild-pending flag (an atomic the audio
-// callback reads). Nodes are never prepared from the audio thread: preparing allocates.
+// Every operation runs on the message thread, except requestNodeRelease and the rebuild-pending
+// flag, which the audio thread uses (each only sets or reads an atomic). Nodes are never prepared or
+// released from the audio thread: preparing allocates, releasing frees and takes locks that other
+// threads share with the node.
 class HVXAudioGraphManagerInterface
 {
 public:
@@ -81,6 +82,11 @@ public:
     // Prepares or releases one node's processor for the graph's sample rate and block size.
     virtual void prepareNode (int nodeId) = 0;
     virtual void releaseNode (int nodeId) = 0;
+
+    // From the audio thread: a node that finds itself running bypassed while still prepared asks for
+    // its release here. The release is handed over to the message thread, which makes it if the
+    // node is still bypassed by then.
+    virtual void requestNodeRelease (int nodeId) = 0;
 
     // Whether the graph has ever been prepared for playback.
     virtual bool hasBeenPrepared() = 0;

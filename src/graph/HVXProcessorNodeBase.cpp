@@ -124,8 +124,11 @@ void HVXProcessorNodeBase::processBlockBypassed (juce::AudioBuffer<float>&, juce
     if (! isNodePrepared() || processorInterface == nullptr)
         return;
 
+    // A bypassed node holds no resources, but this is a block: the release (which frees the node's
+    // engines and takes locks it shares with the editor) is handed to the message thread, as a load
+    // is. Until then the node passes its input through, as it does once released.
     if (auto* graphManager = processorInterface->getAudioGraphManager())
-        graphManager->releaseNode (nodeId);
+        graphManager->requestNodeRelease (nodeId);
 }
 
 void HVXProcessorNodeBase::setProcessingSuspended (bool shouldBeSuspended)

@@ -125,8 +125,8 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     // Clears the node's prepared mark.
     void releaseResources() override;
-    // A bypassed node passes audio and MIDI through unchanged; the first time it runs bypassed while
-    // prepared it asks the graph manager to release it.
+    // A bypassed node passes audio and MIDI through unchanged; while it runs bypassed and still
+    // prepared it asks the graph manager for its release, which the message thread makes.
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using HVXProcessorNodeDeepBase::processBlockBypassed;
     // Marks reset requested.

@@ -1,6 +1,7 @@
 #include "graph/HalvaneAudioProcessorGraphNode.h"
 
 #include "graph/HalvaneAudioGraphIOProcessor.h"
+#include "foundation/HVXAudioThreadScope.h"
 
 namespace HalvaneAudio
 {
@@ -50,6 +51,7 @@ void AudioProcessorGraph::Node::release()
     if (! isPrepared())
         return;
 
+    HVXAudioThreadScope::noteForbiddenWork();
     prepared.store (false, std::memory_order_release);
 
     if (processor != nullptr)

@@ -59,7 +59,16 @@ public:
     void prepare (AudioProcessorGraph& graph);
 
     // Under the processor lock, when prepared: marks the node unprepared and releases the processor.
+    // Never inside a block: releasing frees what the processor holds and may take locks that other
+    // threads share with it (a release found running in a block is reported to the audio-thread
+    // guard, HVXAudioThreadScope::noteForbiddenWork).
     void release();
+
+    // From any thread, the audio thread included (it only sets an atomic): asks for the node's
+    // release, which the graph manager carries out later on the message thread. takeReleaseRequest
+    // answers whether a request came since the last take, and clears it.
+    void requestRelease() noexcept { releaseRequested.store (true, std::memory_order_release); }
+    bool takeReleaseRequest() noexcept { return releaseRequested.exchange (false, std::memory_order_acq_rel); }
 
 private:
     friend class AudioProcessorGraph;
@@ -67,6 +76,7 @@ private:
     std::unique_ptr<juce::AudioProcessor> processor;
     std::atomic<bool> prepared { false };
     std::atomic<bool> bypassed { false };
+    std::atomic<bool> releaseRequested { false };
     std::vector<Link> inputs;
     std::vector<Link> outputs;
     HVXRenderLock processorLock;

@@ -7,8 +7,9 @@
 
 // Carries to the message thread what the audio callback learns but must not act on itself: a new
 // latency to report to the host, and the chores that follow a rebuild (a rebuild asked for from
-// another thread, memory the audio thread has given back). The audio side only stores atomics; a
-// timer on the message thread polls them.
+// another thread, memory the audio thread has given back) or a bypass (the release of a node that
+// found itself bypassed while still prepared). The audio side only stores atomics; a timer on the
+// message thread polls them.
 class HVXAudioThreadNotices : private juce::Timer
 {
 public:

@@ -234,11 +234,14 @@ void HVXProcessorBase::publishLatency (int latency, bool tellHostNow)
 
 void HVXProcessorBase::runMessageThreadChores()
 {
-    // A rebuild asked for from another thread is made here, never by the audio callback.
+    // A rebuild asked for from another thread is made here, never by the audio callback; so are the
+    // releases that bypassed nodes asked for from their blocks.
     auto& graph = *getAudioGraphManagerObject();
 
     if (graph.takeRebuildPending())
         graph.triggerRebuild();
+
+    graph.releaseRequestedNodes();
 
     if (preparesHandedOver.load (std::memory_order_acquire))
         takeUpHandedOverLoad();
@@ -316,7 +319,7 @@ void HVXProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (buffer.getNumSamples() > preparedBlockSize)
         processInPieces (buffer, midi);
     else
-        processHostBlock (buffer, midi);
+        processHostBlock (buffer, midi, buffer.getNumSamples());
 
     fallback.blockRendered (buffer);
 }
@@ -329,7 +332,10 @@ bool HVXProcessorBase::isPreparedForAudio() const noexcept
 void HVXProcessorBase::processInPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     // A host that sends more than it announced would overrun every buffer sized at prepare: the
-    // block runs in pieces of the prepared size instead, each with its own share of the MIDI.
+    // block runs in pieces of the prepared size instead, each with its own share of the MIDI. The
+    // pieces all see the host's one play position, so the block is looked at once for a jump, over
+    // its whole length: looked at per piece, every block of three pieces or more would seem to jump
+    // from where the last piece of the block before ended.
     const auto numSamples = buffer.getNumSamples();
     const auto useGraphMidi = services->isMidiOutputFromGraph();
     pieceMidiOut.clear();
@@ -341,7 +347,7 @@ void HVXProcessorBase::processInPieces (juce::AudioBuffer<float>& buffer, juce::
 
         pieceMidi.clear();
         pieceMidi.addEvents (midi, start, length, -start);
-        processHostBlock (piece, pieceMidi);
+        processHostBlock (piece, pieceMidi, start == 0 ? std::optional<int> (numSamples) : std::nullopt);
 
         if (useGraphMidi)
             pieceMidiOut.addEvents (pieceMidi, 0, length, start);
@@ -351,7 +357,7 @@ void HVXProcessorBase::processInPieces (juce::AudioBuffer<float>& buffer, juce::
         midi.swapWith (pieceMidiOut);
 }
 
-void HVXProcessorBase::processHostBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void HVXProcessorBase::processHostBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, std::optional<int> playPositionSpan)
 {
     const auto numSamples = buffer.getNumSamples();
 
@@ -365,6 +371,10 @@ void HVXProcessorBase::processHostBlock (juce::AudioBuffer<float>& buffer, juce:
 
     auto* playHead = getPlayHead();
     bypassDelayLine->markProcessed();
+
+    if (playPositionSpan.has_value())
+        services->beginHostBlock();
+
     services->beginBlock (playHead);
 
     const juce::ScopedNoDenormals noDenormals;
@@ -391,7 +401,7 @@ void HVXProcessorBase::processHostBlock (juce::AudioBuffer<float>& buffer, juce:
 
     auto& graph = *getAudioGraphManagerObject();
 
-    if (services->checkPlayPositionJump (playHead, numSamples))
+    if (playPositionSpan.has_value() && services->checkPlayPositionJump (playHead, *playPositionSpan))
         graph.reset();
 
     testAudio->render (input, numSamples);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class HVXAudioThreadNotices;
@@ -127,7 +128,10 @@ private:
     void publishLatency (int latency, bool tellHostNow);
     void runMessageThreadChores();
     bool isPreparedForAudio() const noexcept;
-    void processHostBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    // One block of at most the prepared size: the host's block, or a piece of one that was longer.
+    // The host block's play position is looked at for a jump in its first piece, over the host
+    // block's whole length (playPositionSpan); the other pieces pass none.
+    void processHostBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, std::optional<int> playPositionSpan);
     void replaceNonFiniteInput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void runGraph (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& input, juce::MidiBuffer& midi, bool inPlace);
     void processInPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);

@@ -140,7 +140,6 @@ void HVXProcessorServices::prepare (double sampleRate, int blockSize)
 void HVXProcessorServices::beginBlock (juce::AudioPlayHead* playHead) noexcept
 {
     audioHasRun.store (true, std::memory_order_relaxed);
-    playPositionJumped.store (false, std::memory_order_relaxed);
 
     if (playHead != nullptr)
         if (const auto position = playHead->getPosition())

@@ -108,17 +108,23 @@ public:
     // At the start of every host callback (processed or bypassed): remembers the audio thread.
     void noteAudioThread() noexcept { audioThread.store (std::this_thread::get_id(), std::memory_order_relaxed); }
 
-    // At the start of every block: marks that audio has run, clears the jump mark, takes the tempo
-    // from the play head when it reports one, and starts timing the block when profiling is on.
+    // At the start of every host block, before its first piece: clears the jump mark, which then
+    // describes the host block (a block the host sent longer than announced runs in pieces).
+    void beginHostBlock() noexcept { playPositionJumped.store (false, std::memory_order_relaxed); }
+
+    // At the start of every block or piece: marks that audio has run, takes the tempo from the play
+    // head when it reports one, and starts timing the block when profiling is on.
     void beginBlock (juce::AudioPlayHead* playHead) noexcept;
 
     // The fade-in after a resume keeps the output silent for this many samples (the latency).
     void setFadeInDelaySamples (int numSamples) noexcept { outputFade.setFadeInDelaySamples (numSamples); }
 
-    // While the host plays, compares the block's position with where the previous playing block
-    // ended: when the host position is not negative and the previous end lies more than a block
-    // length away from it, the block is marked as a jump and the answer is true (the caller then
-    // resets its graph). Nothing happens while the host is stopped or without a play head.
+    // Once per host block, with its whole length (the pieces of a longer block all see the host's
+    // one position): while the host plays, compares the block's position with where the previous
+    // playing block ended. When the host position is not negative and the previous end lies more
+    // than a block length away from it, the block is marked as a jump and the answer is true (the
+    // caller then resets its graph). Nothing happens while the host is stopped or without a play
+    // head.
     bool checkPlayPositionJump (juce::AudioPlayHead* playHead, int numSamples) noexcept;
 
     // Clamps channels 0 and 1 to -0.999..0.999 when the switch is on and oversampling is active

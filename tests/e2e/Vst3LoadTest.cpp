@@ -20,6 +20,10 @@
 #include <thread>
 #include <vector>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstparameterchanges.h>
+#include <pluginterfaces/vst/ivstprocesscontext.h>
 
 using namespace varnel::test;
 
@@ -890,6 +894,353 @@ TEST_F (Vst3Plugin, HostBypassDelaysTheDryInputByTheReportedLatency)
     }
 
     plugin->releaseResources();
+}
+
+namespace
+{
+// A host's transport, playing at 120 bpm in 4/4 from a position, moved on by the host after each
+// block it sends.
+class HostTransport : public juce::AudioPlayHead
+{
+public:
+    HostTransport (double rate, juce::int64 start) : sampleRate (rate), position (start) {}
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        constexpr double bpm = 120.0;
+        constexpr double quartersPerBar = 4.0;
+        const auto quarters = (double) position / sampleRate * bpm / 60.0;
+
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setTimeInSamples (position);
+        info.setBpm (bpm);
+        info.setTimeSignature (TimeSignature { 4, 4 });
+        info.setPpqPosition (quarters);
+        info.setPpqPositionOfLastBarStart (std::floor (quarters / quartersPerBar) * quartersPerBar);
+        return info;
+    }
+
+    void advance (int numSamples) { position += numSamples; }
+
+private:
+    const double sampleRate;
+    juce::int64 position;
+};
+
+// What a host that plays sent and got back, block after block from one play position, with the
+// cutoff automated at the start of some blocks.
+struct PlayedBlocks
+{
+    std::vector<float> left, right;
+    std::size_t mostAllocations = 0;
+    std::uint64_t mostGuardedCalls = 0;
+    std::uint64_t systemCalls = 0;
+};
+
+PlayedBlocks playWhileTransportRuns (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input, int blockSize,
+                                     int automationEvery)
+{
+    HostTransport transport (plugin.getSampleRate(), 480000);
+    plugin.setPlayHead (&transport);
+    auto* cutoff = plugin.getParameters()[3];
+
+    PlayedBlocks played;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start + blockSize <= input.getNumSamples(); start += blockSize)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            buffer.copyFrom (channel, 0, input, channel, start, blockSize);
+
+        if (start % automationEvery == 0)
+            cutoff->setValueNotifyingHost (0.3f + 0.4f * (float) ((start / automationEvery) % 3) / 2.0f);
+
+        {
+            const ScopedAudioThreadGuard guard;
+            const ScopedAllocationCounter allocations;
+
+            {
+                const HVXAudioThreadScope audioThread;
+                plugin.processBlock (buffer, midi);
+            }
+
+            played.mostAllocations = std::max (played.mostAllocations, allocations.getCount());
+            played.mostGuardedCalls = std::max (played.mostGuardedCalls, guard.getTotal());
+            played.systemCalls += systemCallsIn (guard);
+        }
+
+        played.left.insert (played.left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+        played.right.insert (played.right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + blockSize);
+        transport.advance (blockSize);
+    }
+
+    plugin.setPlayHead (nullptr);
+    return played;
+}
+} // namespace
+
+// A careless host prepares the plug-in for 512 samples, then plays and sends blocks of 1536. The
+// plug-in's wrapper runs each in pieces of the announced size, with the play position moved on for
+// each piece: nothing writes past a buffer (the AddressSanitizer step runs this test), no block
+// allocates or locks more than its three pieces would as blocks of their own (the host's and the
+// wrapper's few calls of every block, see HostAudioCounts) or makes a system call, and the output
+// is sample for sample what the same input played in announced blocks gives, the cutoff automated
+// at the same samples.
+TEST_F (Vst3Plugin, HostBlocksLongerThanAnnouncedRunAsTheAnnouncedBlocksWould)
+{
+    constexpr double rate = 48000.0;
+    constexpr int announced = 512;
+    constexpr int oversized = 3 * announced;
+    constexpr int totalSamples = 12 * oversized;
+
+    auto careful = createInstance (rate, announced);
+    auto careless = createInstance (rate, announced);
+    ASSERT_NE (careful, nullptr);
+    ASSERT_NE (careless, nullptr);
+
+    for (auto* plugin : { careful.get(), careless.get() })
+    {
+        auto state = pluginStateXml (*plugin);
+        ASSERT_NE (state, nullptr);
+        nodeStateOf (*state)->setAttribute ("FilterMode", 12);
+        processorSettingsOf (*state)->setAttribute ("OversamplingFactor", 1);
+        restorePluginState (*plugin, *state);
+        plugin->prepareToPlay (rate, announced);
+        ASSERT_EQ (hostLatencyAfterNotice (*plugin, 31), 31);
+    }
+
+    juce::AudioBuffer<float> input (2, totalSamples);
+    fillNoise (input.getWritePointer (0), totalSamples, 1, 0.25f);
+    fillNoise (input.getWritePointer (1), totalSamples, 2, 0.25f);
+
+    const auto inAnnouncedBlocks = playWhileTransportRuns (*careful, input, announced, 2 * oversized);
+    const auto inOversizedBlocks = playWhileTransportRuns (*careless, input, oversized, 2 * oversized);
+
+    std::cout << "[ e2e      ] announced blocks: at most " << inAnnouncedBlocks.mostAllocations << " allocations and "
+              << inAnnouncedBlocks.mostGuardedCalls << " guarded calls; blocks of three: at most "
+              << inOversizedBlocks.mostAllocations << " allocations and " << inOversizedBlocks.mostGuardedCalls
+              << " guarded calls" << std::endl;
+
+    ASSERT_EQ (inOversizedBlocks.left.size(), inAnnouncedBlocks.left.size());
+    EXPECT_GT (rmsDb (inOversizedBlocks.left.data(), totalSamples), -60.0);
+    EXPECT_EQ (firstDifference (inOversizedBlocks.left, inAnnouncedBlocks.left), -1);
+    EXPECT_EQ (firstDifference (inOversizedBlocks.right, inAnnouncedBlocks.right), -1);
+
+#if ! JUCE_WINDOWS
+    EXPECT_LE (inOversizedBlocks.mostAllocations, 3 * inAnnouncedBlocks.mostAllocations);
+    EXPECT_LE (inOversizedBlocks.mostGuardedCalls, 3 * inAnnouncedBlocks.mostGuardedCalls);
+    EXPECT_EQ (inOversizedBlocks.systemCalls, 0u);
+#endif
+
+    careful->releaseResources();
+    careless->releaseResources();
+}
+
+namespace
+{
+using Steinberg::int32;
+using Steinberg::Vst::ParamID;
+using Steinberg::Vst::ParamValue;
+
+// A parameter's points within one process call, as a host hands them to the plug-in.
+class HostPointQueue final : public Steinberg::Vst::IParamValueQueue
+{
+public:
+    struct Point
+    {
+        int32 offset;
+        ParamValue value;
+    };
+
+    HostPointQueue (ParamID parameter, std::vector<Point> pointsInCall) : id (parameter), points (std::move (pointsInCall)) {}
+
+    ParamID PLUGIN_API getParameterId() override { return id; }
+    int32 PLUGIN_API getPointCount() override { return (int32) points.size(); }
+
+    Steinberg::tresult PLUGIN_API getPoint (int32 index, int32& offset, ParamValue& value) override
+    {
+        if (index < 0 || index >= getPointCount())
+            return Steinberg::kResultFalse;
+
+        offset = points[(size_t) index].offset;
+        value = points[(size_t) index].value;
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API addPoint (int32, ParamValue, int32&) override { return Steinberg::kResultFalse; }
+
+    // Lives on the host's stack for one call: never counted, never handed out as another interface.
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** object) override
+    {
+        *object = nullptr;
+        return Steinberg::kNoInterface;
+    }
+
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    const ParamID id;
+    const std::vector<Point> points;
+};
+
+class HostParameterChanges final : public Steinberg::Vst::IParameterChanges
+{
+public:
+    explicit HostParameterChanges (std::vector<HostPointQueue>& queuesInCall) : queues (queuesInCall) {}
+
+    int32 PLUGIN_API getParameterCount() override { return (int32) queues.size(); }
+
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData (int32 index) override
+    {
+        return index >= 0 && index < getParameterCount() ? &queues[(size_t) index] : nullptr;
+    }
+
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData (const ParamID&, int32&) override { return nullptr; }
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** object) override
+    {
+        *object = nullptr;
+        return Steinberg::kNoInterface;
+    }
+
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    std::vector<HostPointQueue>& queues;
+};
+
+// One process call as a VST3 host makes it: stereo in and out (the output in buffers of its own),
+// playing from a position at 120 bpm, with the given parameter changes.
+void callProcess (Steinberg::Vst::IAudioProcessor& processor, juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output,
+                  juce::int64 position, std::vector<HostPointQueue> queues)
+{
+    using namespace Steinberg::Vst;
+    HostParameterChanges changes (queues);
+
+    ProcessContext context {};
+    context.state = ProcessContext::kPlaying | ProcessContext::kTempoValid | ProcessContext::kProjectTimeMusicValid;
+    context.sampleRate = 48000.0;
+    context.projectTimeSamples = position;
+    context.tempo = 120.0;
+    context.projectTimeMusic = (double) position / context.sampleRate * 2.0;
+
+    AudioBusBuffers inputBus {}, outputBus {};
+    inputBus.numChannels = outputBus.numChannels = 2;
+    float* inputChannels[] { input.getWritePointer (0), input.getWritePointer (1) };
+    float* outputChannels[] { output.getWritePointer (0), output.getWritePointer (1) };
+    inputBus.channelBuffers32 = inputChannels;
+    outputBus.channelBuffers32 = outputChannels;
+
+    ProcessData data {};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = input.getNumSamples();
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &inputBus;
+    data.outputs = &outputBus;
+    data.inputParameterChanges = &changes;
+    data.processContext = &context;
+
+    EXPECT_EQ (processor.process (data), Steinberg::kResultTrue);
+}
+} // namespace
+
+// A VST3 host that calls process with more samples than it announced hands over parameter changes
+// anywhere in the call, as sample offsets. Each piece the wrapper runs gets those that fall in it
+// (the last of a parameter's points there, as in any call; an offset past the call's end belongs
+// to its last piece), so the output is sample for sample that of announced calls carrying the same
+// changes at the same samples.
+TEST_F (Vst3Plugin, HostBlocksLongerThanAnnouncedGiveEachPieceTheParameterChangesThatFallInIt)
+{
+    constexpr double rate = 48000.0;
+    constexpr int announced = 512;
+    constexpr int oversized = 3 * announced;
+    constexpr int numCalls = 4;
+
+    auto careful = createInstance (rate, announced);
+    auto careless = createInstance (rate, announced);
+    ASSERT_NE (careful, nullptr);
+    ASSERT_NE (careless, nullptr);
+
+    for (auto* plugin : { careful.get(), careless.get() })
+        plugin->prepareToPlay (rate, announced);
+
+    // The plug-in's own audio processor interface, which JUCE's host calls.
+    struct ProcessorFinder final : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override
+        {
+            if (auto* component = client.getIComponentPtr())
+                component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, (void**) &processor);
+        }
+
+        Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    };
+
+    const auto processorOf = [] (juce::AudioPluginInstance& plugin) {
+        ProcessorFinder finder;
+        plugin.getExtensions (finder);
+        return finder.processor;
+    };
+
+    auto* carefulProcessor = processorOf (*careful);
+    auto* carelessProcessor = processorOf (*careless);
+    ASSERT_NE (carefulProcessor, nullptr);
+    ASSERT_NE (carelessProcessor, nullptr);
+
+    const auto cutoff = (ParamID) vst3ParameterId ("HVXVarnelFilterNode_Main_Cutoff").getLargeIntValue();
+    const auto inputGain = (ParamID) vst3ParameterId ("HVXVarnelFilterNode_Main_InputGain").getLargeIntValue();
+
+    juce::AudioBuffer<float> input (2, oversized * numCalls), carefulOutput (2, oversized * numCalls), carelessOutput (2, oversized * numCalls);
+    fillNoise (input.getWritePointer (0), input.getNumSamples(), 5, 0.25f);
+    fillNoise (input.getWritePointer (1), input.getNumSamples(), 6, 0.25f);
+
+    for (int call = 0; call < numCalls; ++call)
+    {
+        const auto start = call * oversized;
+        const auto step = 0.1 * call;
+        juce::AudioBuffer<float> longInput (input.getArrayOfWritePointers(), 2, start, oversized);
+        juce::AudioBuffer<float> longOutput (carelessOutput.getArrayOfWritePointers(), 2, start, oversized);
+
+        // The cutoff in the first and the last piece (once past the call's end), the gain twice in
+        // the second piece.
+        callProcess (*carelessProcessor, longInput, longOutput, 480000 + start,
+                     { HostPointQueue (cutoff, { { 200, 0.2 + step }, { oversized + 40, 0.7 - step } }),
+                       HostPointQueue (inputGain, { { announced + 100, 0.5 }, { announced + 400, 0.7 + step } }) });
+
+        for (int piece = 0; piece < 3; ++piece)
+        {
+            const auto pieceStart = start + piece * announced;
+            juce::AudioBuffer<float> pieceInput (input.getArrayOfWritePointers(), 2, pieceStart, announced);
+            juce::AudioBuffer<float> pieceOutput (carefulOutput.getArrayOfWritePointers(), 2, pieceStart, announced);
+            std::vector<HostPointQueue> queues;
+
+            if (piece == 0)
+                queues.emplace_back (cutoff, std::vector<HostPointQueue::Point> { { 200, 0.2 + step } });
+            else if (piece == 1)
+                queues.emplace_back (inputGain, std::vector<HostPointQueue::Point> { { 100, 0.5 }, { 400, 0.7 + step } });
+            else
+                queues.emplace_back (cutoff, std::vector<HostPointQueue::Point> { { announced - 1, 0.7 - step } });
+
+            callProcess (*carefulProcessor, pieceInput, pieceOutput, 480000 + pieceStart, std::move (queues));
+        }
+    }
+
+    carefulProcessor->release();
+    carelessProcessor->release();
+
+    std::vector<float> carefulLeft (carefulOutput.getReadPointer (0), carefulOutput.getReadPointer (0) + carefulOutput.getNumSamples());
+    std::vector<float> carelessLeft (carelessOutput.getReadPointer (0), carelessOutput.getReadPointer (0) + carelessOutput.getNumSamples());
+    EXPECT_GT (rmsDb (carelessLeft.data(), (int) carelessLeft.size()), -60.0);
+    EXPECT_EQ (firstDifference (carelessLeft, carefulLeft), -1);
+    EXPECT_EQ (careless->getParameters()[3]->getValue(), careful->getParameters()[3]->getValue());
+
+    careful->releaseResources();
+    careless->releaseResources();
 }
 
 TEST_F (Vst3Plugin, StateSavesAndRestoresThroughTheHost)

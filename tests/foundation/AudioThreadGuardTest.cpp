@@ -42,6 +42,7 @@ TEST (AudioThreadGuard, CatchesForbiddenCallsInsideAnAudioThreadScope)
         { "std::mutex lock", [] { const std::scoped_lock lock (sharedMutex); }, GuardedCall::mutexLock },
         { "write", [] { [[maybe_unused]] const auto written = ::write (-1, "x", 1); }, GuardedCall::write },
         { "sleep", [] { std::this_thread::sleep_for (std::chrono::microseconds (1)); }, GuardedCall::sleep },
+        { "work the code reports as forbidden", [] { HVXAudioThreadScope::noteForbiddenWork(); }, GuardedCall::forbiddenWork },
     };
 
     for (const auto& c : cases)
@@ -59,7 +60,10 @@ TEST (AudioThreadGuard, CatchesForbiddenCallsInsideAnAudioThreadScope)
 
 TEST (AudioThreadGuard, IgnoresUnmarkedThreadsAndCallsBeforeItWasCreated)
 {
-    runOnAudioThread ([] { const std::scoped_lock lock (sharedMutex); });
+    runOnAudioThread ([] {
+        const std::scoped_lock lock (sharedMutex);
+        HVXAudioThreadScope::noteForbiddenWork();
+    });
 
     const ScopedAudioThreadGuard guard;
 
@@ -67,6 +71,7 @@ TEST (AudioThreadGuard, IgnoresUnmarkedThreadsAndCallsBeforeItWasCreated)
     std::thread worker ([] {
         std::vector<int> vector (100);
         const std::scoped_lock lock (sharedMutex);
+        HVXAudioThreadScope::noteForbiddenWork();
     });
     worker.join();
 

@@ -2,10 +2,13 @@
 
 #include "graph/HVXAudioGraphManager.h"
 #include "graph/HVXNodeTypeNames.h"
+#include "foundation/HVXAudioThreadScope.h"
 #include "foundation/HVXSharedVocabulary.h"
 #include "params/HVXParameter.h"
 #include "params/HVXParameterManager.h"
 #include "support/JuceTestEnvironment.h"
+
+#include <thread>
 
 using namespace varnel::test;
 
@@ -316,25 +319,54 @@ TEST_F (GraphManagerTest, RestoreMakesTheGraphFollowTheRestoredBypassState)
     EXPECT_FALSE (node->isNodePrepared());
 }
 
-TEST_F (GraphManagerTest, ANodeRunBypassedWhilePreparedReleasesItself)
+// A node that runs bypassed while still prepared asks for its release from the block, where no
+// release may run (the guard hears of one that does); the message thread makes it, once, and only
+// while the node is still bypassed.
+TEST_F (GraphManagerTest, ANodeRunBypassedWhilePreparedIsReleasedOnTheMessageThreadNotInTheBlock)
 {
     manager.prepareToPlay (44100.0, 64);
     ASSERT_TRUE (node->isNodePrepared());
-    manager.getNodeForId (3)->setBypassedFlag (true);
+    auto* graphNode = manager.getNodeForId (3);
+    graphNode->setBypassedFlag (true);
 
     auto audio = constantBlock (64, 0.5f);
     juce::MidiBuffer none;
-    manager.processBlock (audio, none);
+    const auto forbiddenBefore = HVXAudioThreadScope::getForbiddenWorkCount();
 
-    EXPECT_EQ (node->releaseCalls, 1);
-    EXPECT_FALSE (manager.getNodeForId (3)->isPrepared());
+    std::thread ([&] {
+        const HVXAudioThreadScope audioThread;
+
+        for (int block = 0; block < 3; ++block)
+            manager.processBlock (audio, none);
+    }).join();
+
+    EXPECT_EQ (HVXAudioThreadScope::getForbiddenWorkCount(), forbiddenBefore);
+    EXPECT_EQ (node->releaseCalls, 0);
+    EXPECT_TRUE (graphNode->isPrepared());
     EXPECT_EQ (node->processCalls, 0);
     EXPECT_FLOAT_EQ (audio.getSample (0, 3), 0.5f);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        manager.releaseRequestedNodes();
+        EXPECT_EQ (node->releaseCalls, 1) << round;
+        EXPECT_FALSE (graphNode->isPrepared());
+        EXPECT_FALSE (node->isNodePrepared());
+    }
 
     // A node the filter node asks to prepare again is prepared for the graph's settings.
     manager.prepareNode (3);
     EXPECT_EQ (node->prepareCalls, 2);
-    EXPECT_TRUE (manager.getNodeForId (3)->isPrepared());
+    EXPECT_TRUE (graphNode->isPrepared());
+
+    // Un-bypassed before the message thread came to its request: it stays prepared and runs.
+    manager.processBlock (audio, none);
+    graphNode->setBypassedFlag (false);
+    manager.releaseRequestedNodes();
+    EXPECT_EQ (node->releaseCalls, 1);
+    EXPECT_TRUE (graphNode->isPrepared());
+    manager.processBlock (audio, none);
+    EXPECT_EQ (node->processCalls, 1);
 }
 
 TEST_F (GraphManagerTest, RebuildSwitchesNestAndListenersHearLater)

@@ -508,3 +508,40 @@ TEST (AudioThreadGuard, ARebuildAskedForWhileAudioRunsIsMadeOnTheMessageThread)
     EXPECT_FALSE (graph.isRebuildPending());
     graph.removeGraphListener (&listener);
 }
+
+// The filter node left bypassed while still prepared (by any path that switches the graph's bypass
+// without releasing it) runs bypassed in the next blocks: they only ask for its release, which
+// would free its engine and analysers and take the locks it shares with the editor; the message
+// thread makes it. Meanwhile the node passes the audio through.
+TEST (AudioThreadGuard, ANodeFoundBypassedWhilePreparedIsReleasedOffTheAudioThread)
+{
+    TestProcessor processor;
+    prepare (processor, 1);
+    auto& node = filterNodeOf (processor);
+    auto& graph = *processor.getAudioGraphManagerObject();
+    int blockIndex = 0;
+    EXPECT_EQ (runGuardedBlocks (processor, 2, blockIndex), "");
+    ASSERT_TRUE (node.isNodePrepared());
+
+    graph.getNodeForId (HVXProcessorBase::filterNodeId)->setBypassedFlag (true);
+
+    ScopedAudioThreadGuard guard;
+    juce::AudioBuffer<float> buffer (2, maxBlock);
+    auto passedThrough = true;
+
+    std::thread audio ([&] {
+        for (int block = 0; block < 4; ++block)
+        {
+            runHostBlock (processor, buffer, blockIndex++, false);
+            passedThrough = passedThrough && isFinite (buffer) && rmsDb (buffer.getReadPointer (0), maxBlock) > -20.0;
+        }
+    });
+    audio.join();
+
+    EXPECT_EQ (guard.getTotal(), 0u) << guard.describe();
+    EXPECT_TRUE (passedThrough);
+    EXPECT_TRUE (node.isNodePrepared()) << "released in a block";
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! node.isNodePrepared(); }, 5000));
+    EXPECT_EQ (runGuardedBlocks (processor, 2, blockIndex), "");
+}

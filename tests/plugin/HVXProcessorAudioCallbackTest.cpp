@@ -401,6 +401,66 @@ TEST (HVXProcessorAudioCallback, ABlockLongerThanPreparedRunsInPiecesLikeSeparat
             ASSERT_EQ (wholeBuffer.getSample (channel, i), piecesBuffer.getSample (channel, i)) << channel << " " << i;
 }
 
+// While the host plays, every piece of a block longer than prepared sees the host's one play
+// position: the block is looked at once for a jump, over its whole length, and the jump is told for
+// the whole block. Looked at per piece, each block of three pieces seemed to jump from where the
+// last piece of the block before had ended (and the graph was reset at every block), while a real
+// jump was forgotten by the block's next piece and a loop back by less than the block was taken
+// for a jump.
+TEST (HVXProcessorAudioCallback, APlayPositionJumpIsLookedForOncePerLongBlockOverItsWholeLength)
+{
+    // Asked for the position in every piece, it notes whether the processor told of a jump then.
+    struct JumpWatchingPlayHead : public ScriptedPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            sawJump = sawJump || (processor != nullptr && processor->didPlayPositionJump());
+            return ScriptedPlayHead::getPosition();
+        }
+
+        TestProcessor* processor = nullptr;
+        mutable bool sawJump = false;
+    };
+
+    constexpr int longBlock = defaultBlock * 3;
+    TestProcessor processor;
+    prepare (processor, 0);
+    JumpWatchingPlayHead playHead;
+    playHead.processor = &processor;
+    processor.setPlayHead (&playHead);
+
+    const struct
+    {
+        juce::int64 position;
+        bool jumped;
+    } blocks[] = {
+        { 0, false },
+        { longBlock, false },
+        { 2 * longBlock, false },
+        { 3 * longBlock - 1000, false }, // back by less than one long block
+        { 100000, true },
+        { 100000 + longBlock, false },
+        { 100000 + 2 * longBlock, false },
+    };
+
+    juce::AudioBuffer<float> buffer (2, longBlock);
+    juce::MidiBuffer midi;
+
+    for (const auto& b : blocks)
+    {
+        SCOPED_TRACE (b.position);
+        playHead.setPlaying (true, b.position);
+        playHead.sawJump = false;
+        buffer.clear();
+        processor.processBlockAsHost (buffer, midi);
+
+        EXPECT_EQ (playHead.sawJump, b.jumped);
+        EXPECT_EQ (processor.didPlayPositionJump(), b.jumped);
+    }
+
+    processor.setPlayHead (nullptr);
+}
+
 TEST (HVXProcessorAudioCallback, BypassDelaysTheDryInputByTheLatency)
 {
     for (int stages = 0; stages <= HVXOversamplingHolder::maxStages; ++stages)

@@ -106,6 +106,7 @@ public:
             return;
         }
 
+        services.beginHostBlock();
         services.beginBlock (getPlayHead());
         services.setFadeInDelaySamples (getLatencySamples());
         services.checkPlayPositionJump (getPlayHead(), numSamples);

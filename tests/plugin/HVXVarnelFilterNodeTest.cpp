@@ -58,6 +58,7 @@ public:
             onPrepareNode (nodeId);
     }
     void releaseNode (int) override {}
+    void requestNodeRelease (int) override {}
     bool hasBeenPrepared() override { return true; }
     void triggerRebuild() override {}
     bool markRebuildPending() override { return false; }

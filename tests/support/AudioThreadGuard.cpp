@@ -29,8 +29,18 @@ std::atomic<std::uint64_t> callCounts[numGuardedCalls] {};
 
 constexpr const char* callNames[numGuardedCalls] = {
     "malloc", "calloc", "realloc", "free", "operator new", "operator delete", "pthread_mutex_lock",
-    "pthread_mutex_trylock", "condition signal", "condition wait", "write", "read", "poll", "sleep"
+    "pthread_mutex_trylock", "condition signal", "condition wait", "write", "read", "poll", "sleep",
+    "work forbidden in a block"
 };
+
+// The forbidden work is counted by the code that does it, in a count of its own.
+std::uint64_t currentCount (std::size_t index) noexcept
+{
+    if (index == (std::size_t) GuardedCall::forbiddenWork)
+        return HVXAudioThreadScope::getForbiddenWorkCount();
+
+    return callCounts[index].load (std::memory_order_relaxed);
+}
 } // namespace
 
 const char* getGuardedCallName (GuardedCall call) noexcept
@@ -50,7 +60,7 @@ void noteGuardedCall (GuardedCall call) noexcept
 ScopedAudioThreadGuard::ScopedAudioThreadGuard() noexcept
 {
     for (std::size_t i = 0; i < numGuardedCalls; ++i)
-        startCounts[i] = callCounts[i].load (std::memory_order_relaxed);
+        startCounts[i] = currentCount (i);
 
     activeGuards.fetch_add (1, std::memory_order_seq_cst);
 }
@@ -63,7 +73,7 @@ ScopedAudioThreadGuard::~ScopedAudioThreadGuard() noexcept
 std::uint64_t ScopedAudioThreadGuard::getCount (GuardedCall call) const noexcept
 {
     const auto index = (std::size_t) call;
-    return callCounts[index].load (std::memory_order_relaxed) - startCounts[index];
+    return currentCount (index) - startCounts[index];
 }
 
 std::uint64_t ScopedAudioThreadGuard::getTotal() const noexcept

@@ -7,7 +7,8 @@
 namespace varnel::test
 {
 // The calls an audio thread must never make: each either takes memory from the heap, can wait for
-// another thread, or enters the kernel.
+// another thread, or enters the kernel; and the work that the code itself reports as never to be
+// done inside a block (HVXAudioThreadScope::noteForbiddenWork: a node's release).
 enum class GuardedCall
 {
     malloc,
@@ -24,6 +25,7 @@ enum class GuardedCall
     read,
     poll,
     sleep,
+    forbiddenWork,
     numCalls
 };
 
