@@ -3,7 +3,6 @@
 #include "foundation/HVXDataFileReader.h"
 #include "foundation/HVXDataFolders.h"
 #include "foundation/HVXFolderAccess.h"
-#include "foundation/HVXGlobalSettingsValues.h"
 #include "foundation/HVXLogFile.h"
 #include "foundation/HVXSafeXmlReader.h"
 
@@ -51,7 +50,7 @@ SettingsRead readSettings (const juce::File& file)
     // The safe reader refuses what JUCE's parser cannot take safely (entities, deep nesting, text
     // that is not UTF-8); such a file is treated like any other that does not parse. The root's name
     // is not compared: a file whose root was renamed still holds the user's settings, and treating
-    // it as damaged would replace them all with defaults. Its values are checked one by one below.
+    // it as damaged would replace them all with defaults.
     if (const auto parsed = HVXSafeXmlReader::parseDataBytes (result.bytes))
         result.tree = HVXSafeXmlReader::toValueTree (*parsed.element);
 
@@ -152,16 +151,10 @@ void HVXGlobalInfo::load()
                 break;
 
             case SettingsRead::State::parsed:
-            {
-                const auto dropped = HVXGlobalSettingsValues::sanitise (read.tree);
-
-                if (! dropped.isEmpty())
-                    logError ("Unusable values in global.settings file; their defaults are used: "
-                              + dropped.joinIntoString (", ") + ". path=" + file.getFullPathName());
-
+                // Taken as it is: every value stays its text and is converted where it is used,
+                // so a hand edit or a key a later version wrote is neither lost nor rewritten.
                 tree = read.tree;
                 break;
-            }
         }
 
         if (tree.hasProperty (GlobalSettingsKeys::frameRateIndex))
@@ -232,7 +225,6 @@ void HVXGlobalInfo::saveChange (const std::function<void (juce::ValueTree&)>& ap
                 break;
         }
 
-        HVXGlobalSettingsValues::sanitise (onDisk.tree);
         applyChange (onDisk.tree);
         return onDisk.tree;
     });

@@ -14,9 +14,12 @@
 // A file that cannot be read (permissions, a FIFO or device in its place, too large) is never
 // written over: the session runs on defaults. A file that cannot be parsed is kept beside the new
 // one as "global.settings.bak" before defaults replace it; one whose root element has another name
-// than "GLOBAL_INFO" is read all the same, and saved under that name. Every value read is parsed
-// into its type and range; a value that does not parse falls back to its default alone
-// (HVXGlobalSettingsValues).
+// than "GLOBAL_INFO" is read all the same, and saved under that name. Reading changes no value:
+// each stays the text the file holds and its readers convert it as juce::var converts text (a
+// flag is on for a non-zero integer, "true" or "yes" in any case; a number is its leading number),
+// so the file keeps what a user or a later version wrote until this product stores that key.
+// Readers refuse only what would do harm where they use it (HVXGlobalSettingsValues); an
+// "FRAME_RATE_INDEX" outside 0..2 keeps the frame rate in force and stays stored.
 //
 // Several instances, in one process or in several, share the file. Each write therefore re-reads
 // the file under a lock held across processes and applies only the change being made, so that a

@@ -206,81 +206,50 @@ TEST_F (GlobalInfoTest, AFileThatCannotBeReadIsNeverReplaced)
     }
 }
 
-TEST_F (GlobalInfoTest, HostileValuesFallBackOneByOne)
+TEST_F (GlobalInfoTest, ReadingKeepsEveryValueAsItsTextAndSavesKeepThemInTheFile)
 {
-    // Each case puts one unusable value into a file whose other values are all good: that value
-    // alone falls back (the start-up values are stored again, the others read as their default),
-    // every other setting keeps what the file said.
-    const juce::String good = "TOOLTIP_STATE=\"0\" FRAME_RATE_INDEX=\"1\" CRASH_LOG=\"1\" ENABLE_OPEN_GL=\"0\" "
-                              "EDITOR_SCALE_FACTOR=\"1.25\" LOG_LEVEL=\"3\" LAST_KNOWN_VERSION=\"1.5.0\" "
-                              "STANDALONE_TEST_SAMPLE_PATH_ID=\"/samples/loop.wav\"";
-
+    // Whatever a hand edit or a later version put into the file, reading neither drops nor
+    // rewrites it: each value stays its text, nothing is reported, and a save of another key leaves
+    // it in the file. Its readers convert it where they use it.
     const struct
     {
         const char* key;
-        juce::String hostile;
-        juce::var expected; // void: absent after the load
+        juce::String text;
     } cases[] = {
-        { "EDITOR_SCALE_FACTOR", "1e308", {} },
-        { "EDITOR_SCALE_FACTOR", "0.1", {} },
-        { "EDITOR_SCALE_FACTOR", "4.5", {} },
-        { "EDITOR_SCALE_FACTOR", "nan", {} },
-        { "EDITOR_SCALE_FACTOR", "1,25", {} },
-        { "TOOLTIP_STATE", "nan", true },
-        { "TOOLTIP_STATE", "2", true },
-        { "CRASH_LOG", "maybe", false },
-        { "ENABLE_OPEN_GL", "", true },
-        { "LOG_LEVEL", "99", {} },
-        { "LOG_LEVEL", "-1", {} },
-        { "LOG_LEVEL", "2.5", {} },
-        { "LOG_LEVEL", "99999999999999999999999", {} },
-        { "FRAME_RATE_INDEX", "7", 2 },
-        { "FRAME_RATE_INDEX", "one", 2 },
-        { "LAST_KNOWN_VERSION", juce::String::repeatedString ("9", 100) + ".0.0", {} },
-        { "LAST_KNOWN_VERSION", "../../1.0.0", {} },
-        { "STANDALONE_TEST_SAMPLE_PATH_ID", juce::String::repeatedString ("/a", 3000), {} },
+        { "EDITOR_SCALE_FACTOR", "1e308" },
+        { "EDITOR_SCALE_FACTOR", "nan" },
+        { "EDITOR_SCALE_FACTOR", "1,25" },
+        { "TOOLTIP_STATE", "YES" },
+        { "CRASH_LOG", "maybe" },
+        { "ENABLE_OPEN_GL", "" },
+        { "LOG_LEVEL", "99999999999999999999999" },
+        { "FRAME_RATE_INDEX", "one" },
+        { "LAST_KNOWN_VERSION", "../../1.0.0" },
+        { "STANDALONE_TEST_SAMPLE_PATH_ID", juce::String::repeatedString ("/a", 3000) },
+        { "SETTING_OF_A_LATER_VERSION", "whatever it is" },
     };
-
-    const auto goodTree = juce::ValueTree::fromXml ("<GLOBAL_INFO " + good + "/>");
-    ASSERT_TRUE (goodTree.isValid());
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.key) + "=" + c.hostile.substring (0, 40));
-        auto tree = goodTree.createCopy();
-        tree.setProperty (c.key, c.hostile, nullptr);
-        writeSettings (tree.toXmlString());
+        SCOPED_TRACE (juce::String (c.key) + "=" + c.text.substring (0, 40));
+        juce::ValueTree written (Keys::globalInfoType);
+        written.setProperty (c.key, c.text, nullptr);
+        writeSettings (written.toXmlString());
         HVXLogger::getLogFile().deleteFile();
 
         auto store = makeStore();
+        EXPECT_TRUE (store->getProperty (c.key, {}).equalsWithSameType (c.text));
 
-        for (int i = 0; i < goodTree.getNumProperties(); ++i)
-        {
-            const auto key = goodTree.getPropertyName (i);
+        store->setProperty (Keys::lastIgnoredVersion, "1.4.0");
+        const auto onDisk = juce::ValueTree::fromXml (settingsText());
+        EXPECT_TRUE (onDisk[c.key].equalsWithSameType (c.text)) << onDisk[c.key].toString().substring (0, 40);
+        EXPECT_EQ (onDisk[Keys::lastIgnoredVersion].toString(), "1.4.0");
 
-            if (key.toString() == c.key)
-                EXPECT_TRUE (store->getProperty (key, {}).equalsWithSameType (c.expected)) << store->getProperty (key, {}).toString();
-            else
-                EXPECT_EQ (store->getProperty (key, {}).toString(), goodTree[key].toString()) << key.toString();
-        }
-
-        EXPECT_TRUE (logLines().joinIntoString ("\n").contains (juce::String ("their defaults are used: ") + c.key));
+        EXPECT_TRUE (logLines().isEmpty()) << logLines().joinIntoString ("\n");
     }
 
     // A file grown past the settings cap (a 900,000-character version) is not read at all: the
     // session runs on defaults and leaves it alone (see AFileThatCannotBeReadIsNeverReplaced).
-
-    // Good values come back in their types.
-    writeSettings ("<GLOBAL_INFO " + good + "/>");
-    auto store = makeStore();
-    EXPECT_TRUE (store->getProperty (Keys::tooltipState, {}).isBool());
-    EXPECT_TRUE (store->getProperty (Keys::logLevel, {}).isInt());
-    EXPECT_TRUE (store->getProperty (Keys::editorScaleFactor, {}).isDouble());
-    EXPECT_EQ (store->getFrameRate(), 30.0);
-
-    // A size dragged beyond the menu's largest choice, within the editor's resize limits, reads back.
-    writeSettings ("<GLOBAL_INFO " + good.replace ("EDITOR_SCALE_FACTOR=\"1.25\"", "EDITOR_SCALE_FACTOR=\"3.125\"") + "/>");
-    EXPECT_EQ ((double) makeStore()->getProperty (Keys::editorScaleFactor, {}), 3.125);
 }
 
 TEST_F (GlobalInfoTest, DeveloperFeaturesExistOnlyInDeveloperMode)
