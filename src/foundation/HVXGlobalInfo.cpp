@@ -70,6 +70,50 @@ juce::File keepBackup (const juce::File& file)
     const auto backup = file.getSiblingFile (file.getFileName() + ".bak").getNonexistentSibling (false);
     return file.moveFileTo (backup) ? backup : juce::File();
 }
+
+// What a load and a save do with a file they find but cannot use, with the line they write about
+// it; answers whether the file may be written over. One that cannot be read stays as it is (the
+// user's settings may be fine, only out of reach for now); one that does not parse is first kept
+// as a backup, and stays too when no backup could be made: nothing the user had is lost.
+bool setAsideUnusableFile (const juce::File& file, SettingsRead::State state)
+{
+    if (state == SettingsRead::State::unreadable)
+    {
+        logError ("Could not read global.settings file; this session runs on default settings "
+                  "and leaves the file as it is. path="
+                  + file.getFullPathName());
+        return false;
+    }
+
+    if (state != SettingsRead::State::unparseable)
+        return true;
+
+    const auto backup = keepBackup (file);
+    auto line = "Failed to parse global.settings file. path=" + file.getFullPathName();
+
+    if (backup == juce::File())
+        line << "; no backup could be written, so the file is left as it is";
+    else
+        line << "; kept as " << backup.getFullPathName();
+
+    logError (line);
+    return backup != juce::File();
+}
+
+// Runs `body` holding the locks of everything that replaces or moves the settings file: the lock
+// of this process's instances and the one shared across processes (waited for at most
+// interProcessLockTimeoutMs; a process that holds it longer is not waited for further).
+void holdingFileLocks (const juce::File& file, const std::function<void()>& body)
+{
+    const juce::ScopedLock processLock (settingsFileLock);
+    juce::InterProcessLock machineLock (HVXGlobalInfo::getInterProcessLockName (file));
+    const auto lockedAcrossProcesses = machineLock.enter (interProcessLockTimeoutMs);
+
+    body();
+
+    if (lockedAcrossProcesses)
+        machineLock.exit();
+}
 } // namespace
 
 HVXGlobalInfo::HVXGlobalInfo (HVXProcessorInterface* processor)
@@ -129,40 +173,26 @@ void HVXGlobalInfo::load()
 
     if (file.getFullPathName().isNotEmpty() && file.exists())
     {
-        auto read = readSettingsFile (file);
+        SettingsRead read;
+        auto mayWriteOver = true;
+
+        // Read, and a damaged file moved aside, under the locks that saves take: another instance's
+        // save cannot land between the two and be moved aside as the damaged file.
+        holdingFileLocks (file, [&] {
+            read = readSettingsFile (file);
+            mayWriteOver = setAsideUnusableFile (file, read.state);
+        });
 
         {
             const juce::ScopedLock sl (offThreadLock);
-            keepFileUntouched = false;
+            keepFileUntouched = ! mayWriteOver;
         }
 
-        switch (read.state)
-        {
-            case SettingsRead::State::missing:
-                break;
-
-            case SettingsRead::State::unreadable:
-            {
-                // The user's settings may be fine, only out of reach for now: they are never
-                // replaced by this session's defaults.
-                const juce::ScopedLock sl (offThreadLock);
-                keepFileUntouched = true;
-                logError ("Could not read global.settings file; this session runs on default settings "
-                          "and leaves the file as it is. path="
-                          + file.getFullPathName());
-                break;
-            }
-
-            case SettingsRead::State::unparseable:
-                keepDamagedFile (file);
-                break;
-
-            case SettingsRead::State::parsed:
-                // Taken as it is: every value stays its text and is converted where it is used,
-                // so a hand edit or a key a later version wrote is neither lost nor rewritten.
-                tree = read.tree;
-                break;
-        }
+        // Taken as it is: every value stays its text and is converted where it is used, so a hand
+        // edit or a key a later version wrote is neither lost nor rewritten. Any other outcome
+        // leaves the session on the settings it has.
+        if (read.state == SettingsRead::State::parsed)
+            tree = read.tree;
 
         if (tree.hasProperty (GlobalSettingsKeys::frameRateIndex))
             updateFrameRate (tree[GlobalSettingsKeys::frameRateIndex]);
@@ -179,26 +209,6 @@ void HVXGlobalInfo::load()
     refreshOffThreadView();
 }
 
-void HVXGlobalInfo::keepDamagedFile (const juce::File& file)
-{
-    const auto backup = keepBackup (file);
-    auto line = "Failed to parse global.settings file. path=" + file.getFullPathName();
-
-    // Without a backup the damaged file is not replaced either: nothing the user had is lost.
-    if (backup == juce::File())
-    {
-        const juce::ScopedLock sl (offThreadLock);
-        keepFileUntouched = true;
-        line << "; no backup could be written, so the file is left as it is";
-    }
-    else
-    {
-        line << "; kept as " << backup.getFullPathName();
-    }
-
-    logError (line);
-}
-
 void HVXGlobalInfo::save()
 {
     writeToFile ([this]() -> std::optional<juce::ValueTree> {
@@ -210,31 +220,21 @@ void HVXGlobalInfo::saveChange (const Change& applyChange)
 {
     writeToFile ([this, &applyChange]() -> std::optional<juce::ValueTree> {
         // What another instance stored since this one loaded stays; only this change is applied.
-        // A missing file is replaced by this instance's tree, a damaged one too once it is kept as a
-        // backup; a file that cannot be read is left alone.
         const auto file = getSettingsFile();
         auto onDisk = readSettingsFile (file);
 
-        switch (onDisk.state)
+        if (onDisk.state == SettingsRead::State::parsed)
         {
-            case SettingsRead::State::unreadable:
-                return std::nullopt;
-
-            case SettingsRead::State::unparseable:
-                if (keepBackup (file) == juce::File())
-                    return std::nullopt;
-
-                [[fallthrough]];
-
-            case SettingsRead::State::missing:
-                return readSettings ([] (const juce::ValueTree& settings) { return settings.createCopy(); });
-
-            case SettingsRead::State::parsed:
-                break;
+            applyChange (onDisk.tree);
+            return onDisk.tree;
         }
 
-        applyChange (onDisk.tree);
-        return onDisk.tree;
+        // A missing file is replaced by this instance's settings, a damaged one too once it is kept
+        // as a backup; one that cannot be read is left alone. Each is reported as a load reports it.
+        if (! setAsideUnusableFile (file, onDisk.state))
+            return std::nullopt;
+
+        return readSettings ([] (const juce::ValueTree& settings) { return settings.createCopy(); });
     });
 }
 
@@ -252,14 +252,12 @@ void HVXGlobalInfo::writeToFile (const std::function<std::optional<juce::ValueTr
     const auto file = getSettingsFile();
     hvx::checkFolderWriteAccess (file);
 
-    const juce::ScopedLock processLock (settingsFileLock);
-    juce::InterProcessLock machineLock (getInterProcessLockName (file));
-    const auto lockedAcrossProcesses = machineLock.enter (interProcessLockTimeoutMs);
+    holdingFileLocks (file, [&] {
+        const auto treeToWrite = makeTreeToWrite();
 
-    const auto treeToWrite = makeTreeToWrite();
+        if (! treeToWrite.has_value())
+            return;
 
-    if (treeToWrite.has_value())
-    {
         juce::String text;
 
         if (treeToWrite->isValid())
@@ -272,10 +270,7 @@ void HVXGlobalInfo::writeToFile (const std::function<std::optional<juce::ValueTr
         // take the folder and its content away.
         if (! file.isDirectory())
             file.replaceWithText (text, false, false, "\r\n");
-    }
-
-    if (lockedAcrossProcesses)
-        machineLock.exit();
+    });
 }
 
 juce::var HVXGlobalInfo::getProperty (const juce::Identifier& key, const juce::var& defaultValue) const

@@ -28,7 +28,9 @@
 // Several instances, in one process or in several, share the file. Each write therefore re-reads
 // the file under a lock held across processes and applies only the change being made, so that a
 // setting changed by one instance is not reverted when another saves a different one; the file is
-// replaced atomically. Each instance's own tree still sees the others' changes only at its next load.
+// replaced atomically. A load reads the file, and moves a damaged one aside, under the same locks.
+// A save that finds the file damaged or unreadable deals with it as a load does and logs the same
+// line. Each instance's own tree still sees the others' changes only at its next load.
 //
 // Threads: the tree and its listeners belong to the message thread, where the editor, the controls
 // and the settings menu read it and listen to it. A write made there changes the tree at once. A
@@ -117,8 +119,6 @@ private:
     void saveChange (const Change& applyChange);
     // Writes the tree the function makes, or nothing when it makes none.
     void writeToFile (const std::function<std::optional<juce::ValueTree>()>& makeTreeToWrite);
-    // Moves a file that cannot be parsed aside as a backup before defaults replace it.
-    void keepDamagedFile (const juce::File& file);
     void updateFrameRate (const juce::var& index);
 
     juce::ValueTree tree; // the message thread's

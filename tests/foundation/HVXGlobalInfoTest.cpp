@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace Keys = GlobalSettingsKeys;
 
 namespace
@@ -168,6 +170,35 @@ TEST_F (GlobalInfoTest, ADamagedFileIsKeptAsABackupBeforeTheStartUpValuesReplace
     auto store = makeStore();
     EXPECT_EQ (settingsFile.getSiblingFile ("global.settings.bak").loadFileAsString(), "<?xml version=\"1.0\"?>");
     EXPECT_EQ (settingsFile.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "global.settings*.bak"), 2);
+}
+
+// A save that finds the file damaged or out of reach since the load deals with it as a load does,
+// and says so in the same words.
+TEST_F (GlobalInfoTest, ASaveThatMeetsADamagedOrUnreadableFileSaysSoAsALoadDoes)
+{
+    auto store = makeStore();
+    const auto backup = settingsFile.getSiblingFile ("global.settings.bak");
+
+    writeSettings ("damaged since the load");
+    HVXLogger::getLogFile().deleteFile();
+    store->setProperty (Keys::tooltipState, false);
+
+    EXPECT_EQ (logLines(), juce::StringArray ("[ERROR] Failed to parse global.settings file. path="
+                                              + settingsFile.getFullPathName() + "; kept as " + backup.getFullPathName()));
+    EXPECT_EQ (backup.loadFileAsString(), "damaged since the load");
+    EXPECT_EQ (juce::ValueTree::fromXml (settingsText())[Keys::tooltipState].toString(), "0");
+
+    const auto oversized = juce::String::repeatedString ("x", (int) HVXDataFileReader::maxSettingsBytes + 1);
+    writeSettings (oversized);
+    HVXLogger::getLogFile().deleteFile();
+    store->setProperty (Keys::tooltipState, true);
+
+    // The reader says once why it did not read the file; the store says what it does about it.
+    EXPECT_TRUE (logLines().contains ("[ERROR] Could not read global.settings file; this session runs on default "
+                                      "settings and leaves the file as it is. path="
+                                      + settingsFile.getFullPathName()))
+        << logLines().joinIntoString ("\n");
+    EXPECT_EQ (settingsText(), oversized);
 }
 
 TEST_F (GlobalInfoTest, AFileThatCannotBeReadIsNeverReplaced)
@@ -377,6 +408,50 @@ TEST_F (GlobalInfoTest, InstancesChangingDifferentKeysBothKeepTheirChanges)
     EXPECT_FALSE ((bool) second->getProperty (Keys::tooltipState, true));
     EXPECT_EQ (second->getFrameRate(), 30.0);
 }
+
+#if ! JUCE_WINDOWS
+// A damaged file is read and moved aside under the locks that saves take. While another process
+// holds them (it is saving), the move waits: that save cannot land between the reading and the
+// move and be taken for the damage. (A forked copy of this process holds the lock.)
+TEST_F (GlobalInfoTest, ADamagedFileIsMovedAsideOnlyUnderTheLocksThatSavesTake)
+{
+    const auto held = dataRoot().getChildFile ("lock held");
+    const auto release = dataRoot().getChildFile ("release the lock");
+    const auto backup = settingsFile.getSiblingFile ("global.settings.bak");
+    writeSettings ("damaged");
+
+    varnel::test::ChildProcess child ([&] {
+        juce::InterProcessLock lock (HVXGlobalInfo::getInterProcessLockName (settingsFile));
+
+        if (! lock.enter (5000) || ! held.create())
+            return 2;
+
+        for (int i = 0; i < 2000 && ! release.exists(); ++i)
+            juce::Thread::sleep (5);
+
+        return 0;
+    });
+
+    for (int i = 0; i < 2000 && ! held.exists(); ++i)
+        juce::Thread::sleep (5);
+
+    ASSERT_TRUE (held.exists());
+
+    // A new store loads on a thread of its own while the other process saves.
+    std::thread loader ([this] { const HVXGlobalInfo store (&processor); });
+    juce::Thread::sleep (300);
+
+    EXPECT_FALSE (backup.exists());
+    EXPECT_EQ (settingsText(), "damaged");
+
+    ASSERT_TRUE (release.create());
+    loader.join();
+    const auto outcome = child.wait();
+    EXPECT_TRUE (outcome.ended && outcome.exitCode == 0);
+
+    EXPECT_EQ (backup.loadFileAsString(), "damaged");
+}
+#endif
 
 #if ! JUCE_WINDOWS
 // A second process is a forked copy of this one, which Windows cannot make.
