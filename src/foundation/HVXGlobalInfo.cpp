@@ -3,7 +3,6 @@
 #include "foundation/HVXDataFileReader.h"
 #include "foundation/HVXDataFolders.h"
 #include "foundation/HVXFolderAccess.h"
-#include "foundation/HVXGlobalSettingsValues.h"
 #include "foundation/HVXLogFile.h"
 #include "foundation/HVXSafeXmlReader.h"
 
@@ -34,7 +33,7 @@ struct SettingsRead
     juce::MemoryBlock bytes;
 };
 
-SettingsRead readSettings (const juce::File& file)
+SettingsRead readSettingsFile (const juce::File& file)
 {
     SettingsRead result;
     auto content = HVXDataFileReader::read (file, HVXDataFileReader::Kind::settings);
@@ -51,7 +50,7 @@ SettingsRead readSettings (const juce::File& file)
     // The safe reader refuses what JUCE's parser cannot take safely (entities, deep nesting, text
     // that is not UTF-8); such a file is treated like any other that does not parse. The root's name
     // is not compared: a file whose root was renamed still holds the user's settings, and treating
-    // it as damaged would replace them all with defaults. Its values are checked one by one below.
+    // it as damaged would replace them all with defaults.
     if (const auto parsed = HVXSafeXmlReader::parseDataBytes (result.bytes))
         result.tree = HVXSafeXmlReader::toValueTree (*parsed.element);
 
@@ -71,6 +70,50 @@ juce::File keepBackup (const juce::File& file)
     const auto backup = file.getSiblingFile (file.getFileName() + ".bak").getNonexistentSibling (false);
     return file.moveFileTo (backup) ? backup : juce::File();
 }
+
+// What a load and a save do with a file they find but cannot use, with the line they write about
+// it; answers whether the file may be written over. One that cannot be read stays as it is (the
+// user's settings may be fine, only out of reach for now); one that does not parse is first kept
+// as a backup, and stays too when no backup could be made: nothing the user had is lost.
+bool setAsideUnusableFile (const juce::File& file, SettingsRead::State state)
+{
+    if (state == SettingsRead::State::unreadable)
+    {
+        logError ("Could not read global.settings file; this session runs on default settings "
+                  "and leaves the file as it is. path="
+                  + file.getFullPathName());
+        return false;
+    }
+
+    if (state != SettingsRead::State::unparseable)
+        return true;
+
+    const auto backup = keepBackup (file);
+    auto line = "Failed to parse global.settings file. path=" + file.getFullPathName();
+
+    if (backup == juce::File())
+        line << "; no backup could be written, so the file is left as it is";
+    else
+        line << "; kept as " << backup.getFullPathName();
+
+    logError (line);
+    return backup != juce::File();
+}
+
+// Runs `body` holding the locks of everything that replaces or moves the settings file: the lock
+// of this process's instances and the one shared across processes (waited for at most
+// interProcessLockTimeoutMs; a process that holds it longer is not waited for further).
+void holdingFileLocks (const juce::File& file, const std::function<void()>& body)
+{
+    const juce::ScopedLock processLock (settingsFileLock);
+    juce::InterProcessLock machineLock (HVXGlobalInfo::getInterProcessLockName (file));
+    const auto lockedAcrossProcesses = machineLock.enter (interProcessLockTimeoutMs);
+
+    body();
+
+    if (lockedAcrossProcesses)
+        machineLock.exit();
+}
 } // namespace
 
 HVXGlobalInfo::HVXGlobalInfo (HVXProcessorInterface* processor)
@@ -88,6 +131,8 @@ HVXGlobalInfo::HVXGlobalInfo (HVXProcessorInterface* processor)
 
 HVXGlobalInfo::~HVXGlobalInfo()
 {
+    // A change still on its way to the tree is in the file already.
+    cancelPendingUpdate();
     tree.removeListener (this);
 }
 
@@ -126,122 +171,77 @@ void HVXGlobalInfo::load()
 {
     const auto file = getSettingsFile();
 
-    const juce::ScopedLock sl (treeLock);
-
     if (file.getFullPathName().isNotEmpty() && file.exists())
     {
-        auto read = readSettings (file);
-        keepFileUntouched = false;
+        SettingsRead read;
+        auto mayWriteOver = true;
 
-        switch (read.state)
+        // Read, and a damaged file moved aside, under the locks that saves take: another instance's
+        // save cannot land between the two and be moved aside as the damaged file.
+        holdingFileLocks (file, [&] {
+            read = readSettingsFile (file);
+            mayWriteOver = setAsideUnusableFile (file, read.state);
+        });
+
         {
-            case SettingsRead::State::missing:
-                break;
-
-            case SettingsRead::State::unreadable:
-                // The user's settings may be fine, only out of reach for now: they are never
-                // replaced by this session's defaults.
-                keepFileUntouched = true;
-                logError ("Could not read global.settings file; this session runs on default settings "
-                          "and leaves the file as it is. path="
-                          + file.getFullPathName());
-                break;
-
-            case SettingsRead::State::unparseable:
-                keepDamagedFile (file);
-                break;
-
-            case SettingsRead::State::parsed:
-            {
-                const auto dropped = HVXGlobalSettingsValues::sanitise (read.tree);
-
-                if (! dropped.isEmpty())
-                    logError ("Unusable values in global.settings file; their defaults are used: "
-                              + dropped.joinIntoString (", ") + ". path=" + file.getFullPathName());
-
-                tree = read.tree;
-                break;
-            }
+            const juce::ScopedLock sl (offThreadLock);
+            keepFileUntouched = ! mayWriteOver;
         }
+
+        // Taken as it is: every value stays its text and is converted where it is used, so a hand
+        // edit or a key a later version wrote is neither lost nor rewritten. Any other outcome
+        // leaves the session on the settings it has.
+        if (read.state == SettingsRead::State::parsed)
+            tree = read.tree;
 
         if (tree.hasProperty (GlobalSettingsKeys::frameRateIndex))
             updateFrameRate (tree[GlobalSettingsKeys::frameRateIndex]);
     }
 
-    devFeaturesMode = tree.hasProperty (GlobalSettingsKeys::devFeaturesMode)
-                      && (bool) tree[GlobalSettingsKeys::devFeaturesMode];
+    const auto developerMode = tree.hasProperty (GlobalSettingsKeys::devFeaturesMode)
+                               && (bool) tree[GlobalSettingsKeys::devFeaturesMode];
+    devFeaturesMode.store (developerMode, std::memory_order_relaxed);
 
-    if (devFeaturesMode && ! tree.getChildWithName (GlobalSettingsKeys::devFeaturesValueTree).isValid())
+    if (developerMode && ! tree.getChildWithName (GlobalSettingsKeys::devFeaturesValueTree).isValid())
         tree.appendChild (juce::ValueTree (GlobalSettingsKeys::devFeaturesValueTree), nullptr);
-}
 
-void HVXGlobalInfo::keepDamagedFile (const juce::File& file)
-{
-    const auto backup = keepBackup (file);
-    auto line = "Failed to parse global.settings file. path=" + file.getFullPathName();
-
-    // Without a backup the damaged file is not replaced either: nothing the user had is lost.
-    if (backup == juce::File())
-    {
-        keepFileUntouched = true;
-        line << "; no backup could be written, so the file is left as it is";
-    }
-    else
-    {
-        line << "; kept as " << backup.getFullPathName();
-    }
-
-    logError (line);
+    // Changes still on the way from other threads stay on their way: the file may not hold them yet.
+    refreshOffThreadView();
 }
 
 void HVXGlobalInfo::save()
 {
     writeToFile ([this]() -> std::optional<juce::ValueTree> {
-        const juce::ScopedLock sl (treeLock);
-        return tree.createCopy();
+        return readSettings ([] (const juce::ValueTree& settings) { return settings.createCopy(); });
     });
 }
 
-void HVXGlobalInfo::saveChange (const std::function<void (juce::ValueTree&)>& applyChange)
+void HVXGlobalInfo::saveChange (const Change& applyChange)
 {
     writeToFile ([this, &applyChange]() -> std::optional<juce::ValueTree> {
         // What another instance stored since this one loaded stays; only this change is applied.
-        // A missing file is replaced by this instance's tree, a damaged one too once it is kept as a
-        // backup; a file that cannot be read is left alone.
         const auto file = getSettingsFile();
-        auto onDisk = readSettings (file);
+        auto onDisk = readSettingsFile (file);
 
-        switch (onDisk.state)
+        if (onDisk.state == SettingsRead::State::parsed)
         {
-            case SettingsRead::State::unreadable:
-                return std::nullopt;
-
-            case SettingsRead::State::unparseable:
-                if (keepBackup (file) == juce::File())
-                    return std::nullopt;
-
-                [[fallthrough]];
-
-            case SettingsRead::State::missing:
-            {
-                const juce::ScopedLock sl (treeLock);
-                return tree.createCopy();
-            }
-
-            case SettingsRead::State::parsed:
-                break;
+            applyChange (onDisk.tree);
+            return onDisk.tree;
         }
 
-        HVXGlobalSettingsValues::sanitise (onDisk.tree);
-        applyChange (onDisk.tree);
-        return onDisk.tree;
+        // A missing file is replaced by this instance's settings, a damaged one too once it is kept
+        // as a backup; one that cannot be read is left alone. Each is reported as a load reports it.
+        if (! setAsideUnusableFile (file, onDisk.state))
+            return std::nullopt;
+
+        return readSettings ([] (const juce::ValueTree& settings) { return settings.createCopy(); });
     });
 }
 
 void HVXGlobalInfo::writeToFile (const std::function<std::optional<juce::ValueTree>()>& makeTreeToWrite)
 {
     {
-        const juce::ScopedLock sl (treeLock);
+        const juce::ScopedLock sl (offThreadLock);
 
         // This session found the file unreadable (or could not back a damaged one up): its changes
         // live in memory only.
@@ -252,14 +252,12 @@ void HVXGlobalInfo::writeToFile (const std::function<std::optional<juce::ValueTr
     const auto file = getSettingsFile();
     hvx::checkFolderWriteAccess (file);
 
-    const juce::ScopedLock processLock (settingsFileLock);
-    juce::InterProcessLock machineLock (getInterProcessLockName (file));
-    const auto lockedAcrossProcesses = machineLock.enter (interProcessLockTimeoutMs);
+    holdingFileLocks (file, [&] {
+        const auto treeToWrite = makeTreeToWrite();
 
-    const auto treeToWrite = makeTreeToWrite();
+        if (! treeToWrite.has_value())
+            return;
 
-    if (treeToWrite.has_value())
-    {
         juce::String text;
 
         if (treeToWrite->isValid())
@@ -272,92 +270,184 @@ void HVXGlobalInfo::writeToFile (const std::function<std::optional<juce::ValueTr
         // take the folder and its content away.
         if (! file.isDirectory())
             file.replaceWithText (text, false, false, "\r\n");
-    }
-
-    if (lockedAcrossProcesses)
-        machineLock.exit();
+    });
 }
 
 juce::var HVXGlobalInfo::getProperty (const juce::Identifier& key, const juce::var& defaultValue) const
 {
-    const juce::ScopedLock sl (treeLock);
-    return tree.getProperty (key, defaultValue);
+    return readSettings ([&] (const juce::ValueTree& settings) { return settings.getProperty (key, defaultValue); });
 }
 
 bool HVXGlobalInfo::isPointingToStaging() const
 {
-    const juce::ScopedLock sl (treeLock);
-    return (bool) tree.getProperty (GlobalSettingsKeys::pointToStaging, false);
+    return (bool) getProperty (GlobalSettingsKeys::pointToStaging, false);
 }
 
 void HVXGlobalInfo::setProperty (const juce::Identifier& key, const juce::var& value)
 {
-    if (setInTree (key, value, false))
-        saveChange ([&key, &value] (juce::ValueTree& onDisk) { onDisk.setProperty (key, value, nullptr); });
+    setValue (key, value, false);
 }
 
 void HVXGlobalInfo::setPropertyIfMissing (const juce::Identifier& key, const juce::var& value)
 {
-    if (setInTree (key, value, true))
-        saveChange ([&key, &value] (juce::ValueTree& onDisk) { onDisk.setProperty (key, value, nullptr); });
+    setValue (key, value, true);
 }
 
-bool HVXGlobalInfo::setInTree (const juce::Identifier& key, const juce::var& value, bool onlyIfMissing)
+void HVXGlobalInfo::setValue (const juce::Identifier& key, const juce::var& value, bool onlyIfMissing)
 {
-    // The file is written after the tree's lock is released: saves take the file's locks first and
-    // the tree's lock inside them.
-    const juce::ScopedLock sl (treeLock);
+    const Change change = [key, value] (juce::ValueTree& settings) { settings.setProperty (key, value, nullptr); };
 
-    if (onlyIfMissing && tree.hasProperty (key))
-        return false;
+    const auto reach = applyChange (
+        [&] (const juce::ValueTree& settings) {
+            if (onlyIfMissing && settings.hasProperty (key))
+                return Reach::nothing;
 
-    const auto oldValue = tree.getProperty (key);
-    tree.setProperty (key, value, nullptr);
+            // var equality compares across types: the number 2 over the loaded text "2" is no change.
+            const auto& oldValue = settings.getProperty (key);
+            return oldValue.isVoid() || oldValue != value ? Reach::treeAndFile : Reach::treeOnly;
+        },
+        change);
 
-    // var equality compares across types: the number 2 over the loaded text "2" is no change.
-    return oldValue.isVoid() || oldValue != value;
+    if (reach == Reach::treeAndFile)
+        saveChange (change);
 }
 
 bool HVXGlobalInfo::hasDevFeature (const juce::Identifier& feature) const
 {
-    const juce::ScopedLock sl (treeLock);
-    return devFeaturesMode && tree.getChildWithName (GlobalSettingsKeys::devFeaturesValueTree).hasProperty (feature);
+    return isDevFeaturesMode() && readSettings ([&] (const juce::ValueTree& settings) {
+               return settings.getChildWithName (GlobalSettingsKeys::devFeaturesValueTree).hasProperty (feature);
+           });
 }
 
 bool HVXGlobalInfo::isDevFeatureEnabled (const juce::Identifier& feature) const
 {
-    const juce::ScopedLock sl (treeLock);
-    return devFeaturesMode
-           && (bool) tree.getChildWithName (GlobalSettingsKeys::devFeaturesValueTree).getProperty (feature, false);
+    return isDevFeaturesMode() && readSettings ([&] (const juce::ValueTree& settings) {
+               return (bool) settings.getChildWithName (GlobalSettingsKeys::devFeaturesValueTree).getProperty (feature, false);
+           });
 }
 
 void HVXGlobalInfo::setDevFeatureEnabled (const juce::Identifier& feature, bool enabled)
 {
-    if (! devFeaturesMode)
+    if (! isDevFeaturesMode())
         return;
 
-    juce::var oldValue;
+    const Change change = [feature, enabled] (juce::ValueTree& settings) {
+        settings.getOrCreateChildWithName (GlobalSettingsKeys::devFeaturesValueTree, nullptr).setProperty (feature, enabled, nullptr);
+    };
 
+    // The features' child is made by a load in developer mode, not here.
+    const auto reach = applyChange (
+        [&] (const juce::ValueTree& settings) {
+            const auto features = settings.getChildWithName (GlobalSettingsKeys::devFeaturesValueTree);
+
+            if (! features.isValid())
+                return Reach::nothing;
+
+            const auto& oldValue = features.getProperty (feature);
+            return oldValue.isVoid() || (bool) oldValue != enabled ? Reach::treeAndFile : Reach::treeOnly;
+        },
+        change);
+
+    if (reach == Reach::treeAndFile)
+        saveChange (change);
+}
+
+//==============================================================================
+bool HVXGlobalInfo::isOwnerThread()
+{
+    // Without a message loop (a program that has none) the calling thread is the only user.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager == nullptr || messageManager->isThisTheMessageThread();
+}
+
+HVXGlobalInfo::Reach HVXGlobalInfo::applyChange (const Judge& judge, const Change& change)
+{
+    if (isOwnerThread())
     {
-        const juce::ScopedLock sl (treeLock);
-        auto features = tree.getChildWithName (GlobalSettingsKeys::devFeaturesValueTree);
+        // The writes handed over from other threads were made before this one: they go first.
+        applyPendingChanges();
+        const auto reach = judge (tree);
 
-        if (! features.isValid())
-            return;
+        if (reach != Reach::nothing)
+            change (tree);
 
-        oldValue = features.getProperty (feature);
-        features.setProperty (feature, enabled, nullptr);
+        return reach;
     }
 
-    if (oldValue.isVoid() || (bool) oldValue != enabled)
-        saveChange ([&feature, enabled] (juce::ValueTree& onDisk) {
-            onDisk.getOrCreateChildWithName (GlobalSettingsKeys::devFeaturesValueTree, nullptr)
-                .setProperty (feature, enabled, nullptr);
-        });
+    Reach reach = Reach::nothing;
+
+    {
+        const juce::ScopedLock sl (offThreadLock);
+        reach = judge (offThreadView);
+
+        if (reach == Reach::nothing)
+            return reach;
+
+        change (offThreadView);
+        pendingChanges.push_back (change);
+    }
+
+    triggerAsyncUpdate();
+    return reach;
+}
+
+void HVXGlobalInfo::handleAsyncUpdate()
+{
+    applyPendingChanges();
+}
+
+void HVXGlobalInfo::applyPendingChanges()
+{
+    // One at a time from the front: a listener that writes while a change is applied comes back
+    // here and carries on in the same order.
+    for (;;)
+    {
+        Change next;
+
+        {
+            const juce::ScopedLock sl (offThreadLock);
+
+            if (pendingChanges.empty())
+                return;
+
+            next = std::move (pendingChanges.front());
+            pendingChanges.pop_front();
+        }
+
+        next (tree);
+    }
+}
+
+void HVXGlobalInfo::refreshOffThreadView()
+{
+    auto view = tree.createCopy();
+    const juce::ScopedLock sl (offThreadLock);
+
+    for (const auto& change : pendingChanges)
+        change (view);
+
+    offThreadView = view;
 }
 
 void HVXGlobalInfo::valueTreePropertyChanged (juce::ValueTree& changedTree, const juce::Identifier& property)
 {
     if (changedTree == tree && property == GlobalSettingsKeys::frameRateIndex)
         updateFrameRate (tree.getProperty (GlobalSettingsKeys::frameRateIndex, juce::String()));
+
+    refreshOffThreadView();
+}
+
+void HVXGlobalInfo::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&)
+{
+    refreshOffThreadView();
+}
+
+void HVXGlobalInfo::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int)
+{
+    refreshOffThreadView();
+}
+
+void HVXGlobalInfo::valueTreeRedirected (juce::ValueTree&)
+{
+    refreshOffThreadView();
 }

@@ -26,8 +26,8 @@ inline const juce::Identifier lastIgnoredVersion { "LAST_IGNORED_VERSION" };    
 } // namespace GlobalSettingsKeys
 
 // The machine-wide user settings of the plug-in, shared by every instance through one file.
-// Reached through HVXProcessorInterface::getGlobalInfo. Used on the thread that builds the
-// processor and on the message thread; it has no lock of its own.
+// Reached through HVXProcessorInterface::getGlobalInfo. Its operations may be called on any thread;
+// the tree itself and its listeners belong to the message thread.
 class HVXGlobalInfoInterface
 {
 public:
@@ -45,7 +45,8 @@ public:
     virtual void setProperty (const juce::Identifier& key, const juce::var& value) = 0;
     // setProperty when the tree has no such key; otherwise nothing.
     virtual void setPropertyIfMissing (const juce::Identifier& key, const juce::var& value) = 0;
-    // The live tree, for testing keys and attaching listeners. Writes made through it are not saved.
+    // The live tree, for testing keys and attaching listeners; message thread only. Writes made
+    // through it are not saved.
     virtual juce::ValueTree& getValueTree() = 0;
     // The frame interval and rate chosen by "FRAME_RATE_INDEX" (cached; they never read the tree).
     virtual double getFrameIntervalMs() const = 0;

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <juce_data_structures/juce_data_structures.h>
+#include <juce_core/juce_core.h>
 
 #include <optional>
 
-// The values the global settings file may hold, each parsed into its type and range. The file is
-// outside data (edited by hand, damaged, or written by another version), so a value is taken only
-// when it parses; any other value is dropped alone, and the key's readers then use their default
-// (the start-up values are stored again), while every other setting keeps what the file said.
+// What the readers of the global settings refuse of a stored value. The settings file is read
+// leniently: every value stays the text it holds and is converted where it is used, as juce::var
+// converts text, so that a hand edit or a value a later version wrote keeps working and stays in
+// the file. Only a value that would do harm where it is used is refused there, and it is then read
+// as if the key were missing, without touching what the file holds.
 class HVXGlobalSettingsValues
 {
 public:
@@ -16,30 +17,22 @@ public:
     // chose by dragging is stored as it is and must read back.
     static constexpr double minEditorScaleFactor = 0.5;
     static constexpr double maxEditorScaleFactor = 4.0;
-    static constexpr int maxFrameRateIndex = 2;
-    static constexpr int maxLogLevel = 5;
-    // Versions are three dot-separated numbers; none the service gives is longer.
+    // Versions are stored as the service gives them, valid or not, but none is longer than this:
+    // a longer one is neither stored nor read.
     static constexpr int maxVersionLength = 32;
-    static constexpr int maxVersionPartDigits = 9;
     // The test sample's path.
     static constexpr int maxPathLength = 4096;
 
-    // The value stored for `key` read from the file, in its type, or nothing when it does not parse
-    // or is out of range. Keys this product does not know are kept as they are.
-    static std::optional<juce::var> parse (const juce::Identifier& key, const juce::var& value);
+    // A stored "EDITOR_SCALE_FACTOR" as a size the editor can take: its number as var reads it
+    // ("1.25x" is 1.25), or none when that is not finite or outside the editor's resize range.
+    static std::optional<double> readScaleFactor (const juce::var& stored);
 
-    // A flag as the file may hold it: "1", "0", "true", "false", "yes", "no" (any case).
-    static std::optional<bool> parseFlag (const juce::String& text);
-    // A whole number of decimal digits (an optional minus sign first) within the range.
-    static std::optional<int> parseInt (const juce::String& text, int minimum, int maximum);
-    // A finite decimal number within the range.
-    static std::optional<double> parseNumber (const juce::String& text, double minimum, double maximum);
-    // Three dot-separated numbers of 1 to maxVersionPartDigits digits, at most maxVersionLength long.
-    static bool isWellFormedVersion (const juce::String& text);
+    // Whether a version may be stored or read back: at most maxVersionLength characters.
+    static bool isKeptVersion (const juce::String& version);
 
-    // Replaces every value of the settings tree (and its developer-features child) by its parsed
-    // form and removes those that do not parse; answers the keys removed.
-    static juce::StringArray sanitise (juce::ValueTree& settings);
+    // Whether a stored path may be looked up as the test sample: at most maxPathLength characters
+    // and no control characters.
+    static bool isUsablePath (const juce::String& path);
 
 private:
     HVXGlobalSettingsValues() = delete;

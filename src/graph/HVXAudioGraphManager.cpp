@@ -207,9 +207,9 @@ void HVXAudioGraphManager::setNodeBypassed (int nodeId, bool bypassed)
 
     auto* nodeBase = getNode (nodeId);
 
-    // An absent "Bypassed" reads as false: it is written only when it says something new, so that a
-    // restored state that had none is saved again without one.
-    if (nodeBase != nullptr && isNodeBypassed (nodeId) != bypassed)
+    // Set first and every time (listeners hear it only when the value changes), so that after a
+    // state or preset load, which passes every node through here, the node state holds it.
+    if (nodeBase != nullptr)
         nodeBase->getNodeState().setProperty (bypassedProperty(), bypassed, nullptr);
 
     auto* processor = graphNode->getProcessor();

@@ -157,16 +157,14 @@ void HVXProcessorNodeBase::applyNodeState (HVXProcessorNodeBase& node, juce::Val
         }
     }
 
-    // Every property is parsed into its type and range before it is stored: what a file or a host
-    // holds is kept as the node's own value, never as the text it came in.
+    // The node's own properties are parsed into their types and ranges before they are stored, so
+    // that no text from a file or a host reaches the node as its value; the others stay as they came.
     juce::NamedValueSet parsed;
 
     for (int i = 0; i < state.getNumProperties(); ++i)
     {
         const auto name = state.getPropertyName (i);
-
-        if (const auto value = node.parseStateProperty (name, state.getProperty (name)))
-            parsed.set (name, *value);
+        parsed.set (name, node.parseStateProperty (name, state.getProperty (name)));
     }
 
     for (int i = nodeState.getNumProperties(); --i >= 0;)
@@ -197,7 +195,7 @@ void HVXProcessorNodeBase::applyNodeState (HVXProcessorNodeBase& node, juce::Val
     }
 }
 
-std::optional<juce::var> HVXProcessorNodeBase::parseStateProperty (const juce::Identifier& name, const juce::var& value) const
+juce::var HVXProcessorNodeBase::parseStateProperty (const juce::Identifier& name, const juce::var& value) const
 {
     if (name == bypassedProperty())
         return HVXStoredValue::readBool (value).value_or (false);
@@ -222,7 +220,9 @@ std::optional<juce::var> HVXProcessorNodeBase::parseStateProperty (const juce::I
         return (int) juce::jlimit (0.0, (double) lastMapping, std::round (*number));
     }
 
-    return std::nullopt;
+    // A property this version does not know, as a later one may write: kept as its text (the XML
+    // reader's limits bound its size) and saved again with the node state.
+    return value.toString();
 }
 
 void HVXProcessorNodeBase::updateChannelLink (HVXProcessorNodeBase& node, bool outputSide, bool remove, int channel,

@@ -110,10 +110,11 @@ public:
     // Called at the start of every block and at the end of initialiseNodeProperties.
     virtual void updateNodeSettings() = 0;
     // A property of a saved node state (from a host state or a file, so any text at all) as the
-    // value the node stores: parsed into the property's type and range, or none when the node has
-    // no such property (it is then not stored). The base knows "Bypassed", "SubPresetName" and the
-    // parameters' mapping properties; a node adds its own.
-    virtual std::optional<juce::var> parseStateProperty (const juce::Identifier& name, const juce::var& value) const;
+    // value the node stores: one of the node's own properties parsed into its type and range, any
+    // other kept as the text it came in, so that what a later version wrote is saved again. The
+    // base knows "Bypassed", "SubPresetName" and the parameters' mapping properties; a node adds
+    // its own.
+    virtual juce::var parseStateProperty (const juce::Identifier& name, const juce::var& value) const;
 
     // The longest "SubPresetName" kept from a saved state (a file name is shorter).
     static constexpr int maximumSubPresetNameLength = 255;
@@ -133,11 +134,11 @@ public:
     void reset() override;
 
     //==============================================================================
-    // Applies a saved node state: the node's properties become the given state's, each parsed by
-    // parseStateProperty, and a property the given state lacks (or the node does not know) is
-    // removed. Unless locks are ignored, a property the session marks locked
-    // for this node id ("LOCKED_PROPS_" + id) keeps the node's present value, and that value is also
-    // written into the given tree, which shares its data with the caller's. Children are untouched.
+    // Applies a saved node state: the node's properties become the given state's, each read by
+    // parseStateProperty, and a property the given state lacks is removed. Unless locks are
+    // ignored, a property the session marks locked for this node id ("LOCKED_PROPS_" + id) keeps
+    // the node's present value, and that value is also written into the given tree, which shares
+    // its data with the caller's. Children are untouched.
     // Message thread, while the node's processing is suspended.
     static void applyNodeState (HVXProcessorNodeBase& node, juce::ValueTree state, bool ignoreLocks);
 

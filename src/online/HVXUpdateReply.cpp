@@ -70,7 +70,9 @@ HVXUpdateReply HVXUpdateReply::parse (const juce::String& text)
     if (! json.is_object())
         return reply;
 
-    const auto isVersion = [] (const juce::String& value) { return HVXGlobalSettingsValues::isWellFormedVersion (value); };
+    // A version is stored as the service gives it, valid or not (one that is no three numbers is
+    // never newer, and never names a folder); only its length is bounded.
+    const auto isVersion = [] (const juce::String& value) { return HVXGlobalSettingsValues::isKeptVersion (value); };
 
     reply.isObject = true;
     reply.version = checkedMember (json, "version", isVersion, reply.refused);

@@ -10,9 +10,10 @@
 //
 // The reply is outside data: each member is checked against its form and length before anything
 // stores or uses it, and one that fails is absent too (its name is listed in `refused`). Versions
-// must be three dot-separated numbers, the download address a text of at most maxAddressLength
-// characters without white space or control characters (which addresses may be downloaded from is
-// the download's own check), the release notes no longer than maxChangelogBytes.
+// may be any text of at most HVXGlobalSettingsValues::maxVersionLength characters (they are stored
+// valid or not), the download address a text of at most maxAddressLength characters without white
+// space or control characters (which addresses may be downloaded from is the download's own
+// check), the release notes no longer than maxChangelogBytes.
 struct HVXUpdateReply
 {
     static constexpr int maxChangelogBytes = 1 << 20;

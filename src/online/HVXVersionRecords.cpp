@@ -1,6 +1,7 @@
 #include "online/HVXVersionRecords.h"
 
 #include "foundation/HVXGlobalInfoInterface.h"
+#include "foundation/HVXGlobalSettingsValues.h"
 #include "foundation/HVXProcessorInterface.h"
 
 #include <limits>
@@ -19,10 +20,13 @@ juce::StringArray splitVersion (const juce::String& version)
     return parts;
 }
 
+// A stored version reads back as it was stored, valid or not; one longer than any the update check
+// keeps (only an edited file holds one) reads as missing, and stays in the file.
 juce::String readVersionKey (HVXProcessorInterface* processor, const juce::Identifier& key)
 {
     auto* settings = processor != nullptr ? processor->getGlobalInfo() : nullptr;
-    return settings != nullptr ? settings->getProperty (key, noVersion).toString() : noVersion;
+    const auto stored = settings != nullptr ? settings->getProperty (key, noVersion).toString() : noVersion;
+    return HVXGlobalSettingsValues::isKeptVersion (stored) ? stored : noVersion;
 }
 } // namespace
 

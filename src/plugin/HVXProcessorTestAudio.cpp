@@ -1,6 +1,7 @@
 #include "plugin/HVXProcessorTestAudio.h"
 
 #include "foundation/HVXGlobalInfoInterface.h"
+#include "foundation/HVXGlobalSettingsValues.h"
 #include "foundation/HVXLogStream.h"
 #include "foundation/HVXProcessorInterface.h"
 #include "plugin/HVXInMemorySample.h"
@@ -46,8 +47,10 @@ void HVXProcessorTestAudio::logLoadFailure (const juce::String& reason)
 
 juce::File HVXProcessorTestAudio::existingFileAt (const juce::String& path)
 {
-    // Only a full path names a file; anything else would be looked up in the working folder.
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+    // Only a full path names a file; anything else would be looked up in the working folder. The
+    // setting is kept as the file holds it, so an edited path that no file system takes (too long,
+    // or with control characters) is refused here, where it would be used.
+    if (path.isEmpty() || ! HVXGlobalSettingsValues::isUsablePath (path) || ! juce::File::isAbsolutePath (path))
         return {};
 
     const juce::File file (path);

@@ -61,8 +61,11 @@ public:
     void valueTreeParentChanged (juce::ValueTree&) override {}
     void valueTreeRedirected (juce::ValueTree&) override {}
 
-private:
+    // The file a stored "STANDALONE_TEST_SAMPLE_PATH_ID" names when it is a full path of an
+    // existing file that is no folder, else none. The settings menu ticks its item by the same test.
     static juce::File existingFileAt (const juce::String& path);
+
+private:
     void swapIn (std::unique_ptr<HVXInMemorySample> newSample);
     void logLoadFailure (const juce::String& reason);
     bool hasFrames() const noexcept;

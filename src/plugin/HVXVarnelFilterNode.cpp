@@ -203,7 +203,7 @@ HVXParameter* HVXVarnelFilterNode::nodeParameter (int index) noexcept
     return getParameterHandler().getParameter (index);
 }
 
-std::optional<juce::var> HVXVarnelFilterNode::parseStateProperty (const juce::Identifier& name, const juce::var& value) const
+juce::var HVXVarnelFilterNode::parseStateProperty (const juce::Identifier& name, const juce::var& value) const
 {
     namespace Ids = NodePropertyIds;
     namespace Defaults = NodePropertyDefaults;

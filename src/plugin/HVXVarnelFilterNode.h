@@ -105,7 +105,7 @@ public:
     // The seven setting properties in their types and ranges: a filter type or limiter mode that
     // is not one gives the default (as the engine would play it), follower times are clamped to
     // what the follower takes (NaN gives the default), switches are true or false.
-    std::optional<juce::var> parseStateProperty (const juce::Identifier& name, const juce::var& value) const override;
+    juce::var parseStateProperty (const juce::Identifier& name, const juce::var& value) const override;
 
     // The amplitude modulator's oscillators take the phase the host position gives them.
     void syncToPlayPosition();

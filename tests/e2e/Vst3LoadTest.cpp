@@ -1443,6 +1443,9 @@ TEST_F (Vst3Plugin, StatesMadeOfATrailerAloneOrOfDeepPrivateDataChangeNothing)
     auto plugin = createInstance (44100.0, 256);
     ASSERT_NE (plugin, nullptr);
     plugin->getParameters()[3]->setValueNotifyingHost (0.3f);
+    // Loaded once, so that the node state holds the "Bypassed" that every load leaves in it: a
+    // load of the deep state's own chunk below then changes nothing.
+    setComponentState (*plugin, componentStateOf (*plugin));
     const auto before = componentStateOf (*plugin);
 
     for (const juce::uint64 size : { 0ull, 8ull, 23ull, 0xFFFFFFFFFFFFFFF0ull })

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace Keys = GlobalSettingsKeys;
 
 namespace
@@ -170,6 +172,35 @@ TEST_F (GlobalInfoTest, ADamagedFileIsKeptAsABackupBeforeTheStartUpValuesReplace
     EXPECT_EQ (settingsFile.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "global.settings*.bak"), 2);
 }
 
+// A save that finds the file damaged or out of reach since the load deals with it as a load does,
+// and says so in the same words.
+TEST_F (GlobalInfoTest, ASaveThatMeetsADamagedOrUnreadableFileSaysSoAsALoadDoes)
+{
+    auto store = makeStore();
+    const auto backup = settingsFile.getSiblingFile ("global.settings.bak");
+
+    writeSettings ("damaged since the load");
+    HVXLogger::getLogFile().deleteFile();
+    store->setProperty (Keys::tooltipState, false);
+
+    EXPECT_EQ (logLines(), juce::StringArray ("[ERROR] Failed to parse global.settings file. path="
+                                              + settingsFile.getFullPathName() + "; kept as " + backup.getFullPathName()));
+    EXPECT_EQ (backup.loadFileAsString(), "damaged since the load");
+    EXPECT_EQ (juce::ValueTree::fromXml (settingsText())[Keys::tooltipState].toString(), "0");
+
+    const auto oversized = juce::String::repeatedString ("x", (int) HVXDataFileReader::maxSettingsBytes + 1);
+    writeSettings (oversized);
+    HVXLogger::getLogFile().deleteFile();
+    store->setProperty (Keys::tooltipState, true);
+
+    // The reader says once why it did not read the file; the store says what it does about it.
+    EXPECT_TRUE (logLines().contains ("[ERROR] Could not read global.settings file; this session runs on default "
+                                      "settings and leaves the file as it is. path="
+                                      + settingsFile.getFullPathName()))
+        << logLines().joinIntoString ("\n");
+    EXPECT_EQ (settingsText(), oversized);
+}
+
 TEST_F (GlobalInfoTest, AFileThatCannotBeReadIsNeverReplaced)
 {
     // A folder with content, and a file over the size cap, in the file's place: logged, left
@@ -206,81 +237,50 @@ TEST_F (GlobalInfoTest, AFileThatCannotBeReadIsNeverReplaced)
     }
 }
 
-TEST_F (GlobalInfoTest, HostileValuesFallBackOneByOne)
+TEST_F (GlobalInfoTest, ReadingKeepsEveryValueAsItsTextAndSavesKeepThemInTheFile)
 {
-    // Each case puts one unusable value into a file whose other values are all good: that value
-    // alone falls back (the start-up values are stored again, the others read as their default),
-    // every other setting keeps what the file said.
-    const juce::String good = "TOOLTIP_STATE=\"0\" FRAME_RATE_INDEX=\"1\" CRASH_LOG=\"1\" ENABLE_OPEN_GL=\"0\" "
-                              "EDITOR_SCALE_FACTOR=\"1.25\" LOG_LEVEL=\"3\" LAST_KNOWN_VERSION=\"1.5.0\" "
-                              "STANDALONE_TEST_SAMPLE_PATH_ID=\"/samples/loop.wav\"";
-
+    // Whatever a hand edit or a later version put into the file, reading neither drops nor
+    // rewrites it: each value stays its text, nothing is reported, and a save of another key leaves
+    // it in the file. Its readers convert it where they use it.
     const struct
     {
         const char* key;
-        juce::String hostile;
-        juce::var expected; // void: absent after the load
+        juce::String text;
     } cases[] = {
-        { "EDITOR_SCALE_FACTOR", "1e308", {} },
-        { "EDITOR_SCALE_FACTOR", "0.1", {} },
-        { "EDITOR_SCALE_FACTOR", "4.5", {} },
-        { "EDITOR_SCALE_FACTOR", "nan", {} },
-        { "EDITOR_SCALE_FACTOR", "1,25", {} },
-        { "TOOLTIP_STATE", "nan", true },
-        { "TOOLTIP_STATE", "2", true },
-        { "CRASH_LOG", "maybe", false },
-        { "ENABLE_OPEN_GL", "", true },
-        { "LOG_LEVEL", "99", {} },
-        { "LOG_LEVEL", "-1", {} },
-        { "LOG_LEVEL", "2.5", {} },
-        { "LOG_LEVEL", "99999999999999999999999", {} },
-        { "FRAME_RATE_INDEX", "7", 2 },
-        { "FRAME_RATE_INDEX", "one", 2 },
-        { "LAST_KNOWN_VERSION", juce::String::repeatedString ("9", 100) + ".0.0", {} },
-        { "LAST_KNOWN_VERSION", "../../1.0.0", {} },
-        { "STANDALONE_TEST_SAMPLE_PATH_ID", juce::String::repeatedString ("/a", 3000), {} },
+        { "EDITOR_SCALE_FACTOR", "1e308" },
+        { "EDITOR_SCALE_FACTOR", "nan" },
+        { "EDITOR_SCALE_FACTOR", "1,25" },
+        { "TOOLTIP_STATE", "YES" },
+        { "CRASH_LOG", "maybe" },
+        { "ENABLE_OPEN_GL", "" },
+        { "LOG_LEVEL", "99999999999999999999999" },
+        { "FRAME_RATE_INDEX", "one" },
+        { "LAST_KNOWN_VERSION", "../../1.0.0" },
+        { "STANDALONE_TEST_SAMPLE_PATH_ID", juce::String::repeatedString ("/a", 3000) },
+        { "SETTING_OF_A_LATER_VERSION", "whatever it is" },
     };
-
-    const auto goodTree = juce::ValueTree::fromXml ("<GLOBAL_INFO " + good + "/>");
-    ASSERT_TRUE (goodTree.isValid());
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.key) + "=" + c.hostile.substring (0, 40));
-        auto tree = goodTree.createCopy();
-        tree.setProperty (c.key, c.hostile, nullptr);
-        writeSettings (tree.toXmlString());
+        SCOPED_TRACE (juce::String (c.key) + "=" + c.text.substring (0, 40));
+        juce::ValueTree written (Keys::globalInfoType);
+        written.setProperty (c.key, c.text, nullptr);
+        writeSettings (written.toXmlString());
         HVXLogger::getLogFile().deleteFile();
 
         auto store = makeStore();
+        EXPECT_TRUE (store->getProperty (c.key, {}).equalsWithSameType (c.text));
 
-        for (int i = 0; i < goodTree.getNumProperties(); ++i)
-        {
-            const auto key = goodTree.getPropertyName (i);
+        store->setProperty (Keys::lastIgnoredVersion, "1.4.0");
+        const auto onDisk = juce::ValueTree::fromXml (settingsText());
+        EXPECT_TRUE (onDisk[c.key].equalsWithSameType (c.text)) << onDisk[c.key].toString().substring (0, 40);
+        EXPECT_EQ (onDisk[Keys::lastIgnoredVersion].toString(), "1.4.0");
 
-            if (key.toString() == c.key)
-                EXPECT_TRUE (store->getProperty (key, {}).equalsWithSameType (c.expected)) << store->getProperty (key, {}).toString();
-            else
-                EXPECT_EQ (store->getProperty (key, {}).toString(), goodTree[key].toString()) << key.toString();
-        }
-
-        EXPECT_TRUE (logLines().joinIntoString ("\n").contains (juce::String ("their defaults are used: ") + c.key));
+        EXPECT_TRUE (logLines().isEmpty()) << logLines().joinIntoString ("\n");
     }
 
     // A file grown past the settings cap (a 900,000-character version) is not read at all: the
     // session runs on defaults and leaves it alone (see AFileThatCannotBeReadIsNeverReplaced).
-
-    // Good values come back in their types.
-    writeSettings ("<GLOBAL_INFO " + good + "/>");
-    auto store = makeStore();
-    EXPECT_TRUE (store->getProperty (Keys::tooltipState, {}).isBool());
-    EXPECT_TRUE (store->getProperty (Keys::logLevel, {}).isInt());
-    EXPECT_TRUE (store->getProperty (Keys::editorScaleFactor, {}).isDouble());
-    EXPECT_EQ (store->getFrameRate(), 30.0);
-
-    // A size dragged beyond the menu's largest choice, within the editor's resize limits, reads back.
-    writeSettings ("<GLOBAL_INFO " + good.replace ("EDITOR_SCALE_FACTOR=\"1.25\"", "EDITOR_SCALE_FACTOR=\"3.125\"") + "/>");
-    EXPECT_EQ ((double) makeStore()->getProperty (Keys::editorScaleFactor, {}), 3.125);
 }
 
 TEST_F (GlobalInfoTest, DeveloperFeaturesExistOnlyInDeveloperMode)
@@ -408,6 +408,50 @@ TEST_F (GlobalInfoTest, InstancesChangingDifferentKeysBothKeepTheirChanges)
     EXPECT_FALSE ((bool) second->getProperty (Keys::tooltipState, true));
     EXPECT_EQ (second->getFrameRate(), 30.0);
 }
+
+#if ! JUCE_WINDOWS
+// A damaged file is read and moved aside under the locks that saves take. While another process
+// holds them (it is saving), the move waits: that save cannot land between the reading and the
+// move and be taken for the damage. (A forked copy of this process holds the lock.)
+TEST_F (GlobalInfoTest, ADamagedFileIsMovedAsideOnlyUnderTheLocksThatSavesTake)
+{
+    const auto held = dataRoot().getChildFile ("lock held");
+    const auto release = dataRoot().getChildFile ("release the lock");
+    const auto backup = settingsFile.getSiblingFile ("global.settings.bak");
+    writeSettings ("damaged");
+
+    varnel::test::ChildProcess child ([&] {
+        juce::InterProcessLock lock (HVXGlobalInfo::getInterProcessLockName (settingsFile));
+
+        if (! lock.enter (5000) || ! held.create())
+            return 2;
+
+        for (int i = 0; i < 2000 && ! release.exists(); ++i)
+            juce::Thread::sleep (5);
+
+        return 0;
+    });
+
+    for (int i = 0; i < 2000 && ! held.exists(); ++i)
+        juce::Thread::sleep (5);
+
+    ASSERT_TRUE (held.exists());
+
+    // A new store loads on a thread of its own while the other process saves.
+    std::thread loader ([this] { const HVXGlobalInfo store (&processor); });
+    juce::Thread::sleep (300);
+
+    EXPECT_FALSE (backup.exists());
+    EXPECT_EQ (settingsText(), "damaged");
+
+    ASSERT_TRUE (release.create());
+    loader.join();
+    const auto outcome = child.wait();
+    EXPECT_TRUE (outcome.ended && outcome.exitCode == 0);
+
+    EXPECT_EQ (backup.loadFileAsString(), "damaged");
+}
+#endif
 
 #if ! JUCE_WINDOWS
 // A second process is a forked copy of this one, which Windows cannot make.

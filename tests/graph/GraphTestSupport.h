@@ -85,16 +85,6 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using HVXProcessorNodeBase::processBlock;
 
-    // The probe keeps any property as given (the base's own ones parsed), so that its tests see the
-    // lock and removal rules of a state load alone.
-    std::optional<juce::var> parseStateProperty (const juce::Identifier& name, const juce::var& value) const override
-    {
-        if (auto parsed = HVXProcessorNodeBase::parseStateProperty (name, value))
-            return parsed;
-
-        return value;
-    }
-
     std::atomic<int> prepareCalls { 0 };
     std::atomic<int> releaseCalls { 0 };
     std::atomic<int> processCalls { 0 };

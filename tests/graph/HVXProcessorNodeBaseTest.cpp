@@ -193,12 +193,13 @@ TEST_F (NodeBaseTest, ApplyNodeStateCreatesAMissingLockChildAndTellsListenersOfC
     auto& sessionTree = processor.getSessionInfo()->tree;
     ASSERT_FALSE (sessionTree.getChildWithName ("LOCKED_PROPS_3").isValid());
 
-    node.getNodeState().setProperty (filterMode, 18, nullptr);
+    // The probe does not know "FilterMode": it is kept as its text, as a state from a file holds it.
+    node.getNodeState().setProperty (filterMode, "18", nullptr);
     ChangeCounter counter;
     node.getNodeState().addListener (&counter);
 
     juce::ValueTree given { "HVXVarnelFilterNode_Main" };
-    given.setProperty (filterMode, 18, nullptr);
+    given.setProperty (filterMode, "18", nullptr);
     given.setProperty (lowBandBypass, false, nullptr);
     HVXProcessorNodeBase::applyNodeState (node, given, false);
     node.getNodeState().removeListener (&counter);

@@ -301,11 +301,14 @@ TEST_F (UpdateCheckTest, UnreadableRepliesAndUnsafeVersionsEndQuietly)
         { "no version", ScriptedReply::json ("{\"changelog\":\"x\"}"), "<missing>" },
         { "a version that is a number", ScriptedReply::json ("{\"version\":2,\"changelog\":\"x\"}"), "<missing>" },
         { "newer but no release notes", ScriptedReply::json ("{\"version\":\"1.5.0\"}"), "1.5.0" },
-        // A version not of its form is never stored, so it can reach neither a folder nor the settings.
-        { "a version leading out of the folder", ScriptedReply::json (replyJson ("../../../9.9.9")), "<missing>" },
-        { "a newer version with empty parts", ScriptedReply::json (replyJson ("2..")), "<missing>" },
+        // A version not of its form is stored as it came, but it never names a folder; one longer
+        // than any version is not stored at all.
+        { "a version leading out of the folder", ScriptedReply::json (replyJson ("../../../9.9.9")), "../../../9.9.9" },
+        { "a newer version with empty parts", ScriptedReply::json (replyJson ("2..")), "2.." },
         { "a version of 900,000 characters", ScriptedReply::json (replyJson (juce::String::repeatedString ("9", 900000) + ".0.0")), "<missing>" },
-        { "a version with a part of ten digits", ScriptedReply::json (replyJson ("1.2.3456789012")), "<missing>" },
+        { "a version of 33 characters", ScriptedReply::json (replyJson (juce::String::repeatedString ("9", 29) + ".0.0")), "<missing>" },
+        { "a version with a part of ten digits", ScriptedReply::json (replyJson ("1.2.3456789012")), "1.2.3456789012" },
+        { "a release candidate", ScriptedReply::json (replyJson ("2.1.0-rc1")), "2.1.0-rc1" },
     };
 
     for (const auto& c : cases)

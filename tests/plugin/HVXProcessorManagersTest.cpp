@@ -19,12 +19,15 @@
 #include "online/HVXRequestManager.h"
 #include "params/HVXModulationManager.h"
 #include "online/HVXServiceAddress.h"
+#include "online/HVXVersionRecords.h"
 #include "support/JuceTestEnvironment.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include <functional>
 
 using namespace varnel::test;
 
@@ -89,6 +92,100 @@ TEST (ProcessorManagers, SettingsAlreadyStoredAreKept)
     EXPECT_EQ ((int) processor.getGlobalInfo()->getProperty (Keys::frameRateIndex, -1), 0);
     EXPECT_FALSE ((bool) processor.getGlobalInfo()->getProperty (Keys::tooltipState, true));
     EXPECT_TRUE ((bool) processor.getGlobalInfo()->getProperty (Keys::enableOpenGl, false));
+}
+
+// A settings file edited by hand or written by a later version: each value is read from its text
+// where it is used, as JUCE's var converts text, and the file keeps what it held once the instance
+// has come and gone.
+TEST (ProcessorManagers, SettingsAreReadFromTheirTextAndTheFileKeepsThem)
+{
+    using Read = std::function<juce::var (TestProcessor&)>;
+
+    const auto flag = [] (const juce::Identifier& key) -> Read {
+        return [key] (TestProcessor& p) { return (bool) p.getGlobalInfo()->getProperty (key, false); };
+    };
+    const Read crashHandler = [] (TestProcessor& p) { return p.getLogger()->isCrashHandlerInstalled(); };
+    const Read threshold = [] (TestProcessor& p) { return p.getLogger()->getLogLevel(); };
+    const Read frameRate = [] (TestProcessor& p) { return p.getGlobalInfo()->getFrameRate(); };
+    const Read scale = [] (TestProcessor& p) { return (double) p.getGlobalInfo()->getProperty (Keys::editorScaleFactor, {}); };
+    const Read lastKnown = [] (TestProcessor& p) { return hvx::getLastKnownVersion (&p); };
+    const Read lastForced = [] (TestProcessor& p) { return hvx::getLastForcedVersion (&p); };
+    const Read lastIgnored = [] (TestProcessor& p) { return hvx::getLastIgnoredVersion (&p); };
+
+    const struct
+    {
+        const char* key;
+        juce::String text;
+        Read read;
+        juce::var reading;
+        const char* afterwards = nullptr; // what the file holds then, when the instance stored the key
+    } cases[] = {
+        { "TOOLTIP_STATE", "YES", flag (Keys::tooltipState), true },
+        { "TOOLTIP_STATE", "2", flag (Keys::tooltipState), true },
+        { "TOOLTIP_STATE", "True", flag (Keys::tooltipState), true },
+        { "TOOLTIP_STATE", "no", flag (Keys::tooltipState), false },
+        { "TOOLTIP_STATE", "abc", flag (Keys::tooltipState), false },
+        { "TOOLTIP_STATE", "", flag (Keys::tooltipState), false },
+        { "ENABLE_OPEN_GL", "0", flag (Keys::enableOpenGl), false },
+        { "CRASH_LOG", "2", crashHandler, true },
+        { "CRASH_LOG", "0", crashHandler, false },
+        { "LOG_LEVEL", "7", threshold, 7 },
+        { "LOG_LEVEL", "-1", threshold, -1 },
+        { "LOG_LEVEL", "3abc", threshold, 3, "3" }, // the logger stores the level it read
+        { "FRAME_RATE_INDEX", "1abc", frameRate, 30.0 },
+        { "FRAME_RATE_INDEX", "5", frameRate, 60.0 },
+        { "EDITOR_SCALE_FACTOR", "1.25x", scale, 1.25 },
+        { "LAST_KNOWN_VERSION", "2.1.0-rc1", lastKnown, "2.1.0-rc1" },
+        { "LAST_FORCED_VERSION", "../../9.9.9", lastForced, "../../9.9.9" },
+        { "LAST_IGNORED_VERSION", "2", lastIgnored, "2" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.key) + "=\"" + c.text + "\"");
+        TempDataRoot root;
+        writeSettings (root, "<GLOBAL_INFO " + juce::String (c.key) + "=\"" + c.text + "\"/>");
+
+        {
+            TestProcessor processor (root);
+            const auto reading = c.read (processor);
+            EXPECT_TRUE (reading.equalsWithSameType (c.reading)) << reading.toString();
+
+            // The crash handler goes again; the setting stays as the file has it.
+            processor.getLogger()->setCrashLogEnabled (false);
+        }
+
+        const auto onDisk = juce::ValueTree::fromXml (settingsFileUnder (root).loadFileAsString());
+        const juce::String expected = c.afterwards != nullptr ? c.afterwards : c.text;
+        EXPECT_TRUE (onDisk[c.key].equalsWithSameType (expected)) << (onDisk.hasProperty (c.key) ? onDisk[c.key].toString() : "absent");
+    }
+
+    // The measured file as a whole: nothing of it is rewritten or reported, and a threshold above
+    // FOCUS writes no line, banners included.
+    const juce::String edited = "TOOLTIP_STATE=\"YES\" FRAME_RATE_INDEX=\"5\" CRASH_LOG=\"2\" ENABLE_OPEN_GL=\"0\" "
+                                "LOG_LEVEL=\"7\" EDITOR_SCALE_FACTOR=\"1.25x\" LAST_KNOWN_VERSION=\"2.1.0-rc1\"";
+    const auto editedTree = juce::ValueTree::fromXml ("<GLOBAL_INFO " + edited + "/>");
+    ASSERT_TRUE (editedTree.isValid());
+
+    TempDataRoot root;
+    writeSettings (root, "<GLOBAL_INFO " + edited + "/>");
+    const auto log = HVXLogger::getLogFile();
+
+    {
+        TestProcessor processor (root);
+        EXPECT_TRUE (processor.getLogger()->isCrashHandlerInstalled());
+        processor.getLogger()->setCrashLogEnabled (false);
+    }
+
+    const auto onDisk = juce::ValueTree::fromXml (settingsFileUnder (root).loadFileAsString());
+
+    for (int i = 0; i < editedTree.getNumProperties(); ++i)
+    {
+        const auto key = editedTree.getPropertyName (i);
+        EXPECT_TRUE (onDisk[key].equalsWithSameType (editedTree[key])) << key.toString() << " = " << onDisk[key].toString();
+    }
+
+    EXPECT_EQ (log.loadFileAsString(), juce::String());
 }
 
 TEST (ProcessorManagers, AFreshProcessorsSettingsAndSession)

@@ -203,6 +203,15 @@ TEST_F (HVXProcessorTestAudioStandalone, ANewFileReplacesTheSoundAndWrapsThePosi
         EXPECT_EQ (player().getSample(), held) << path;
     }
 
+#if ! JUCE_WINDOWS
+    // A path with a control character is refused where it is read, even when it names a file
+    // (Windows allows no such name).
+    const auto controlled = shortFile.getSiblingFile ("short\x01.wav");
+    ASSERT_TRUE (shortFile.copyFileTo (controlled));
+    setSetting (GlobalSettingsKeys::standaloneTestSamplePathId, controlled.getFullPathName());
+    EXPECT_EQ (player().getSample(), held);
+#endif
+
     setSetting (GlobalSettingsKeys::standaloneTestSamplePathId, shortFile.getFullPathName());
     const auto* sample = player().getSample();
     ASSERT_EQ (sample->getNumSamples(), 500);

@@ -1,7 +1,10 @@
+#include "foundation/HVXDataFolders.h"
 #include "graph/HVXAudioGraphManagerInterface.h"
 #include "graph/HVXProcessorNodeBase.h"
 #include "params/HVXParameter.h"
 #include "params/HVXParameterManagerInterface.h"
+#include "plugin/HVXPresetActions.h"
+#include "plugin/HVXPresetManagerInterface.h"
 #include "support/HostileDocuments.h"
 #include "support/TestProcessor.h"
 
@@ -25,15 +28,36 @@ juce::ValueTree& nodeState (TestProcessor& processor)
     return processor.getAudioGraphManager()->getNode (filterNodeId)->getNodeState();
 }
 
-// The processor's own state with one node property set to `text` as a file or host would hold it.
-juce::MemoryBlock stateWithNodeProperty (TestProcessor& processor, const juce::String& name, const juce::String& text)
+// The processor's own state with node properties set to texts as a file or host would hold them.
+juce::MemoryBlock stateWithNodeProperties (TestProcessor& processor, std::initializer_list<std::pair<juce::String, juce::String>> properties)
 {
     const auto state = stateOf (processor);
     auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
     auto* node = xml->getChildByName ("App_State")->getChildByName ("Node_Properties")->getChildByName ("HVXVarnelFilterNode_Main");
-    node->setAttribute (name, text);
+
+    for (const auto& [name, text] : properties)
+        node->setAttribute (name, text);
+
     return HostileDocuments::inBinaryFrame (xml->toString (juce::XmlElement::TextFormat().singleLine()));
 }
+
+juce::MemoryBlock stateWithNodeProperty (TestProcessor& processor, const juce::String& name, const juce::String& text)
+{
+    return stateWithNodeProperties (processor, { { name, text } });
+}
+
+// The filter node's element of a saved state.
+std::unique_ptr<juce::XmlElement> nodeElementOf (const juce::MemoryBlock& state)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+
+    if (xml == nullptr)
+        return nullptr;
+
+    auto* node = xml->getChildByName ("App_State")->getChildByName ("Node_Properties")->getChildByName ("HVXVarnelFilterNode_Main");
+    return node != nullptr ? std::make_unique<juce::XmlElement> (*node) : nullptr;
+}
+
 } // namespace
 
 TEST (StateValues, NodePropertiesAreStoredAsTheirTypeAndRangeWhateverTextTheyCameAs)
@@ -79,14 +103,61 @@ TEST (StateValues, NodePropertiesAreStoredAsTheirTypeAndRangeWhateverTextTheyCam
     }
 }
 
-TEST (StateValues, APropertyTheNodeDoesNotHaveIsNotKept)
+// A later version may write properties this one does not know: they are kept as the text they came
+// in and saved again, beside the node's own properties, which are still read into their types and
+// ranges.
+TEST (StateValues, APropertyTheNodeDoesNotKnowIsKeptAsItsTextAndSavedAgain)
 {
     TestProcessor processor;
-    const auto chunk = stateWithNodeProperty (processor, "Injected", juce::String::repeatedString ("9", 5000));
+    const auto chunk = stateWithNodeProperties (processor, { { "FutureSetting", "keepme" },
+                                                             { "FilterMode", "59" },
+                                                             { "FollowRelease", "1e9" },
+                                                             { "Injected", juce::String::repeatedString ("9", 5000) } });
     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
 
-    EXPECT_FALSE (nodeState (processor).hasProperty ("Injected"));
-    EXPECT_FALSE (stateOf (processor).toString().contains ("Injected"));
+    const auto& state = nodeState (processor);
+    EXPECT_TRUE (state["FutureSetting"].equalsWithSameType ("keepme"));
+    EXPECT_TRUE (state["Injected"].equalsWithSameType (juce::String::repeatedString ("9", 5000)));
+    EXPECT_TRUE (state["FilterMode"].equalsWithSameType (18));
+    EXPECT_TRUE (state["FollowRelease"].equalsWithSameType (1.0));
+
+    const auto saved = nodeElementOf (stateOf (processor));
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("FutureSetting"), "keepme");
+    EXPECT_TRUE (saved->getStringAttribute ("Injected") == juce::String::repeatedString ("9", 5000));
+    EXPECT_EQ (saved->getStringAttribute ("FilterMode"), "18");
+    EXPECT_EQ (saved->getStringAttribute ("FollowRelease"), "1.0");
+
+    // A state that lacks them takes them away again.
+    TestProcessor other (processor.getTempDataRoot());
+    const auto plain = stateOf (other);
+    processor.setStateInformation (plain.getData(), (int) plain.getSize());
+    EXPECT_FALSE (nodeState (processor).hasProperty ("FutureSetting"));
+}
+
+// The graph follows the node's "Bypassed" after every load, and the node state holds it from then
+// on, also after a state or preset that did not.
+TEST (StateValues, ALoadedStateWithoutBypassedLeavesTheNodeStateHoldingIt)
+{
+    TestProcessor source;
+    const auto chunk = stateOf (source);
+    ASSERT_FALSE (nodeElementOf (chunk)->hasAttribute ("Bypassed"));
+
+    TestProcessor processor;
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_TRUE (nodeState (processor)["Bypassed"].equalsWithSameType (false));
+    EXPECT_EQ (nodeElementOf (stateOf (processor))->getStringAttribute ("Bypassed", "absent"), "0");
+
+    const auto preset = hvx::getPresetsFolder().getChildFile ("Pack/No bypass.xml");
+    ASSERT_TRUE (preset.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (preset.replaceWithText (
+        "<VarnelFilter><Meta VERSION=\"1.4.0\"/><App_State><Node_Properties><HVXVarnelFilterNode_Main FilterMode=\"7\"/>"
+        "</Node_Properties></App_State></VarnelFilter>"));
+    TestProcessor fresh (processor.getTempDataRoot());
+    ASSERT_FALSE (nodeState (fresh).hasProperty ("Bypassed"));
+    fresh.getPresetManager()->getPresetActions()->loadDiskBasedPresetFile (preset, "Pack");
+    EXPECT_TRUE (nodeState (fresh)["Bypassed"].equalsWithSameType (false));
+    EXPECT_EQ ((int) nodeState (fresh)["FilterMode"], 7);
 }
 
 TEST (StateValues, AGoodStateAfterABadOneRestoresExactly)

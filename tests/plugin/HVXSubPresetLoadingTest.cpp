@@ -152,6 +152,25 @@ TEST_F (SubPresetLoadingTest, AFileThatIsNotASubPresetLeavesTheStateByteIdentica
     EXPECT_EQ (processor.getActionableIssueManager()->getNumIssues(), 4);
 }
 
+// A sub-preset a later version wrote may hold properties this one does not know: they come in as
+// their text and go out again with the next save, while the node's own are read into their ranges.
+TEST_F (SubPresetLoadingTest, AnUnknownPropertyIsKeptAsItsTextAndSavedAgain)
+{
+    load (write ("Future.xml", "<HVXVarnelFilterNode><Meta/><Node_Properties FilterMode=\"59\" FollowAttack=\"-3\" "
+                               "FutureSetting=\"keepme\" SubPresetName=\"Future\"/><Parameters/></HVXVarnelFilterNode>"));
+
+    EXPECT_TRUE (nodeState()["FutureSetting"].equalsWithSameType ("keepme"));
+    EXPECT_TRUE (nodeState()[filterMode].equalsWithSameType (18));
+    EXPECT_GT ((double) nodeState()["FollowAttack"], 0.0);
+
+    const auto xml = juce::parseXML (save ("Again"));
+    ASSERT_NE (xml, nullptr);
+    const auto* properties = xml->getChildByName ("Node_Properties");
+    ASSERT_NE (properties, nullptr);
+    EXPECT_EQ (properties->getStringAttribute ("FutureSetting"), "keepme");
+    EXPECT_EQ (properties->getStringAttribute ("FilterMode"), "18");
+}
+
 TEST_F (SubPresetLoadingTest, ASubPresetNeverCarriesNorChangesTheBypass)
 {
     auto& graph = *processor.getAudioGraphManager();

@@ -183,10 +183,14 @@ double HVXEditorBase::getEditorScaleFactor() const
     if (settings == nullptr)
         return 1.0;
 
-    if (! settings->getValueTree().hasProperty (GlobalSettingsKeys::editorScaleFactor))
-        settings->setProperty (GlobalSettingsKeys::editorScaleFactor, nearestFittingScaleFactor (1.0));
+    // A missing factor reads as 0, which is no size either; so is an edited "nan" or "1e308". The
+    // editor then stores and takes its fitting size, as at its first opening.
+    if (const auto stored = HVXGlobalSettingsValues::readScaleFactor (settings->getProperty (GlobalSettingsKeys::editorScaleFactor, {})))
+        return *stored;
 
-    return (double) settings->getProperty (GlobalSettingsKeys::editorScaleFactor, 1.0);
+    const auto fitting = nearestFittingScaleFactor (1.0);
+    settings->setProperty (GlobalSettingsKeys::editorScaleFactor, fitting);
+    return fitting;
 }
 
 void HVXEditorBase::storeScaleFactor (double factor) const

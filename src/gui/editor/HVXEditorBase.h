@@ -42,7 +42,8 @@ public:
     HVXEditorBase (juce::AudioProcessor& processor, HVXProcessorInterface* processorInterface);
     ~HVXEditorBase() override;
 
-    // The stored "EDITOR_SCALE_FACTOR"; a first call without one stores the fitting factor nearest 1.
+    // The stored "EDITOR_SCALE_FACTOR"; a first call without one, or with one that is no size,
+    // stores the fitting factor nearest 1.
     double getEditorScaleFactor() const override;
 
     // The table's entry nearest `target` that fits the editor's display (ties keep the smaller

@@ -14,6 +14,7 @@
 #include "gui/editor/HVXSubPresetResaver.h"
 #include "plugin/HVXPresetManagerInterface.h"
 #include "plugin/HVXPresetTreeKeys.h"
+#include "plugin/HVXProcessorTestAudio.h"
 #include "plugin/HVXSubPresetActions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -331,7 +332,7 @@ void HVXGlobalSettingsPopupMenu::addDevStandaloneTestSampleItem()
         const auto path = settings != nullptr
                               ? settings->getProperty (GlobalSettingsKeys::standaloneTestSamplePathId, {}).toString()
                               : juce::String();
-        return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
+        return HVXProcessorTestAudio::existingFileAt (path) != juce::File();
     };
 
     addItem (addItem ("Dev | Choose standalone test sample", action, tick));

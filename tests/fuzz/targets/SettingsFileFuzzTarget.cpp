@@ -1,9 +1,12 @@
+#include "foundation/HVXDataFileReader.h"
 #include "foundation/HVXGlobalInfo.h"
 #include "foundation/HVXGlobalSettingsValues.h"
+#include "foundation/HVXSafeXmlReader.h"
 #include "fuzz/FuzzTarget.h"
 #include "support/FakeProcessorInterface.h"
 #include "support/TempDataRoot.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace varnel::fuzz
@@ -23,28 +26,68 @@ public:
 
         const HVXGlobalInfo settings (&processor);
         check (! settings.getProperty ("FRAME_RATE_INDEX", {}).isVoid(), "a default setting is missing");
-        checkValuesAndBackup (settings, file, data, size);
+        checkReadings (settings);
+        checkKept (settings, file, juce::MemoryBlock (data, size));
+        checkBackup (file, data, size);
     }
 
 private:
-    // Every value the store holds is of its form, whatever the file said; a file that could not be
-    // parsed is kept, byte for byte, as the backup beside the new one.
-    static void checkValuesAndBackup (const HVXGlobalInfo& settings, const juce::File& file,
-                                      const std::uint8_t* data, std::size_t size)
+    // Whatever the file says, the frame rate is one of the table's and a scale factor that is read
+    // at all is a size the editor can take.
+    static void checkReadings (const HVXGlobalInfo& settings)
     {
-        for (const auto* key : { "TOOLTIP_STATE", "FRAME_RATE_INDEX", "CRASH_LOG", "ENABLE_OPEN_GL", "EDITOR_SCALE_FACTOR",
-                                 "LOG_LEVEL", "POINT_TO_STAGING", "DEV_FEATURES_MODE", "LAST_KNOWN_VERSION",
-                                 "LAST_FORCED_VERSION", "LAST_IGNORED_VERSION", "STANDALONE_TEST_SAMPLE_PATH_ID" })
-        {
-            const auto value = settings.getProperty (key, {});
+        const auto rate = settings.getFrameRate();
+        check (rate == 15.0 || rate == 30.0 || rate == 60.0, "the frame rate is none of the table's");
+        check (settings.getFrameIntervalMs() == 1000.0 / rate, "the frame interval is not the rate's");
 
-            if (value.isVoid())
+        if (const auto factor = HVXGlobalSettingsValues::readScaleFactor (settings.getProperty ("EDITOR_SCALE_FACTOR", {})))
+            check (std::isfinite (*factor) && *factor >= HVXGlobalSettingsValues::minEditorScaleFactor
+                       && *factor <= HVXGlobalSettingsValues::maxEditorScaleFactor,
+                   "a scale factor that is no size is read");
+    }
+
+    // A file that can be read and parses is taken as it is: each of its values is in the store as
+    // the text the file held, and is still in the file after the start-up values were stored.
+    static void checkKept (const HVXGlobalInfo& settings, const juce::File& file, const juce::MemoryBlock& bytes)
+    {
+        if ((juce::int64) bytes.getSize() > HVXDataFileReader::maxSettingsBytes)
+            return;
+
+        const auto parsed = HVXSafeXmlReader::parseDataBytes (bytes);
+
+        if (! parsed.wasParsed())
+            return;
+
+        const auto input = HVXSafeXmlReader::toValueTree (*parsed.element);
+        const auto written = HVXSafeXmlReader::parseFile (file);
+        check (written.wasParsed(), "the settings file no longer parses");
+
+        if (! written.wasParsed())
+            return;
+
+        const auto onDisk = HVXSafeXmlReader::toValueTree (*written.element);
+
+        // A name written twice (no well-formed file has that) reads as its first value, while the
+        // tree writes its last; only names that appear once are compared.
+        juce::StringArray names;
+
+        for (int i = 0; i < input.getNumProperties(); ++i)
+            names.add (input.getPropertyName (i).toString());
+
+        for (const auto& name : names)
+        {
+            if (names.indexOf (name, false, names.indexOf (name) + 1) >= 0)
                 continue;
 
-            const auto parsed = HVXGlobalSettingsValues::parse (key, value);
-            check (parsed.has_value() && parsed->equalsWithSameType (value), "a setting is kept outside its form");
+            const juce::Identifier key (name);
+            check (settings.getProperty (key, {}).equalsWithSameType (input[key]), "a setting read is not its text");
+            check (onDisk[key].equalsWithSameType (input[key]), "a setting of the file is rewritten or removed");
         }
+    }
 
+    // A file that could not be parsed is kept, byte for byte, as the backup beside the new one.
+    static void checkBackup (const juce::File& file, const std::uint8_t* data, std::size_t size)
+    {
         const auto backup = file.getSiblingFile ("global.settings.bak");
 
         if (backup.existsAsFile())

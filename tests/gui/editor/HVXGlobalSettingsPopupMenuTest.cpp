@@ -7,7 +7,9 @@
 #include "foundation/HVXLogger.h"
 #include "foundation/HVXWebLinkOpener.h"
 #include "gui/editor/HVXGlobalSettingsPopupMenu.h"
+#include "gui/editor/HVXMainView.h"
 #include "gui/editor/HVXSubPresetResaver.h"
+#include "gui/editor/VarnelFilterAudioProcessorEditor.h"
 
 using namespace varnel::test;
 
@@ -183,6 +185,31 @@ TEST_F (GlobalSettingsPopupMenuTest, TicksFollowTheSettingsAtEveryShowing)
         processor.getLogger()->setLogLevel (c.logLevel);
         EXPECT_EQ (tickedItems (*menu), c.ticked) << c.scale.toString();
     }
+}
+
+// An index outside the frame-rate table (only an edited file holds one) stays in the file; the
+// editor keeps the rate it had (60 frames per second from the start) and no rate is ticked.
+TEST_F (GlobalSettingsPopupMenuTest, AFrameRateIndexOutsideTheTableTicksNoRateAndStaysInTheFile)
+{
+    const auto file = settings().getSettingsFile();
+    ASSERT_TRUE (file.replaceWithText ("<GLOBAL_INFO FRAME_RATE_INDEX=\"5\"/>"));
+
+    {
+        const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        auto* shell = dynamic_cast<VarnelFilterAudioProcessorEditor*> (editor.get());
+        ASSERT_NE (shell, nullptr);
+
+        EXPECT_EQ (shell->getMainView().getFrameIntervalMs(), 1000.0 / 60.0);
+        const auto menu = buildMenu();
+        const auto ticked = tickedItems (*menu);
+
+        for (const auto* rate : { "24 Low", "25 Medium", "26 High" })
+            EXPECT_FALSE (ticked.contains (rate)) << ticked.joinIntoString (", ");
+
+        EXPECT_EQ (juce::ValueTree::fromXml (file.loadFileAsString())["FRAME_RATE_INDEX"].toString(), "5");
+    }
+
+    EXPECT_EQ (juce::ValueTree::fromXml (file.loadFileAsString())["FRAME_RATE_INDEX"].toString(), "5");
 }
 
 TEST_F (GlobalSettingsPopupMenuTest, SettingItemsWriteAndAnnounce)

@@ -111,6 +111,26 @@ TEST (EditorShell, ReopensAtTheWidthItStored)
     }
 }
 
+// A stored factor that is no size (not a finite number, or beyond what the editor can be dragged
+// to) never sizes the window: the editor opens at the size it takes when no factor is stored.
+TEST (EditorShell, AStoredFactorThatIsNoSizeGivesTheFittingSize)
+{
+    TestProcessor processor;
+    auto& settings = processor.getGlobalInfoObject();
+    const auto settingsFile = settings.getSettingsFile();
+
+    settings.getValueTree().removeProperty ("EDITOR_SCALE_FACTOR", nullptr);
+    ASSERT_TRUE (settingsFile.replaceWithText ("<GLOBAL_INFO/>"));
+    const auto fitting = openEditor (processor)->getBounds();
+
+    for (const auto* text : { "nan", "1e308", "-inf", "0" })
+    {
+        SCOPED_TRACE (text);
+        ASSERT_TRUE (settingsFile.replaceWithText (juce::String ("<GLOBAL_INFO EDITOR_SCALE_FACTOR=\"") + text + "\"/>"));
+        EXPECT_EQ (openEditor (processor)->getBounds(), fitting);
+    }
+}
+
 // The editor's first size on each screen the build runs the first-opening tests on: the factor
 // nearest 1 that fits (0.9 gives 671.4 by 387.9, 0.8 gives 596.8 by 344.8), truncated.
 struct FirstSize
