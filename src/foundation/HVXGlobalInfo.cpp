@@ -3,13 +3,12 @@
 #include "foundation/HVXDataFileReader.h"
 #include "foundation/HVXDataFolders.h"
 #include "foundation/HVXFolderAccess.h"
+#include "foundation/HVXGlobalSettingsTable.h"
 #include "foundation/HVXLogFile.h"
 #include "foundation/HVXSafeXmlReader.h"
 
 namespace
 {
-constexpr double frameRates[] = { 15.0, 30.0, 60.0 };
-
 // How long a save waits for another process's save before it writes regardless.
 constexpr int interProcessLockTimeoutMs = 2000;
 
@@ -30,6 +29,8 @@ struct SettingsRead
 
     State state = State::missing;
     juce::ValueTree tree;
+    // Why a file that was read gave no settings, for the log.
+    juce::String refusal;
     juce::MemoryBlock bytes;
 };
 
@@ -53,6 +54,8 @@ SettingsRead readSettingsFile (const juce::File& file)
     // it as damaged would replace them all with defaults.
     if (const auto parsed = HVXSafeXmlReader::parseDataBytes (result.bytes))
         result.tree = HVXSafeXmlReader::toValueTree (*parsed.element);
+    else
+        result.refusal = parsed.refusal;
 
     result.state = result.tree.isValid() ? SettingsRead::State::parsed : SettingsRead::State::unparseable;
     return result;
@@ -75,9 +78,9 @@ juce::File keepBackup (const juce::File& file)
 // it; answers whether the file may be written over. One that cannot be read stays as it is (the
 // user's settings may be fine, only out of reach for now); one that does not parse is first kept
 // as a backup, and stays too when no backup could be made: nothing the user had is lost.
-bool setAsideUnusableFile (const juce::File& file, SettingsRead::State state)
+bool setAsideUnusableFile (const juce::File& file, const SettingsRead& read)
 {
-    if (state == SettingsRead::State::unreadable)
+    if (read.state == SettingsRead::State::unreadable)
     {
         logError ("Could not read global.settings file; this session runs on default settings "
                   "and leaves the file as it is. path="
@@ -85,11 +88,11 @@ bool setAsideUnusableFile (const juce::File& file, SettingsRead::State state)
         return false;
     }
 
-    if (state != SettingsRead::State::unparseable)
+    if (read.state != SettingsRead::State::unparseable)
         return true;
 
     const auto backup = keepBackup (file);
-    auto line = "Failed to parse global.settings file. path=" + file.getFullPathName();
+    auto line = "Failed to parse global.settings file (" + read.refusal + "). path=" + file.getFullPathName();
 
     if (backup == juce::File())
         line << "; no backup could be written, so the file is left as it is";
@@ -123,10 +126,9 @@ HVXGlobalInfo::HVXGlobalInfo (HVXProcessorInterface* processor)
     tree.addListener (this);
     load();
 
-    setPropertyIfMissing (GlobalSettingsKeys::tooltipState, true);
-    setPropertyIfMissing (GlobalSettingsKeys::frameRateIndex, 2);
-    setPropertyIfMissing (GlobalSettingsKeys::crashLog, false);
-    setPropertyIfMissing (GlobalSettingsKeys::enableOpenGl, true);
+    for (const auto& entry : HVXGlobalSettingsTable::entries())
+        if (! entry.startUpValue.isVoid())
+            setPropertyIfMissing (entry.key, entry.startUpValue);
 }
 
 HVXGlobalInfo::~HVXGlobalInfo()
@@ -144,10 +146,12 @@ juce::String HVXGlobalInfo::getInterProcessLockName (const juce::File& settingsF
 
 std::optional<double> HVXGlobalInfo::frameRateForIndex (int index) noexcept
 {
-    if (! juce::isPositiveAndBelow (index, (int) std::size (frameRates)))
+    const auto& frameRates = HVXGlobalSettingsTable::frameRates;
+
+    if (! juce::isPositiveAndBelow (index, (int) frameRates.size()))
         return std::nullopt;
 
-    return frameRates[index];
+    return frameRates[(size_t) index];
 }
 
 void HVXGlobalInfo::updateFrameRate (const juce::var& index)
@@ -180,7 +184,7 @@ void HVXGlobalInfo::load()
         // save cannot land between the two and be moved aside as the damaged file.
         holdingFileLocks (file, [&] {
             read = readSettingsFile (file);
-            mayWriteOver = setAsideUnusableFile (file, read.state);
+            mayWriteOver = setAsideUnusableFile (file, read);
         });
 
         {
@@ -231,7 +235,7 @@ void HVXGlobalInfo::saveChange (const Change& applyChange)
 
         // A missing file is replaced by this instance's settings, a damaged one too once it is kept
         // as a backup; one that cannot be read is left alone. Each is reported as a load reports it.
-        if (! setAsideUnusableFile (file, onDisk.state))
+        if (! setAsideUnusableFile (file, onDisk))
             return std::nullopt;
 
         return readSettings ([] (const juce::ValueTree& settings) { return settings.createCopy(); });
@@ -280,7 +284,7 @@ juce::var HVXGlobalInfo::getProperty (const juce::Identifier& key, const juce::v
 
 bool HVXGlobalInfo::isPointingToStaging() const
 {
-    return (bool) getProperty (GlobalSettingsKeys::pointToStaging, false);
+    return (bool) getProperty (GlobalSettingsKeys::pointToStaging, HVXGlobalSettingsTable::whenMissing (GlobalSettingsKeys::pointToStaging));
 }
 
 void HVXGlobalInfo::setProperty (const juce::Identifier& key, const juce::var& value)
@@ -322,7 +326,7 @@ bool HVXGlobalInfo::hasDevFeature (const juce::Identifier& feature) const
 bool HVXGlobalInfo::isDevFeatureEnabled (const juce::Identifier& feature) const
 {
     return isDevFeaturesMode() && readSettings ([&] (const juce::ValueTree& settings) {
-               return (bool) settings.getChildWithName (GlobalSettingsKeys::devFeaturesValueTree).getProperty (feature, false);
+               return (bool) settings.getChildWithName (GlobalSettingsKeys::devFeaturesValueTree).getProperty (feature, HVXGlobalSettingsTable::whenMissing (feature));
            });
 }
 

@@ -73,7 +73,7 @@ public:
     void valueTreeRedirected (juce::ValueTree& redirectedTree) override;
 
     // Frames per second for a "FRAME_RATE_INDEX"; none for an index outside 0..2.
-    static std::optional<double> frameRateForIndex (int index) noexcept;
+    [[nodiscard]] static std::optional<double> frameRateForIndex (int index) noexcept;
 
     // The name of the lock that saves of a settings file hold across processes. On POSIX systems
     // JUCE keeps such a lock as a file of this name in the system's temporary folder.

@@ -4,25 +4,33 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-// Keys of the global settings tree besides the three that the shared vocabulary holds. Each key's
-// type, start-up value and readers are described with HVXGlobalInfo.
+// Keys of the global settings tree besides the three that the shared vocabulary holds. What each
+// holds, what its readers take when it is missing and its start-up value are in
+// HVXGlobalSettingsTable.
 namespace GlobalSettingsKeys
 {
-inline const juce::Identifier globalInfoType { "GLOBAL_INFO" };                   // type of the settings tree
-inline const juce::Identifier tooltipState { "TOOLTIP_STATE" };                   // bool, read as false
-inline const juce::Identifier frameRateIndex { "FRAME_RATE_INDEX" };              // int 0..2: 15, 30, 60 fps
-inline const juce::Identifier crashLog { "CRASH_LOG" };                           // bool, read as false
-inline const juce::Identifier enableOpenGl { "ENABLE_OPEN_GL" };                  // bool, read as false
-inline const juce::Identifier editorScaleFactor { "EDITOR_SCALE_FACTOR" };        // double
-inline const juce::Identifier logLevel { "LOG_LEVEL" };                           // int 0..5, read as 2
-inline const juce::Identifier pointToStaging { "POINT_TO_STAGING" };              // bool, read as false
-inline const juce::Identifier devFeaturesMode { "DEV_FEATURES_MODE" };            // bool, set only by editing the file
-inline const juce::Identifier devFeaturesValueTree { "DEV_FEATURES_VALUE_TREE" }; // child: one bool per feature
-inline const juce::Identifier nodeStartReset { "NODE_START_RESET" };              // bool, read as false
-inline const juce::Identifier nodeStopReset { "NODE_STOP_RESET" };                // bool, read as true
-inline const juce::Identifier lastKnownVersion { "LAST_KNOWN_VERSION" };          // string, read as "0.0.0"
-inline const juce::Identifier lastForcedVersion { "LAST_FORCED_VERSION" };        // string, read as "0.0.0"
-inline const juce::Identifier lastIgnoredVersion { "LAST_IGNORED_VERSION" };      // string, read as "0.0.0"
+inline const juce::Identifier globalInfoType { "GLOBAL_INFO" }; // type of the settings tree
+inline const juce::Identifier tooltipState { "TOOLTIP_STATE" };
+inline const juce::Identifier frameRateIndex { "FRAME_RATE_INDEX" };
+inline const juce::Identifier crashLog { "CRASH_LOG" };
+inline const juce::Identifier enableOpenGl { "ENABLE_OPEN_GL" };
+inline const juce::Identifier editorScaleFactor { "EDITOR_SCALE_FACTOR" };
+inline const juce::Identifier logLevel { "LOG_LEVEL" };
+inline const juce::Identifier pointToStaging { "POINT_TO_STAGING" };
+inline const juce::Identifier devFeaturesMode { "DEV_FEATURES_MODE" };
+inline const juce::Identifier devFeaturesValueTree { "DEV_FEATURES_VALUE_TREE" };
+inline const juce::Identifier nodeStartReset { "NODE_START_RESET" };
+inline const juce::Identifier nodeStopReset { "NODE_STOP_RESET" };
+inline const juce::Identifier lastKnownVersion { "LAST_KNOWN_VERSION" };
+inline const juce::Identifier lastForcedVersion { "LAST_FORCED_VERSION" };
+inline const juce::Identifier lastIgnoredVersion { "LAST_IGNORED_VERSION" };
+// The two base addresses of the maker's web service, so that a deployment (or a test, with a local
+// server) can point the plug-in elsewhere; without them the compiled-in addresses apply.
+inline const juce::Identifier productionServiceAddress { "SERVICE_ADDRESS_PRODUCTION" };
+inline const juce::Identifier stagingServiceAddress { "SERVICE_ADDRESS_STAGING" };
+
+// A version that names none: what the version keys read as when missing.
+inline const juce::String noVersion { "0.0.0" };
 } // namespace GlobalSettingsKeys
 
 // The machine-wide user settings of the plug-in, shared by every instance through one file.

@@ -25,14 +25,14 @@ public:
 
     // A stored "EDITOR_SCALE_FACTOR" as a size the editor can take: its number as var reads it
     // ("1.25x" is 1.25), or none when that is not finite or outside the editor's resize range.
-    static std::optional<double> readScaleFactor (const juce::var& stored);
+    [[nodiscard]] static std::optional<double> readScaleFactor (const juce::var& stored);
 
     // Whether a version may be stored or read back: at most maxVersionLength characters.
-    static bool isKeptVersion (const juce::String& version);
+    [[nodiscard]] static bool isKeptVersion (const juce::String& version);
 
     // Whether a stored path may be looked up as the test sample: at most maxPathLength characters
     // and no control characters.
-    static bool isUsablePath (const juce::String& path);
+    [[nodiscard]] static bool isUsablePath (const juce::String& path);
 
 private:
     HVXGlobalSettingsValues() = delete;

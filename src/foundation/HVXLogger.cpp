@@ -1,5 +1,6 @@
 #include "foundation/HVXLogger.h"
 
+#include "foundation/HVXGlobalSettingsTable.h"
 #include "foundation/HVXCrashReport.h"
 #include "foundation/HVXDataFileReader.h"
 #include "foundation/HVXFolderAccess.h"
@@ -20,8 +21,10 @@ HVXGlobalInfoInterface* globalInfoOf (HVXProcessorInterface* processor)
     return processor != nullptr ? processor->getGlobalInfo() : nullptr;
 }
 
-juce::var readSetting (HVXProcessorInterface* processor, const juce::Identifier& key, const juce::var& defaultValue)
+juce::var readSetting (HVXProcessorInterface* processor, const juce::Identifier& key)
 {
+    const auto defaultValue = HVXGlobalSettingsTable::whenMissing (key);
+
     if (auto* settings = globalInfoOf (processor))
         return settings->getProperty (key, defaultValue);
 
@@ -62,10 +65,10 @@ HVXLogger::HVXLogger (HVXProcessorInterface* processorToUse)
     : processor (processorToUse),
       instanceTag (juce::Uuid().toString().getLastCharacters (8))
 {
-    if ((bool) readSetting (processor, GlobalSettingsKeys::crashLog, false))
+    if ((bool) readSetting (processor, GlobalSettingsKeys::crashLog))
         setCrashLogEnabled (true);
 
-    setLogLevel ((int) readSetting (processor, GlobalSettingsKeys::logLevel, (int) LogLevel::info));
+    setLogLevel ((int) readSetting (processor, GlobalSettingsKeys::logLevel));
 
     trimLogFile();
     hvx::checkFolderWriteAccess (getLogFile());

@@ -4,15 +4,8 @@
 
 class HVXProcessorInterface;
 
-// The two base addresses of the maker's web service are global settings, so that a deployment (or
-// a test, with a local server) can point the plug-in elsewhere; without them the compiled-in
-// addresses apply. "POINT_TO_STAGING" chooses between the two.
-namespace GlobalSettingsKeys
-{
-inline const juce::Identifier productionServiceAddress { "SERVICE_ADDRESS_PRODUCTION" }; // string
-inline const juce::Identifier stagingServiceAddress { "SERVICE_ADDRESS_STAGING" };       // string
-} // namespace GlobalSettingsKeys
-
+// The base address of the maker's web service: "POINT_TO_STAGING" chooses between the production and
+// the staging address, each a global setting with a compiled-in default.
 class HVXServiceAddress
 {
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/HVXGlobalInfoInterface.h"
+
 #include <juce_core/juce_core.h>
 
 class HVXProcessorInterface;
@@ -38,5 +40,5 @@ void resetLastIgnoredVersion (HVXProcessorInterface* processor);
 // Sets the ignored version to the last known version as it reads at that moment.
 void ignoreLastKnownVersion (HVXProcessorInterface* processor);
 
-inline const juce::String noVersion { "0.0.0" };
+inline const juce::String& noVersion = GlobalSettingsKeys::noVersion;
 } // namespace hvx

@@ -1,5 +1,6 @@
 #include "plugin/HVXProcessorTestAudio.h"
 
+#include "foundation/HVXGlobalSettingsTable.h"
 #include "foundation/HVXGlobalInfoInterface.h"
 #include "foundation/HVXGlobalSettingsValues.h"
 #include "foundation/HVXLogStream.h"
@@ -113,7 +114,7 @@ void HVXProcessorTestAudio::prepare (double hostSampleRate)
         return;
     }
 
-    const auto file = existingFileAt (globalInfo->getProperty (GlobalSettingsKeys::standaloneTestSamplePathId, juce::String()).toString());
+    const auto file = existingFileAt (globalInfo->getProperty (GlobalSettingsKeys::standaloneTestSamplePathId, HVXGlobalSettingsTable::whenMissing (GlobalSettingsKeys::standaloneTestSamplePathId)).toString());
 
     if (file != juce::File())
         loader->requestLoad ({ file, hostSampleRate, false });

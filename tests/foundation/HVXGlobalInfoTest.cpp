@@ -2,18 +2,26 @@
 #include "foundation/HVXDataFolders.h"
 #include "foundation/HVXGlobalInfo.h"
 #include "foundation/HVXLogger.h"
+#include "foundation/HVXSafeXmlReader.h"
 #include "support/ChildProcess.h"
 #include "support/FakeProcessorInterface.h"
 #include "support/TempDataRoot.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 
 namespace Keys = GlobalSettingsKeys;
 
 namespace
 {
+// Why the safe reader refuses a settings file of this text, as the store's log line names it.
+juce::String refusalOf (const char* content)
+{
+    return HVXSafeXmlReader::parseDataBytes (juce::MemoryBlock (content, std::strlen (content))).refusal;
+}
+
 class GlobalInfoTest : public varnel::test::TempDataRootTest
 {
 protected:
@@ -155,8 +163,9 @@ TEST_F (GlobalInfoTest, ADamagedFileIsKeptAsABackupBeforeTheStartUpValuesReplace
         const auto backup = settingsFile.getSiblingFile ("global.settings.bak");
         ASSERT_TRUE (backup.existsAsFile());
         EXPECT_EQ (backup.loadFileAsString(), content);
-        EXPECT_EQ (logLines(), juce::StringArray ("[ERROR] Failed to parse global.settings file. path="
-                                                  + settingsFile.getFullPathName() + "; kept as " + backup.getFullPathName()));
+        EXPECT_EQ (logLines(), juce::StringArray ("[ERROR] Failed to parse global.settings file (" + refusalOf (content)
+                                                  + "). path=" + settingsFile.getFullPathName() + "; kept as "
+                                                  + backup.getFullPathName()));
 
         // One backup, however often the start-up values are stored.
         EXPECT_EQ (settingsFile.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "global.settings*.bak"), 1);
@@ -183,7 +192,8 @@ TEST_F (GlobalInfoTest, ASaveThatMeetsADamagedOrUnreadableFileSaysSoAsALoadDoes)
     HVXLogger::getLogFile().deleteFile();
     store->setProperty (Keys::tooltipState, false);
 
-    EXPECT_EQ (logLines(), juce::StringArray ("[ERROR] Failed to parse global.settings file. path="
+    EXPECT_EQ (logLines(), juce::StringArray ("[ERROR] Failed to parse global.settings file ("
+                                              + refusalOf ("damaged since the load") + "). path="
                                               + settingsFile.getFullPathName() + "; kept as " + backup.getFullPathName()));
     EXPECT_EQ (backup.loadFileAsString(), "damaged since the load");
     EXPECT_EQ (juce::ValueTree::fromXml (settingsText())[Keys::tooltipState].toString(), "0");

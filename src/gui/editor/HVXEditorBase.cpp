@@ -1,5 +1,6 @@
 #include "gui/editor/HVXEditorBase.h"
 
+#include "foundation/HVXGlobalSettingsTable.h"
 #include "foundation/HVXActionableIssueManagerInterface.h"
 #include "foundation/HVXFolderRevealer.h"
 #include "foundation/HVXGlobalInfoInterface.h"
@@ -185,7 +186,7 @@ double HVXEditorBase::getEditorScaleFactor() const
 
     // A missing factor reads as 0, which is no size either; so is an edited "nan" or "1e308". The
     // editor then stores and takes its fitting size, as at its first opening.
-    if (const auto stored = HVXGlobalSettingsValues::readScaleFactor (settings->getProperty (GlobalSettingsKeys::editorScaleFactor, {})))
+    if (const auto stored = HVXGlobalSettingsValues::readScaleFactor (settings->getProperty (GlobalSettingsKeys::editorScaleFactor, HVXGlobalSettingsTable::whenMissing (GlobalSettingsKeys::editorScaleFactor))))
         return *stored;
 
     const auto fitting = nearestFittingScaleFactor (1.0);
@@ -209,7 +210,7 @@ void HVXEditorBase::applyStoredScale()
 void HVXEditorBase::updateTooltipState()
 {
     auto* settings = processorInterface != nullptr ? processorInterface->getGlobalInfo() : nullptr;
-    tooltipWindow->tooltipsEnabled = settings != nullptr && (bool) settings->getProperty (GlobalSettingsKeys::tooltipState, false);
+    tooltipWindow->tooltipsEnabled = settings != nullptr && (bool) settings->getProperty (GlobalSettingsKeys::tooltipState, HVXGlobalSettingsTable::whenMissing (GlobalSettingsKeys::tooltipState));
 }
 
 void HVXEditorBase::updateOpenGLAttachment()
@@ -222,7 +223,7 @@ void HVXEditorBase::updateOpenGLAttachment()
     peer->setCurrentRenderingEngine (0);
 
     auto* settings = processorInterface != nullptr ? processorInterface->getGlobalInfo() : nullptr;
-    const bool useOpenGL = settings != nullptr && (bool) settings->getProperty (GlobalSettingsKeys::enableOpenGl, false);
+    const bool useOpenGL = settings != nullptr && (bool) settings->getProperty (GlobalSettingsKeys::enableOpenGl, HVXGlobalSettingsTable::whenMissing (GlobalSettingsKeys::enableOpenGl));
 
     if (! useOpenGL)
     {

@@ -1,5 +1,6 @@
 #include "gui/editor/HVXGlobalSettingsPopupMenu.h"
 
+#include "foundation/HVXGlobalSettingsTable.h"
 #include "foundation/HVXActionableIssueManagerInterface.h"
 #include "foundation/HVXDataFolders.h"
 #include "foundation/HVXFolderRevealer.h"
@@ -28,7 +29,7 @@ const juce::String defaultSubPresetName { "DEFAULT.xml" };
 const juce::String manualPathSuffix { "-manual" };
 const juce::String developerCheckoutFolder { "halvane_core" };
 const juce::String testSampleFolder { "audio" };
-const char* const frameRateTexts[] = { "Low", "Medium", "High" };
+const std::array<const char*, HVXGlobalSettingsPopupMenu::numFrameRates> frameRateTexts { "Low", "Medium", "High" };
 
 void queueNotification (HVXProcessorInterface* processor, const juce::String& title, const juce::String& message,
                         const juce::String& question)
@@ -195,7 +196,7 @@ juce::PopupMenu::Item HVXGlobalSettingsPopupMenu::_createViewLogsItem()
 bool HVXGlobalSettingsPopupMenu::readFlag (const juce::Identifier& key)
 {
     auto* settings = processorInterface->getGlobalInfo();
-    return settings != nullptr && (bool) settings->getProperty (key, false);
+    return settings != nullptr && (bool) settings->getProperty (key, HVXGlobalSettingsTable::whenMissing (key));
 }
 
 void HVXGlobalSettingsPopupMenu::toggleFlag (const juce::Identifier& key)
@@ -259,7 +260,7 @@ juce::PopupMenu::Item HVXGlobalSettingsPopupMenu::_createResizeUiItem (int index
 
     auto tick = [this, factor] {
         auto* settings = processorInterface->getGlobalInfo();
-        const auto stored = settings != nullptr ? (double) settings->getProperty (GlobalSettingsKeys::editorScaleFactor, {}) : 0.0;
+        const auto stored = settings != nullptr ? (double) settings->getProperty (GlobalSettingsKeys::editorScaleFactor, HVXGlobalSettingsTable::whenMissing (GlobalSettingsKeys::editorScaleFactor)) : 0.0;
         return std::abs (stored - factor) <= windowScaleTolerance;
     };
 
@@ -277,10 +278,10 @@ juce::PopupMenu::Item HVXGlobalSettingsPopupMenu::_createFrameRateItem (int inde
 
     auto tick = [this, index] {
         auto* settings = processorInterface->getGlobalInfo();
-        return settings != nullptr && (int) settings->getProperty (GlobalSettingsKeys::frameRateIndex, {}) == index;
+        return settings != nullptr && (int) settings->getProperty (GlobalSettingsKeys::frameRateIndex, HVXGlobalSettingsTable::whenMissing (GlobalSettingsKeys::frameRateIndex)) == index;
     };
 
-    return addItem (frameRateTexts[index], action, tick);
+    return addItem (frameRateTexts[(size_t) index], action, tick);
 }
 
 void HVXGlobalSettingsPopupMenu::addEnableOpenGLItem()
@@ -330,7 +331,7 @@ void HVXGlobalSettingsPopupMenu::addDevStandaloneTestSampleItem()
     auto tick = [this] {
         auto* settings = processorInterface->getGlobalInfo();
         const auto path = settings != nullptr
-                              ? settings->getProperty (GlobalSettingsKeys::standaloneTestSamplePathId, {}).toString()
+                              ? settings->getProperty (GlobalSettingsKeys::standaloneTestSamplePathId, HVXGlobalSettingsTable::whenMissing (GlobalSettingsKeys::standaloneTestSamplePathId)).toString()
                               : juce::String();
         return HVXProcessorTestAudio::existingFileAt (path) != juce::File();
     };

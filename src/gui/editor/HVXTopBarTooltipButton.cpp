@@ -1,5 +1,6 @@
 #include "gui/editor/HVXTopBarTooltipButton.h"
 
+#include "foundation/HVXGlobalSettingsTable.h"
 #include "gui/controls/HVXButtonLookTable.h"
 #include "HVXAssets.h"
 #include "foundation/HVXGlobalInfoInterface.h"
@@ -24,7 +25,7 @@ HVXTopBarTooltipButton::~HVXTopBarTooltipButton() = default;
 bool HVXTopBarTooltipButton::readTooltipState()
 {
     auto* settings = HVXButton::processorInterface->getGlobalInfo();
-    return settings != nullptr && (bool) settings->getProperty (GlobalSettingsKeys::tooltipState, false);
+    return settings != nullptr && (bool) settings->getProperty (GlobalSettingsKeys::tooltipState, HVXGlobalSettingsTable::whenMissing (GlobalSettingsKeys::tooltipState));
 }
 
 void HVXTopBarTooltipButton::mouseDown (const juce::MouseEvent& event)
