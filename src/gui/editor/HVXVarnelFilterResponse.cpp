@@ -248,7 +248,7 @@ void HVXVarnelFilterResponse::vBlankCallback()
     if (node == nullptr)
         return;
 
-    reportToAnalyzers (isShowing());
+    reportToAnalyzers (isShownOnScreen());
     const bool recomputed = curve.refresh (*node, getWidth(), getHeight());
     updateCrossoverLine();
 
