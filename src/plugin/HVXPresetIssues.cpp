@@ -3,7 +3,6 @@
 #include "foundation/HVXFolderRevealer.h"
 #include "foundation/HVXIssueNotification.h"
 #include "foundation/HVXIssueYesNo.h"
-#include "online/HVXUpdateFlow.h"
 #include "plugin/HVXPresetTreeKeys.h"
 
 namespace hvx
@@ -25,7 +24,7 @@ std::shared_ptr<HVXIssues::IssueBase> makeUpdateRequiredIssue (HVXProcessorInter
     return std::make_shared<HVXIssues::Notification> (
         processor, "Update required",
         "This preset requires " + PresetProductInfo::productName + " v" + majorVersion + " or later to load.",
-        "Please update and try again.", HVXUpdateFlow::optionalOfferIcon());
+        "Please update and try again.", HVXIssues::IssueBase::bellIcon());
 }
 
 std::shared_ptr<HVXIssues::IssueBase> makePresetFileMissingIssue (HVXProcessorInterface* processor,

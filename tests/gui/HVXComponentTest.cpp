@@ -122,6 +122,43 @@ TEST_F (PacingFixture, RefreshesReachWidgetsInWindowsOnly)
     window.removeFromDesktop();
 }
 
+// The frame callbacks' test of whether a widget shows answers as JUCE's does: a widget shows while
+// it and every parent are visible and the top one is in a window.
+TEST (Component, ShownOnScreenAnswersAsIsShowing)
+{
+    juce::Component window, panel;
+    window.setSize (200, 100);
+    panel.setSize (100, 50);
+    Ticking widget (nullptr);
+    widget.setSize (20, 20);
+    panel.addAndMakeVisible (widget);
+    window.addAndMakeVisible (panel);
+
+    const auto agree = [&widget] (bool expected) {
+        EXPECT_EQ (widget.isShowing(), expected);
+        EXPECT_EQ (widget.isShownOnScreen(), expected);
+    };
+
+    agree (false); // in no window
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+    agree (true);
+
+    // Within one refresh, a hidden parent or widget answers at once.
+    panel.setVisible (false);
+    agree (false);
+    panel.setVisible (true);
+    widget.setVisible (false);
+    agree (false);
+    widget.setVisible (true);
+    agree (true);
+
+    window.setVisible (false);
+    agree (false);
+    window.removeFromDesktop();
+    agree (false);
+}
+
 TEST (Component, DisablingDimsEveryNestedHVXComponent)
 {
     HVXComponent panel (nullptr), inner (nullptr), innermost (nullptr);

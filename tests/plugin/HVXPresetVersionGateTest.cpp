@@ -1,3 +1,4 @@
+#include "HVXAssets.h"
 #include "foundation/HVXActionableIssueManager.h"
 #include "foundation/HVXMessageListener.h"
 #include "foundation/HVXMessageManager.h"
@@ -123,6 +124,12 @@ TEST_F (PresetVersionGateTest, OnlyANewerMajorVersionOfThreeNumbersIsRefusedWith
         EXPECT_EQ (issue->getTitle(), "Update required");
         EXPECT_EQ (issue->getMessage(), "This preset requires Varnel Filter " + c.refusedAs + " or later to load.");
         EXPECT_EQ (issue->getQuestion(), "Please update and try again.");
+
+        // The update illustration, 330 by 70 like every issue card's picture.
+        const auto icon = issue->getIcon();
+        EXPECT_EQ (icon.svgData, HVXAssets::issueIllustrationUpdate_svg) << label;
+        EXPECT_EQ (icon.svgSize, (std::uint64_t) HVXAssets::issueIllustrationUpdate_svgSize) << label;
+        EXPECT_TRUE (juce::String (icon.svgData, (size_t) icon.svgSize).contains ("viewBox=\"0 0 330 70\"")) << label;
     }
 }
 

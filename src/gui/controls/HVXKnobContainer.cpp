@@ -353,7 +353,7 @@ float HVXKnobContainer::managerModulatedValue (int index) const
 
 void HVXKnobContainer::vBlankCallback()
 {
-    if (! isShowing() || HVXKnobContainerMouseHandler::isDisabledWithAncestors (*this))
+    if (! isShownOnScreen() || HVXKnobContainerMouseHandler::isDisabledWithAncestors (*this))
         return;
 
     if (! registered || parameter == nullptr)

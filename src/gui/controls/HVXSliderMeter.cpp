@@ -110,7 +110,7 @@ void HVXSliderMeter::bindToNode()
 
 void HVXSliderMeter::vBlankCallback()
 {
-    if (! isShowing())
+    if (! isShownOnScreen())
     {
         levels.resetToFloor();
         return;

@@ -109,7 +109,7 @@ void HVXEffectPanelMiniMeter::paintChannel (juce::Graphics& g, const juce::Path&
 
 void HVXEffectPanelMiniMeter::vBlankCallback()
 {
-    if (! isShowing())
+    if (! isShownOnScreen())
     {
         levels.resetToFloor();
         return;

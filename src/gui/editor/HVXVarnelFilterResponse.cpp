@@ -248,10 +248,35 @@ void HVXVarnelFilterResponse::vBlankCallback()
     if (node == nullptr)
         return;
 
-    reportToAnalyzers (isShowing());
-    curve.refresh (*node, getWidth(), getHeight());
+    reportToAnalyzers (isShownOnScreen());
+    const bool recomputed = curve.refresh (*node, getWidth(), getHeight());
     updateCrossoverLine();
-    repaint();
+
+    // While the node is prepared the spectra may move in every frame; otherwise the picture changes
+    // only when the curve or something else it draws does.
+    const auto drawn = currentDrawnState();
+
+    if (drawn.prepared || recomputed || ! (drawn == lastDrawnState))
+        repaint();
+
+    lastDrawnState = drawn;
+}
+
+HVXVarnelFilterResponse::DrawnState HVXVarnelFilterResponse::currentDrawnState() const
+{
+    DrawnState drawn;
+    drawn.prepared = node != nullptr && node->isNodePrepared();
+    drawn.enabled = isEnabled();
+    drawn.size = getLocalBounds();
+    drawn.crossoverVisible = crossoverVisible;
+
+    if (crossoverVisible)
+    {
+        drawn.crossoverLine = crossoverLinePath.getBounds();
+        drawn.crossoverTabShown = crossoverHandle->isMouseOverOrDragging (false);
+    }
+
+    return drawn;
 }
 
 void HVXVarnelFilterResponse::updateCrossoverLine()

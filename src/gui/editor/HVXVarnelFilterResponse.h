@@ -18,7 +18,8 @@ class HVXVarnelFilterNode;
 //
 // Once the filter view has bound it, a per-frame callback drives it on its own: it asks the
 // node's analysers for spectra, lets the curve engine recompute when something changed, places
-// the crossover line and repaints. It reads the node only through what the node publishes for
+// the crossover line and repaints: in every frame while the node is prepared (the spectra move),
+// otherwise only when something it draws changed. It reads the node only through what the node publishes for
 // views (atomics, the per-block snapshot, shared references to the engine objects), so the audio
 // thread never waits for it and a release of the node never frees what it reads.
 //
@@ -64,6 +65,22 @@ private:
     HVXParameter* getCrossoverParameter() const override { return crossoverParameter; }
     bool hasFilterNode() const override { return node != nullptr; }
 
+    // What the picture shows besides the spectra and the curve: while none of it changes and no
+    // block runs, the display need not repaint.
+    struct DrawnState
+    {
+        bool prepared = false;
+        bool enabled = false;
+        juce::Rectangle<int> size;
+        bool crossoverVisible = false;
+        juce::Rectangle<float> crossoverLine;
+        bool crossoverTabShown = false;
+
+        bool operator== (const DrawnState&) const = default;
+    };
+
+    DrawnState currentDrawnState() const;
+
     void paintSpectra (juce::Graphics& g);
     void paintCurves (juce::Graphics& g);
     void paintLowBand (juce::Graphics& g);
@@ -84,6 +101,7 @@ private:
     std::unique_ptr<XYPad> xyPad;
     std::unique_ptr<HVXVarnelFilterResponse_XOverHandle> crossoverHandle;
     HVXResponseCurve curve;
+    DrawnState lastDrawnState;
 
     // The analysers this display last reported to; a prepare of the node makes new ones.
     std::weak_ptr<HVXFrequencyAnalyzer> reportedInput, reportedOutput;

@@ -125,6 +125,8 @@ HVXVarnelFilterView::HVXVarnelFilterView (HVXProcessorInterface* processor)
 {
     filterTypeDropdown = std::make_unique<HVXDropdown> (processor);
     filterTypeDropdown->replaceStyle (std::make_unique<HVXDD_FlatTextCentered>());
+    // Before the look is applied: the text box it creates takes the setting over.
+    filterTypeDropdown->comboBox->darkenTextOnHover = true;
     filterTypeDropdown->applyStyle();
     populateFilterTypeMenu (*filterTypeDropdown->comboBox);
     filterTypeDropdown->comboBox->fadeOnChange = true;

@@ -4,6 +4,8 @@
 #include "foundation/HVXProcessorInterface.h"
 #include "gui/foundation/HVXEditorBaseInterface.h"
 
+#include <array>
+
 namespace
 {
 // A refresh that comes this much early still counts as the next frame: on a 60 Hz display a
@@ -12,6 +14,51 @@ constexpr double pacingToleranceMs = 2.0;
 
 // Used only where no processor is given (tests of widgets that need none): the default rate.
 constexpr double fallbackFrameIntervalMs = 1000.0 / 60.0;
+
+// The window system's answers on whether a window is minimised, each kept for a while: the
+// components of a window ask one after another in every frame, and each question is a round trip
+// to the window server. A window minimised or restored meanwhile is seen that much later, which
+// only the widgets' idle work notices (an update more or less), not the picture: the window
+// system repaints a restored window whole.
+struct MinimisedAnswer
+{
+    juce::uint32 peerId = 0;
+    double askedAtMs = 0.0;
+    bool minimised = false;
+};
+
+constexpr double minimisedAnswerLifetimeMs = 100.0;
+constexpr size_t numKeptAnswers = 4; // the windows of a few editors open at once
+std::array<MinimisedAnswer, numKeptAnswers> keptAnswers;
+
+// The answer kept for a window, or the place of the oldest answer for one not asked about yet.
+MinimisedAnswer& keptAnswerFor (juce::uint32 peerId)
+{
+    auto* oldest = &keptAnswers.front();
+
+    for (auto& answer : keptAnswers)
+    {
+        if (answer.peerId == peerId)
+            return answer;
+
+        if (answer.askedAtMs < oldest->askedAtMs)
+            oldest = &answer;
+    }
+
+    return *oldest;
+}
+
+bool isMinimisedNow (juce::ComponentPeer& peer)
+{
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    const auto id = peer.getUniqueID();
+    auto& answer = keptAnswerFor (id);
+
+    if (answer.peerId != id || now < answer.askedAtMs || now - answer.askedAtMs > minimisedAnswerLifetimeMs)
+        answer = { id, now, peer.isMinimised() };
+
+    return answer.minimised;
+}
 
 double frameIntervalMs (HVXProcessorInterface* processor)
 {
@@ -59,6 +106,23 @@ void HVXComponent::frameTick (double nowMs)
         vBlankCallback();
         lastVBlankCallbackMs = nowMs;
     }
+}
+
+bool HVXComponent::isShownOnScreen() const
+{
+    const juce::Component* level = this;
+
+    for (;; level = level->getParentComponent())
+    {
+        if (! level->isVisible())
+            return false;
+
+        if (level->getParentComponent() == nullptr)
+            break;
+    }
+
+    auto* peer = level->getPeer();
+    return peer != nullptr && ! isMinimisedNow (*peer);
 }
 
 double HVXComponent::getFrameIntervalMs() const

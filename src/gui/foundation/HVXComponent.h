@@ -30,8 +30,13 @@ public:
     bool isCallingVBlankCallback() const noexcept { return callVBlankCallback; }
 
     // The per-frame work of a derived widget; called only by the pacing step. Widgets that must not
-    // work while hidden test isShowing here.
+    // work while hidden test isShownOnScreen here.
     virtual void vBlankCallback() {}
+
+    // Whether the component is showing, as juce::Component::isShowing answers, but asking the
+    // window system whether the window is minimised (a round trip to the X server) at most every
+    // tenth of a second for all the components of a window.
+    bool isShownOnScreen() const;
 
     // The pacing step, run at every display refresh: calls vBlankCallback when more than the frame
     // interval less 2 ms has passed since the last call. `nowMs` is the high-resolution clock.

@@ -41,7 +41,7 @@ void HVXLoadingAnimation::start()
 
 void HVXLoadingAnimation::vBlankCallback()
 {
-    if (! isShowing())
+    if (! isShownOnScreen())
         return;
 
     repaint();

@@ -5,6 +5,7 @@
 #include "graph/HVXAudioGraphManager.h"
 #include "gui/editor/HVXResponseCurve.h"
 #include "gui/editor/HVXVarnelFilterResponse_XYPad.h"
+#include "gui/foundation/HVXLabel.h"
 #include "gui/foundation/HVXPalette.h"
 #include "params/HVXParameter.h"
 #include "params/HVXParameterManager.h"
@@ -129,6 +130,24 @@ TEST (VarnelFilterView, LaysEveryControlOutAtItsPlaceOnTheNativeFace)
     }
 
     EXPECT_EQ (v.getPanelName(), "Varnel Filter");
+}
+
+// The filter type's name darkens under the pointer: the text box the drop-down's look made is told
+// so, as the look hands over the combo box's setting when it creates the box.
+TEST (VarnelFilterView, TheFilterTypesNameDarkensUnderThePointer)
+{
+    ViewRig rig;
+    auto& box = *rig.view.filterTypeDropdown->comboBox;
+    HVXLabel* text = nullptr;
+
+    for (auto* child : box.getChildren())
+        if (auto* label = dynamic_cast<HVXLabel*> (child))
+            text = label;
+
+    ASSERT_NE (text, nullptr);
+    EXPECT_TRUE (box.darkenTextOnHover);
+    EXPECT_TRUE (text->darkenOnHover);
+    EXPECT_EQ (text->getText(), box.getText());
 }
 
 TEST (VarnelFilterView, EnablesMorphOnlyForTypesItShapesAndTheCrossoverOnlyWhileTheLowBandIsSplit)
