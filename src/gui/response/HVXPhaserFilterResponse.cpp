@@ -1,6 +1,7 @@
 #include "gui/response/HVXPhaserFilterResponse.h"
 
 #include "dsp/HVXFilterConstants.h"
+#include "dsp/HVXTPTResponses.h"
 
 #include <algorithm>
 
@@ -14,50 +15,24 @@ using HVXFilterConstants::twoPi;
 // Share of the wet signal in the feedback memory; the rest comes from the half-dry output.
 constexpr float wetFeedbackShare = 0.975f;
 
-// The bilinear transform's 1/s at one frequency and rate, (z + 1) / (z - 1) with z = e^(jw): the
-// part of a stage's response that only the frequency and the rate decide, so a chain of stages at
-// one rate computes it once per frequency instead of once per stage.
-struct BilinearPoint
+// The response of one stage: of the engine's five responses of the stage, the one that the output
+// type latched into its coefficient set names.
+Complex stageResponse (const HVXMonoTPTFilter& stage, float frequency) noexcept
 {
-    float rate = 0.0f;
-    Complex quotient;
+    HVXTPTResponses responses;
+    stage.getComplexResponses (responses, frequency, stage.getSampleRate());
 
-    void update (float frequency, float stageRate) noexcept
+    switch (stage.coefficients.outputType)
     {
-        if (stageRate == rate)
-            return;
-
-        rate = stageRate;
-        const auto z = std::polar (1.0f, twoPi * frequency / stageRate);
-        quotient = (z + 1.0f) / (z - 1.0f);
+        case HVXMonoTPTFilter::LowPass: return responses.lowPass;
+        case HVXMonoTPTFilter::BandPass: return responses.bandPass;
+        case HVXMonoTPTFilter::HighPass: return responses.highPass;
+        case HVXMonoTPTFilter::Notch: return responses.notch;
+        case HVXMonoTPTFilter::AllPass: return responses.allPass;
     }
-};
 
-// The response of one stage, picked by the output type latched into its coefficient set: the
-// state-variable stage's band-pass e / (e^2 + k e + 1) with e = g (z + 1) / (z - 1), and the other
-// outputs built from it as the stage builds them from its band-pass state.
-Complex stageResponse (const HVXMonoTPTFilter& stage, float frequency, BilinearPoint& point) noexcept
-{
-    const auto& c = stage.coefficients;
-
-    if (c.outputType != HVXMonoTPTFilter::LowPass && c.outputType != HVXMonoTPTFilter::BandPass
-        && c.outputType != HVXMonoTPTFilter::HighPass && c.outputType != HVXMonoTPTFilter::Notch
-        && c.outputType != HVXMonoTPTFilter::AllPass)
-        return {};
-
-    point.update (frequency, stage.getSampleRate());
-
-    const auto e = c.g * point.quotient;
-    const auto bandPass = e / (e * e + c.k * e + 1.0f);
-
-    switch (c.outputType)
-    {
-        case HVXMonoTPTFilter::LowPass: return bandPass * e;
-        case HVXMonoTPTFilter::BandPass: return bandPass;
-        case HVXMonoTPTFilter::HighPass: return Complex (1.0f) - c.k * bandPass - bandPass * e;
-        case HVXMonoTPTFilter::Notch: return Complex (1.0f) - c.k * bandPass;
-        default: return Complex (1.0f) - 2.0f * c.k * bandPass;
-    }
+    // Any other type: the stage outputs silence.
+    return {};
 }
 } // namespace
 
@@ -70,12 +45,10 @@ void HVXPhaserFilterResponse::getComplexResponse (const HVXPhaserFilter& phaser,
     const auto count = (std::size_t) std::min<juce::uint64> (phaser.numStages.load (std::memory_order_relaxed),
                                                              (juce::uint64) HVXPhaserFilter::maxStages);
 
-    BilinearPoint point;
-
     for (std::size_t i = 0; i < count; ++i)
     {
-        cascadeLeft *= stageResponse (phaser.stagesLeft[i], frequency, point);
-        cascadeRight *= stageResponse (phaser.stagesRight[i], frequency, point);
+        cascadeLeft *= stageResponse (phaser.stagesLeft[i], frequency);
+        cascadeRight *= stageResponse (phaser.stagesRight[i], frequency);
     }
 
     left = applyFeedbackAndMix (phaser, frequency, cascadeLeft);
