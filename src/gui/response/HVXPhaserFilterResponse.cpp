@@ -4,6 +4,7 @@
 #include "dsp/HVXTPTResponses.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -15,12 +16,34 @@ using HVXFilterConstants::twoPi;
 // Share of the wet signal in the feedback memory; the rest comes from the half-dry output.
 constexpr float wetFeedbackShare = 0.975f;
 
+// The stages of a chain run at one rate, so the part of their responses that only the frequency
+// and the rate decide is worked out once per frequency, and again only for a stage at another rate.
+struct BilinearPoint
+{
+    explicit BilinearPoint (float pointFrequency) noexcept : frequency (pointFrequency) {}
+
+    float frequency;
+    float rate = std::numeric_limits<float>::quiet_NaN(); // none yet: equal to no rate
+    Complex quotient;
+
+    Complex at (float stageRate) noexcept
+    {
+        if (stageRate != rate)
+        {
+            rate = stageRate;
+            quotient = HVXMonoTPTFilter::bilinearQuotient (frequency, stageRate);
+        }
+
+        return quotient;
+    }
+};
+
 // The response of one stage: of the engine's five responses of the stage, the one that the output
 // type latched into its coefficient set names.
-Complex stageResponse (const HVXMonoTPTFilter& stage, float frequency) noexcept
+Complex stageResponse (const HVXMonoTPTFilter& stage, BilinearPoint& point) noexcept
 {
     HVXTPTResponses responses;
-    stage.getComplexResponses (responses, frequency, stage.getSampleRate());
+    stage.getComplexResponses (responses, point.at (stage.getSampleRate()));
 
     switch (stage.coefficients.outputType)
     {
@@ -45,10 +68,12 @@ void HVXPhaserFilterResponse::getComplexResponse (const HVXPhaserFilter& phaser,
     const auto count = (std::size_t) std::min<juce::uint64> (phaser.numStages.load (std::memory_order_relaxed),
                                                              (juce::uint64) HVXPhaserFilter::maxStages);
 
+    BilinearPoint point (frequency);
+
     for (std::size_t i = 0; i < count; ++i)
     {
-        cascadeLeft *= stageResponse (phaser.stagesLeft[i], frequency);
-        cascadeRight *= stageResponse (phaser.stagesRight[i], frequency);
+        cascadeLeft *= stageResponse (phaser.stagesLeft[i], point);
+        cascadeRight *= stageResponse (phaser.stagesRight[i], point);
     }
 
     left = applyFeedbackAndMix (phaser, frequency, cascadeLeft);
