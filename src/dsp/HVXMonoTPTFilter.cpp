@@ -192,22 +192,13 @@ void HVXMonoTPTFilter::computeCoefficients (float c, float qValue) noexcept
 
 void HVXMonoTPTFilter::getComplexResponses (HVXTPTResponses& responses, float frequency, float rate) const noexcept
 {
-    using Complex = std::complex<float>;
+    getComplexResponses (responses, bilinearQuotient (frequency, rate));
+}
 
-    const auto theta = HVXFilterConstants::twoPi * frequency / rate;
-    const auto z = std::polar (1.0f, theta);
-    const auto g = coefficients.g;
-    const auto k = coefficients.k;
-
-    // e is 1/s of the bilinear transform, normalised to the cutoff.
-    const auto e = g * (z + 1.0f) / (z - 1.0f);
-    const auto d = e * e + k * e + 1.0f;
-
-    responses.bandPass = e / d;
-    responses.lowPass = responses.bandPass * e;
-    responses.notch = Complex (1.0f) - k * responses.bandPass;
-    responses.highPass = responses.notch - responses.lowPass;
-    responses.allPass = Complex (1.0f) - 2.0f * k * responses.bandPass;
+std::complex<float> HVXMonoTPTFilter::bilinearQuotient (float frequency, float rate) noexcept
+{
+    const auto z = std::polar (1.0f, HVXFilterConstants::twoPi * frequency / rate);
+    return (z + 1.0f) / (z - 1.0f);
 }
 
 void HVXMonoTPTFilter::copyFrom (const HVXMonoTPTFilter& source) noexcept

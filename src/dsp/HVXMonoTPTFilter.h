@@ -6,6 +6,7 @@
 #include "dsp/HVXTPTResponses.h"
 
 #include <atomic>
+#include <complex>
 
 // One mono second-order state-variable stage in topology-preserving (trapezoidal-integrator)
 // form, with a smoothed cutoff and Q and five outputs. The phaser runs chains of these as all-pass
@@ -113,6 +114,30 @@ public:
     // The five responses at `frequency` for a stage running at `rate`, in single precision from g
     // and k of the coefficient set in force. Not finite at 0 Hz.
     void getComplexResponses (HVXTPTResponses& responses, float frequency, float rate) const noexcept;
+
+    // The same from the part of the response that only the frequency and the rate decide, the
+    // bilinear transform's (z + 1) / (z - 1) with z = e^(j 2 pi frequency / rate): a chain of
+    // stages at one rate works it out once per frequency (bilinearQuotient) instead of once per
+    // stage. Inline, so that a chain's evaluation keeps its stages' arithmetic side by side.
+    void getComplexResponses (HVXTPTResponses& responses, std::complex<float> quotient) const noexcept
+    {
+        using Complex = std::complex<float>;
+
+        const auto g = coefficients.g;
+        const auto k = coefficients.k;
+
+        // e is 1/s of the bilinear transform, normalised to the cutoff.
+        const auto e = g * quotient;
+        const auto d = e * e + k * e + 1.0f;
+
+        responses.bandPass = e / d;
+        responses.lowPass = responses.bandPass * e;
+        responses.notch = Complex (1.0f) - k * responses.bandPass;
+        responses.highPass = responses.notch - responses.lowPass;
+        responses.allPass = Complex (1.0f) - 2.0f * k * responses.bandPass;
+    }
+
+    static std::complex<float> bilinearQuotient (float frequency, float rate) noexcept;
 
     // Turns this stage into a copy of `source` for the response display: rate and block size, the
     // coefficient set and output type in force, and the cutoff and Q it was computed from (as

@@ -266,7 +266,20 @@ VoiceChains voiceChains (Mode mode) noexcept
     return mode == Mode::Barber ? interleavedVoices : consecutiveVoices;
 }
 
-Frame blendVoices (Mode mode, Frame voiceX, Frame voiceY, float smoothedMorph, float position) noexcept;
+// Called for every frame of the voices' run: kept inline, as a call per frame costs more than the
+// blend.
+forcedinline Frame blendVoices (Mode mode, Frame voiceX, Frame voiceY, float smoothedMorph, float position) noexcept
+{
+    // The barber modes fold the smoothed position itself, as their set-up folds the morph
+    // argument, so that the fade and the frequency jumps stay aligned.
+    const float p = mode == Mode::Flutter ? position
+                                          : HVXMorphSetup::foldBarberPosition (2.0f * smoothedMorph);
+
+    if (p < 0.5f)
+        return lin (voiceY, voiceX, std::clamp (2.0f * p, 0.0f, 1.0f));
+
+    return lin (voiceX, voiceY, std::clamp (2.0f * p - 1.0f, 0.0f, 1.0f));
+}
 
 template <typename Path>
 Frame processTwoVoices (Path& s, Mode mode, Frame x, float smoothedMorph, float position) noexcept
@@ -281,19 +294,6 @@ Frame processTwoVoices (Path& s, Mode mode, Frame x, float smoothedMorph, float 
     }
 
     return blendVoices (mode, voiceX, voiceY, smoothedMorph, position);
-}
-
-Frame blendVoices (Mode mode, Frame voiceX, Frame voiceY, float smoothedMorph, float position) noexcept
-{
-    // The barber modes fold the smoothed position itself, as their set-up folds the morph
-    // argument, so that the fade and the frequency jumps stay aligned.
-    const float p = mode == Mode::Flutter ? position
-                                          : HVXMorphSetup::foldBarberPosition (2.0f * smoothedMorph);
-
-    if (p < 0.5f)
-        return lin (voiceY, voiceX, std::clamp (2.0f * p, 0.0f, 1.0f));
-
-    return lin (voiceX, voiceY, std::clamp (2.0f * p - 1.0f, 0.0f, 1.0f));
 }
 
 //==============================================================================

@@ -603,14 +603,6 @@ HVXMorphSetup::QPair HVXMorphSetup::splitResonance (float resonance) noexcept
     return { r * pairSplitLowFactor, r * pairSplitHighFactor };
 }
 
-float HVXMorphSetup::foldBarberPosition (float position) noexcept
-{
-    if (position > 1.0f)
-        position -= std::ceil (position - 1.0f);
-
-    return position;
-}
-
 HVXMorphSetup::Result HVXMorphSetup::compute (Mode mode, float f, float resonance, float m) noexcept
 {
     Result r;

@@ -4,6 +4,7 @@
 #include "dsp/HVXMorphInternalMode.h"
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 // The set-up arithmetic of the morph engine (`HVXMorphFilter`), kept free of any filter state so
@@ -52,5 +53,12 @@ public:
     // The barber modes' position: the value reduced by 1 while it exceeds 1, so that it stays in
     // 0 .. 1 for any non-negative input and 1 maps to 1 (not to 0). Reduced in one step, so that
     // a huge value cannot stall the audio thread the way a loop of subtractions would.
-    static float foldBarberPosition (float position) noexcept;
+    // Inline: the barber voices' blend folds the smoothed position on every frame.
+    static float foldBarberPosition (float position) noexcept
+    {
+        if (position > 1.0f)
+            position -= std::ceil (position - 1.0f);
+
+        return position;
+    }
 };

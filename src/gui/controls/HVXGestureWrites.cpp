@@ -1,17 +1,14 @@
 #include "gui/controls/HVXGestureWrites.h"
 
-#include <cfloat>
-#include <cmath>
+#include "foundation/HVXApproximatelyEqual.h"
 
 namespace HVXGestureWrites
 {
 namespace
 {
-constexpr float relativeTolerance = 1.1920929e-7f;
-
 void writeIfChanged (HVXParameter& parameter, float normalisedValue)
 {
-    if (isUnchanged (normalisedValue, parameter.getValue()))
+    if (hvx::approximatelyEqual (normalisedValue, parameter.getValue()))
         return;
 
     parameter.beginChangeGesture();
@@ -20,15 +17,6 @@ void writeIfChanged (HVXParameter& parameter, float normalisedValue)
     parameter.endChangeGesture();
 }
 } // namespace
-
-bool isUnchanged (float a, float b) noexcept
-{
-    if (! std::isfinite (a) || ! std::isfinite (b))
-        return a == b;
-
-    const auto difference = std::abs (a - b);
-    return difference <= FLT_MIN || difference <= relativeTolerance * std::max (std::abs (a), std::abs (b));
-}
 
 void setValueWithGesture (HVXParameter& parameter, float normalisedValue)
 {

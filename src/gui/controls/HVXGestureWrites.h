@@ -5,13 +5,10 @@
 // Single writes of a parameter as complete host gestures, for controls that write on every mouse
 // event (the XY pad): each snaps the value to the parameter's present mapping and, when it differs
 // from the present value, begins a gesture, sets the value, tells the listeners and the host, and
-// ends the gesture. Values that count as unchanged start no gesture.
+// ends the gesture. A value approximately equal to the present one (hvx::approximatelyEqual) counts
+// as unchanged and starts no gesture.
 namespace HVXGestureWrites
 {
-// Whether two normalised values count as the same: both finite and apart by at most the smallest
-// normal float or by 1.1920929e-7 of the larger magnitude; otherwise only exact equality counts.
-bool isUnchanged (float a, float b) noexcept;
-
 // A normalised value (held to 0..1) written through the present mapping's legal values.
 void setValueWithGesture (HVXParameter& parameter, float normalisedValue);
 

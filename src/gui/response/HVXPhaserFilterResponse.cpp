@@ -1,8 +1,10 @@
 #include "gui/response/HVXPhaserFilterResponse.h"
 
 #include "dsp/HVXFilterConstants.h"
+#include "dsp/HVXTPTResponses.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -14,50 +16,46 @@ using HVXFilterConstants::twoPi;
 // Share of the wet signal in the feedback memory; the rest comes from the half-dry output.
 constexpr float wetFeedbackShare = 0.975f;
 
-// The bilinear transform's 1/s at one frequency and rate, (z + 1) / (z - 1) with z = e^(jw): the
-// part of a stage's response that only the frequency and the rate decide, so a chain of stages at
-// one rate computes it once per frequency instead of once per stage.
+// The stages of a chain run at one rate, so the part of their responses that only the frequency
+// and the rate decide is worked out once per frequency, and again only for a stage at another rate.
 struct BilinearPoint
 {
-    float rate = 0.0f;
+    explicit BilinearPoint (float pointFrequency) noexcept : frequency (pointFrequency) {}
+
+    float frequency;
+    float rate = std::numeric_limits<float>::quiet_NaN(); // none yet: equal to no rate
     Complex quotient;
 
-    void update (float frequency, float stageRate) noexcept
+    Complex at (float stageRate) noexcept
     {
-        if (stageRate == rate)
-            return;
+        if (stageRate != rate)
+        {
+            rate = stageRate;
+            quotient = HVXMonoTPTFilter::bilinearQuotient (frequency, stageRate);
+        }
 
-        rate = stageRate;
-        const auto z = std::polar (1.0f, twoPi * frequency / stageRate);
-        quotient = (z + 1.0f) / (z - 1.0f);
+        return quotient;
     }
 };
 
-// The response of one stage, picked by the output type latched into its coefficient set: the
-// state-variable stage's band-pass e / (e^2 + k e + 1) with e = g (z + 1) / (z - 1), and the other
-// outputs built from it as the stage builds them from its band-pass state.
-Complex stageResponse (const HVXMonoTPTFilter& stage, float frequency, BilinearPoint& point) noexcept
+// The response of one stage: of the engine's five responses of the stage, the one that the output
+// type latched into its coefficient set names.
+Complex stageResponse (const HVXMonoTPTFilter& stage, BilinearPoint& point) noexcept
 {
-    const auto& c = stage.coefficients;
+    HVXTPTResponses responses;
+    stage.getComplexResponses (responses, point.at (stage.getSampleRate()));
 
-    if (c.outputType != HVXMonoTPTFilter::LowPass && c.outputType != HVXMonoTPTFilter::BandPass
-        && c.outputType != HVXMonoTPTFilter::HighPass && c.outputType != HVXMonoTPTFilter::Notch
-        && c.outputType != HVXMonoTPTFilter::AllPass)
-        return {};
-
-    point.update (frequency, stage.getSampleRate());
-
-    const auto e = c.g * point.quotient;
-    const auto bandPass = e / (e * e + c.k * e + 1.0f);
-
-    switch (c.outputType)
+    switch (stage.coefficients.outputType)
     {
-        case HVXMonoTPTFilter::LowPass: return bandPass * e;
-        case HVXMonoTPTFilter::BandPass: return bandPass;
-        case HVXMonoTPTFilter::HighPass: return Complex (1.0f) - c.k * bandPass - bandPass * e;
-        case HVXMonoTPTFilter::Notch: return Complex (1.0f) - c.k * bandPass;
-        default: return Complex (1.0f) - 2.0f * c.k * bandPass;
+        case HVXMonoTPTFilter::LowPass: return responses.lowPass;
+        case HVXMonoTPTFilter::BandPass: return responses.bandPass;
+        case HVXMonoTPTFilter::HighPass: return responses.highPass;
+        case HVXMonoTPTFilter::Notch: return responses.notch;
+        case HVXMonoTPTFilter::AllPass: return responses.allPass;
     }
+
+    // Any other type: the stage outputs silence.
+    return {};
 }
 } // namespace
 
@@ -70,12 +68,12 @@ void HVXPhaserFilterResponse::getComplexResponse (const HVXPhaserFilter& phaser,
     const auto count = (std::size_t) std::min<juce::uint64> (phaser.numStages.load (std::memory_order_relaxed),
                                                              (juce::uint64) HVXPhaserFilter::maxStages);
 
-    BilinearPoint point;
+    BilinearPoint point (frequency);
 
     for (std::size_t i = 0; i < count; ++i)
     {
-        cascadeLeft *= stageResponse (phaser.stagesLeft[i], frequency, point);
-        cascadeRight *= stageResponse (phaser.stagesRight[i], frequency, point);
+        cascadeLeft *= stageResponse (phaser.stagesLeft[i], point);
+        cascadeRight *= stageResponse (phaser.stagesRight[i], point);
     }
 
     left = applyFeedbackAndMix (phaser, frequency, cascadeLeft);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace varnel::test;
 
 namespace
@@ -146,13 +148,37 @@ TEST_F (PadFixture, TheDiscMapsCornersToTheCircle)
     EXPECT_NEAR (farV, 0.5f, 1.0e-3f);
 }
 
-TEST (GestureWrites, NearlyEqualValuesCountAsUnchanged)
+// A write that is approximately equal to the present value (the system's one rule for it) starts
+// no gesture; one that differs starts one. Dry/Wet maps 0..1 linearly, so what is written is the
+// value asked for, bit for bit.
+TEST_F (PadFixture, GestureWritesOfApproximatelyEqualValuesStartNoGesture)
 {
-    EXPECT_TRUE (HVXGestureWrites::isUnchanged (0.5f, 0.5f + 1.0e-8f));
-    EXPECT_FALSE (HVXGestureWrites::isUnchanged (0.5f, 0.5001f));
-    EXPECT_TRUE (HVXGestureWrites::isUnchanged (0.0f, 1.0e-39f));
-    EXPECT_FALSE (HVXGestureWrites::isUnchanged (std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()));
-    EXPECT_TRUE (HVXGestureWrites::isUnchanged (std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()));
+    const struct
+    {
+        float present, written;
+        int gestures;
+    } cases[] = {
+        { 0.5f, 0.5f, 0 },
+        { 0.5f, std::nextafter (0.5f, 1.0f), 0 }, // one step of the float apart
+        { 0.0f, 1.0e-39f, 0 },                    // within the smallest normal float of 0
+        { 0.5f, 0.5001f, 1 },
+        { 0.0f, 1.0e-30f, 1 },
+    };
+
+    auto& dryWet = parameterAt (dryWetIndex);
+
+    for (const auto& c : cases)
+    {
+        dryWet.setValueNotifyingHost (c.present);
+        host.begins.clear();
+        host.ends.clear();
+
+        HVXGestureWrites::setValueWithGesture (dryWet, c.written);
+
+        EXPECT_EQ (host.begins.size(), c.gestures) << c.present << " then " << c.written;
+        EXPECT_EQ (host.ends.size(), c.gestures) << c.present << " then " << c.written;
+        EXPECT_EQ (dryWet.getValue(), c.gestures > 0 ? c.written : c.present) << c.present << " then " << c.written;
+    }
 }
 
 // The gallery: the four handle styles at rest and active, with the value tag.
