@@ -1,4 +1,5 @@
 #include "dsp/HVXCombFilterBank.h"
+#include "support/HVXCombFilterBankTestAccess.h"
 
 #include "BenchSupport.h"
 #include "ReferenceFloors.h"
@@ -24,42 +25,44 @@ constexpr float sampleRate = 48000.0f;
 constexpr int subBlock = 64;
 
 using Routing = HVXCombFilterBank::Routing;
+using BankAccess = HVXCombFilterBankTestAccess;
 
 void setUpRouting (HVXCombFilterBank& bank, Routing routing, float cutoff, float spread)
 {
-    bank.frequencyLeft = cutoff * (spread == 0.0f ? 1.0f : 0.8f);
-    bank.frequencyRight = cutoff * (spread == 0.0f ? 1.0f : 1.4f);
+    BankAccess::frequencyLeft (bank) = cutoff * (spread == 0.0f ? 1.0f : 0.8f);
+    BankAccess::frequencyRight (bank) = cutoff * (spread == 0.0f ? 1.0f : 1.4f);
+    bank.setCombFrequencies (BankAccess::frequencyLeft (bank), BankAccess::frequencyRight (bank));
     const float feedback = 0.8f;
 
     switch (routing)
     {
         case Routing::plainCombs: // "Comb +"
-            bank.combType = 0;
-            bank.combA.setParameters (bank.frequencyLeft, bank.frequencyRight, 0.98f * feedback, -15.0f, false);
-            bank.combB.setParameters (bank.frequencyLeft, bank.frequencyRight, 0.98f * feedback, -15.0f, false);
-            bank.outputGain = 1.0f;
-            bank.dcBlockEnabled = true;
-            bank.routing = Routing::plainCombs;
+            BankAccess::combType (bank) = 0;
+            BankAccess::combA (bank).setParameters (BankAccess::frequencyLeft (bank), BankAccess::frequencyRight (bank), 0.98f * feedback, -15.0f, false);
+            BankAccess::combB (bank).setParameters (BankAccess::frequencyLeft (bank), BankAccess::frequencyRight (bank), 0.98f * feedback, -15.0f, false);
+            BankAccess::outputGain (bank) = 1.0f;
+            BankAccess::dcBlockEnabled (bank) = true;
+            BankAccess::routing (bank) = Routing::plainCombs;
             break;
 
         case Routing::loopFilters: // no type uses it: the low-pass voicing's loop filters without its pre-filter
-            bank.combType = 6;
+            BankAccess::combType (bank) = 6;
             bank.configureLowpassVoicing (cutoff, feedback, 0.3f, spread, false);
-            bank.routing = Routing::loopFilters;
+            BankAccess::routing (bank) = Routing::loopFilters;
             break;
 
         case Routing::doubleLoopFilters:
-            bank.combType = 4;
+            BankAccess::combType (bank) = 4;
             bank.configureBandlimitedVoicing (cutoff, feedback, 0.3f, spread, false);
             break;
 
         case Routing::preFilterLoopFilters:
-            bank.combType = 6;
+            BankAccess::combType (bank) = 6;
             bank.configureLowpassVoicing (cutoff, feedback, 0.3f, spread, false);
             break;
 
         case Routing::preAndMiddleFilters:
-            bank.combType = 11;
+            BankAccess::combType (bank) = 11;
             bank.configureBandpassVoicing (cutoff, feedback, 0.3f, spread, false);
             break;
     }

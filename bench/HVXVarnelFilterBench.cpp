@@ -98,7 +98,7 @@ std::unique_ptr<Floor> floorFor (HVXFilterMode mode, bool moving)
             }
 
         case HVXFilterEngine::Morph: return makeFloor<LowPassChain<8>> (moving);
-        case HVXFilterEngine::Comb: return combFloorFor (probe->getCombBank().routing.load(), probe->getCombBank().dcBlockEnabled.load(), moving);
+        case HVXFilterEngine::Comb: return combFloorFor (probe->getCombBank().getRouting(), probe->getCombBank().isDcBlockEnabled(), moving);
         case HVXFilterEngine::Phaser: return makeFloor<Phaser> (moving);
     }
 

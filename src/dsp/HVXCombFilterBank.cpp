@@ -17,10 +17,17 @@ constexpr float log2OfSix = 2.5849626f;
 // The DC blocker's corner, below anything audible.
 constexpr float dcBlockerFrequency = 5.0f;
 
-// The level compensation of the Comb types, in dB: the plain combs and the flanges lose this much
-// (a flange gains as much when its feedback is negative), the filtered combs the flanges' amount.
-constexpr float combCompensationDb = 15.0f;
+// The level compensation of the Comb types, in dB: the plain combs take combCompensationDb; the
+// flanges lose flangeCompensationDb (gain as much when their feedback is negative), the filtered
+// combs lose it.
+constexpr float combCompensationDb = -15.0f;
 constexpr float flangeCompensationDb = 6.0f;
+
+// Combs without a flange keep their feedback a little below the set-up's feedback.
+constexpr float combFeedbackScale = 0.98f;
+
+// The flange layouts without voicing sections play at half level.
+constexpr float flangeOutputLevel = 0.5f;
 
 // The level compensation each comb type takes, in the order of the Comb types.
 enum class Compensation
@@ -58,6 +65,32 @@ constexpr float positionAxisSpan = 19980.0f;
 constexpr float positionAxisRatio = 1000.0f;
 constexpr float positionAxisRatioLessOne = 999.0f;
 constexpr float positionAxisDecades = 3.0f;
+static_assert (positionAxisHighest - positionAxisLowest == positionAxisSpan);
+static_assert (positionAxisRatio - 1.0f == positionAxisRatioLessOne);
+
+// The band limits on that axis: at the centre position the low-pass rests at restingLowPass
+// (about 8.4 kHz) and the high-pass an eighth of the axis (3/8 of a decade) below the cutoff.
+// Towards position 1 the low-pass opens to 20 kHz and the high-pass rises to the cutoff (to
+// restingLowPass at least); towards position 0 the low-pass closes to an eighth above the cutoff
+// and the high-pass falls to a quarter below it.
+constexpr float axisEighth = 0.125f;
+constexpr float axisQuarter = 0.25f;
+constexpr float restingLowPass = 0.875f;
+constexpr float closedLowPassBelowResting = restingLowPass - axisEighth;
+static_assert (closedLowPassBelowResting == 0.75f);
+
+// The Qs of the voicing sections. butterworthQ, 1 / sqrt (2), is the flat second-order section.
+// The band-pass voicing's pre- and middle filter take the two pole Qs of a fourth-order
+// Butterworth filter, fourthOrderLowQ = 1 / (2 cos (pi / 8)) and fourthOrderHighQ =
+// 1 / (2 sin (pi / 8)); the loop filters of the high- and band-pass voicings take half of each,
+// wider bands in the loops than on the signal path.
+using HVXFilterConstants::fourthOrderHighQ;
+using HVXFilterConstants::fourthOrderLowQ;
+
+constexpr float halfFourthOrderLowQ = 0.27059805f;
+constexpr float halfFourthOrderHighQ = 0.65328151f;
+static_assert (halfFourthOrderLowQ == 0.5f * fourthOrderLowQ);
+static_assert (halfFourthOrderHighQ == 0.5f * fourthOrderHighQ);
 
 struct SectionSetting
 {
@@ -68,12 +101,15 @@ struct SectionSetting
 } // namespace
 
 // One row of the voicing table: how the set-up treats the frequencies, which sign the combs'
-// feedback takes, and which sections it sets up (at the cutoff, with the spread, ramped).
+// feedback takes, the routing, output level and DC blocker, and which sections it sets up (at the
+// cutoff, with the spread, ramped).
 struct HVXCombFilterBank::Voicing
 {
     bool doubleFrequencies;
     float polarity;
     Routing routing;
+    float outputGain;
+    bool dcBlock;
     std::array<SectionSetting, 4> sections;
     size_t numSections;
 };
@@ -109,7 +145,7 @@ float HVXCombFilterBank::compensationLevelDb (int32_t type, float feedbackAmount
     switch (compensations[type])
     {
         case Compensation::None: return 0.0f;
-        case Compensation::Comb: return -combCompensationDb;
+        case Compensation::Comb: return combCompensationDb;
         case Compensation::Flange: return feedbackAmount < 0.0f ? flangeCompensationDb : -flangeCompensationDb;
         case Compensation::FilteredComb: return -flangeCompensationDb;
     }
@@ -134,11 +170,11 @@ std::pair<float, float> HVXCombFilterBank::bandLimits (float cutoff, float posit
                         ? 0.0f
                         : (juce::jmin (cutoff, positionAxisHighest) - positionAxisLowest) / positionAxisSpan;
     const float x = std::log10 (positionAxisRatioLessOne * n + 1.0f) / positionAxisDecades;
-    const float lo = x - 0.125f;
+    const float lo = x - axisEighth;
 
-    const float lowPassPosition = u >= 0.0f ? 0.875f + 0.125f * u
-                                            : 0.875f + (x - 0.75f) * std::abs (u);
-    const float top = u >= 0.0f ? juce::jmax (0.875f, x) : x - 0.25f;
+    const float lowPassPosition = u >= 0.0f ? restingLowPass + axisEighth * u
+                                            : restingLowPass + (x - closedLowPassBelowResting) * std::abs (u);
+    const float top = u >= 0.0f ? juce::jmax (restingLowPass, x) : x - axisQuarter;
     const float highPassPosition = lo + (top - lo) * std::abs (u);
 
     const auto toHz = [] (float p) {
@@ -154,7 +190,7 @@ void HVXCombFilterBank::setCombs (float polarity, float feedbackAmount, bool fla
     const float level = compensationLevelDb (combType.load (std::memory_order_relaxed), feedbackAmount);
     const float left = frequencyLeft.load (std::memory_order_relaxed);
     const float right = frequencyRight.load (std::memory_order_relaxed);
-    const float combFeedback = flange ? polarity * feedbackAmount : polarity * 0.98f * feedbackAmount;
+    const float combFeedback = flange ? polarity * feedbackAmount : polarity * combFeedbackScale * feedbackAmount;
     feedback.store (combFeedback, std::memory_order_relaxed);
 
     if (flange)
@@ -165,13 +201,27 @@ void HVXCombFilterBank::setCombs (float polarity, float feedbackAmount, bool fla
     combB.setParameters (left, right, combFeedback, level, false);
 }
 
+void HVXCombFilterBank::setCombType (int32_t newCombType) noexcept
+{
+    if (newCombType == combType.load (std::memory_order_relaxed))
+        return;
+
+    combType.store (newCombType, std::memory_order_relaxed);
+    reset();
+}
+
+void HVXCombFilterBank::setCombFrequencies (float left, float right) noexcept
+{
+    combFrequencyLeft = left;
+    combFrequencyRight = right;
+}
+
 void HVXCombFilterBank::applyVoicing (const Voicing& voicing, float cutoff, float feedbackAmount,
                                       float shift, float spread, bool flange)
 {
-    // Stored back: the caller rewrites the frequencies before every set-up.
     const float factor = shiftFactor (shift);
-    float left = frequencyLeft.load (std::memory_order_relaxed) * factor;
-    float right = frequencyRight.load (std::memory_order_relaxed) * factor;
+    float left = combFrequencyLeft * factor;
+    float right = combFrequencyRight * factor;
 
     if (voicing.doubleFrequencies)
     {
@@ -182,7 +232,8 @@ void HVXCombFilterBank::applyVoicing (const Voicing& voicing, float cutoff, floa
 
     frequencyLeft.store (left, std::memory_order_relaxed);
     frequencyRight.store (right, std::memory_order_relaxed);
-    outputGain.store (1.0f, std::memory_order_relaxed);
+    outputGain.store (voicing.outputGain, std::memory_order_relaxed);
+    dcBlockEnabled.store (voicing.dcBlock, std::memory_order_relaxed);
     setCombs (voicing.polarity, feedbackAmount, flange);
     routing.store (voicing.routing, std::memory_order_relaxed);
 
@@ -193,11 +244,36 @@ void HVXCombFilterBank::applyVoicing (const Voicing& voicing, float cutoff, floa
     }
 }
 
+// The layouts without voicing sections: no shift, no cutoff, no spread.
+void HVXCombFilterBank::configureCombs (float feedbackAmount)
+{
+    static constexpr Voicing voicing { false, 1.0f, Routing::plainCombs, 1.0f, true, {}, 0 };
+    applyVoicing (voicing, 0.0f, feedbackAmount, 0.0f, 0.0f, false);
+}
+
+void HVXCombFilterBank::configureDoubledCombs (float feedbackAmount)
+{
+    static constexpr Voicing voicing { true, -1.0f, Routing::plainCombs, 1.0f, true, {}, 0 };
+    applyVoicing (voicing, 0.0f, feedbackAmount, 0.0f, 0.0f, false);
+}
+
+void HVXCombFilterBank::configureFlanges (float feedbackAmount)
+{
+    static constexpr Voicing voicing { false, 1.0f, Routing::plainCombs, flangeOutputLevel, true, {}, 0 };
+    applyVoicing (voicing, 0.0f, feedbackAmount, 0.0f, 0.0f, true);
+}
+
+void HVXCombFilterBank::configureDoubledFlanges (float feedbackAmount)
+{
+    static constexpr Voicing voicing { true, -1.0f, Routing::plainCombs, flangeOutputLevel, false, {}, 0 };
+    applyVoicing (voicing, 0.0f, feedbackAmount, 0.0f, 0.0f, true);
+}
+
 void HVXCombFilterBank::configureLowpassVoicing (float cutoff, float feedbackAmount, float shift, float spread, bool flange)
 {
     static constexpr Voicing voicing {
         // clang-format off
-        false, 1.0f, Routing::preFilterLoopFilters,
+        false, 1.0f, Routing::preFilterLoopFilters, 1.0f, false,
         { { { loopA, HVXIIRFilter::ResponseType::BandPass0dB, butterworthQ },
             { loopB, HVXIIRFilter::ResponseType::BandPass0dB, butterworthQ },
             { preFilter, HVXIIRFilter::ResponseType::LowPass2, butterworthQ } } },
@@ -212,9 +288,9 @@ void HVXCombFilterBank::configureHighpassVoicing (float cutoff, float feedbackAm
 {
     static constexpr Voicing voicing {
         // clang-format off
-        true, -1.0f, Routing::preFilterLoopFilters,
-        { { { loopA, HVXIIRFilter::ResponseType::BandPass0dB, 0.27059805f },
-            { loopB, HVXIIRFilter::ResponseType::BandPass0dB, 0.65328151f },
+        true, -1.0f, Routing::preFilterLoopFilters, 1.0f, false,
+        { { { loopA, HVXIIRFilter::ResponseType::BandPass0dB, halfFourthOrderLowQ },
+            { loopB, HVXIIRFilter::ResponseType::BandPass0dB, halfFourthOrderHighQ },
             { preFilter, HVXIIRFilter::ResponseType::HighPass2, butterworthQ } } },
         3
         // clang-format on
@@ -227,11 +303,11 @@ void HVXCombFilterBank::configureBandpassVoicing (float cutoff, float feedbackAm
 {
     static constexpr Voicing voicing {
         // clang-format off
-        true, -1.0f, Routing::preAndMiddleFilters,
-        { { { preFilter, HVXIIRFilter::ResponseType::BandPass0dB, 0.5411961f },
-            { middleFilter, HVXIIRFilter::ResponseType::BandPass0dB, 1.306563f },
-            { loopA, HVXIIRFilter::ResponseType::BandPass0dB, 0.27059805f },
-            { loopB, HVXIIRFilter::ResponseType::BandPass0dB, 0.65328151f } } },
+        true, -1.0f, Routing::preAndMiddleFilters, 1.0f, false,
+        { { { preFilter, HVXIIRFilter::ResponseType::BandPass0dB, fourthOrderLowQ },
+            { middleFilter, HVXIIRFilter::ResponseType::BandPass0dB, fourthOrderHighQ },
+            { loopA, HVXIIRFilter::ResponseType::BandPass0dB, halfFourthOrderLowQ },
+            { loopB, HVXIIRFilter::ResponseType::BandPass0dB, halfFourthOrderHighQ } } },
         4
         // clang-format on
     };
@@ -241,16 +317,33 @@ void HVXCombFilterBank::configureBandpassVoicing (float cutoff, float feedbackAm
 
 void HVXCombFilterBank::configureBandlimitedVoicing (float cutoff, float feedbackAmount, float position, float spread, bool flange)
 {
-    // The frequencies are left as written; the voicing lives in the sections' band limits.
-    outputGain.store (1.0f, std::memory_order_relaxed);
-    setCombs (1.0f, feedbackAmount, flange);
-    routing.store (Routing::doubleLoopFilters, std::memory_order_relaxed);
+    // The combs run at the comb frequencies; the voicing lives in the loops' band limits, so the
+    // sections are set at those rather than at the cutoff.
+    static constexpr Voicing voicing { false, 1.0f, Routing::doubleLoopFilters, 1.0f, false, {}, 0 };
+    applyVoicing (voicing, cutoff, feedbackAmount, 0.0f, spread, flange);
 
     const auto [lowPass, highPass] = bandLimits (cutoff, position);
     sections[loopA].setParameters (HVXIIRFilter::ResponseType::LowPass2, lowPass, butterworthQ, spread, 0.0f, false);
     sections[loopB].setParameters (HVXIIRFilter::ResponseType::LowPass2, lowPass, butterworthQ, spread, 0.0f, false);
     sections[secondLoopA].setParameters (HVXIIRFilter::ResponseType::HighPass2, highPass, butterworthQ, spread, 0.0f, false);
     sections[secondLoopB].setParameters (HVXIIRFilter::ResponseType::HighPass2, highPass, butterworthQ, spread, 0.0f, false);
+}
+
+void HVXCombFilterBank::configureAuraVoicing (float cutoff, float feedbackAmount, float shift, float spread, float peakQ,
+                                              float peakGainDb)
+{
+    static constexpr Voicing voicing {
+        // clang-format off
+        false, 1.0f, Routing::preAndMiddleFilters, flangeOutputLevel, false,
+        { { { preFilter, HVXIIRFilter::ResponseType::LowPass1, butterworthQ },
+            { loopA, HVXIIRFilter::ResponseType::LowPass1, butterworthQ },
+            { loopB, HVXIIRFilter::ResponseType::HighPass1, butterworthQ } } },
+        3
+        // clang-format on
+    };
+
+    applyVoicing (voicing, cutoff, feedbackAmount, shift, spread, true);
+    sections[middleFilter].setParameters (HVXIIRFilter::ResponseType::Peak, cutoff, peakQ, spread, peakGainDb, false);
 }
 
 void HVXCombFilterBank::processBlock (float* left, float* right, int numSamples) noexcept
@@ -263,47 +356,15 @@ void HVXCombFilterBank::processRun (float* left, float* right, int numFrames) no
 {
     // The set-up is only changed between blocks, so what processSample reads frame by frame holds
     // for the whole run.
-    const auto routingOfRun = routingInForce();
     const bool dcBlock = dcBlockEnabled.load (std::memory_order_relaxed);
     const float gain = outputGain.load (std::memory_order_relaxed);
 
     RunsInUse inUse {};
-    designRuns (inUse, routingOfRun, dcBlock, numFrames);
 
-    // Each stage of the path goes over the whole run before the next: a frame of a later stage
-    // depends only on the same frame of the earlier ones, and a comb's loop only on its own line.
-    // Every section and comb still takes every frame in order from the same input, so the numbers
-    // are those of the frame-by-frame walk.
-    switch (routingOfRun)
-    {
-        case Routing::loopFilters:
-            runComb (combA, inUse, left, right, numFrames, loopA);
-            runComb (combB, inUse, left, right, numFrames, loopB);
-            break;
-
-        case Routing::doubleLoopFilters:
-            runComb (combA, inUse, left, right, numFrames, loopA, secondLoopA);
-            runComb (combB, inUse, left, right, numFrames, loopB, secondLoopB);
-            break;
-
-        case Routing::preFilterLoopFilters:
-            runSection (inUse, preFilter, left, right, numFrames);
-            runComb (combA, inUse, left, right, numFrames, loopA);
-            runComb (combB, inUse, left, right, numFrames, loopB);
-            break;
-
-        case Routing::preAndMiddleFilters:
-            runSection (inUse, preFilter, left, right, numFrames);
-            runComb (combA, inUse, left, right, numFrames, loopA);
-            runSection (inUse, middleFilter, left, right, numFrames);
-            runComb (combB, inUse, left, right, numFrames, loopB);
-            break;
-
-        case Routing::plainCombs:
-            runComb (combA, inUse, left, right, numFrames);
-            runComb (combB, inUse, left, right, numFrames);
-            break;
-    }
+    withRouting (routingInForce(), [&] (auto routingOfRun) {
+        designRuns<routingOfRun.value> (inUse, dcBlock, numFrames);
+        runPath<routingOfRun.value> (inUse, left, right, numFrames);
+    });
 
     for (int i = 0; i < numFrames; ++i)
     {
@@ -317,6 +378,40 @@ void HVXCombFilterBank::processRun (float* left, float* right, int numFrames) no
     for (size_t k = 0; k < numSections; ++k)
         if (inUse.used[k])
             sections[k].finishRun (*inUse.runFor[k]);
+}
+
+template <HVXCombFilterBank::Routing routingOfRun>
+void HVXCombFilterBank::runPath (const RunsInUse& inUse, float* left, float* right, int numFrames) noexcept
+{
+    // Each stage of the path goes over the whole run before the next: a frame of a later stage
+    // depends only on the same frame of the earlier ones, and a comb's loop only on its own line.
+    // Every section and comb still takes every frame in order from the same input, so the numbers
+    // are those of the frame-by-frame walk.
+    constexpr auto path = pathOf (routingOfRun);
+
+    if constexpr (path.sectionBefore[0])
+        runSection (inUse, combSections[0].before, left, right, numFrames);
+
+    runCombOf<0, path.loopFilters> (inUse, left, right, numFrames);
+
+    if constexpr (path.sectionBefore[1])
+        runSection (inUse, combSections[1].before, left, right, numFrames);
+
+    runCombOf<1, path.loopFilters> (inUse, left, right, numFrames);
+}
+
+template <size_t combIndex, int numLoopFilters>
+void HVXCombFilterBank::runCombOf (const RunsInUse& inUse, float* left, float* right, int numFrames) noexcept
+{
+    constexpr auto around = combSections[combIndex];
+    auto& comb = combIndex == 0 ? combA : combB;
+
+    if constexpr (numLoopFilters == 0)
+        runComb (comb, inUse, left, right, numFrames);
+    else if constexpr (numLoopFilters == 1)
+        runComb (comb, inUse, left, right, numFrames, around.loop);
+    else
+        runComb (comb, inUse, left, right, numFrames, around.loop, around.secondLoop);
 }
 
 void HVXCombFilterBank::runSection (const RunsInUse& inUse, SectionIndex index, float* left, float* right, int numFrames) noexcept
@@ -356,7 +451,8 @@ void HVXCombFilterBank::runComb (HVXSimpleCombFilter& comb, const RunsInUse& inU
     comb.finishRun (run);
 }
 
-void HVXCombFilterBank::designRuns (RunsInUse& inUse, Routing routingOfRun, bool dcBlock, int numFrames) noexcept
+template <HVXCombFilterBank::Routing routingOfRun>
+void HVXCombFilterBank::designRuns (RunsInUse& inUse, bool dcBlock, int numFrames) noexcept
 {
     const auto designAhead = [&] (SectionIndex index) {
         sections[index].designAhead (runs[index], numFrames);
@@ -370,36 +466,31 @@ void HVXCombFilterBank::designRuns (RunsInUse& inUse, Routing routingOfRun, bool
         inUse.used[index] = true;
     };
 
-    switch (routingOfRun)
-    {
-        case Routing::plainCombs:
-            break;
+    constexpr auto path = pathOf (routingOfRun);
+    constexpr auto a = combSections[0];
+    constexpr auto b = combSections[1];
 
-        case Routing::loopFilters:
-            designAhead (loopA);
-            designAheadLike (loopB, loopA);
-            break;
+    if constexpr (path.sectionBefore[0])
+        designAhead (a.before);
 
-        case Routing::doubleLoopFilters:
-            designAhead (loopA);
-            designAhead (secondLoopA);
-            designAheadLike (loopB, loopA);
-            designAheadLike (secondLoopB, secondLoopA);
-            break;
+    if constexpr (path.loopFilters >= 1)
+        designAhead (a.loop);
 
-        case Routing::preFilterLoopFilters:
-            designAhead (preFilter);
-            designAhead (loopA);
-            designAheadLike (loopB, loopA);
-            break;
+    if constexpr (path.loopFilters >= 2)
+        designAhead (a.secondLoop);
 
-        case Routing::preAndMiddleFilters:
-            designAhead (preFilter);
-            designAhead (loopA);
-            designAhead (middleFilter);
-            designAhead (loopB);
-            break;
-    }
+    if constexpr (path.sectionBefore[1])
+        designAhead (b.before);
+
+    if constexpr (path.loopFilters >= 1 && path.twinLoops)
+        designAheadLike (b.loop, a.loop);
+    else if constexpr (path.loopFilters >= 1)
+        designAhead (b.loop);
+
+    if constexpr (path.loopFilters >= 2 && path.twinLoops)
+        designAheadLike (b.secondLoop, a.secondLoop);
+    else if constexpr (path.loopFilters >= 2)
+        designAhead (b.secondLoop);
 
     if (dcBlock)
         designAhead (dcBlocker);
@@ -440,7 +531,7 @@ void HVXCombFilterBank::getResponse (float frequency, std::complex<float>& left,
 {
     left = right = { 1.0f, 0.0f };
 
-    const auto activeRouting = routingInForce();
+    const auto& path = pathOf (routingInForce());
 
     // The delays the combs really use: their frequencies are clamped like the combs clamp them.
     const auto delayFor = [this] (float f) {
@@ -476,19 +567,19 @@ void HVXCombFilterBank::getResponse (float frequency, std::complex<float>& left,
         const auto& comb = *combs[k];
         const float c = comb.getCurrentFeedback();
         const float g = comb.getCurrentGain();
-        const bool hasPreFilter = activeRouting == Routing::preAndMiddleFilters || (activeRouting == Routing::preFilterLoopFilters && k == 0);
+        const auto& around = combSections[k];
 
         for (bool leftChannel : { true, false })
         {
-            const std::complex<float> p = hasPreFilter ? response (preFilter + k, leftChannel) : std::complex<float> { 1.0f, 0.0f };
+            const std::complex<float> p = path.sectionBefore[k] ? response (around.before, leftChannel) : std::complex<float> { 1.0f, 0.0f };
             std::complex<float> f { 1.0f, 0.0f };
 
-            if (activeRouting != Routing::plainCombs)
+            if (path.loopFilters >= 1)
             {
-                f = response (loopA + k, leftChannel);
+                f = response (around.loop, leftChannel);
 
-                if (activeRouting == Routing::doubleLoopFilters)
-                    f = multiply (f, response (secondLoopA + k, leftChannel));
+                if (path.loopFilters >= 2)
+                    f = multiply (f, response (around.secondLoop, leftChannel));
             }
 
             const auto t = multiply (c * f, leftChannel ? zLeft : zRight);
@@ -537,4 +628,7 @@ void HVXCombFilterBank::copyFrom (const HVXCombFilterBank& source)
     copy (frequencyLeft, source.frequencyLeft);
     copy (frequencyRight, source.frequencyRight);
     copy (combType, source.combType);
+
+    // The comb frequencies as written stay behind: only a set-up reads them, and a display copy
+    // is never set up.
 }

@@ -9,11 +9,15 @@
 #include <array>
 #include <atomic>
 #include <complex>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
 
 // The engine of the thirteen Comb filter types: two stereo combs in series, up to six voicing
 // sections before them, inside their loops or between them, an optional 5 Hz DC blocker on the
-// output and an output gain. The filter node writes combType and the comb frequencies, then runs
-// one of the four voicing set-ups or sets the combs and sections itself.
+// output and an output gain. Its owner sets it up once per sub-block: setCombType (which clears
+// the bank when the type changes), setCombFrequencies with the spread cutoff, then the one set-up
+// of the type's layout; every field the set-ups write is the bank's own.
 //
 // The fields the response display copies are relaxed atomics, so copyFrom on the message thread
 // never races the audio thread and the audio thread never waits.
@@ -35,8 +39,8 @@ public:
         numSections = 7
     };
 
-    // How the sections are wired per frame; a value outside the list (only a cast from an integer
-    // makes one) runs as plainCombs.
+    // How the sections are wired per frame (the paths table below); a value outside the list
+    // (only a cast from an integer makes one) runs as plainCombs.
     enum class Routing : int32_t
     {
         plainCombs = 0,           // A, B
@@ -45,6 +49,36 @@ public:
         preFilterLoopFilters = 3, // preFilter on the input, then as loopFilters
         preAndMiddleFilters = 4   // preFilter, A with loopA, middleFilter, B with loopB
     };
+    static constexpr size_t numRoutings = 5;
+
+    // The path of a routing: the section before each comb (the pre-filter before comb A, the
+    // middle filter before comb B), how many loop filters each comb has, and whether comb B's
+    // loop filters carry comb A's settings, so that they may take A's designs of the same frame.
+    struct Path
+    {
+        std::array<bool, 2> sectionBefore;
+        int loopFilters;
+        bool twinLoops;
+    };
+
+    // clang-format off
+    static constexpr std::array<Path, numRoutings> paths { {
+        { { false, false }, 0, false }, // plainCombs
+        { { false, false }, 1, true },  // loopFilters
+        { { false, false }, 2, true },  // doubleLoopFilters
+        { { true, false }, 1, true },   // preFilterLoopFilters
+        { { true, true }, 1, false },   // preAndMiddleFilters: the band-pass set-up gives the loops different Qs
+    } };
+    // clang-format on
+
+    // The sections around each comb, comb A first: the one on the signal before it, its loop
+    // filter and its second loop filter.
+    struct CombSections
+    {
+        SectionIndex before, loop, secondLoop;
+    };
+    static constexpr std::array<CombSections, 2> combSections { { { preFilter, loopA, secondLoopA },
+                                                                  { middleFilter, loopB, secondLoopB } } };
 
     HVXCombFilterBank() = default;
     ~HVXCombFilterBank() override = default;
@@ -55,9 +89,26 @@ public:
     // parameters stay as they are.
     void reset() noexcept;
 
-    // The voicing set-ups. They scale frequencyLeft and frequencyRight in place by 6 to the power
-    // -shift (the high- and band-pass ones double them as well), derive the combs' feedback and
-    // level compensation from combType and feedback, and set the routing and its sections.
+    // The comb type is the mode's place among the Comb types (HVXFilterModes::indexOnEngine); it
+    // picks the level compensation of the set-ups. A change of type clears the bank (reset).
+    void setCombType (int32_t newCombType) noexcept;
+
+    // The comb frequencies the set-ups start from, the cutoff spread apart. Each set-up derives the
+    // frequencies the combs run at from these, so calling it again gives the same set-up.
+    void setCombFrequencies (float left, float right) noexcept;
+
+    // The set-ups of the layouts without voicing sections: both combs at the comb frequencies
+    // ("Comb +") or at twice them with negative feedback ("Comb -"), both with the DC blocker; a
+    // feed-forward comb A before the feedback comb B at half level ("Flange +", with the DC
+    // blocker), or at twice the frequencies with both signs turned ("Flange -", without).
+    void configureCombs (float feedback);
+    void configureDoubledCombs (float feedback);
+    void configureFlanges (float feedback);
+    void configureDoubledFlanges (float feedback);
+
+    // The voicing set-ups. They scale the comb frequencies by 6 to the power -shift (the high- and
+    // band-pass ones double them as well), derive the combs' feedback and level compensation from
+    // the comb type and feedback, and set the routing and its sections.
     void configureLowpassVoicing (float cutoff, float feedback, float shift, float spread, bool flange);
     void configureHighpassVoicing (float cutoff, float feedback, float shift, float spread, bool flange);
     void configureBandpassVoicing (float cutoff, float feedback, float shift, float spread, bool flange);
@@ -65,6 +116,11 @@ public:
     // Comb A and B both band-limited by a low-pass and a high-pass in their loops; `position`
     // moves the pass band around the cutoff.
     void configureBandlimitedVoicing (float cutoff, float feedback, float position, float spread, bool flange);
+
+    // "LP Aura": the flange at half level at the comb frequencies times 6 to the power -shift,
+    // one-pole low-passes before it and in comb A's loop, a one-pole high-pass in comb B's, and a
+    // resonance peak of `peakQ` and `peakGainDb` between the combs.
+    void configureAuraVoicing (float cutoff, float feedback, float shift, float spread, float peakQ, float peakGainDb);
 
     // Runs one stereo frame through the bank in place.
     inline void processSample (float& left, float& right) noexcept;
@@ -81,7 +137,7 @@ public:
     // while the audio thread runs `source`.
     void copyFrom (const HVXCombFilterBank& source);
 
-    // Compensation level, in dB, of the voicing set-ups for a comb type and a feedback amount.
+    // Compensation level, in dB, of the set-ups for a comb type and a feedback amount.
     static float compensationLevelDb (int32_t combType, float feedback) noexcept;
 
     // The factor 6 to the power -shift, exactly as the set-ups compute it (1 when shift is 0).
@@ -90,25 +146,44 @@ public:
     // The low-pass and high-pass frequencies of configureBandlimitedVoicing.
     static std::pair<float, float> bandLimits (float cutoff, float position) noexcept;
 
+    // The state of the last set-up, for the response display, the benchmarks and the tests.
+    Routing getRouting() const noexcept { return routing.load (std::memory_order_relaxed); }
+    bool isDcBlockEnabled() const noexcept { return dcBlockEnabled.load (std::memory_order_relaxed); }
+    float getFeedback() const noexcept { return feedback.load (std::memory_order_relaxed); }
+    float getOutputGain() const noexcept { return outputGain.load (std::memory_order_relaxed); }
+    float getFrequencyLeft() const noexcept { return frequencyLeft.load (std::memory_order_relaxed); }
+    float getFrequencyRight() const noexcept { return frequencyRight.load (std::memory_order_relaxed); }
+    int32_t getCombType() const noexcept { return combType.load (std::memory_order_relaxed); }
+    const HVXSimpleCombFilter& getCombA() const noexcept { return combA; }
+    const HVXSimpleCombFilter& getCombB() const noexcept { return combB; }
+    const std::array<Section, numSections>& getSections() const noexcept { return sections; }
+
+    // Their count stands for no comb type yet.
+    static constexpr int32_t numCombTypes = HVXFilterModes::numModesOn (HVXFilterEngine::Comb);
+
+private:
+    friend struct HVXCombFilterBankTestAccess;
+
+    struct Voicing;
+
+    static constexpr int runLength = Section::DesignRun::maxLength;
+
     std::atomic<Routing> routing { Routing::plainCombs };
     HVXSimpleCombFilter combA;
     HVXSimpleCombFilter combB;
     std::array<Section, numSections> sections;
     std::atomic<bool> dcBlockEnabled { false };
+    // Comb B's feedback coefficient of the last set-up.
     std::atomic<float> feedback { 0.0f };
     std::atomic<float> outputGain { 1.0f };
+    // The frequencies the combs run at, as the last set-up derived them from the comb frequencies.
     std::atomic<float> frequencyLeft { HVXFilterConstants::defaultCutoff };
     std::atomic<float> frequencyRight { HVXFilterConstants::defaultCutoff };
-
-    // The comb type is the mode's place among the Comb types (HVXFilterModes::indexOnEngine); their
-    // count stands for none yet.
-    static constexpr int32_t numCombTypes = HVXFilterModes::numModesOn (HVXFilterEngine::Comb);
     std::atomic<int32_t> combType { numCombTypes };
 
-private:
-    struct Voicing;
-
-    static constexpr int runLength = Section::DesignRun::maxLength;
+    // The comb frequencies as the owner wrote them; only the set-ups read them.
+    float combFrequencyLeft = HVXFilterConstants::defaultCutoff;
+    float combFrequencyRight = HVXFilterConstants::defaultCutoff;
 
     // The sections' designs of the run of frames in progress.
     std::array<Section::DesignRun, numSections> runs;
@@ -122,7 +197,13 @@ private:
     };
 
     void processRun (float* left, float* right, int numFrames) noexcept;
-    void designRuns (RunsInUse& inUse, Routing routingOfRun, bool dcBlock, int numFrames) noexcept;
+
+    template <Routing routingOfRun>
+    void designRuns (RunsInUse& inUse, bool dcBlock, int numFrames) noexcept;
+
+    template <Routing routingOfRun>
+    void runPath (const RunsInUse& inUse, float* left, float* right, int numFrames) noexcept;
+
     // A section over the frames of the run in place, from its run.
     void runSection (const RunsInUse& inUse, SectionIndex index, float* left, float* right, int numFrames) noexcept;
 
@@ -131,12 +212,25 @@ private:
     void runComb (HVXSimpleCombFilter& comb, const RunsInUse& inUse, float* left, float* right, int numFrames,
                   LoopFilters... loopFilters) noexcept;
 
+    // Comb A (0) or B (1) with the first `numLoopFilters` loop filters of its sections.
+    template <size_t combIndex, int numLoopFilters>
+    void runCombOf (const RunsInUse& inUse, float* left, float* right, int numFrames) noexcept;
+
+    template <Routing routingOfSample>
+    inline void processPath (float& left, float& right) noexcept;
+
     void applyVoicing (const Voicing& voicing, float cutoff, float feedbackAmount, float shift, float spread, bool flange);
     void setCombs (float polarity, float feedbackAmount, bool flange);
 
     // The routing the bank runs and evaluates: the one in force, or plainCombs for a value outside
     // the list.
     inline Routing routingInForce() const noexcept;
+
+    static constexpr const Path& pathOf (Routing routingInForce) noexcept { return paths[(size_t) routingInForce]; }
+
+    // Calls visit with the routing as a compile-time constant, so each path is its own straight code.
+    template <typename Visit>
+    static inline void withRouting (Routing routingInForce, Visit&& visit) noexcept;
 
     static inline void processInLoop (HVXSimpleCombFilter& comb, Section& section) noexcept;
 
@@ -147,21 +241,34 @@ private:
     JUCE_LEAK_DETECTOR (HVXCombFilterBank)
 };
 
+// The paths table is read by routing value, row for row as the enum lists the routings.
+static_assert ((size_t) HVXCombFilterBank::Routing::preAndMiddleFilters + 1 == HVXCombFilterBank::numRoutings);
+static_assert (HVXCombFilterBank::paths[(size_t) HVXCombFilterBank::Routing::plainCombs].loopFilters == 0);
+static_assert (HVXCombFilterBank::paths[(size_t) HVXCombFilterBank::Routing::loopFilters].loopFilters == 1);
+static_assert (HVXCombFilterBank::paths[(size_t) HVXCombFilterBank::Routing::doubleLoopFilters].loopFilters == 2);
+static_assert (HVXCombFilterBank::paths[(size_t) HVXCombFilterBank::Routing::preFilterLoopFilters].sectionBefore[0]);
+static_assert (HVXCombFilterBank::paths[(size_t) HVXCombFilterBank::Routing::preAndMiddleFilters].sectionBefore[1]);
+
 inline HVXCombFilterBank::Routing HVXCombFilterBank::routingInForce() const noexcept
 {
     const auto inForce = routing.load (std::memory_order_relaxed);
+    const auto value = static_cast<int32_t> (inForce);
+    return value >= 0 && value < (int32_t) numRoutings ? inForce : Routing::plainCombs;
+}
 
-    switch (inForce)
+template <typename Visit>
+inline void HVXCombFilterBank::withRouting (Routing routingInForce, Visit&& visit) noexcept
+{
+    using R = Routing;
+
+    switch (routingInForce)
     {
-        case Routing::plainCombs:
-        case Routing::loopFilters:
-        case Routing::doubleLoopFilters:
-        case Routing::preFilterLoopFilters:
-        case Routing::preAndMiddleFilters:
-            return inForce;
+        case R::plainCombs: visit (std::integral_constant<R, R::plainCombs> {}); return;
+        case R::loopFilters: visit (std::integral_constant<R, R::loopFilters> {}); return;
+        case R::doubleLoopFilters: visit (std::integral_constant<R, R::doubleLoopFilters> {}); return;
+        case R::preFilterLoopFilters: visit (std::integral_constant<R, R::preFilterLoopFilters> {}); return;
+        case R::preAndMiddleFilters: visit (std::integral_constant<R, R::preAndMiddleFilters> {}); return;
     }
-
-    return Routing::plainCombs;
 }
 
 inline void HVXCombFilterBank::processInLoop (HVXSimpleCombFilter& comb, Section& section) noexcept
@@ -175,49 +282,43 @@ inline void HVXCombFilterBank::processInLoopLike (HVXSimpleCombFilter& comb, Sec
     section.processSamplePairLike (twin, comb.lastWrittenLeft(), comb.lastWrittenRight());
 }
 
+template <HVXCombFilterBank::Routing routingOfSample>
+inline void HVXCombFilterBank::processPath (float& left, float& right) noexcept
+{
+    constexpr auto path = pathOf (routingOfSample);
+    constexpr auto& a = combSections[0];
+    constexpr auto& b = combSections[1];
+
+    if constexpr (path.sectionBefore[0])
+        sections[a.before].processSamplePair (left, right);
+
+    combA.processSample (left, right);
+
+    if constexpr (path.loopFilters >= 1)
+        processInLoop (combA, sections[a.loop]);
+
+    if constexpr (path.loopFilters >= 2)
+        processInLoop (combA, sections[a.secondLoop]);
+
+    if constexpr (path.sectionBefore[1])
+        sections[b.before].processSamplePair (left, right);
+
+    combB.processSample (left, right);
+
+    if constexpr (path.loopFilters >= 1 && path.twinLoops)
+        processInLoopLike (combB, sections[b.loop], sections[a.loop]);
+    else if constexpr (path.loopFilters >= 1)
+        processInLoop (combB, sections[b.loop]);
+
+    if constexpr (path.loopFilters >= 2 && path.twinLoops)
+        processInLoopLike (combB, sections[b.secondLoop], sections[a.secondLoop]);
+    else if constexpr (path.loopFilters >= 2)
+        processInLoop (combB, sections[b.secondLoop]);
+}
+
 inline void HVXCombFilterBank::processSample (float& left, float& right) noexcept
 {
-    switch (routingInForce())
-    {
-        case Routing::loopFilters:
-            combA.processSample (left, right);
-            processInLoop (combA, sections[loopA]);
-            combB.processSample (left, right);
-            processInLoopLike (combB, sections[loopB], sections[loopA]);
-            break;
-
-        case Routing::doubleLoopFilters:
-            combA.processSample (left, right);
-            processInLoop (combA, sections[loopA]);
-            processInLoop (combA, sections[secondLoopA]);
-            combB.processSample (left, right);
-            processInLoopLike (combB, sections[loopB], sections[loopA]);
-            processInLoopLike (combB, sections[secondLoopB], sections[secondLoopA]);
-            break;
-
-        case Routing::preFilterLoopFilters:
-            sections[preFilter].processSamplePair (left, right);
-            combA.processSample (left, right);
-            processInLoop (combA, sections[loopA]);
-            combB.processSample (left, right);
-            processInLoopLike (combB, sections[loopB], sections[loopA]);
-            break;
-
-        case Routing::preAndMiddleFilters:
-            sections[preFilter].processSamplePair (left, right);
-            combA.processSample (left, right);
-            processInLoop (combA, sections[loopA]);
-            sections[middleFilter].processSamplePair (left, right);
-            combB.processSample (left, right);
-            // The band-pass set-up gives the two loop filters different Qs: no design to share.
-            processInLoop (combB, sections[loopB]);
-            break;
-
-        case Routing::plainCombs:
-            combA.processSample (left, right);
-            combB.processSample (left, right);
-            break;
-    }
+    withRouting (routingInForce(), [&] (auto routingOfSample) { processPath<routingOfSample.value> (left, right); });
 
     const float gain = outputGain.load (std::memory_order_relaxed);
     left *= gain;

@@ -41,12 +41,6 @@ const Staging& stagingFor (int numSections) noexcept
     return stagings[(size_t) juce::jlimit (2, 4, numSections) - 2];
 }
 
-// The comb feedback of "Comb +" and "Comb -" stays a little below the set-up's feedback.
-constexpr float combFeedbackScale = 0.98f;
-constexpr float combCompensationDb = -15.0f;
-constexpr float flangeCompensationDb = 6.0f;
-constexpr float flangeOutputLevel = 0.5f;
-
 // How the cascade voices each Basic type, in list order: the one-pole types put a resonance peak
 // on top, the 12 dB types are one section, the steeper ones put `stages` sections of the type in
 // series; the notch and peak types have layouts of their own.
@@ -147,9 +141,8 @@ const MorphShape* morphShapeOf (HVXFilterMode mode) noexcept
     return &morphShapes[HVXFilterModes::indexOnEngine (mode)];
 }
 
-// How the comb bank voices each Comb type, in list order: the first four set both combs
-// themselves, at the cutoff ("+") or at twice it with negative feedback ("-"); the others run one
-// of the bank's voicings, as a comb or as a flange.
+// How the comb bank voices each Comb type, in list order: the bank's set-up of the layout, as a
+// comb or as a flange where the set-up serves both.
 enum class CombLayout
 {
     Combs,
@@ -187,6 +180,12 @@ constexpr CombShape combShapes[] = {
 };
 // clang-format on
 static_assert (std::size (combShapes) == HVXFilterModes::numModesOn (HVXFilterEngine::Comb));
+
+// The Q of the resonance peak that a one-pole type and "LP Aura" put on top, from the resonance's Q.
+float onePolePeakQ (float q) noexcept
+{
+    return (q - q0) * q0 / peakQSpan + q0;
+}
 
 // The Q that a notch section of the Butterworth pair gets as the resonance's Q rises.
 float notchQ (float q, float butterworthSectionQ) noexcept
@@ -354,7 +353,7 @@ void HVXFilterTypeSetup::setUpCascade (HVXVarnelFilter& filter, HVXFilterMode mo
         case CascadeLayout::OnePoleWithPeak:
             setCount (2);
             setSection (0, shape.type, c, q0, 0.0f);
-            setSection (1, Design::Peak, c, (q - q0) * q0 / peakQSpan + q0, peakGainDb (q));
+            setSection (1, Design::Peak, c, onePolePeakQ (q), peakGainDb (q));
             return;
 
         case CascadeLayout::OneSection:
@@ -422,89 +421,30 @@ void HVXFilterTypeSetup::setUpComb (HVXVarnelFilter& filter, HVXFilterMode mode,
     const int32_t combType = HVXFilterModes::indexOnEngine (mode);
     const auto& shape = combShapes[combType];
 
-    if (combType != bank.combType.load (std::memory_order_relaxed))
-    {
-        bank.combType.store (combType, std::memory_order_relaxed);
-        bank.reset();
-    }
-
+    bank.setCombType (combType);
     const auto [left, right] = spreadLaw (c, s);
-    bank.routing.store (HVXCombFilterBank::Routing::plainCombs, std::memory_order_relaxed);
-    bank.frequencyLeft.store (left, std::memory_order_relaxed);
-    bank.frequencyRight.store (right, std::memory_order_relaxed);
-    bank.dcBlockEnabled.store (false, std::memory_order_relaxed);
+    bank.setCombFrequencies (left, right);
 
     const float f = feedbackFromResonance (r);
 
-    // The set-ups the bank leaves to its owner: both combs, comb B's coefficient as the bank's
-    // feedback, the output level and the DC blocker, at the spread frequencies times `scale`.
-    // (Captured by copy under their own names: clang 14, which builds the fuzzers, cannot capture
-    // structured bindings.)
-    const auto setCombs = [&bank, left = left, right = right] (float scale, bool feedforwardA, float coefficientA, float levelA,
-                                                               float coefficientB, float levelB, float outputLevel, bool dcBlock) {
-        const float scaledLeft = left * scale;
-        const float scaledRight = right * scale;
-        bank.frequencyLeft.store (scaledLeft, std::memory_order_relaxed);
-        bank.frequencyRight.store (scaledRight, std::memory_order_relaxed);
-        bank.combA.setParameters (scaledLeft, scaledRight, coefficientA, levelA, feedforwardA);
-        bank.combB.setParameters (scaledLeft, scaledRight, coefficientB, levelB, false);
-        bank.feedback.store (coefficientB, std::memory_order_relaxed);
-        bank.outputGain.store (outputLevel, std::memory_order_relaxed);
-        bank.dcBlockEnabled.store (dcBlock, std::memory_order_relaxed);
-    };
-
-    // "Flange" types balance comb B's level against its resonance: up for negative feedback.
-    const float flangeLevel = f >= 0.0f ? -flangeCompensationDb : flangeCompensationDb;
-
     switch (shape.layout)
     {
-        case CombLayout::Combs:
-            setCombs (1.0f, false, combFeedbackScale * f, combCompensationDb, combFeedbackScale * f, combCompensationDb, 1.0f, true);
-            break;
-
-        case CombLayout::DoubledCombs:
-            // Twice the frequency with negative feedback: peaks at the odd multiples of the cutoff.
-            setCombs (2.0f, false, -combFeedbackScale * f, combCompensationDb, -combFeedbackScale * f, combCompensationDb, 1.0f, true);
-            break;
-
-        case CombLayout::Flanges:
-            setCombs (1.0f, true, 1.0f, 0.0f, f, flangeLevel, flangeOutputLevel, true);
-            break;
-
-        case CombLayout::DoubledFlanges:
-            setCombs (2.0f, true, -1.0f, 0.0f, -f, flangeLevel, flangeOutputLevel, false);
-            break;
-
-        case CombLayout::Bandlimited:
-            bank.configureBandlimitedVoicing (c, f, m, s, shape.flange);
-            break;
-
-        case CombLayout::LowPass:
-            bank.configureLowpassVoicing (c, f, m, s, shape.flange);
-            break;
+        case CombLayout::Combs: bank.configureCombs (f); break;
+        case CombLayout::DoubledCombs: bank.configureDoubledCombs (f); break;
+        case CombLayout::Flanges: bank.configureFlanges (f); break;
+        case CombLayout::DoubledFlanges: bank.configureDoubledFlanges (f); break;
+        case CombLayout::Bandlimited: bank.configureBandlimitedVoicing (c, f, m, s, shape.flange); break;
+        case CombLayout::LowPass: bank.configureLowpassVoicing (c, f, m, s, shape.flange); break;
+        case CombLayout::HighPass: bank.configureHighpassVoicing (c, f, m, s, shape.flange); break;
+        case CombLayout::BandPass: bank.configureBandpassVoicing (c, f, m, s, shape.flange); break;
 
         case CombLayout::Aura:
         {
-            setCombs (HVXCombFilterBank::shiftFactor (m), true, 1.0f, 0.0f, f, 0.0f, flangeOutputLevel, false);
-            bank.routing.store (HVXCombFilterBank::Routing::preAndMiddleFilters, std::memory_order_relaxed);
-
+            // The peak between the combs is the one-pole types' peak at half the feedback.
             const float peakQ = resonanceToQ (0.5f * f);
-            auto& sections = bank.sections;
-            sections[HVXCombFilterBank::preFilter].setParameters (Design::LowPass1, c, q0, s, 0.0f, false);
-            sections[HVXCombFilterBank::loopA].setParameters (Design::LowPass1, c, q0, s, 0.0f, false);
-            sections[HVXCombFilterBank::loopB].setParameters (Design::HighPass1, c, q0, s, 0.0f, false);
-            sections[HVXCombFilterBank::middleFilter].setParameters (Design::Peak, c, (peakQ - q0) * q0 / peakQSpan + q0, s,
-                                                                     peakGainDb (peakQ), false);
+            bank.configureAuraVoicing (c, f, m, s, onePolePeakQ (peakQ), peakGainDb (peakQ));
             break;
         }
-
-        case CombLayout::HighPass:
-            bank.configureHighpassVoicing (c, f, m, s, shape.flange);
-            break;
-
-        case CombLayout::BandPass:
-            bank.configureBandpassVoicing (c, f, m, s, shape.flange);
-            break;
     }
 }
 

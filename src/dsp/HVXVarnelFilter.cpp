@@ -197,10 +197,10 @@ bool HVXVarnelFilter::visitDisplayFlags (Visit&& visit) const
             see (section.coefficientsChangedFlag());
     }
 
-    see (combBank.combA.displayChanged);
-    see (combBank.combB.displayChanged);
+    see (combBank.getCombA().displayChanged);
+    see (combBank.getCombB().displayChanged);
 
-    for (const auto& section : combBank.sections)
+    for (const auto& section : combBank.getSections())
         see (section.coefficientsChangedFlag());
 
     for (size_t i = 0; i < (size_t) HVXPhaserFilter::maxStages; ++i)

@@ -1,5 +1,6 @@
 #include "foundation/HVXApproximatelyEqual.h"
 #include "dsp/HVXCombFilterBank.h"
+#include "support/HVXCombFilterBankTestAccess.h"
 
 #include "support/ScopedLaneWidth.h"
 
@@ -22,6 +23,7 @@
 namespace
 {
 using Routing = HVXCombFilterBank::Routing;
+using BankAccess = HVXCombFilterBankTestAccess;
 
 constexpr Routing allRoutings[] = { Routing::plainCombs, Routing::loopFilters, Routing::doubleLoopFilters,
                                     Routing::preFilterLoopFilters, Routing::preAndMiddleFilters };
@@ -189,10 +191,10 @@ struct ReferenceBank
 
     void processSample (float& left, float& right)
     {
-        auto& s = sectionsOwner.sections;
+        auto& s = BankAccess::sections (sectionsOwner);
         using B = HVXCombFilterBank;
 
-        switch (sectionsOwner.routing.load())
+        switch (BankAccess::routing (sectionsOwner).load())
         {
             case Routing::loopFilters:
                 combA.processSample (left, right);
@@ -233,11 +235,11 @@ struct ReferenceBank
                 break;
         }
 
-        const float gain = sectionsOwner.outputGain.load();
+        const float gain = BankAccess::outputGain (sectionsOwner).load();
         left *= gain;
         right *= gain;
 
-        if (sectionsOwner.dcBlockEnabled.load())
+        if (BankAccess::dcBlockEnabled (sectionsOwner).load())
             s[B::dcBlocker].processSamplePair (left, right);
     }
 };
@@ -253,39 +255,40 @@ struct Case
 // The set-up a filter node makes once per sub-block, with the cutoff moving every sub-block.
 void setUp (HVXCombFilterBank& bank, const Case& c, float cutoff)
 {
-    bank.frequencyLeft = cutoff * (c.spread == 0.0f ? 1.0f : 0.8f);
-    bank.frequencyRight = cutoff * (c.spread == 0.0f ? 1.0f : 1.4f);
+    BankAccess::frequencyLeft (bank) = cutoff * (c.spread == 0.0f ? 1.0f : 0.8f);
+    BankAccess::frequencyRight (bank) = cutoff * (c.spread == 0.0f ? 1.0f : 1.4f);
+    bank.setCombFrequencies (BankAccess::frequencyLeft (bank), BankAccess::frequencyRight (bank));
     const float feedback = -0.85f + 0.3f * std::sin (cutoff * 0.01f);
 
     switch (c.routing)
     {
         case Routing::plainCombs:
-            bank.combType = 2;
-            bank.combA.setParameters (bank.frequencyLeft, bank.frequencyRight, 0.98f * feedback, 6.0f, c.flange);
-            bank.combB.setParameters (bank.frequencyLeft, bank.frequencyRight, 0.98f * feedback, 6.0f, false);
-            bank.outputGain = 0.75f;
-            bank.dcBlockEnabled = true;
-            bank.routing = Routing::plainCombs;
+            BankAccess::combType (bank) = 2;
+            BankAccess::combA (bank).setParameters (BankAccess::frequencyLeft (bank), BankAccess::frequencyRight (bank), 0.98f * feedback, 6.0f, c.flange);
+            BankAccess::combB (bank).setParameters (BankAccess::frequencyLeft (bank), BankAccess::frequencyRight (bank), 0.98f * feedback, 6.0f, false);
+            BankAccess::outputGain (bank) = 0.75f;
+            BankAccess::dcBlockEnabled (bank) = true;
+            BankAccess::routing (bank) = Routing::plainCombs;
             break;
 
         case Routing::loopFilters:
-            bank.combType = 6;
+            BankAccess::combType (bank) = 6;
             bank.configureLowpassVoicing (cutoff, feedback, 0.3f, c.spread, c.flange);
-            bank.routing = Routing::loopFilters;
+            BankAccess::routing (bank) = Routing::loopFilters;
             break;
 
         case Routing::doubleLoopFilters:
-            bank.combType = 4;
+            BankAccess::combType (bank) = 4;
             bank.configureBandlimitedVoicing (cutoff, feedback, 0.3f, c.spread, c.flange);
             break;
 
         case Routing::preFilterLoopFilters:
-            bank.combType = 0;
+            BankAccess::combType (bank) = 0;
             bank.configureHighpassVoicing (cutoff, -feedback, -0.2f, c.spread, c.flange);
             break;
 
         case Routing::preAndMiddleFilters:
-            bank.combType = 11;
+            BankAccess::combType (bank) = 11;
             bank.configureBandpassVoicing (cutoff, feedback, 0.3f, c.spread, c.flange);
             break;
     }
@@ -308,10 +311,10 @@ void runCase (const Case& c)
 
     for (auto* b : { bank.get(), sectionsOwner.get() })
     {
-        b->combA.setSmoothingEnabled (c.smoothing);
-        b->combB.setSmoothingEnabled (c.smoothing);
+        BankAccess::combA (*b).setSmoothingEnabled (c.smoothing);
+        BankAccess::combB (*b).setSmoothingEnabled (c.smoothing);
 
-        for (auto& section : b->sections)
+        for (auto& section : BankAccess::sections (*b))
             section.setSmoothingEnabled (c.smoothing);
     }
 
@@ -329,8 +332,8 @@ void runCase (const Case& c)
         const float cutoff = 150.0f * std::exp2 ((float) (step % 70) / 10.0f);
         setUp (*bank, c, cutoff);
         setUp (*sectionsOwner, c, cutoff);
-        reference.combA.follow (bank->combA, c.smoothing);
-        reference.combB.follow (bank->combB, c.smoothing);
+        reference.combA.follow (BankAccess::combA (*bank), c.smoothing);
+        reference.combB.follow (BankAccess::combB (*bank), c.smoothing);
 
         for (int i = 0; i < subBlock; ++i)
         {
@@ -350,7 +353,7 @@ void runCase (const Case& c)
         }
 
         // What the display reads after a sub-block is what its last frame used.
-        for (auto [comb, ref] : { std::pair { &bank->combA, &reference.combA }, std::pair { &bank->combB, &reference.combB } })
+        for (auto [comb, ref] : { std::pair { &BankAccess::combA (*bank), &reference.combA }, std::pair { &BankAccess::combB (*bank), &reference.combB } })
         {
             EXPECT_EQ (bits (comb->delayLeft.load()), bits (ref->lastDelays[0])) << "block " << block;
             EXPECT_EQ (bits (comb->delayRight.load()), bits (ref->lastDelays[1])) << "block " << block;
@@ -384,24 +387,24 @@ TEST (HVXCombFilterBankReference, DisplayFlagFollowsRunningRamps)
     bank.prepare (48000.0f, 64.0f);
     setUp (bank, { Routing::loopFilters, 0.0f, false, true }, 900.0f);
 
-    for (auto* comb : { &bank.combA, &bank.combB })
+    for (auto* comb : { &BankAccess::combA (bank), &BankAccess::combB (bank) })
         EXPECT_TRUE (comb->displayChanged.exchange (false));
 
     float l = 0.0f, r = 0.0f;
     bank.processSample (l, r);
-    EXPECT_TRUE (bank.combA.displayChanged.exchange (false));
+    EXPECT_TRUE (BankAccess::combA (bank).displayChanged.exchange (false));
 
     for (int i = 0; i < 400; ++i)
         bank.processSample (l, r);
 
-    bank.combA.displayChanged = false;
-    bank.combB.displayChanged = false;
+    BankAccess::combA (bank).displayChanged = false;
+    BankAccess::combB (bank).displayChanged = false;
 
     for (int i = 0; i < 64; ++i)
         bank.processSample (l, r);
 
-    EXPECT_FALSE (bank.combA.displayChanged.load());
-    EXPECT_FALSE (bank.combB.displayChanged.load());
+    EXPECT_FALSE (BankAccess::combA (bank).displayChanged.load());
+    EXPECT_FALSE (BankAccess::combB (bank).displayChanged.load());
 }
 
 TEST (HVXCombFilterBankReference, BlockPathMatchesTheSampleBySamplePathBitForBit)
@@ -461,15 +464,15 @@ TEST (HVXCombFilterBankReference, BlockPathMatchesTheSampleBySamplePathBitForBit
 
                     for (size_t k = 0; k < HVXCombFilterBank::numSections; ++k)
                     {
-                        const auto& a = blocked->sections[k];
-                        const auto& b = plain->sections[k];
+                        const auto& a = BankAccess::sections (*blocked)[k];
+                        const auto& b = BankAccess::sections (*plain)[k];
                         ASSERT_EQ (a.leftCoefficients(), b.leftCoefficients()) << "block " << block << ", section " << k;
                         ASSERT_EQ (a.rightCoefficients(), b.rightCoefficients()) << "block " << block << ", section " << k;
                         ASSERT_EQ (a.needsUpdate(), b.needsUpdate()) << "block " << block << ", section " << k;
                     }
 
-                    EXPECT_EQ (blocked->combA.writeIndex, plain->combA.writeIndex);
-                    EXPECT_EQ (bits (blocked->combB.lastFeedback.load()), bits (plain->combB.lastFeedback.load()));
+                    EXPECT_EQ (BankAccess::combA (*blocked).writeIndex, BankAccess::combA (*plain).writeIndex);
+                    EXPECT_EQ (bits (BankAccess::combB (*blocked).lastFeedback.load()), bits (BankAccess::combB (*plain).lastFeedback.load()));
                 }
             }
         }

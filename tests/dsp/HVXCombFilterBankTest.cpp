@@ -1,4 +1,5 @@
 #include "dsp/HVXCombFilterBank.h"
+#include "support/HVXCombFilterBankTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 namespace
 {
 using Routing = HVXCombFilterBank::Routing;
+using BankAccess = HVXCombFilterBankTestAccess;
 
 constexpr float sampleRate = 44100.0f;
 constexpr float q0 = 0.70710677f;
@@ -75,27 +77,27 @@ std::unique_ptr<HVXCombFilterBank> makeBank()
 // The filter node's own set-ups for the types without a voicing set-up.
 void setUpPlainType (HVXCombFilterBank& bank, int combType, float f, float a)
 {
-    bank.combType = combType;
-    bank.routing = Routing::plainCombs;
-    bank.dcBlockEnabled = false;
-    bank.frequencyLeft = bank.frequencyRight = f;
+    BankAccess::combType (bank) = combType;
+    BankAccess::routing (bank) = Routing::plainCombs;
+    BankAccess::dcBlockEnabled (bank) = false;
+    BankAccess::frequencyLeft (bank) = BankAccess::frequencyRight (bank) = f;
 
     switch (combType)
     {
         case 0:
-            bank.combA.setParameters (f, f, 0.98f * a, -15.0f, false);
-            bank.combB.setParameters (f, f, 0.98f * a, -15.0f, false);
-            bank.feedback = 0.98f * a;
-            bank.outputGain = 1.0f;
-            bank.dcBlockEnabled = true;
+            BankAccess::combA (bank).setParameters (f, f, 0.98f * a, -15.0f, false);
+            BankAccess::combB (bank).setParameters (f, f, 0.98f * a, -15.0f, false);
+            BankAccess::feedback (bank) = 0.98f * a;
+            BankAccess::outputGain (bank) = 1.0f;
+            BankAccess::dcBlockEnabled (bank) = true;
             break;
 
         case 3:
-            bank.frequencyLeft = bank.frequencyRight = 2.0f * f;
-            bank.combA.setParameters (2.0f * f, 2.0f * f, -1.0f, 0.0f, true);
-            bank.combB.setParameters (2.0f * f, 2.0f * f, -a, a < 0.0f ? 6.0f : -6.0f, false);
-            bank.feedback = -a;
-            bank.outputGain = 0.5f;
+            BankAccess::frequencyLeft (bank) = BankAccess::frequencyRight (bank) = 2.0f * f;
+            BankAccess::combA (bank).setParameters (2.0f * f, 2.0f * f, -1.0f, 0.0f, true);
+            BankAccess::combB (bank).setParameters (2.0f * f, 2.0f * f, -a, a < 0.0f ? 6.0f : -6.0f, false);
+            BankAccess::feedback (bank) = -a;
+            BankAccess::outputGain (bank) = 0.5f;
             break;
 
         default:
@@ -107,27 +109,27 @@ void setUpPlainType (HVXCombFilterBank& bank, int combType, float f, float a)
 TEST (HVXCombFilterBank, ConstructionAndPrepareDefaults)
 {
     HVXCombFilterBank bank;
-    EXPECT_EQ (bank.routing.load(), Routing::plainCombs);
-    EXPECT_EQ (bank.combType, 13);
-    EXPECT_FALSE (bank.dcBlockEnabled);
-    EXPECT_EQ (bank.outputGain, 1.0f);
-    EXPECT_EQ (bank.frequencyLeft, 650.0f);
-    EXPECT_EQ (bank.frequencyRight, 650.0f);
+    EXPECT_EQ (BankAccess::routing (bank).load(), Routing::plainCombs);
+    EXPECT_EQ (BankAccess::combType (bank), 13);
+    EXPECT_FALSE (BankAccess::dcBlockEnabled (bank));
+    EXPECT_EQ (BankAccess::outputGain (bank), 1.0f);
+    EXPECT_EQ (BankAccess::frequencyLeft (bank), 650.0f);
+    EXPECT_EQ (BankAccess::frequencyRight (bank), 650.0f);
 
     bank.prepare (sampleRate, 512.0f);
-    EXPECT_EQ (bank.combA.delayLength, 6073);
-    EXPECT_EQ (bank.combB.delayLength, 6073);
+    EXPECT_EQ (BankAccess::combA (bank).delayLength, 6073);
+    EXPECT_EQ (BankAccess::combB (bank).delayLength, 6073);
 
     // The DC blocker is a 5 Hz one-pole high-pass, designed at its first sample without a ramp.
-    bank.dcBlockEnabled = true;
+    BankAccess::dcBlockEnabled (bank) = true;
     float left = 0.0f, right = 0.0f;
     bank.processSample (left, right);
-    EXPECT_FALSE (bank.sections[HVXCombFilterBank::dcBlocker].getValues()[0].isSmoothing());
+    EXPECT_FALSE (BankAccess::sections (bank)[HVXCombFilterBank::dcBlocker].getValues()[0].isSmoothing());
 
     std::complex<float> l, r;
-    bank.sections[HVXCombFilterBank::dcBlocker].getComplexResponse (5.0f, l, r);
+    BankAccess::sections (bank)[HVXCombFilterBank::dcBlocker].getComplexResponse (5.0f, l, r);
     EXPECT_NEAR (std::abs (l), q0, 1.0e-3f);
-    bank.sections[HVXCombFilterBank::dcBlocker].getComplexResponse (1000.0f, l, r);
+    BankAccess::sections (bank)[HVXCombFilterBank::dcBlocker].getComplexResponse (1000.0f, l, r);
     EXPECT_NEAR (std::abs (r), 1.0f, 1.0e-4f);
 }
 
@@ -159,34 +161,33 @@ TEST (HVXCombFilterBank, CompensationLevelsByCombType)
         EXPECT_EQ (HVXCombFilterBank::compensationLevelDb (c.type, c.feedback), c.level) << c.type;
 }
 
-TEST (HVXCombFilterBank, VoicingSetUpsScaleTheFrequenciesInPlace)
+TEST (HVXCombFilterBank, VoicingSetUpsScaleTheCombFrequencies)
 {
     auto bankOwner = makeBank();
     auto& bank = *bankOwner;
-    bank.combType = 9;
-    bank.frequencyLeft = bank.frequencyRight = 100.0f;
+    BankAccess::combType (bank) = 9;
+    bank.setCombFrequencies (100.0f, 100.0f);
     bank.configureHighpassVoicing (1000.0f, 0.5f, 0.0f, 0.0f, false);
-    EXPECT_EQ (bank.frequencyLeft, 200.0f);
-    EXPECT_EQ (bank.frequencyRight, 200.0f);
+    EXPECT_EQ (BankAccess::frequencyLeft (bank), 200.0f);
+    EXPECT_EQ (BankAccess::frequencyRight (bank), 200.0f);
 
-    // Without a rewrite by the caller the scaling compounds.
+    // The set-up starts from the comb frequencies as written, so calling it again does not compound.
     bank.configureHighpassVoicing (1000.0f, 0.5f, 0.0f, 0.0f, false);
-    EXPECT_EQ (bank.frequencyLeft, 400.0f);
+    EXPECT_EQ (BankAccess::frequencyLeft (bank), 200.0f);
 
     // Shift 1 divides by six, shift -1 multiplies by six.
-    bank.frequencyLeft = 600.0f;
-    bank.frequencyRight = 1200.0f;
+    bank.setCombFrequencies (600.0f, 1200.0f);
     bank.configureLowpassVoicing (1000.0f, 0.5f, 1.0f, 0.0f, false);
-    EXPECT_NEAR (bank.frequencyLeft, 100.0f, 1.0e-3f);
-    EXPECT_NEAR (bank.frequencyRight, 200.0f, 1.0e-3f);
+    EXPECT_NEAR (BankAccess::frequencyLeft (bank), 100.0f, 1.0e-3f);
+    EXPECT_NEAR (BankAccess::frequencyRight (bank), 200.0f, 1.0e-3f);
 
-    bank.frequencyLeft = bank.frequencyRight = 100.0f;
+    bank.setCombFrequencies (100.0f, 100.0f);
     bank.configureBandpassVoicing (1000.0f, 0.5f, -1.0f, 0.0f, false);
-    EXPECT_NEAR (bank.frequencyLeft, 1200.0f, 1.0e-2f);
+    EXPECT_NEAR (BankAccess::frequencyLeft (bank), 1200.0f, 1.0e-2f);
 
-    bank.frequencyLeft = bank.frequencyRight = 100.0f;
+    bank.setCombFrequencies (100.0f, 100.0f);
     bank.configureBandlimitedVoicing (1000.0f, 0.5f, 1.0f, 0.0f, false);
-    EXPECT_EQ (bank.frequencyLeft, 100.0f);
+    EXPECT_EQ (BankAccess::frequencyLeft (bank), 100.0f);
 }
 
 TEST (HVXCombFilterBank, VoicingSetUpsSetCombsRoutingAndOutputGain)
@@ -216,34 +217,34 @@ TEST (HVXCombFilterBank, VoicingSetUpsSetCombsRoutingAndOutputGain)
         {
             auto bankOwner = makeBank();
             auto& bank = *bankOwner;
-            bank.combType = c.combType;
-            bank.outputGain = 0.5f;
+            BankAccess::combType (bank) = c.combType;
+            BankAccess::outputGain (bank) = 0.5f;
             (bank.*c.setUp) (1000.0f, a, 0.0f, 0.0f, c.flange);
             settle (bank);
 
             SCOPED_TRACE (std::string (c.name) + " at feedback " + std::to_string (a));
-            EXPECT_EQ (bank.routing.load(), c.routing);
-            EXPECT_EQ (bank.outputGain, 1.0f);
-            EXPECT_FALSE (bank.dcBlockEnabled);
+            EXPECT_EQ (BankAccess::routing (bank).load(), c.routing);
+            EXPECT_EQ (BankAccess::outputGain (bank), 1.0f);
+            EXPECT_FALSE (BankAccess::dcBlockEnabled (bank));
 
             const float level = HVXCombFilterBank::compensationLevelDb (c.combType, a);
             const float expectedFeedback = c.flange ? c.polarity * a : c.polarity * 0.98f * a;
-            EXPECT_FLOAT_EQ (bank.feedback, expectedFeedback);
-            EXPECT_FLOAT_EQ (bank.combB.getCurrentFeedback(), expectedFeedback);
-            EXPECT_FALSE (bank.combB.feedforward);
-            EXPECT_FLOAT_EQ (bank.combB.getCurrentGain(),
-                             HVXSimpleCombFilter::compensationGain (bank.combB.levelRange, level, expectedFeedback));
-            EXPECT_EQ (bank.combA.feedforward, c.flange);
+            EXPECT_FLOAT_EQ (BankAccess::feedback (bank), expectedFeedback);
+            EXPECT_FLOAT_EQ (BankAccess::combB (bank).getCurrentFeedback(), expectedFeedback);
+            EXPECT_FALSE (BankAccess::combB (bank).feedforward);
+            EXPECT_FLOAT_EQ (BankAccess::combB (bank).getCurrentGain(),
+                             HVXSimpleCombFilter::compensationGain (BankAccess::combB (bank).levelRange, level, expectedFeedback));
+            EXPECT_EQ (BankAccess::combA (bank).feedforward, c.flange);
 
             if (c.flange)
             {
-                EXPECT_FLOAT_EQ (bank.combA.getCurrentFeedback(), c.polarity);
-                EXPECT_FLOAT_EQ (bank.combA.getCurrentGain(), 1.0f);
+                EXPECT_FLOAT_EQ (BankAccess::combA (bank).getCurrentFeedback(), c.polarity);
+                EXPECT_FLOAT_EQ (BankAccess::combA (bank).getCurrentGain(), 1.0f);
             }
             else
             {
-                EXPECT_FLOAT_EQ (bank.combA.getCurrentFeedback(), expectedFeedback);
-                EXPECT_FLOAT_EQ (bank.combA.getCurrentGain(), bank.combB.getCurrentGain());
+                EXPECT_FLOAT_EQ (BankAccess::combA (bank).getCurrentFeedback(), expectedFeedback);
+                EXPECT_FLOAT_EQ (BankAccess::combA (bank).getCurrentGain(), BankAccess::combB (bank).getCurrentGain());
             }
         }
     }
@@ -254,18 +255,18 @@ TEST (HVXCombFilterBank, FlangeShiftCompensationFollowsTheFeedbackSign)
     // The level's sign comes from the feedback argument: +6 dB below 0, -6 dB otherwise.
     auto bankOwner = makeBank();
     auto& bank = *bankOwner;
-    bank.combType = 5;
-    bank.combA.setSmoothingEnabled (false);
-    bank.combB.setSmoothingEnabled (false);
+    BankAccess::combType (bank) = 5;
+    BankAccess::combA (bank).setSmoothingEnabled (false);
+    BankAccess::combB (bank).setSmoothingEnabled (false);
 
     bank.configureBandlimitedVoicing (1000.0f, -0.4f, 0.5f, 0.0f, true);
-    EXPECT_NEAR (20.0f * std::log10 (bank.combB.getCurrentGain()), 2.4f, 1.0e-4f); // linear range at 0.4 of 6 dB
-    EXPECT_FLOAT_EQ (bank.combA.getCurrentGain(), 1.0f);
+    EXPECT_NEAR (20.0f * std::log10 (BankAccess::combB (bank).getCurrentGain()), 2.4f, 1.0e-4f); // linear range at 0.4 of 6 dB
+    EXPECT_FLOAT_EQ (BankAccess::combA (bank).getCurrentGain(), 1.0f);
 
     bank.configureBandlimitedVoicing (1000.0f, 0.4f, 0.5f, 0.0f, true);
-    EXPECT_LT (20.0f * std::log10 (bank.combB.getCurrentGain()), 0.0f);
-    EXPECT_GT (20.0f * std::log10 (bank.combB.getCurrentGain()), -0.1f);
-    EXPECT_FLOAT_EQ (bank.combA.getCurrentGain(), 1.0f);
+    EXPECT_LT (20.0f * std::log10 (BankAccess::combB (bank).getCurrentGain()), 0.0f);
+    EXPECT_GT (20.0f * std::log10 (BankAccess::combB (bank).getCurrentGain()), -0.1f);
+    EXPECT_FLOAT_EQ (BankAccess::combA (bank).getCurrentGain(), 1.0f);
 }
 
 TEST (HVXCombFilterBank, BandLimitsOnTheLogarithmicAxis)
@@ -297,24 +298,24 @@ TEST (HVXCombFilterBank, PlainCombsWithoutFeedbackPassTheOutputGain)
 {
     auto bankOwner = makeBank();
     auto& bank = *bankOwner;
-    bank.combA.setParameters (441.0f, 441.0f, 0.0f, 0.0f, false);
-    bank.combB.setParameters (441.0f, 441.0f, 0.0f, 0.0f, false);
-    bank.outputGain = 0.5f;
+    BankAccess::combA (bank).setParameters (441.0f, 441.0f, 0.0f, 0.0f, false);
+    BankAccess::combB (bank).setParameters (441.0f, 441.0f, 0.0f, 0.0f, false);
+    BankAccess::outputGain (bank) = 0.5f;
     settle (bank);
 
     std::complex<float> l, r, dcL, dcR;
 
     for (float f : { 20.0f, 441.0f, 1000.0f, 15000.0f })
     {
-        bank.dcBlockEnabled = false;
+        BankAccess::dcBlockEnabled (bank) = false;
         bank.getResponse (f, l, r);
         EXPECT_NEAR (l.real(), 0.5f, 1.0e-6f);
         EXPECT_NEAR (l.imag(), 0.0f, 1.0e-6f);
         EXPECT_NEAR (r.real(), 0.5f, 1.0e-6f);
 
-        bank.dcBlockEnabled = true;
+        BankAccess::dcBlockEnabled (bank) = true;
         bank.getResponse (f, l, r);
-        bank.sections[HVXCombFilterBank::dcBlocker].getComplexResponse (f, dcL, dcR);
+        BankAccess::sections (bank)[HVXCombFilterBank::dcBlocker].getComplexResponse (f, dcL, dcR);
         EXPECT_NEAR (std::abs (l - 0.5f * dcL), 0.0f, 1.0e-6f);
     }
 }
@@ -323,11 +324,11 @@ TEST (HVXCombFilterBank, ResponseIsNotFiniteWhereTheLoopGainIsOne)
 {
     auto bankOwner = makeBank();
     auto& bank = *bankOwner;
-    bank.combA.setSmoothingEnabled (false);
-    bank.combB.setSmoothingEnabled (false);
-    bank.frequencyLeft = bank.frequencyRight = 441.0f;
-    bank.combA.setParameters (441.0f, 441.0f, 1.0f, 0.0f, false);
-    bank.combB.setParameters (441.0f, 441.0f, 0.0f, 0.0f, false);
+    BankAccess::combA (bank).setSmoothingEnabled (false);
+    BankAccess::combB (bank).setSmoothingEnabled (false);
+    BankAccess::frequencyLeft (bank) = BankAccess::frequencyRight (bank) = 441.0f;
+    BankAccess::combA (bank).setParameters (441.0f, 441.0f, 1.0f, 0.0f, false);
+    BankAccess::combB (bank).setParameters (441.0f, 441.0f, 0.0f, 0.0f, false);
 
     std::complex<float> l, r;
     bank.getResponse (0.0f, l, r);
@@ -364,13 +365,12 @@ TEST (HVXCombFilterBank, ResponseMatchesTheMeasuredImpulseResponseForEveryRoutin
         SCOPED_TRACE (c.name);
         auto bankOwner = makeBank();
         auto& bank = *bankOwner;
-        bank.combType = c.combType;
+        BankAccess::combType (bank) = c.combType;
 
         // Delays of 100 samples left and 140 right, or half that where the set-up doubles.
-        bank.frequencyLeft = 441.0f;
-        bank.frequencyRight = 315.0f;
+        bank.setCombFrequencies (441.0f, 315.0f);
         c.setUp (bank);
-        ASSERT_EQ (bank.routing.load(), c.routing);
+        ASSERT_EQ (BankAccess::routing (bank).load(), c.routing);
 
         settle (bank);
         bank.reset();
@@ -404,8 +404,8 @@ TEST (HVXCombFilterBank, ResetThenSilenceGivesSilenceAtOnce)
     {
         auto bankOwner = makeBank();
         auto& bank = *bankOwner;
-        bank.combType = 0;
-        bank.frequencyLeft = bank.frequencyRight = 200.0f;
+        BankAccess::combType (bank) = 0;
+        bank.setCombFrequencies (200.0f, 200.0f);
 
         // Feedback close to 1 in both combs and every voicing section in the loops.
         if (routing == Routing::doubleLoopFilters)
@@ -416,12 +416,12 @@ TEST (HVXCombFilterBank, ResetThenSilenceGivesSilenceAtOnce)
             bank.configureBandpassVoicing (1000.0f, 0.99999f, 0.0f, 0.2f, false);
         else
         {
-            bank.routing = routing;
-            bank.combA.setParameters (200.0f, 250.0f, 0.99999f, 0.0f, false);
-            bank.combB.setParameters (200.0f, 250.0f, 0.99999f, 0.0f, false);
+            BankAccess::routing (bank) = routing;
+            BankAccess::combA (bank).setParameters (200.0f, 250.0f, 0.99999f, 0.0f, false);
+            BankAccess::combB (bank).setParameters (200.0f, 250.0f, 0.99999f, 0.0f, false);
         }
 
-        bank.dcBlockEnabled = true;
+        BankAccess::dcBlockEnabled (bank) = true;
 
         juce::Random random ((juce::int64) routing);
 
@@ -452,13 +452,13 @@ TEST (HVXCombFilterBank, UnknownRoutingRunsAsPlainCombs)
 
     for (auto* bank : { &reference, &other })
     {
-        bank->combType = 6;
-        bank->frequencyLeft = bank->frequencyRight = 441.0f;
+        BankAccess::combType (*bank) = 6;
+        bank->setCombFrequencies (441.0f, 441.0f);
         bank->configureLowpassVoicing (1000.0f, 0.5f, 0.0f, 0.0f, false);
     }
 
-    reference.routing = Routing::plainCombs;
-    other.routing = static_cast<Routing> (7);
+    BankAccess::routing (reference) = Routing::plainCombs;
+    BankAccess::routing (other) = static_cast<Routing> (7);
     settle (reference);
     settle (other);
 
@@ -477,11 +477,10 @@ TEST (HVXCombFilterBank, DisplayCopyGivesTheSourcesResponse)
 {
     auto sourceOwner = makeBank();
     auto& source = *sourceOwner;
-    source.combType = 12;
-    source.frequencyLeft = 300.0f;
-    source.frequencyRight = 500.0f;
+    BankAccess::combType (source) = 12;
+    source.setCombFrequencies (300.0f, 500.0f);
     source.configureBandpassVoicing (1500.0f, 0.7f, 0.2f, 0.3f, true);
-    source.dcBlockEnabled = true;
+    BankAccess::dcBlockEnabled (source) = true;
     settle (source);
 
     // A copy that was never prepared and one prepared at another rate both take the source's rate.
@@ -492,10 +491,10 @@ TEST (HVXCombFilterBank, DisplayCopyGivesTheSourcesResponse)
     {
         copy->copyFrom (source);
         EXPECT_EQ (copy->getSampleRate(), sampleRate);
-        EXPECT_EQ (copy->combA.delayLength, source.combA.delayLength);
-        EXPECT_EQ (copy->routing.load(), Routing::preAndMiddleFilters);
-        EXPECT_EQ (copy->combType.load(), 12);
-        EXPECT_TRUE (copy->combA.feedforward.load());
+        EXPECT_EQ (BankAccess::combA (*copy).delayLength, BankAccess::combA (source).delayLength);
+        EXPECT_EQ (BankAccess::routing (*copy).load(), Routing::preAndMiddleFilters);
+        EXPECT_EQ (BankAccess::combType (*copy).load(), 12);
+        EXPECT_TRUE (BankAccess::combA (*copy).feedforward.load());
 
         for (float f : { 30.0f, 333.0f, 1500.0f, 9000.0f })
         {
@@ -519,10 +518,10 @@ TEST (HVXCombFilterBank, ResponseUsesTheDelaysTheCombsReallyRun)
     // delay of 2 samples), and the response must describe that comb, not a 1.1-sample one.
     auto bankOwner = makeBank();
     auto& bank = *bankOwner;
-    bank.combType = 1;
-    bank.frequencyLeft = bank.frequencyRight = 40000.0f;
-    bank.combA.setParameters (40000.0f, 40000.0f, -0.5f, 0.0f, false);
-    bank.combB.setParameters (40000.0f, 40000.0f, 0.0f, 0.0f, false);
+    BankAccess::combType (bank) = 1;
+    BankAccess::frequencyLeft (bank) = BankAccess::frequencyRight (bank) = 40000.0f;
+    BankAccess::combA (bank).setParameters (40000.0f, 40000.0f, -0.5f, 0.0f, false);
+    BankAccess::combB (bank).setParameters (40000.0f, 40000.0f, 0.0f, 0.0f, false);
     settle (bank);
     bank.reset();
 
@@ -538,7 +537,7 @@ TEST (HVXCombFilterBank, ResponseUsesTheDelaysTheCombsReallyRun)
     }
 
     // A frequency of 0 written by a caller is evaluated at the lowest comb frequency, not as NaN.
-    bank.frequencyLeft = 0.0f;
+    BankAccess::frequencyLeft (bank) = 0.0f;
     std::complex<float> left, right;
     bank.getResponse (1000.0f, left, right);
     EXPECT_TRUE (std::isfinite (left.real()) && std::isfinite (left.imag()));

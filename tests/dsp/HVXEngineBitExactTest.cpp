@@ -5,6 +5,7 @@
 #include "foundation/HVXFilterMode.h"
 
 #include "support/AudioTestHelpers.h"
+#include "support/HVXCombFilterBankTestAccess.h"
 #include "support/ScopedLaneWidth.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,8 @@
 // from it, and another C library may round those differently (the Windows run leaves this test out).
 namespace
 {
+using BankAccess = HVXCombFilterBankTestAccess;
+
 // FNV-1a over the bit patterns of the samples: every bit of every sample reaches the result.
 class Fingerprint
 {
@@ -178,17 +181,16 @@ std::uint64_t fingerprintOfCombLoopFilters()
     return fingerprintOf ([&] (const RenderSetting& setting, float* left, float* right) {
         auto bank = std::make_unique<HVXCombFilterBank>();
         bank->prepare (setting.sampleRate, (float) setting.subBlock);
-        bank->combType = 6;
+        BankAccess::combType (*bank) = 6;
 
         for (int start = 0; start < setting.numFrames; start += setting.subBlock)
         {
             const auto c = controlsAt (start, setting);
             const int n = std::min (setting.subBlock, setting.numFrames - start);
             const auto [frequencyLeft, frequencyRight] = HVXFilterTypeSetup::spreadLaw (c.cutoff, c.spread);
-            bank->frequencyLeft = frequencyLeft;
-            bank->frequencyRight = frequencyRight;
+            bank->setCombFrequencies (frequencyLeft, frequencyRight);
             bank->configureLowpassVoicing (c.cutoff, 0.99f * (2.0f * c.amount - 1.0f), c.position, c.spread, false);
-            bank->routing = HVXCombFilterBank::Routing::loopFilters;
+            BankAccess::routing (*bank) = HVXCombFilterBank::Routing::loopFilters;
             bank->processBlock (left + start, right + start, n);
         }
     });

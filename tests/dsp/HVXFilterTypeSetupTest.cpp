@@ -370,13 +370,13 @@ TEST (HVXFilterTypeSetup, CombTypesSetTheirCombs)
             const auto& bank = filter->getCombBank();
 
             EXPECT_EQ (filter->getEngine(), HVXFilterEngine::Comb) << context;
-            EXPECT_EQ (bank.combType.load(), HVXFilterModes::toStored (e.mode) - 38) << context;
-            EXPECT_FLOAT_EQ (bank.frequencyLeft.load(), spreadLeft * e.scale) << context;
-            EXPECT_FLOAT_EQ (bank.frequencyRight.load(), spreadRight * e.scale) << context;
-            EXPECT_EQ ((int) bank.routing.load(), e.routing) << context;
-            EXPECT_EQ (bank.outputGain.load(), e.outputLevel) << context;
-            EXPECT_EQ (bank.dcBlockEnabled.load(), e.dcBlock) << context;
-            EXPECT_FLOAT_EQ (bank.feedback.load(), e.feedbackB) << context;
+            EXPECT_EQ (bank.getCombType(), HVXFilterModes::toStored (e.mode) - 38) << context;
+            EXPECT_FLOAT_EQ (bank.getFrequencyLeft(), spreadLeft * e.scale) << context;
+            EXPECT_FLOAT_EQ (bank.getFrequencyRight(), spreadRight * e.scale) << context;
+            EXPECT_EQ ((int) bank.getRouting(), e.routing) << context;
+            EXPECT_EQ (bank.getOutputGain(), e.outputLevel) << context;
+            EXPECT_EQ (bank.isDcBlockEnabled(), e.dcBlock) << context;
+            EXPECT_FLOAT_EQ (bank.getFeedback(), e.feedbackB) << context;
 
             const struct
             {
@@ -384,8 +384,8 @@ TEST (HVXFilterTypeSetup, CombTypesSetTheirCombs)
                 bool feedforward;
                 float feedback, level;
             } combs[] = {
-                { bank.combA, e.feedforwardA, e.feedbackA, e.levelA },
-                { bank.combB, false, e.feedbackB, e.levelB },
+                { bank.getCombA(), e.feedforwardA, e.feedbackA, e.levelA },
+                { bank.getCombB(), false, e.feedbackB, e.levelB },
             };
 
             for (const auto& comb : combs)
@@ -416,8 +416,8 @@ TEST (HVXFilterTypeSetup, LowPassAuraVoicesItsLoopAndShiftsWithMorph)
         const auto [left, right] = Setup::spreadLaw (c, spread);
         const double shift = std::pow (6.0, -morph);
 
-        EXPECT_NEAR (bank.frequencyLeft.load(), left * shift, 1e-3 * left) << morph;
-        EXPECT_NEAR (bank.frequencyRight.load(), right * shift, 1e-3 * right) << morph;
+        EXPECT_NEAR (bank.getFrequencyLeft(), left * shift, 1e-3 * left) << morph;
+        EXPECT_NEAR (bank.getFrequencyRight(), right * shift, 1e-3 * right) << morph;
 
         // The peak's Q and gain come from half the feedback taken as a resonance.
         const double qa = expectedQ (0.5 * Setup::feedbackFromResonance (r));
@@ -431,9 +431,9 @@ TEST (HVXFilterTypeSetup, LowPassAuraVoicesItsLoopAndShiftsWithMorph)
                                    HVXCombFilterBank::middleFilter };
 
         for (size_t k = 0; k < 4; ++k)
-            expectSection (bank.sections[indices[k]], c, spread, expected[k], "section " + std::to_string (indices[k]));
+            expectSection (bank.getSections()[indices[k]], c, spread, expected[k], "section " + std::to_string (indices[k]));
 
-        EXPECT_EQ (bank.sections[HVXCombFilterBank::middleFilter].smoothedValue (S::ValueIndex::spread).getTargetValue(), spread);
+        EXPECT_EQ (bank.getSections()[HVXCombFilterBank::middleFilter].smoothedValue (S::ValueIndex::spread).getTargetValue(), spread);
     }
 }
 
@@ -455,8 +455,8 @@ TEST (HVXFilterTypeSetup, CombDelaysFollowTheCutoff)
             filter->processBlock (left.data(), right.data(), blockSize);
         }
 
-        EXPECT_FLOAT_EQ (filter->getCombBank().combA.delayLeft.load(), delay) << HVXFilterModes::getName (mode);
-        EXPECT_FLOAT_EQ (filter->getCombBank().combB.delayRight.load(), delay) << HVXFilterModes::getName (mode);
+        EXPECT_FLOAT_EQ (filter->getCombBank().getCombA().delayLeft.load(), delay) << HVXFilterModes::getName (mode);
+        EXPECT_FLOAT_EQ (filter->getCombBank().getCombB().delayRight.load(), delay) << HVXFilterModes::getName (mode);
     }
 }
 

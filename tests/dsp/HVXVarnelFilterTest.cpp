@@ -2,6 +2,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/AudioTestHelpers.h"
+#include "support/HVXCombFilterBankTestAccess.h"
 #include "support/HVXVarnelFilterTestAccess.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 using namespace varnel::test;
 using Access = HVXVarnelFilterTestAccess;
+using BankAccess = HVXCombFilterBankTestAccess;
 
 namespace
 {
@@ -29,7 +31,7 @@ std::unique_ptr<HVXVarnelFilter> makeFilter()
 
 bool combLinesAreSilent (const HVXVarnelFilter& filter)
 {
-    for (const auto* comb : { &filter.getCombBank().combA, &filter.getCombBank().combB })
+    for (const auto* comb : { &filter.getCombBank().getCombA(), &filter.getCombBank().getCombB() })
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < comb->delayLength; ++i)
                 if (comb->delayLine.getSample (channel, i) != 0.0f)
@@ -184,7 +186,7 @@ TEST (HVXVarnelFilter, AModeChangeClearsEveryEnginesMemories)
     for (const auto& section : filter->getMorphFilter().sections)
         EXPECT_TRUE (sectionIsSilent (section));
 
-    for (const auto& section : filter->getCombBank().sections)
+    for (const auto& section : filter->getCombBank().getSections())
         EXPECT_TRUE (sectionIsSilent (section));
 
     for (size_t i = 0; i < 8; ++i)
@@ -198,7 +200,7 @@ TEST (HVXVarnelFilter, AModeChangeClearsEveryEnginesMemories)
     EXPECT_TRUE (sectionIsSilent (phaser.dcBlocker));
 
     // Parameters are kept: the comb engine comes back with the set-up of its last block.
-    EXPECT_EQ (filter->getCombBank().routing.load(), HVXCombFilterBank::Routing::preAndMiddleFilters);
+    EXPECT_EQ (filter->getCombBank().getRouting(), HVXCombFilterBank::Routing::preAndMiddleFilters);
     EXPECT_EQ (filter->getEngine(), HVXFilterEngine::Cascade);
 }
 
@@ -326,8 +328,8 @@ TEST (HVXVarnelFilter, CombEngineRunsTheBankFrameByFrame)
 
     for (auto* bank : { &Access::combBank (*filter), &reference })
     {
-        bank->combType = 6;
-        bank->frequencyLeft = bank->frequencyRight = 300.0f;
+        BankAccess::combType (*bank) = 6;
+        bank->setCombFrequencies (300.0f, 300.0f);
         bank->configureLowpassVoicing (2000.0f, 0.6f, 0.2f, 0.1f, false);
     }
 
