@@ -76,8 +76,9 @@ static_assert (positionAxisRatio - 1.0f == positionAxisRatioLessOne);
 constexpr float axisEighth = 0.125f;
 constexpr float axisQuarter = 0.25f;
 constexpr float restingLowPass = 0.875f;
-constexpr float closedLowPassBelowResting = restingLowPass - axisEighth;
-static_assert (closedLowPassBelowResting == 0.75f);
+// Spelled as the formula was tuned (x - 0.75), which rounds differently from x + eighth - resting.
+constexpr float closedLowPassBelowResting = 0.75f;
+static_assert (restingLowPass - axisEighth == closedLowPassBelowResting);
 
 // The Qs of the voicing sections. butterworthQ, 1 / sqrt (2), is the flat second-order section.
 // The band-pass voicing's pre- and middle filter take the two pole Qs of a fourth-order
@@ -362,8 +363,8 @@ void HVXCombFilterBank::processRun (float* left, float* right, int numFrames) no
     RunsInUse inUse {};
 
     withRouting (routingInForce(), [&] (auto routingOfRun) {
-        designRuns<routingOfRun.value> (inUse, dcBlock, numFrames);
-        runPath<routingOfRun.value> (inUse, left, right, numFrames);
+        designRuns<decltype (routingOfRun)::value> (inUse, dcBlock, numFrames);
+        runPath<decltype (routingOfRun)::value> (inUse, left, right, numFrames);
     });
 
     for (int i = 0; i < numFrames; ++i)

@@ -318,7 +318,7 @@ inline void HVXCombFilterBank::processPath (float& left, float& right) noexcept
 
 inline void HVXCombFilterBank::processSample (float& left, float& right) noexcept
 {
-    withRouting (routingInForce(), [&] (auto routingOfSample) { processPath<routingOfSample.value> (left, right); });
+    withRouting (routingInForce(), [&] (auto routingOfSample) { processPath<decltype (routingOfSample)::value> (left, right); });
 
     const float gain = outputGain.load (std::memory_order_relaxed);
     left *= gain;
