@@ -217,8 +217,9 @@ void HVXCombFilterBank::setCombFrequencies (float left, float right) noexcept
     combFrequencyRight = right;
 }
 
-void HVXCombFilterBank::applyVoicing (const Voicing& voicing, float cutoff, float feedbackAmount,
-                                      float shift, float spread, bool flange)
+// Inlined into each set-up, so that its row folds into straight code as the hand-written set-ups were.
+forcedinline void HVXCombFilterBank::applyVoicing (const Voicing& voicing, float cutoff, float feedbackAmount,
+                                                   float shift, float spread, bool flange)
 {
     const float factor = shiftFactor (shift);
     float left = combFrequencyLeft * factor;
