@@ -215,15 +215,18 @@ void HVXCombFilterBank::setCombFrequencies (float left, float right) noexcept
 {
     combFrequencyLeft = left;
     combFrequencyRight = right;
+    frequencyLeft.store (left, std::memory_order_relaxed);
+    frequencyRight.store (right, std::memory_order_relaxed);
 }
 
 // Inlined into each set-up, so that its row folds into straight code as the hand-written set-ups were.
-forcedinline void HVXCombFilterBank::applyVoicing (const Voicing& voicing, float cutoff, float feedbackAmount,
+forcedinline void HVXCombFilterBank::applyVoicing (const Voicing& voicing, Start start, float cutoff, float feedbackAmount,
                                                    float shift, float spread, bool flange)
 {
     const float factor = shiftFactor (shift);
-    float left = combFrequencyLeft * factor;
-    float right = combFrequencyRight * factor;
+    const bool fromLast = start == Start::lastFrequencies;
+    float left = (fromLast ? frequencyLeft.load (std::memory_order_relaxed) : combFrequencyLeft) * factor;
+    float right = (fromLast ? frequencyRight.load (std::memory_order_relaxed) : combFrequencyRight) * factor;
 
     if (voicing.doubleFrequencies)
     {
@@ -250,25 +253,25 @@ forcedinline void HVXCombFilterBank::applyVoicing (const Voicing& voicing, float
 void HVXCombFilterBank::configureCombs (float feedbackAmount)
 {
     static constexpr Voicing voicing { false, 1.0f, Routing::plainCombs, 1.0f, true, {}, 0 };
-    applyVoicing (voicing, 0.0f, feedbackAmount, 0.0f, 0.0f, false);
+    applyVoicing (voicing, Start::combFrequencies, 0.0f, feedbackAmount, 0.0f, 0.0f, false);
 }
 
 void HVXCombFilterBank::configureDoubledCombs (float feedbackAmount)
 {
     static constexpr Voicing voicing { true, -1.0f, Routing::plainCombs, 1.0f, true, {}, 0 };
-    applyVoicing (voicing, 0.0f, feedbackAmount, 0.0f, 0.0f, false);
+    applyVoicing (voicing, Start::combFrequencies, 0.0f, feedbackAmount, 0.0f, 0.0f, false);
 }
 
 void HVXCombFilterBank::configureFlanges (float feedbackAmount)
 {
     static constexpr Voicing voicing { false, 1.0f, Routing::plainCombs, flangeOutputLevel, true, {}, 0 };
-    applyVoicing (voicing, 0.0f, feedbackAmount, 0.0f, 0.0f, true);
+    applyVoicing (voicing, Start::combFrequencies, 0.0f, feedbackAmount, 0.0f, 0.0f, true);
 }
 
 void HVXCombFilterBank::configureDoubledFlanges (float feedbackAmount)
 {
     static constexpr Voicing voicing { true, -1.0f, Routing::plainCombs, flangeOutputLevel, false, {}, 0 };
-    applyVoicing (voicing, 0.0f, feedbackAmount, 0.0f, 0.0f, true);
+    applyVoicing (voicing, Start::combFrequencies, 0.0f, feedbackAmount, 0.0f, 0.0f, true);
 }
 
 void HVXCombFilterBank::configureLowpassVoicing (float cutoff, float feedbackAmount, float shift, float spread, bool flange)
@@ -283,7 +286,7 @@ void HVXCombFilterBank::configureLowpassVoicing (float cutoff, float feedbackAmo
         // clang-format on
     };
 
-    applyVoicing (voicing, cutoff, feedbackAmount, shift, spread, flange);
+    applyVoicing (voicing, Start::lastFrequencies, cutoff, feedbackAmount, shift, spread, flange);
 }
 
 void HVXCombFilterBank::configureHighpassVoicing (float cutoff, float feedbackAmount, float shift, float spread, bool flange)
@@ -298,7 +301,7 @@ void HVXCombFilterBank::configureHighpassVoicing (float cutoff, float feedbackAm
         // clang-format on
     };
 
-    applyVoicing (voicing, cutoff, feedbackAmount, shift, spread, flange);
+    applyVoicing (voicing, Start::lastFrequencies, cutoff, feedbackAmount, shift, spread, flange);
 }
 
 void HVXCombFilterBank::configureBandpassVoicing (float cutoff, float feedbackAmount, float shift, float spread, bool flange)
@@ -314,7 +317,7 @@ void HVXCombFilterBank::configureBandpassVoicing (float cutoff, float feedbackAm
         // clang-format on
     };
 
-    applyVoicing (voicing, cutoff, feedbackAmount, shift, spread, flange);
+    applyVoicing (voicing, Start::lastFrequencies, cutoff, feedbackAmount, shift, spread, flange);
 }
 
 void HVXCombFilterBank::configureBandlimitedVoicing (float cutoff, float feedbackAmount, float position, float spread, bool flange)
@@ -322,7 +325,7 @@ void HVXCombFilterBank::configureBandlimitedVoicing (float cutoff, float feedbac
     // The combs run at the comb frequencies; the voicing lives in the loops' band limits, so the
     // sections are set at those rather than at the cutoff.
     static constexpr Voicing voicing { false, 1.0f, Routing::doubleLoopFilters, 1.0f, false, {}, 0 };
-    applyVoicing (voicing, cutoff, feedbackAmount, 0.0f, spread, flange);
+    applyVoicing (voicing, Start::lastFrequencies, cutoff, feedbackAmount, 0.0f, spread, flange);
 
     const auto [lowPass, highPass] = bandLimits (cutoff, position);
     sections[loopA].setParameters (HVXIIRFilter::ResponseType::LowPass2, lowPass, butterworthQ, spread, 0.0f, false);
@@ -344,7 +347,7 @@ void HVXCombFilterBank::configureAuraVoicing (float cutoff, float feedbackAmount
         // clang-format on
     };
 
-    applyVoicing (voicing, cutoff, feedbackAmount, shift, spread, true);
+    applyVoicing (voicing, Start::combFrequencies, cutoff, feedbackAmount, shift, spread, true);
     sections[middleFilter].setParameters (HVXIIRFilter::ResponseType::Peak, cutoff, peakQ, spread, peakGainDb, false);
 }
 

@@ -93,8 +93,8 @@ public:
     // picks the level compensation of the set-ups. A change of type clears the bank (reset).
     void setCombType (int32_t newCombType) noexcept;
 
-    // The comb frequencies the set-ups start from, the cutoff spread apart. Each set-up derives the
-    // frequencies the combs run at from these, so calling it again gives the same set-up.
+    // The comb frequencies, the cutoff spread apart; they are also the frequencies in force until a
+    // set-up derives the ones the combs run at.
     void setCombFrequencies (float left, float right) noexcept;
 
     // The set-ups of the layouts without voicing sections: both combs at the comb frequencies
@@ -106,8 +106,9 @@ public:
     void configureFlanges (float feedback);
     void configureDoubledFlanges (float feedback);
 
-    // The voicing set-ups. They scale the comb frequencies by 6 to the power -shift (the high- and
-    // band-pass ones double them as well), derive the combs' feedback and level compensation from
+    // The voicing set-ups. They scale the frequencies in force in place by 6 to the power -shift (the
+    // high- and band-pass ones double them as well): called again without new comb frequencies, a
+    // voicing scales its own result once more. They derive the combs' feedback and level compensation from
     // the comb type and feedback, and set the routing and its sections.
     void configureLowpassVoicing (float cutoff, float feedback, float shift, float spread, bool flange);
     void configureHighpassVoicing (float cutoff, float feedback, float shift, float spread, bool flange);
@@ -219,7 +220,18 @@ private:
     template <Routing routingOfSample>
     inline void processPath (float& left, float& right) noexcept;
 
-    void applyVoicing (const Voicing& voicing, float cutoff, float feedbackAmount, float shift, float spread, bool flange);
+    // Where a set-up takes the frequencies it scales from: the comb frequencies as the owner wrote
+    // them, or the frequencies in force (what setCombFrequencies or the last set-up left). The four
+    // voicings scale the frequencies in force, so a voicing called again without new comb
+    // frequencies scales its own result once more; the other layouts start from the comb frequencies.
+    enum class Start
+    {
+        combFrequencies,
+        lastFrequencies
+    };
+
+    void applyVoicing (const Voicing& voicing, Start start, float cutoff, float feedbackAmount, float shift, float spread,
+                       bool flange);
     void setCombs (float polarity, float feedbackAmount, bool flange);
 
     // The routing the bank runs and evaluates: the one in force, or plainCombs for a value outside

@@ -161,7 +161,7 @@ TEST (HVXCombFilterBank, CompensationLevelsByCombType)
         EXPECT_EQ (HVXCombFilterBank::compensationLevelDb (c.type, c.feedback), c.level) << c.type;
 }
 
-TEST (HVXCombFilterBank, VoicingSetUpsScaleTheCombFrequencies)
+TEST (HVXCombFilterBank, VoicingSetUpsScaleTheFrequenciesInPlace)
 {
     auto bankOwner = makeBank();
     auto& bank = *bankOwner;
@@ -171,9 +171,9 @@ TEST (HVXCombFilterBank, VoicingSetUpsScaleTheCombFrequencies)
     EXPECT_EQ (BankAccess::frequencyLeft (bank), 200.0f);
     EXPECT_EQ (BankAccess::frequencyRight (bank), 200.0f);
 
-    // The set-up starts from the comb frequencies as written, so calling it again does not compound.
+    // Without a rewrite by the caller the scaling compounds.
     bank.configureHighpassVoicing (1000.0f, 0.5f, 0.0f, 0.0f, false);
-    EXPECT_EQ (BankAccess::frequencyLeft (bank), 200.0f);
+    EXPECT_EQ (BankAccess::frequencyLeft (bank), 400.0f);
 
     // Shift 1 divides by six, shift -1 multiplies by six.
     bank.setCombFrequencies (600.0f, 1200.0f);
