@@ -23,12 +23,12 @@ HVXGlobalInfoInterface* globalInfoOf (HVXProcessorInterface* processor)
 
 juce::var readSetting (HVXProcessorInterface* processor, const juce::Identifier& key)
 {
-    const auto defaultValue = HVXGlobalSettingsTable::whenMissing (key);
+    auto whenMissing = HVXGlobalSettingsTable::whenMissing (key);
 
     if (auto* settings = globalInfoOf (processor))
-        return settings->getProperty (key, defaultValue);
+        return settings->getProperty (key, whenMissing);
 
-    return defaultValue;
+    return whenMissing;
 }
 
 juce::String describeWrapperType (HVXProcessorInterface* processor)
