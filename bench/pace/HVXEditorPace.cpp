@@ -1,10 +1,11 @@
 // What the plug-in's editor costs while audio plays at a real device's pace: hosts the built VST3
 // bundle through JUCE's VST3 hosting as a host does, opens its editor in a window at a chosen
 // scale, and plays noise through it from an audio thread that runs one block every block period,
-// the way a sound card calls its client, while this thread runs the message loop. After a settling
-// time it reports, over a measuring window, each thread's share of a core from the kernel's
-// accounting (/proc/self/task/<id>/stat): the message thread, the audio thread, the analysers, the
-// OpenGL renderer and whatever else ran. Never part of the test run; needs a display
+// the way a sound card calls its client, while this thread runs the message loop as a host's does
+// (waiting for events between them). After a settling time it reports, over a measuring window,
+// each thread's share of a core from the scheduler's accounting (/proc/self/task/<id>/schedstat):
+// the message thread, the audio thread, the analysers, the OpenGL renderer and whatever else ran
+// (threads that ended meanwhile are not counted). Never part of the test run; needs a display
 // (scripts/with-screen). Linux only.
 //
 //   varnel_editor_pace [--scale 1] [--seconds 30] [--settle 5] [--opengl] [--no-audio]
@@ -24,7 +25,6 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -115,10 +115,12 @@ private:
     juce::File folder;
 };
 
-// The processor time (user and system, in clock ticks) and the name of every thread of this process.
+// The time every thread of this process has run on a processor (nanoseconds, from the scheduler's
+// own accounting, which counts the short wake-ups that the clock-tick counts of /proc/<id>/stat
+// miss) and its name.
 struct ThreadTimes
 {
-    std::map<int, long long> ticks;
+    std::map<int, long long> runNs;
     std::map<int, std::string> names;
 };
 
@@ -129,34 +131,13 @@ ThreadTimes readThreadTimes()
     for (const auto& entry : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
     {
         const int id = entry.getFileName().getIntValue();
-        std::ifstream stat (entry.getChildFile ("stat").getFullPathName().toStdString());
-        std::string line;
+        std::ifstream schedstat (entry.getChildFile ("schedstat").getFullPathName().toStdString());
+        long long runNs = 0;
 
-        if (! std::getline (stat, line))
+        if (! (schedstat >> runNs))
             continue;
 
-        // The name in parentheses may hold spaces; the fields after it are counted from its end.
-        const auto close = line.rfind (')');
-
-        if (close == std::string::npos)
-            continue;
-
-        std::istringstream fields (line.substr (close + 2));
-        std::string field;
-        long long user = 0, system = 0;
-
-        for (int index = 3; fields >> field; ++index)
-        {
-            if (index == 14)
-                user = std::stoll (field);
-            else if (index == 15)
-            {
-                system = std::stoll (field);
-                break;
-            }
-        }
-
-        times.ticks[id] = user + system;
+        times.runNs[id] = runNs;
         times.names[id] = entry.getChildFile ("comm").loadFileAsString().trim().toStdString();
     }
 
@@ -214,24 +195,15 @@ private:
     std::thread thread;
 };
 
-void runMessageLoopFor (double seconds)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
-
-    for (double now = juce::Time::getMillisecondCounterHiRes(); now < end; now = juce::Time::getMillisecondCounterHiRes())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) juce::jmin (100.0, end - now) + 1);
-}
-
 void report (const ThreadTimes& before, const ThreadTimes& after, double seconds, int messageThread, int audioThread)
 {
-    const auto ticksPerSecond = (double) sysconf (_SC_CLK_TCK);
-    const auto share = [&] (long long ticks) { return 100.0 * (double) ticks / ticksPerSecond / seconds; };
+    const auto share = [seconds] (long long ns) { return 100.0 * (double) ns / 1.0e9 / seconds; };
     long long whole = 0;
 
-    for (const auto& [id, ticks] : after.ticks)
+    for (const auto& [id, runNs] : after.runNs)
     {
-        const auto earlier = before.ticks.count (id) != 0 ? before.ticks.at (id) : 0;
-        const auto spent = ticks - earlier;
+        const auto earlier = before.runNs.count (id) != 0 ? before.runNs.at (id) : 0;
+        const auto spent = runNs - earlier;
         whole += spent;
 
         if (spent <= 0)
@@ -242,7 +214,7 @@ void report (const ThreadTimes& before, const ThreadTimes& after, double seconds
         std::cout << "  " << after.names.at (id) << role << ": " << juce::String (share (spent), 2) << " %\n";
     }
 
-    std::cout << "  process: " << juce::String (share (whole), 2) << " % of a core over "
+    std::cout << "  process (threads alive at the end): " << juce::String (share (whole), 2) << " % of a core over "
               << juce::String (seconds, 1) << " s\n";
 }
 } // namespace
@@ -301,8 +273,6 @@ int main (int argc, char** argv)
         if (options.audio)
             audio = std::make_unique<DevicePacedAudio> (*plugin, options);
 
-        runMessageLoopFor (options.settleSeconds);
-
         std::cout << "editor " << editor->getWidth() << " x " << editor->getHeight() << " (scale "
                   << juce::String (options.scale, 2) << "), OpenGL " << (options.openGL ? "on" : "off") << ", "
                   << (options.audio ? "noise at " + juce::String (options.sampleRate, 0) + " Hz in blocks of "
@@ -310,12 +280,23 @@ int main (int argc, char** argv)
                                     : juce::String ("no audio"))
                   << "\n";
 
-        const auto before = readThreadTimes();
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        runMessageLoopFor (options.seconds);
-        const auto after = readThreadTimes();
-        const auto elapsed = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+        // The message loop as a host runs it, waiting for events, for the settling time and the
+        // measuring window; the times are taken from timer callbacks inside it.
+        ThreadTimes before, after;
+        double start = 0.0, elapsed = 0.0;
 
+        juce::Timer::callAfterDelay ((int) (options.settleSeconds * 1000.0), [&] {
+            before = readThreadTimes();
+            start = juce::Time::getMillisecondCounterHiRes();
+
+            juce::Timer::callAfterDelay ((int) (options.seconds * 1000.0), [&] {
+                after = readThreadTimes();
+                elapsed = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+                juce::MessageManager::getInstance()->stopDispatchLoop();
+            });
+        });
+
+        juce::MessageManager::getInstance()->runDispatchLoop();
         report (before, after, elapsed, (int) getpid(), audio != nullptr ? audio->getThreadId() : 0);
     }
 

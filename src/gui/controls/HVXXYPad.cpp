@@ -345,8 +345,12 @@ void HVXXYPad::mouseExit (const juce::MouseEvent&)
 //==============================================================================
 bool HVXXYPad::isHandleUnderPointer() const
 {
+    // Where the pointer is, is a question to the window system: asked only while it is over the pad.
+    if (! isMouseOver (false))
+        return false;
+
     const auto position = getLocalPoint (nullptr, juce::Desktop::getInstance().getMainMouseSource().getScreenPosition()).roundToInt();
-    return isInHandle (position.toFloat()) && isMouseOver (false);
+    return isInHandle (position.toFloat());
 }
 
 bool HVXXYPad::shouldShowHandle() const

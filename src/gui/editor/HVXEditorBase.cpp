@@ -37,6 +37,32 @@ int truncateAccurately (double value)
 
 std::weak_ptr<HVXLookAndFeel> sharedLookAndFeel;
 juce::SpinLock sharedLookAndFeelLock;
+
+// Leaves out of the editor's own painting what the opaque components inside `parent` cover, as
+// far as they show inside `shown` (in the editor's coordinates): the window leaves out what opaque
+// children cover, but not below a transformed child, and the whole face lies below the scaled main
+// view.
+void excludeOpaqueDescendants (const juce::Component& editor, const juce::Component& parent,
+                               juce::Rectangle<float> shown, juce::Graphics& g)
+{
+    for (const auto* child : parent.getChildren())
+    {
+        if (! child->isVisible())
+            continue;
+
+        const auto area = editor.getLocalArea (child, child->getLocalBounds().toFloat()).getIntersection (shown);
+
+        if (area.isEmpty())
+            continue;
+
+        if (child->isOpaque() && child->getAlpha() >= 1.0f)
+            g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (area.getX()), (int) std::ceil (area.getY()),
+                                                                           (int) std::floor (area.getRight()),
+                                                                           (int) std::floor (area.getBottom())));
+        else
+            excludeOpaqueDescendants (editor, *child, area, g);
+    }
+}
 } // namespace
 
 std::shared_ptr<HVXLookAndFeel> HVXEditorBase::acquireSharedLookAndFeel()
@@ -286,6 +312,8 @@ void HVXEditorBase::keepStandaloneWindowOnScreen()
 
 void HVXEditorBase::paint (juce::Graphics& g)
 {
+    // Only what this paint reaches: a frame's repaint of one view walks only that view's branch.
+    excludeOpaqueDescendants (*this, *this, g.getClipBounds().toFloat(), g);
     g.fillAll (HVXPalette::grey10);
 }
 

@@ -2,6 +2,7 @@
 
 #include "gui/editor/HVXVarnelFilterResponse_XYPad.h"
 #include "dsp/analyser/HVXFrequencyAnalyzer.h"
+#include "gui/foundation/HVXBackdrop.h"
 #include "gui/foundation/HVXFonts.h"
 #include "gui/foundation/HVXPalette.h"
 #include "gui/response/HVXDisplayFrequencyScale.h"
@@ -130,63 +131,245 @@ void HVXVarnelFilterResponse::paint (juce::Graphics& g)
     if (node == nullptr)
         return;
 
+    const bool prepared = node->isNodePrepared();
+
+    if (! paintsFromPictures (g))
+    {
+        paintDirectly (g, prepared);
+        return;
+    }
+
+    if (isOpaque())
+    {
+        paintBase (g, prepared);
+
+        if (prepared)
+            paintOutputSpectrum (g);
+        else
+            outputSource = {}; // read afresh once the node is prepared again
+    }
+    else if (prepared)
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (clipPath);
+        paintSpectra (g);
+    }
+
+    paintResponse (g);
+}
+
+bool HVXVarnelFilterResponse::paintsFromPictures (juce::Graphics& g)
+{
+    // The pictures hold the software renderer's pixels. OpenGL draws shapes its own way (its
+    // gradients are worked out in floating point), so through it the shapes are painted directly,
+    // and only what lies behind the display, copied pixel for pixel either way, comes from its
+    // picture.
+    return dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext()) != nullptr;
+}
+
+void HVXVarnelFilterResponse::paintDirectly (juce::Graphics& g, bool prepared)
+{
+    if (isOpaque())
+    {
+        backdropLayer.setCoverage (backdropLayerCoverage());
+        backdropLayer.draw (g, *this, getLocalBounds(), [this] (juce::Graphics& backdrop) { hvx::paintBackdrop (*this, backdrop); });
+    }
+
     const juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (clipPath);
 
-    if (node->isNodePrepared())
+    if (prepared)
         paintSpectra (g);
 
-    paintCurves (g);
+    paintCurveStroke (g, curve.leftCurvePath);
+
+    if (pathsDiffer (curve.leftCurvePath, curve.rightCurvePath))
+        paintCurveStroke (g, curve.rightCurvePath);
+
+    paintCurveFill (g, curve.leftCurvePath);
+    paintCurveFill (g, curve.rightCurvePath);
     paintLowBand (g);
+}
+
+HVXVarnelFilterResponse::LayerPainter HVXVarnelFilterResponse::insideOutline (LayerPainter paintShape) const
+{
+    // Clipped in the picture, so that drawing the picture blends each pixel as painting the shape
+    // inside the outline would.
+    return [this, paintShape = std::move (paintShape)] (juce::Graphics& layer) {
+        layer.reduceClipRegion (clipPath);
+        paintShape (layer);
+    };
+}
+
+void HVXVarnelFilterResponse::paintBase (juce::Graphics& g, bool prepared)
+{
+    const auto input = node->getInputAnalyzer();
+
+    if (const SpectrumSource source { prepared, input.get() };
+        ! (source == baseSource) || (prepared && input != nullptr && input->hasNewSpectrumPath()))
+    {
+        baseLayer.invalidate();
+        baseSource = source;
+    }
+
+    const auto backdropCoverage = backdropLayerCoverage();
+    backdropLayer.setCoverage (backdropCoverage);
+    baseLayer.setCoverage (backdropCoverage);
+
+    baseLayer.draw (g, *this, getLocalBounds(), [this, prepared, input] (juce::Graphics& base) {
+        backdropLayer.draw (base, *this, getLocalBounds(), [this] (juce::Graphics& backdrop) { hvx::paintBackdrop (*this, backdrop); });
+
+        if (prepared && input != nullptr)
+            insideOutline ([&input] (juce::Graphics& layer) {
+                input->readSpectrumPath ([&layer] (const juce::Path& spectrum, float top, float height) {
+                    fillSpectrum (layer, spectrum, top, height);
+                });
+            }) (base);
+    });
+}
+
+HVXCachedLayer::Coverage HVXVarnelFilterResponse::backdropLayerCoverage() const
+{
+    return hvx::isBackdropOpaque (*this) ? HVXCachedLayer::Coverage::opaque : HVXCachedLayer::Coverage::transparent;
+}
+
+void HVXVarnelFilterResponse::paintOutputSpectrum (juce::Graphics& g)
+{
+    const auto output = node->getOutputAnalyzer();
+
+    if (output == nullptr)
+        return;
+
+    // The outline is read (and marked as seen) once for both pictures.
+    if (const SpectrumSource source { true, output.get() }; ! (source == outputSource) || output->hasNewSpectrumPath())
+    {
+        output->readSpectrumPath ([this] (const juce::Path& spectrum, float top, float height) {
+            outputOutline = spectrum;
+            outputOutlineTop = top;
+            outputOutlineHeight = height;
+        });
+
+        outputStrokeLayer.invalidate();
+        outputFillLayer.invalidate();
+        outputSource = source;
+    }
+
+    const auto area = outputOutline.getBounds().getSmallestIntegerContainer().expanded (1).getIntersection (getLocalBounds());
+    outputStrokeLayer.draw (g, *this, area, insideOutline ([this] (juce::Graphics& layer) { strokeSpectrum (layer, outputOutline); }));
+    outputFillLayer.draw (g, *this, area, insideOutline ([this] (juce::Graphics& layer) {
+                              fillSpectrum (layer, outputOutline, outputOutlineTop, outputOutlineHeight);
+                          }));
+}
+
+void HVXVarnelFilterResponse::paintResponse (juce::Graphics& g)
+{
+    if (const CurveContent content { curve.numUpdates, isEnabled() }; ! (content == curveContent))
+    {
+        for (auto* layer : { &curveStrokeLayer, &rightCurveStrokeLayer, &curveFillLayer, &rightCurveFillLayer })
+            layer->invalidate();
+
+        curveContent = content;
+        curvesDiffer = pathsDiffer (curve.leftCurvePath, curve.rightCurvePath);
+    }
+
+    if (const LowBandContent content { crossoverParameter != nullptr && crossoverVisible,
+                                       crossoverLinePath.getBounds().getCentreX() };
+        ! (content == lowBandContent))
+    {
+        lowBandLayer.invalidate();
+        lowBandContent = content;
+    }
+
+    // Each shape in a picture of its own, drawn in the order they are painted in: so each pixel
+    // blends as painting them one by one would. The right curve's stroke only where it differs from
+    // the left one; both fills always, so where the two curves coincide the one picture is drawn
+    // twice.
+    const auto area = curveLayerArea();
+    const auto& left = curve.leftCurvePath;
+    const auto& right = curve.rightCurvePath;
+    curveStrokeLayer.draw (g, *this, area, insideOutline ([this, &left] (juce::Graphics& layer) { paintCurveStroke (layer, left); }));
+
+    if (curvesDiffer)
+        rightCurveStrokeLayer.draw (g, *this, area, insideOutline ([this, &right] (juce::Graphics& layer) { paintCurveStroke (layer, right); }));
+
+    const auto leftFill = insideOutline ([this, &left] (juce::Graphics& layer) { paintCurveFill (layer, left); });
+    curveFillLayer.draw (g, *this, area, leftFill);
+
+    if (curvesDiffer)
+        rightCurveFillLayer.draw (g, *this, area, insideOutline ([this, &right] (juce::Graphics& layer) { paintCurveFill (layer, right); }));
+    else
+        curveFillLayer.draw (g, *this, area, leftFill);
+
+    lowBandLayer.draw (g, *this, lowBandArea(), insideOutline ([this] (juce::Graphics& layer) { paintLowBand (layer); }));
+}
+
+juce::Rectangle<int> HVXVarnelFilterResponse::curveLayerArea() const
+{
+    if (! isEnabled() || curve.leftCurvePath.isEmpty())
+        return {};
+
+    // The fills reach from the curves' highest point down past the bottom edge.
+    const auto top = juce::jmin (curve.leftCurvePath.getBounds().getY(), curve.rightCurvePath.getBounds().getY()) - lineThickness;
+    return juce::Rectangle<float> (0.0f, top, (float) getWidth(), (float) getHeight() - top)
+        .getSmallestIntegerContainer()
+        .getIntersection (getLocalBounds());
+}
+
+juce::Rectangle<int> HVXVarnelFilterResponse::lowBandArea() const
+{
+    if (crossoverParameter == nullptr || ! crossoverVisible)
+        return {};
+
+    const auto end = crossoverLinePath.getBounds().getCentreX();
+    return juce::Rectangle<float> (0.0f, 0.0f, end, (float) getHeight()).getSmallestIntegerContainer().getIntersection (getLocalBounds());
 }
 
 void HVXVarnelFilterResponse::paintSpectra (juce::Graphics& g)
 {
-    const auto paintOne = [&g] (HVXFrequencyAnalyzer& analyzer, bool stroke) {
-        analyzer.readSpectrumPath ([&] (const juce::Path& spectrum, float top, float height) {
-            if (stroke)
-            {
-                g.setColour (HVXPalette::grey5);
-                g.strokePath (spectrum, juce::PathStrokeType (lineThickness, juce::PathStrokeType::mitered,
-                                                              juce::PathStrokeType::butt));
-            }
-
-            const auto colour = HVXPalette::grey5.withAlpha (spectrumFillAlpha);
-            g.setGradientFill (juce::ColourGradient (colour, 0.0f, top, colour.withAlpha ((juce::uint8) 0), 0.0f,
-                                                     top + height, false));
-            g.fillPath (spectrum);
-        });
-    };
-
-    // One analyser lock at a time, the input's first.
+    // One analyser lock at a time, the input's first: its outline filled, the output's stroked and
+    // filled.
     if (const auto input = node->getInputAnalyzer())
-        paintOne (*input, false);
+        input->readSpectrumPath ([&g] (const juce::Path& spectrum, float top, float height) { fillSpectrum (g, spectrum, top, height); });
 
     if (const auto output = node->getOutputAnalyzer())
-        paintOne (*output, true);
+        output->readSpectrumPath ([&g] (const juce::Path& spectrum, float top, float height) {
+            strokeSpectrum (g, spectrum);
+            fillSpectrum (g, spectrum, top, height);
+        });
 }
 
-void HVXVarnelFilterResponse::paintCurves (juce::Graphics& g)
+void HVXVarnelFilterResponse::strokeSpectrum (juce::Graphics& g, const juce::Path& spectrum)
+{
+    g.setColour (HVXPalette::grey5);
+    g.strokePath (spectrum, juce::PathStrokeType (lineThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+
+void HVXVarnelFilterResponse::fillSpectrum (juce::Graphics& g, const juce::Path& spectrum, float top, float height)
+{
+    // Over the extent of the view the analyser built the outline for.
+    const auto colour = HVXPalette::grey5.withAlpha (spectrumFillAlpha);
+    g.setGradientFill (juce::ColourGradient (colour, 0.0f, top, colour.withAlpha ((juce::uint8) 0), 0.0f, top + height, false));
+    g.fillPath (spectrum);
+}
+
+void HVXVarnelFilterResponse::paintCurveStroke (juce::Graphics& g, const juce::Path& curvePath)
 {
     // A disabled display (or a disabled ancestor: the whole face while a popup has it) shows no
     // response, but still the spectra.
     if (! isEnabled() || curve.leftCurvePath.isEmpty())
         return;
 
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
-    const auto& left = curve.leftCurvePath;
-    const auto& right = curve.rightCurvePath;
-
     g.setColour (HVXPalette::purple2);
-    g.strokePath (left, juce::PathStrokeType (lineThickness));
+    g.strokePath (curvePath, juce::PathStrokeType (lineThickness));
+}
 
-    if (pathsDiffer (left, right))
-        g.strokePath (right, juce::PathStrokeType (lineThickness));
+void HVXVarnelFilterResponse::paintCurveFill (juce::Graphics& g, const juce::Path& curvePath)
+{
+    if (! isEnabled() || curve.leftCurvePath.isEmpty())
+        return;
 
     g.setGradientFill (curveFillGradient);
-    g.fillPath (closedForFill (left, w, h));
-    g.fillPath (closedForFill (right, w, h));
+    g.fillPath (closedForFill (curvePath, (float) getWidth(), (float) getHeight()));
 }
 
 void HVXVarnelFilterResponse::paintLowBand (juce::Graphics& g)
@@ -202,23 +385,60 @@ void HVXVarnelFilterResponse::paintLowBand (juce::Graphics& g)
 
 void HVXVarnelFilterResponse::paintOverChildren (juce::Graphics& g)
 {
-    if (crossoverParameter == nullptr)
+    if (crossoverParameter == nullptr || ! crossoverVisible)
         return;
 
-    const juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (clipPath);
+    if (! paintsFromPictures (g))
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (clipPath);
+        paintCrossoverLine (g);
+        paintCrossoverGrip (g);
 
-    if (! crossoverVisible)
+        if (crossoverHandle->isMouseOverOrDragging (false))
+            paintCrossoverTab (g);
+
         return;
+    }
 
-    g.setColour (HVXPalette::grey1);
-    g.strokePath (crossoverLinePath, juce::PathStrokeType (lineThickness));
+    if (const auto line = crossoverLinePath.getBounds(); line != crossoverLayerLine)
+    {
+        crossoverLineLayer.invalidate();
+        crossoverGripLayer.invalidate();
+        crossoverLayerLine = line;
+    }
 
-    const auto centre = crossoverLinePath.getBounds().getCentre();
-    g.fillRoundedRectangle (centre.x - gripWidth * 0.5f, centre.y - gripHeight * 0.5f, gripWidth, gripHeight, gripWidth);
+    const auto area = crossoverLineArea();
+    crossoverLineLayer.draw (g, *this, area, insideOutline ([this] (juce::Graphics& layer) { paintCrossoverLine (layer); }));
+    crossoverGripLayer.draw (g, *this, area, insideOutline ([this] (juce::Graphics& layer) { paintCrossoverGrip (layer); }));
 
     if (crossoverHandle->isMouseOverOrDragging (false))
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (clipPath);
         paintCrossoverTab (g);
+    }
+}
+
+void HVXVarnelFilterResponse::paintCrossoverLine (juce::Graphics& g)
+{
+    g.setColour (HVXPalette::grey1);
+    g.strokePath (crossoverLinePath, juce::PathStrokeType (lineThickness));
+}
+
+void HVXVarnelFilterResponse::paintCrossoverGrip (juce::Graphics& g)
+{
+    const auto centre = crossoverLinePath.getBounds().getCentre();
+    g.setColour (HVXPalette::grey1);
+    g.fillRoundedRectangle (centre.x - gripWidth * 0.5f, centre.y - gripHeight * 0.5f, gripWidth, gripHeight, gripWidth);
+}
+
+juce::Rectangle<int> HVXVarnelFilterResponse::crossoverLineArea() const
+{
+    // The grip is the widest part; a pixel more holds the smoothing of its edges.
+    const float reach = gripWidth * 0.5f + lineThickness;
+    const float x = crossoverLinePath.getBounds().getCentreX();
+    return juce::Rectangle<float> (x - reach, 0.0f, 2.0f * reach, (float) getHeight()).getSmallestIntegerContainer();
 }
 
 void HVXVarnelFilterResponse::paintCrossoverTab (juce::Graphics& g)
@@ -255,11 +475,38 @@ void HVXVarnelFilterResponse::vBlankCallback()
     // While the node is prepared the spectra may move in every frame; otherwise the picture changes
     // only when the curve or something else it draws does.
     const auto drawn = currentDrawnState();
+    updateOpacity();
 
     if (drawn.prepared || recomputed || ! (drawn == lastDrawnState))
         repaint();
 
     lastDrawnState = drawn;
+}
+
+void HVXVarnelFilterResponse::invalidateBackdrop() noexcept
+{
+    backdropLayer.invalidate();
+    baseLayer.invalidate();
+}
+
+void HVXVarnelFilterResponse::updateOpacity()
+{
+    const bool paintsBackdrop = isEnabled() && getAlpha() >= 1.0f && hvx::canPaintBackdrop (*this);
+
+    if (paintsBackdrop == isOpaque())
+        return;
+
+    invalidateBackdrop();
+    setOpaque (paintsBackdrop);
+}
+
+void HVXVarnelFilterResponse::enablementChanged()
+{
+    HVXComponent::enablementChanged();
+
+    // A faded display lets what lies behind it show through.
+    invalidateBackdrop();
+    updateOpacity();
 }
 
 HVXVarnelFilterResponse::DrawnState HVXVarnelFilterResponse::currentDrawnState() const
@@ -335,8 +582,17 @@ void HVXVarnelFilterResponse::reportToAnalyzers (bool showing)
     report (node->getOutputAnalyzer(), reportedOutput);
 }
 
+void HVXVarnelFilterResponse::forgetSpectra() noexcept
+{
+    // A stopped analyser empties its outline without announcing a new one: the next paint reads it.
+    baseSource = {};
+    outputSource = {};
+}
+
 void HVXVarnelFilterResponse::withdrawSpectrumRequests()
 {
+    forgetSpectra();
+
     for (auto* reported : { &reportedInput, &reportedOutput })
     {
         if (const auto analyzer = reported->lock())
@@ -355,6 +611,9 @@ void HVXVarnelFilterResponse::visibilityChanged()
 
 void HVXVarnelFilterResponse::parentHierarchyChanged()
 {
+    invalidateBackdrop();
+    updateOpacity();
+
     if (! isShowing())
         withdrawSpectrumRequests();
 }

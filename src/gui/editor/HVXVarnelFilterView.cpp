@@ -333,6 +333,8 @@ void HVXVarnelFilterView::updateEnablement()
     crossoverKnob->setEnabled (lowBandSplit);
     monoLowsButton->setEnabled (lowBandSplit);
 
+    // The controls' shadows next to the display lie behind it.
+    responseDisplay->invalidateBackdrop();
     repaint();
 }
 

@@ -27,7 +27,7 @@ struct MinimisedAnswer
     bool minimised = false;
 };
 
-constexpr double minimisedAnswerLifetimeMs = 100.0;
+constexpr double minimisedAnswerLifetimeMs = 500.0;
 constexpr size_t numKeptAnswers = 4; // the windows of a few editors open at once
 std::array<MinimisedAnswer, numKeptAnswers> keptAnswers;
 

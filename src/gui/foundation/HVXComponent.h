@@ -34,8 +34,8 @@ public:
     virtual void vBlankCallback() {}
 
     // Whether the component is showing, as juce::Component::isShowing answers, but asking the
-    // window system whether the window is minimised (a round trip to the X server) at most every
-    // tenth of a second for all the components of a window.
+    // window system whether the window is minimised (a round trip to the X server) at most twice
+    // a second for all the components of a window.
     bool isShownOnScreen() const;
 
     // The pacing step, run at every display refresh: calls vBlankCallback when more than the frame

@@ -173,6 +173,67 @@ TEST (VarnelFilterResponse, DrawsCurvesSpectraAndTheLowBand)
     EXPECT_TRUE (purpleSeen);
 }
 
+// While blocks run the display repaints in every frame, but only what moved is painted anew: over
+// frames in which only the spectra change the curve's picture and what lies behind the display
+// are kept; after a control change the curve's picture is painted once, and kept again.
+TEST (VarnelFilterResponse, AFramePaintsOnlyWhatMoved)
+{
+    DisplayRig rig;
+    rig.setUp (HVXFilterMode::LowPass12, true);
+    rig.set (Node::cutoffIndex, 800.0f);
+    rig.background.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    rig.background.setVisible (true);
+
+    const auto& curveLayer = rig.display.getCurveLayer();
+    const auto& backdrop = rig.display.getBackdropLayer();
+    const auto& base = rig.display.getBaseLayer();
+    const auto frame = [&rig] {
+        rig.runBlocks (2);
+        rig.display.vBlankCallback();
+        renderComponent (rig.background, 1.0f);
+        juce::Thread::sleep (2);
+    };
+
+    // Settled, with spectra drawn: the picture with the input spectrum was painted a few times.
+    rig.runBlocks (40);
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        frame();
+        return base.getNumRenders() > 3;
+    },
+                                    10000));
+
+    // The display paints what lies behind it itself, so the window need not.
+    EXPECT_TRUE (rig.display.isOpaque());
+
+    const int curveRenders = curveLayer.getNumRenders();
+    const int backdropRenders = backdrop.getNumRenders();
+    const int baseRenders = base.getNumRenders();
+
+    // Frames with new spectra: the spectra's picture is painted anew, nothing else.
+    for (int f = 0; f < 20 || base.getNumRenders() < baseRenders + 3; ++f)
+    {
+        ASSERT_LT (f, 2000) << "the spectra never changed";
+        frame();
+    }
+
+    EXPECT_EQ (curveLayer.getNumRenders(), curveRenders);
+    EXPECT_EQ (backdrop.getNumRenders(), backdropRenders);
+
+    // A control change: the curve follows once its glide has settled, and is painted once.
+    rig.set (Node::cutoffIndex, 3000.0f);
+    rig.runBlocks (40);
+    const auto before = rig.display.getCurve().numUpdates;
+    frame();
+    EXPECT_EQ (rig.display.getCurve().numUpdates, before + 1);
+    EXPECT_EQ (curveLayer.getNumRenders(), curveRenders + 1);
+
+    for (int f = 0; f < 10; ++f)
+        frame();
+
+    EXPECT_EQ (curveLayer.getNumRenders(), curveRenders + 1);
+    EXPECT_EQ (backdrop.getNumRenders(), backdropRenders);
+}
+
 TEST (VarnelFilterResponse, ADisabledDisplayDrawsNoCurveButKeepsTheLowBand)
 {
     DisplayRig rig;

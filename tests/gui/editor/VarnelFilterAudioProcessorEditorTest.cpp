@@ -95,6 +95,29 @@ TEST (EditorShell, OpensAtTheStoredScaleAndKeepsTheFactorInStepWithItsWidth)
     EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 746.0 / 431.0);
 }
 
+// The window leaves out of a parent's painting what an opaque child covers, but not below a
+// transformed child, and the face lies below the scaled main view: the editor leaves out what
+// opaque views inside it cover itself, so that a frame that repaints one of them does not paint the
+// editor's ground there too. An opaque view that paints nothing shows that: nothing is painted there.
+TEST (EditorShell, LeavesOutOfItsGroundWhatOpaqueViewsBelowItsScaleCover)
+{
+    TestProcessor processor;
+    processor.getGlobalInfoObject().setProperty ("EDITOR_SCALE_FACTOR", 2.0);
+    auto editor = openEditor (processor);
+    ASSERT_NEAR (editor->getMainView().getTransform().mat00, 2.0, 1.0e-6);
+
+    PaintedComponent paintsNothing (40, 30, [] (juce::Graphics&) {});
+    paintsNothing.setOpaque (true);
+    paintsNothing.setTopLeftPosition (600, 300);
+    editor->getMainView().effectPanel->addAndMakeVisible (paintsNothing);
+
+    const auto picture = renderComponent (*editor, 1.0f);
+    EXPECT_EQ (pixelAt (picture, 1.0f, 1220.0f, 620.0f), juce::Colours::black);
+
+    // Around it the face is painted as ever.
+    EXPECT_NE (pixelAt (picture, 1.0f, 1180.0f, 580.0f), juce::Colours::black);
+}
+
 // A factor the editor stored from its width opens it at that width again, opening after opening,
 // though the factor times 746 falls a hair short of it in doubles for some widths.
 TEST (EditorShell, ReopensAtTheWidthItStored)
