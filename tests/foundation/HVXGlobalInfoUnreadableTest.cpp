@@ -15,18 +15,27 @@ namespace
 {
 // Access rights are the operating system's and root passes every check, so the store runs in a
 // child process that has given up root for the "nobody" user; without root, as the test's user.
-uid_t testUser()
+struct Account
+{
+    uid_t user;
+    gid_t group;
+};
+
+// Whoever runs the test, who owns what it makes and gets it back at the end.
+Account ownAccount() { return { geteuid(), getegid() }; }
+
+Account testAccount()
 {
     if (geteuid() != 0)
-        return geteuid();
+        return ownAccount();
 
     const auto* nobody = ::getpwnam ("nobody");
-    return nobody != nullptr ? nobody->pw_uid : (uid_t) 65534;
+    return nobody != nullptr ? Account { nobody->pw_uid, nobody->pw_gid } : Account { 65534, 65534 };
 }
 
-void setOwnerAndMode (const juce::File& file, uid_t owner, mode_t mode)
+void setOwnerAndMode (const juce::File& file, Account owner, mode_t mode)
 {
-    ASSERT_EQ (::chown (file.getFullPathName().toRawUTF8(), owner, owner), 0) << file.getFullPathName();
+    ASSERT_EQ (::chown (file.getFullPathName().toRawUTF8(), owner.user, owner.group), 0) << file.getFullPathName();
     ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), mode), 0) << file.getFullPathName();
 }
 
@@ -51,7 +60,7 @@ TEST (GlobalInfoUnreadable, ASettingsFileWithoutReadPermissionIsNeitherReplacedN
     ASSERT_TRUE (logFile.create().wasOk());
 
     // The store's user may write every folder on the way and the log, but not read the settings.
-    const auto user = testUser();
+    const auto user = testAccount();
 
     for (auto folder = settingsFile.getParentDirectory(); folder != root.getRoot().getParentDirectory(); folder = folder.getParentDirectory())
         setOwnerAndMode (folder, user, 0755);
@@ -61,7 +70,7 @@ TEST (GlobalInfoUnreadable, ASettingsFileWithoutReadPermissionIsNeitherReplacedN
     setOwnerAndMode (settingsFile, user, 0);
 
     const auto outcome = varnel::test::runInChildProcess ([user] {
-        if (geteuid() == 0 && (::setgid (user) != 0 || ::setuid (user) != 0))
+        if (geteuid() == 0 && (::setgid (user.group) != 0 || ::setuid (user.user) != 0))
             return 10;
 
         varnel::test::FakeProcessorInterface processor;
@@ -82,7 +91,7 @@ TEST (GlobalInfoUnreadable, ASettingsFileWithoutReadPermissionIsNeitherReplacedN
 
     // The file is as it was, rights included, and no backup was made of it.
     EXPECT_EQ (modeOf (settingsFile), (mode_t) 0);
-    setOwnerAndMode (settingsFile, 0, 0644);
+    setOwnerAndMode (settingsFile, ownAccount(), 0644);
     EXPECT_EQ (settingsFile.loadFileAsString(), saved);
     EXPECT_FALSE (settingsFile.getSiblingFile ("global.settings.bak").exists());
     EXPECT_TRUE (logFile.loadFileAsString().contains ("[ERROR] Could not read global.settings file; this session runs on "
@@ -90,5 +99,5 @@ TEST (GlobalInfoUnreadable, ASettingsFileWithoutReadPermissionIsNeitherReplacedN
                                                       + settingsFile.getFullPathName()));
 
     for (auto folder = settingsFile.getParentDirectory(); folder != root.getRoot().getParentDirectory(); folder = folder.getParentDirectory())
-        setOwnerAndMode (folder, 0, 0755);
+        setOwnerAndMode (folder, ownAccount(), 0755);
 }

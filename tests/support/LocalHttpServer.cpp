@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #if defined(_WIN32)
  #include <winsock2.h>
@@ -320,14 +321,20 @@ void LocalHttpServer::releaseHeldReplies()
 
 int LocalHttpServer::findClosedPort()
 {
-    juce::StreamingSocket probe;
+    // Services a test machine does not run: discard, systat, daytime and the quote of the day.
+    constexpr std::array<int, 4> candidates { 9, 11, 13, 17 };
+    constexpr int refusalTimeoutMs = 200;
 
-    if (! probe.createListener (0, localAddress))
-        return 9; // the discard port: nothing listens there on a test machine
+    for (const auto port : candidates)
+    {
+        juce::StreamingSocket probe;
 
-    const auto freePort = probe.getBoundPort();
-    probe.close();
-    return freePort;
+        if (! probe.connect (localAddress, port, refusalTimeoutMs))
+            return port;
+    }
+
+    ADD_FAILURE() << "every low port probed on " << localAddress << " accepts connections";
+    return candidates.front();
 }
 
 //==============================================================================

@@ -100,7 +100,9 @@ public:
     bool waitUntilHolding (int timeoutMs) const;
     void releaseHeldReplies();
 
-    // A port on 127.0.0.1 on which nothing listens (one just given up by the system).
+    // A port on 127.0.0.1 on which nothing listens, now or later in the run: a low port, which the
+    // system never hands to a listener asking for any port, so no server of a test running beside
+    // this one can come to listen there and count the requests meant for nowhere.
     static int findClosedPort();
 
 private:
