@@ -5,6 +5,7 @@
 #include "plugin/HVXVarnelFilterNode.h"
 
 #include "BenchProcessorSupport.h"
+#include "gui/editor/DesktopSearch.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,21 +34,6 @@ constexpr int spectrumWaitMs = 5;
 constexpr float noiseLevel = 0.25f;
 constexpr float cutoffs[] = { 900.0f, 1400.0f };
 
-template <typename Type>
-Type* findChild (juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* found = dynamic_cast<Type*> (child))
-            return found;
-
-        if (auto* found = findChild<Type> (*child))
-            return found;
-    }
-
-    return nullptr;
-}
-
 class DisplayFrameRig
 {
 public:
@@ -57,7 +43,7 @@ public:
           scale (pixelScale),
           buffer (2, blockSize)
     {
-        display = findChild<HVXVarnelFilterResponse> (*editor);
+        display = varnel::test::findChildShownOrNot<HVXVarnelFilterResponse> (*editor);
         node = dynamic_cast<HVXVarnelFilterNode*> (processor->getAudioGraphManager()->getNode (HVXAudioGraphManager::filterNodeId));
         cutoff = node->getParameterHandler().getParameter (HVXVarnelFilterNode::cutoffIndex);
         area = editor->getLocalArea (display, display->getLocalBounds());

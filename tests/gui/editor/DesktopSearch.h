@@ -34,6 +34,23 @@ ComponentType* findChild (juce::Component& parent)
     return nullptr;
 }
 
+// The first component of the type below `parent`, depth first, whether it shows or not (a caret
+// between blinks, a view of an editor that is on no screen).
+template <typename ComponentType>
+ComponentType* findChildShownOrNot (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<ComponentType*> (child))
+            return found;
+
+        if (auto* inner = findChildShownOrNot<ComponentType> (*child))
+            return inner;
+    }
+
+    return nullptr;
+}
+
 // The showing text button below `parent` with the text.
 inline juce::TextButton* findTextButton (juce::Component& parent, const juce::String& text)
 {

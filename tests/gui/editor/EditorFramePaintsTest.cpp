@@ -1,5 +1,7 @@
 #include "gui/editor/VarnelFilterAudioProcessorEditor.h"
 
+#include "DesktopSearch.h"
+
 #include "foundation/HVXGlobalInfo.h"
 #include "foundation/HVXMessageManager.h"
 #include "foundation/HVXSharedVocabulary.h"
@@ -164,11 +166,7 @@ TEST (EditorFramePaints, WithoutAudioOnlyAChangeRepaints)
     EXPECT_TRUE (runs (display));
     EXPECT_TRUE (runs (*view.inputMeter));
     EXPECT_TRUE (runs (*view.cutoffKnob));
-    HVXCPUMeter* cpuMeter = nullptr;
-    forEachDescendant (*frames.editor, [&cpuMeter] (juce::Component& c) {
-        if (auto* meter = dynamic_cast<HVXCPUMeter*> (&c))
-            cpuMeter = meter;
-    });
+    auto* cpuMeter = findChildShownOrNot<HVXCPUMeter> (*frames.editor);
     ASSERT_NE (cpuMeter, nullptr);
     EXPECT_TRUE (runs (*cpuMeter));
 

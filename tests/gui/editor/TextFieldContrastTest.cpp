@@ -71,21 +71,6 @@ juce::Colour strongestInk (const juce::Image& picture, juce::Rectangle<int> area
     return ink;
 }
 
-template <typename ComponentType>
-ComponentType* findChildShownOrNot (juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* found = dynamic_cast<ComponentType*> (child))
-            return found;
-
-        if (auto* inner = findChildShownOrNot<ComponentType> (*child))
-            return inner;
-    }
-
-    return nullptr;
-}
-
 //==============================================================================
 // The product's editor in a window of its own; the save dialog and its alerts open from it.
 class TextFieldContrastTest : public EditorFixture
