@@ -74,17 +74,26 @@ juce::File keepBackup (const juce::File& file)
     return file.moveFileTo (backup) ? backup : juce::File();
 }
 
+// Who meets a file it cannot use: the load, whose session then runs on default settings, or a
+// save, whose change then stays in this session's memory.
+enum class SettingsAccess
+{
+    load,
+    save
+};
+
 // What a load and a save do with a file they find but cannot use, with the line they write about
 // it; answers whether the file may be written over. One that cannot be read stays as it is (the
 // user's settings may be fine, only out of reach for now); one that does not parse is first kept
 // as a backup, and stays too when no backup could be made: nothing the user had is lost.
-bool setAsideUnusableFile (const juce::File& file, const SettingsRead& read)
+bool setAsideUnusableFile (const juce::File& file, const SettingsRead& read, SettingsAccess access)
 {
     if (read.state == SettingsRead::State::unreadable)
     {
-        logError ("Could not read global.settings file; this session runs on default settings "
-                  "and leaves the file as it is. path="
-                  + file.getFullPathName());
+        logError (juce::String ("Could not read global.settings file; ")
+                  + (access == SettingsAccess::load ? "this session runs on default settings and leaves the file as it is"
+                                                    : "this change stays in memory and the file as it is")
+                  + ". path=" + file.getFullPathName());
         return false;
     }
 
@@ -184,7 +193,7 @@ void HVXGlobalInfo::load()
         // save cannot land between the two and be moved aside as the damaged file.
         holdingFileLocks (file, [&] {
             read = readSettingsFile (file);
-            mayWriteOver = setAsideUnusableFile (file, read);
+            mayWriteOver = setAsideUnusableFile (file, read, SettingsAccess::load);
         });
 
         {
@@ -235,7 +244,7 @@ void HVXGlobalInfo::saveChange (const Change& applyChange)
 
         // A missing file is replaced by this instance's settings, a damaged one too once it is kept
         // as a backup; one that cannot be read is left alone. Each is reported as a load reports it.
-        if (! setAsideUnusableFile (file, onDisk))
+        if (! setAsideUnusableFile (file, onDisk, SettingsAccess::save))
             return std::nullopt;
 
         return readSettings ([] (const juce::ValueTree& settings) { return settings.createCopy(); });
@@ -284,7 +293,7 @@ juce::var HVXGlobalInfo::getProperty (const juce::Identifier& key, const juce::v
 
 bool HVXGlobalInfo::isPointingToStaging() const
 {
-    return (bool) getProperty (GlobalSettingsKeys::pointToStaging, HVXGlobalSettingsTable::whenMissing (GlobalSettingsKeys::pointToStaging));
+    return (bool) HVXGlobalSettingsTable::read (this, GlobalSettingsKeys::pointToStaging);
 }
 
 void HVXGlobalInfo::setProperty (const juce::Identifier& key, const juce::var& value)

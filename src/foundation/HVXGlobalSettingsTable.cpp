@@ -50,3 +50,9 @@ juce::var HVXGlobalSettingsTable::whenMissing (const juce::Identifier& key)
     const auto* entry = find (key);
     return entry != nullptr ? entry->whenMissing : juce::var();
 }
+
+juce::var HVXGlobalSettingsTable::read (const HVXGlobalInfoInterface* settings, const juce::Identifier& key)
+{
+    auto fallback = whenMissing (key);
+    return settings != nullptr ? settings->getProperty (key, fallback) : fallback;
+}

@@ -34,6 +34,8 @@ public:
         juce::var whenMissing;
         // Stored at start-up where the file lacks the key; void for none.
         juce::var startUpValue;
+        // The whole numbers that name something (a frame rate, a log level); a reader still takes a
+        // stored number outside them as it is (see its reader).
         int first = 0;
         int last = 0;
     };
@@ -49,6 +51,9 @@ public:
 
     // What readers take when the file lacks the key; void for a key that is not in the table.
     [[nodiscard]] static juce::var whenMissing (const juce::Identifier& key);
+
+    // The key's stored value, or what readers take when the file lacks it or there is no store.
+    [[nodiscard]] static juce::var read (const HVXGlobalInfoInterface* settings, const juce::Identifier& key);
 
 private:
     HVXGlobalSettingsTable() = delete;

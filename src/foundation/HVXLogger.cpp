@@ -23,12 +23,7 @@ HVXGlobalInfoInterface* globalInfoOf (HVXProcessorInterface* processor)
 
 juce::var readSetting (HVXProcessorInterface* processor, const juce::Identifier& key)
 {
-    auto whenMissing = HVXGlobalSettingsTable::whenMissing (key);
-
-    if (auto* settings = globalInfoOf (processor))
-        return settings->getProperty (key, whenMissing);
-
-    return whenMissing;
+    return HVXGlobalSettingsTable::read (globalInfoOf (processor), key);
 }
 
 juce::String describeWrapperType (HVXProcessorInterface* processor)

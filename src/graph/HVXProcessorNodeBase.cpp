@@ -1,6 +1,7 @@
 #include "graph/HVXProcessorNodeBase.h"
 
 #include "graph/HVXAudioGraphManagerInterface.h"
+#include "graph/HVXNodeTypeNames.h"
 #include "foundation/HVXProcessorInterface.h"
 #include "foundation/HVXSessionInfo.h"
 #include "foundation/HVXSharedVocabulary.h"
@@ -18,8 +19,6 @@ constexpr int transportPlaying = 1;
 
 const juce::Identifier& bypassedProperty() { return CommonNodePropertyIds[0]; }
 const juce::Identifier& subPresetNameProperty() { return CommonNodePropertyIds[1]; }
-
-const juce::String errorTypeName { "ERROR" };
 } // namespace
 
 HVXProcessorNodeBase::HVXProcessorNodeBase (HVXProcessorInterface* processor, const BusesProperties& buses, int id,
@@ -65,8 +64,7 @@ juce::String HVXProcessorNodeBase::getNodeTypeName()
     if (nodeId == GraphNodeTypes::filterNodeId)
         return {};
 
-    const auto name = GraphNodeTypes::nodeNameOf (nodeId);
-    return name.empty() ? errorTypeName : juce::String (name.data(), name.size());
+    return nodeTypeNameFromIndex (nodeId);
 }
 
 //==============================================================================

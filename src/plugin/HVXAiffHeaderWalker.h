@@ -20,7 +20,7 @@ private:
     [[nodiscard]] juce::String readTop (juce::int64& chunksEnd) override;
     [[nodiscard]] juce::String visit (Chunk& chunk) override;
     [[nodiscard]] juce::String readCommon (const Chunk& chunk);
-    juce::String readRate();
+    [[nodiscard]] juce::String readRate();
     [[nodiscard]] juce::String readCompression (const Chunk& chunk);
     [[nodiscard]] juce::String takeSoundData (const Chunk& chunk);
     [[nodiscard]] juce::String checkEntries (const Chunk& chunk, juce::int64 minEntryBytes);

@@ -114,7 +114,7 @@ void HVXProcessorTestAudio::prepare (double hostSampleRate)
         return;
     }
 
-    const auto file = existingFileAt (globalInfo->getProperty (GlobalSettingsKeys::standaloneTestSamplePathId, HVXGlobalSettingsTable::whenMissing (GlobalSettingsKeys::standaloneTestSamplePathId)).toString());
+    const auto file = existingFileAt (HVXGlobalSettingsTable::read (globalInfo, GlobalSettingsKeys::standaloneTestSamplePathId).toString());
 
     if (file != juce::File())
         loader->requestLoad ({ file, hostSampleRate, false });

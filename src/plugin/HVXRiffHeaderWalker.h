@@ -32,11 +32,11 @@ public:
 
 private:
     [[nodiscard]] juce::String readTop (juce::int64& chunksEnd) override;
-    juce::String readDs64 (juce::int64& chunksEnd);
+    [[nodiscard]] juce::String readDs64 (juce::int64& chunksEnd);
     [[nodiscard]] juce::String visit (Chunk& chunk) override;
     [[nodiscard]] juce::String readFormat (const Chunk& chunk);
     [[nodiscard]] juce::String readExtensible (const Chunk& chunk);
-    juce::String checkEncoding() const;
+    [[nodiscard]] juce::String checkEncoding() const;
     [[nodiscard]] juce::String takeData (const Chunk& chunk);
     [[nodiscard]] juce::String walkCueLabels (const Chunk& list);
     [[nodiscard]] static juce::String checkCueLabel (const Chunk& label);

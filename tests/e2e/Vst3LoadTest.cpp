@@ -1029,7 +1029,11 @@ TEST_F (Vst3Plugin, HostBlocksLongerThanAnnouncedRunAsTheAnnouncedBlocksWould)
     EXPECT_EQ (firstDifference (inOversizedBlocks.right, inAnnouncedBlocks.right), -1);
 
 #if ! JUCE_WINDOWS
-    EXPECT_LE (inOversizedBlocks.mostAllocations, 3 * inAnnouncedBlocks.mostAllocations);
+    // JUCE's wrapper takes one allocation in each run of the plug-in's block (the announced blocks
+    // make it too): the pieces add that one each, and the wrapper's piece-wise run adds none.
+    constexpr std::size_t wrapperAllocationsPerRun = 1;
+    constexpr std::size_t piecesPerBlock = oversized / announced;
+    EXPECT_LE (inOversizedBlocks.mostAllocations, inAnnouncedBlocks.mostAllocations + (piecesPerBlock - 1) * wrapperAllocationsPerRun);
     EXPECT_LE (inOversizedBlocks.mostGuardedCalls, 3 * inAnnouncedBlocks.mostGuardedCalls);
     EXPECT_EQ (inOversizedBlocks.systemCalls, 0u);
 #endif

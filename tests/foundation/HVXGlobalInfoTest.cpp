@@ -204,8 +204,8 @@ TEST_F (GlobalInfoTest, ASaveThatMeetsADamagedOrUnreadableFileSaysSoAsALoadDoes)
     store->setProperty (Keys::tooltipState, true);
 
     // The reader says once why it did not read the file; the store says what it does about it.
-    EXPECT_TRUE (logLines().contains ("[ERROR] Could not read global.settings file; this session runs on default "
-                                      "settings and leaves the file as it is. path="
+    EXPECT_TRUE (logLines().contains ("[ERROR] Could not read global.settings file; this change stays in memory "
+                                      "and the file as it is. path="
                                       + settingsFile.getFullPathName()))
         << logLines().joinIntoString ("\n");
     EXPECT_EQ (settingsText(), oversized);

@@ -212,7 +212,7 @@ double HVXEditorBase::getEditorScaleFactor() const
 
     // A missing factor reads as 0, which is no size either; so is an edited "nan" or "1e308". The
     // editor then stores and takes its fitting size, as at its first opening.
-    if (const auto stored = HVXGlobalSettingsValues::readScaleFactor (settings->getProperty (GlobalSettingsKeys::editorScaleFactor, HVXGlobalSettingsTable::whenMissing (GlobalSettingsKeys::editorScaleFactor))))
+    if (const auto stored = HVXGlobalSettingsValues::readScaleFactor (HVXGlobalSettingsTable::read (settings, GlobalSettingsKeys::editorScaleFactor)))
         return *stored;
 
     const auto fitting = nearestFittingScaleFactor (1.0);
@@ -236,7 +236,7 @@ void HVXEditorBase::applyStoredScale()
 void HVXEditorBase::updateTooltipState()
 {
     auto* settings = processorInterface != nullptr ? processorInterface->getGlobalInfo() : nullptr;
-    tooltipWindow->tooltipsEnabled = settings != nullptr && (bool) settings->getProperty (GlobalSettingsKeys::tooltipState, HVXGlobalSettingsTable::whenMissing (GlobalSettingsKeys::tooltipState));
+    tooltipWindow->tooltipsEnabled = (bool) HVXGlobalSettingsTable::read (settings, GlobalSettingsKeys::tooltipState);
 }
 
 void HVXEditorBase::updateOpenGLAttachment()
@@ -249,7 +249,7 @@ void HVXEditorBase::updateOpenGLAttachment()
     peer->setCurrentRenderingEngine (0);
 
     auto* settings = processorInterface != nullptr ? processorInterface->getGlobalInfo() : nullptr;
-    const bool useOpenGL = settings != nullptr && (bool) settings->getProperty (GlobalSettingsKeys::enableOpenGl, HVXGlobalSettingsTable::whenMissing (GlobalSettingsKeys::enableOpenGl));
+    const bool useOpenGL = (bool) HVXGlobalSettingsTable::read (settings, GlobalSettingsKeys::enableOpenGl);
 
     if (! useOpenGL)
     {

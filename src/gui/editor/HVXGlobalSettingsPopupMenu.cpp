@@ -195,8 +195,7 @@ juce::PopupMenu::Item HVXGlobalSettingsPopupMenu::_createViewLogsItem()
 
 bool HVXGlobalSettingsPopupMenu::readFlag (const juce::Identifier& key)
 {
-    auto* settings = processorInterface->getGlobalInfo();
-    return settings != nullptr && (bool) settings->getProperty (key, HVXGlobalSettingsTable::whenMissing (key));
+    return (bool) HVXGlobalSettingsTable::read (processorInterface->getGlobalInfo(), key);
 }
 
 void HVXGlobalSettingsPopupMenu::toggleFlag (const juce::Identifier& key)
@@ -259,8 +258,7 @@ juce::PopupMenu::Item HVXGlobalSettingsPopupMenu::_createResizeUiItem (int index
     };
 
     auto tick = [this, factor] {
-        auto* settings = processorInterface->getGlobalInfo();
-        const auto stored = settings != nullptr ? (double) settings->getProperty (GlobalSettingsKeys::editorScaleFactor, HVXGlobalSettingsTable::whenMissing (GlobalSettingsKeys::editorScaleFactor)) : 0.0;
+        const auto stored = (double) HVXGlobalSettingsTable::read (processorInterface->getGlobalInfo(), GlobalSettingsKeys::editorScaleFactor);
         return std::abs (stored - factor) <= windowScaleTolerance;
     };
 
@@ -276,9 +274,10 @@ juce::PopupMenu::Item HVXGlobalSettingsPopupMenu::_createFrameRateItem (int inde
             settings->setProperty (GlobalSettingsKeys::frameRateIndex, index);
     };
 
+    // A tree without the index reads as 0, so "Low" is ticked; the processor stores an index at
+    // start-up, so an editor meets that only in a tree it was given without one.
     auto tick = [this, index] {
-        auto* settings = processorInterface->getGlobalInfo();
-        return settings != nullptr && (int) settings->getProperty (GlobalSettingsKeys::frameRateIndex, HVXGlobalSettingsTable::whenMissing (GlobalSettingsKeys::frameRateIndex)) == index;
+        return (int) HVXGlobalSettingsTable::read (processorInterface->getGlobalInfo(), GlobalSettingsKeys::frameRateIndex) == index;
     };
 
     return addItem (frameRateTexts[(size_t) index], action, tick);
@@ -329,10 +328,7 @@ void HVXGlobalSettingsPopupMenu::addDevStandaloneTestSampleItem()
     };
 
     auto tick = [this] {
-        auto* settings = processorInterface->getGlobalInfo();
-        const auto path = settings != nullptr
-                              ? settings->getProperty (GlobalSettingsKeys::standaloneTestSamplePathId, HVXGlobalSettingsTable::whenMissing (GlobalSettingsKeys::standaloneTestSamplePathId)).toString()
-                              : juce::String();
+        const auto path = HVXGlobalSettingsTable::read (processorInterface->getGlobalInfo(), GlobalSettingsKeys::standaloneTestSamplePathId).toString();
         return HVXProcessorTestAudio::existingFileAt (path) != juce::File();
     };
 

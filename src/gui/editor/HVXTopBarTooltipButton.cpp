@@ -24,8 +24,7 @@ HVXTopBarTooltipButton::~HVXTopBarTooltipButton() = default;
 
 bool HVXTopBarTooltipButton::readTooltipState()
 {
-    auto* settings = HVXButton::processorInterface->getGlobalInfo();
-    return settings != nullptr && (bool) settings->getProperty (GlobalSettingsKeys::tooltipState, HVXGlobalSettingsTable::whenMissing (GlobalSettingsKeys::tooltipState));
+    return (bool) HVXGlobalSettingsTable::read (HVXButton::processorInterface->getGlobalInfo(), GlobalSettingsKeys::tooltipState);
 }
 
 void HVXTopBarTooltipButton::mouseDown (const juce::MouseEvent& event)
