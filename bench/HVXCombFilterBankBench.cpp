@@ -29,40 +29,34 @@ using BankAccess = HVXCombFilterBankTestAccess;
 
 void setUpRouting (HVXCombFilterBank& bank, Routing routing, float cutoff, float spread)
 {
-    BankAccess::frequencyLeft (bank) = cutoff * (spread == 0.0f ? 1.0f : 0.8f);
-    BankAccess::frequencyRight (bank) = cutoff * (spread == 0.0f ? 1.0f : 1.4f);
-    bank.setCombFrequencies (BankAccess::frequencyLeft (bank), BankAccess::frequencyRight (bank));
+    bank.setCombFrequencies (cutoff * (spread == 0.0f ? 1.0f : 0.8f), cutoff * (spread == 0.0f ? 1.0f : 1.4f));
     const float feedback = 0.8f;
 
     switch (routing)
     {
         case Routing::plainCombs: // "Comb +"
-            BankAccess::combType (bank) = 0;
-            BankAccess::combA (bank).setParameters (BankAccess::frequencyLeft (bank), BankAccess::frequencyRight (bank), 0.98f * feedback, -15.0f, false);
-            BankAccess::combB (bank).setParameters (BankAccess::frequencyLeft (bank), BankAccess::frequencyRight (bank), 0.98f * feedback, -15.0f, false);
-            BankAccess::outputGain (bank) = 1.0f;
-            BankAccess::dcBlockEnabled (bank) = true;
-            BankAccess::routing (bank) = Routing::plainCombs;
+            bank.setCombType (0);
+            bank.configureCombs (feedback);
             break;
 
         case Routing::loopFilters: // no type uses it: the low-pass voicing's loop filters without its pre-filter
-            BankAccess::combType (bank) = 6;
+            bank.setCombType (6);
             bank.configureLowpassVoicing (cutoff, feedback, 0.3f, spread, false);
             BankAccess::routing (bank) = Routing::loopFilters;
             break;
 
         case Routing::doubleLoopFilters:
-            BankAccess::combType (bank) = 4;
+            bank.setCombType (4);
             bank.configureBandlimitedVoicing (cutoff, feedback, 0.3f, spread, false);
             break;
 
         case Routing::preFilterLoopFilters:
-            BankAccess::combType (bank) = 6;
+            bank.setCombType (6);
             bank.configureLowpassVoicing (cutoff, feedback, 0.3f, spread, false);
             break;
 
         case Routing::preAndMiddleFilters:
-            BankAccess::combType (bank) = 11;
+            bank.setCombType (11);
             bank.configureBandpassVoicing (cutoff, feedback, 0.3f, spread, false);
             break;
     }

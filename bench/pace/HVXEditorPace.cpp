@@ -14,6 +14,7 @@
 // The plug-in's data folder is a temporary one ($XDG_DATA_HOME), whose settings hold the editor
 // scale, the OpenGL switch and the frame rate, and point the online services at a closed port.
 
+#include "foundation/HVXGlobalSettingsTable.h"
 #include "support/WindowManagerAtoms.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -40,7 +41,7 @@ struct Options
     bool audio = true;
     double sampleRate = 48000.0;
     int blockSize = 512;
-    int frameRateIndex = 2;
+    int frameRateIndex = (int) HVXGlobalSettingsTable::frameRates.size() - 1;
     juce::String bundle { VARNEL_VST3_BUNDLE };
 };
 
@@ -84,10 +85,12 @@ bool parseOptions (int argc, char** argv, Options& options)
     }
 
     return options.scale > 0.0 && options.seconds > 0.0 && options.settleSeconds >= 0.0 && options.sampleRate > 0.0
-           && options.blockSize > 0 && juce::isPositiveAndBelow (options.frameRateIndex, 3);
+           && options.blockSize > 0 && juce::isPositiveAndBelow (options.frameRateIndex, (int) HVXGlobalSettingsTable::frameRates.size());
 }
 
-// A data folder of its own, so that no user file is read or written.
+// A data folder of its own, so that no user file is read or written. (The tests' own data home
+// comes with their test library, whose stand-ins for the C library's allocation and lock calls
+// would be measured with the editor.)
 class TemporaryDataHome
 {
 public:
@@ -97,11 +100,11 @@ public:
     {
         const auto nowhere = "http://127.0.0.1:" + juce::String (closedPort);
         juce::XmlElement settings ("GLOBAL_INFO");
-        settings.setAttribute ("SERVICE_ADDRESS_PRODUCTION", nowhere);
-        settings.setAttribute ("SERVICE_ADDRESS_STAGING", nowhere);
-        settings.setAttribute ("ENABLE_OPEN_GL", options.openGL);
-        settings.setAttribute ("EDITOR_SCALE_FACTOR", options.scale);
-        settings.setAttribute ("FRAME_RATE_INDEX", options.frameRateIndex);
+        settings.setAttribute (GlobalSettingsKeys::productionServiceAddress, nowhere);
+        settings.setAttribute (GlobalSettingsKeys::stagingServiceAddress, nowhere);
+        settings.setAttribute (GlobalSettingsKeys::enableOpenGl, options.openGL);
+        settings.setAttribute (GlobalSettingsKeys::editorScaleFactor, options.scale);
+        settings.setAttribute (GlobalSettingsKeys::frameRateIndex, options.frameRateIndex);
 
         const auto file = folder.getChildFile ("Halvane").getChildFile ("Varnel Filter").getChildFile ("global.settings");
         file.getParentDirectory().createDirectory();

@@ -8,7 +8,8 @@
 // leniently: every value stays the text it holds and is converted where it is used, as juce::var
 // converts text, so that a hand edit or a value a later version wrote keeps working and stays in
 // the file. Only a value that would do harm where it is used is refused there, and it is then read
-// as if the key were missing, without touching what the file holds.
+// as if the key were missing: the reading leaves the file as it is, and only a reader that stores a
+// value for a missing key (the editor its fitting size) writes over it.
 class HVXGlobalSettingsValues
 {
 public:

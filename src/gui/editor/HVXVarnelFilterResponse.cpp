@@ -18,6 +18,9 @@ constexpr juce::uint8 spectrumFillAlpha = 0x80;
 constexpr juce::uint8 lowBandTopAlpha = 0x2a;
 constexpr juce::uint8 lowBandBottomAlpha = 0x55;
 constexpr float lineThickness = 1.0f;
+// How far a stroke's mitred joins may reach past the corner of its path before JUCE bevels them:
+// three line thicknesses.
+constexpr float strokeReach = 3.0f * lineThickness;
 
 // The fill under a curve closes off-screen, so its edges never show.
 constexpr float fillOvershoot = 5.0f;
@@ -133,8 +136,11 @@ void HVXVarnelFilterResponse::paint (juce::Graphics& g)
 
     const bool prepared = node->isNodePrepared();
 
+    // Painted without the pictures, the analysers' outlines are read (and marked as seen) here: the
+    // pictures read them afresh when they are drawn again.
     if (! paintsFromPictures (g))
     {
+        forgetSpectra();
         paintDirectly (g, prepared);
         return;
     }
@@ -150,6 +156,7 @@ void HVXVarnelFilterResponse::paint (juce::Graphics& g)
     }
     else if (prepared)
     {
+        forgetSpectra();
         const juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (clipPath);
         paintSpectra (g);
@@ -189,16 +196,6 @@ void HVXVarnelFilterResponse::paintDirectly (juce::Graphics& g, bool prepared)
     paintCurveFill (g, curve.leftCurvePath);
     paintCurveFill (g, curve.rightCurvePath);
     paintLowBand (g);
-}
-
-HVXVarnelFilterResponse::LayerPainter HVXVarnelFilterResponse::insideOutline (LayerPainter paintShape) const
-{
-    // Clipped in the picture, so that drawing the picture blends each pixel as painting the shape
-    // inside the outline would.
-    return [this, paintShape = std::move (paintShape)] (juce::Graphics& layer) {
-        layer.reduceClipRegion (clipPath);
-        paintShape (layer);
-    };
 }
 
 void HVXVarnelFilterResponse::paintBase (juce::Graphics& g, bool prepared)
@@ -254,7 +251,7 @@ void HVXVarnelFilterResponse::paintOutputSpectrum (juce::Graphics& g)
         outputSource = source;
     }
 
-    const auto area = outputOutline.getBounds().getSmallestIntegerContainer().expanded (1).getIntersection (getLocalBounds());
+    const auto area = outputOutline.getBounds().expanded (strokeReach).getSmallestIntegerContainer().getIntersection (getLocalBounds());
     outputStrokeLayer.draw (g, *this, area, insideOutline ([this] (juce::Graphics& layer) { strokeSpectrum (layer, outputOutline); }));
     outputFillLayer.draw (g, *this, area, insideOutline ([this] (juce::Graphics& layer) {
                               fillSpectrum (layer, outputOutline, outputOutlineTop, outputOutlineHeight);
@@ -309,7 +306,7 @@ juce::Rectangle<int> HVXVarnelFilterResponse::curveLayerArea() const
         return {};
 
     // The fills reach from the curves' highest point down past the bottom edge.
-    const auto top = juce::jmin (curve.leftCurvePath.getBounds().getY(), curve.rightCurvePath.getBounds().getY()) - lineThickness;
+    const auto top = juce::jmin (curve.leftCurvePath.getBounds().getY(), curve.rightCurvePath.getBounds().getY()) - strokeReach;
     return juce::Rectangle<float> (0.0f, top, (float) getWidth(), (float) getHeight() - top)
         .getSmallestIntegerContainer()
         .getIntersection (getLocalBounds());
@@ -491,7 +488,7 @@ void HVXVarnelFilterResponse::invalidateBackdrop() noexcept
 
 void HVXVarnelFilterResponse::updateOpacity()
 {
-    const bool paintsBackdrop = isEnabled() && getAlpha() >= 1.0f && hvx::canPaintBackdrop (*this);
+    const bool paintsBackdrop = isEnabled() && getAlpha() >= 1.0f && hvx::canPaintBackdrop (*this) && hvx::isBackdropOpaque (*this);
 
     if (paintsBackdrop == isOpaque())
         return;

@@ -21,12 +21,12 @@ class HVXVarnelFilterNode;
 // Once the filter view has bound it, a per-frame callback drives it on its own: it asks the
 // node's analysers for spectra, lets the curve engine recompute when something changed, places
 // the crossover line and repaints: in every frame while the node is prepared (the spectra move),
-// otherwise only when something it draws changed. It reads the node only through what the node publishes for
-// views (atomics, the per-block snapshot, shared references to the engine objects), so the audio
-// thread never waits for it and a release of the node never frees what it reads.
+// otherwise only when something it draws changed. It reads the node only through what the node
+// publishes for views (atomics, the per-block snapshot, shared references to the engine objects),
+// so the audio thread never waits for it and a release of the node never frees what it reads.
 //
-// While blocks run it repaints in every frame, for the spectra; what else it shows changes only
-// with the controls. So a frame paints the spectra and draws the rest from pictures kept at the
+// What else it shows changes only with the controls. So a frame paints the spectra and draws the
+// rest from pictures kept at the
 // device's resolution: what lies behind the display (the panel's artwork, its neighbours' shadows),
 // which the display paints itself, opaque to the window, so that the window paints nothing behind
 // it; the curves with their fills and the shaded low band; the crossover line with its grip. Each
@@ -69,8 +69,8 @@ public:
     const HVXResponseCurve& getCurve() const noexcept { return curve; }
     bool isCrossoverVisible() const noexcept { return crossoverVisible; }
     const juce::Path& getCrossoverLinePath() const noexcept { return crossoverLinePath; }
-    // The pictures a frame draws: the curve's (its fill; its strokes are painted with it), what
-    // lies behind the display, and that with the spectra over it.
+    // Pictures a frame draws: the left curve's fill (its strokes are pictures of their own, painted
+    // anew with it), what lies behind the display, and that with the input spectrum over it.
     const HVXCachedLayer& getCurveLayer() const noexcept { return curveFillLayer; }
     const HVXCachedLayer& getBackdropLayer() const noexcept { return backdropLayer; }
     const HVXCachedLayer& getBaseLayer() const noexcept { return baseLayer; }
@@ -101,7 +101,7 @@ private:
     DrawnState currentDrawnState() const;
 
     // Opaque to the window while the display paints its own backdrop: enabled (not faded) and
-    // with a backdrop it can paint.
+    // with a backdrop it can paint that covers every pixel.
     void updateOpacity();
 
     // What lies behind the display with the input spectrum over it, in one opaque picture painted
@@ -115,8 +115,16 @@ private:
     // The curves, their fills and the low band, from their pictures.
     void paintResponse (juce::Graphics& g);
 
-    using LayerPainter = std::function<void (juce::Graphics&)>;
-    LayerPainter insideOutline (LayerPainter paintShape) const;
+    // A painter of the shape clipped in the picture, so that drawing the picture blends each pixel
+    // as painting the shape inside the display's outline would.
+    template <typename Painter>
+    auto insideOutline (Painter paintShape) const
+    {
+        return [this, paintShape] (juce::Graphics& layer) {
+            layer.reduceClipRegion (clipPath);
+            paintShape (layer);
+        };
+    }
     juce::Rectangle<int> curveLayerArea() const;
     juce::Rectangle<int> lowBandArea() const;
 

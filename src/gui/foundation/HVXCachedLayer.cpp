@@ -44,6 +44,7 @@ void HVXCachedLayer::render (const Placement& placement, const std::function<voi
     if (devicePixels.isEmpty())
     {
         image = {};
+        storage = {};
         runs.clear();
         return;
     }
@@ -52,9 +53,9 @@ void HVXCachedLayer::render (const Placement& placement, const std::function<voi
     const bool opaque = coverage == Coverage::opaque;
     const auto format = opaque ? juce::Image::RGB : juce::Image::ARGB;
 
-    if (image.isNull() || image.getFormat() != format || image.getBounds() != devicePixels.withZeroOrigin())
-        image = juce::Image (format, devicePixels.getWidth(), devicePixels.getHeight(), true, juce::SoftwareImageType());
-    else if (! opaque)
+    takeImage (devicePixels.withZeroOrigin(), format);
+
+    if (! opaque)
         clearImage();
 
     {
@@ -67,6 +68,17 @@ void HVXCachedLayer::render (const Placement& placement, const std::function<voi
     }
 
     findRuns();
+}
+
+void HVXCachedLayer::takeImage (juce::Rectangle<int> size, juce::Image::PixelFormat format)
+{
+    if (storage.isNull() || storage.getFormat() != format || ! storage.getBounds().contains (size))
+    {
+        const auto grown = storage.isValid() && storage.getFormat() == format ? size.getUnion (storage.getBounds()) : size;
+        storage = juce::Image (format, grown.getWidth(), grown.getHeight(), false, juce::SoftwareImageType());
+    }
+
+    image = size == storage.getBounds() ? storage : storage.getClippedImage (size);
 }
 
 void HVXCachedLayer::clearImage()
@@ -133,8 +145,8 @@ bool HVXCachedLayer::tileHoldsSomething (const juce::Image::BitmapData& data, ju
     return false;
 }
 
-void HVXCachedLayer::draw (juce::Graphics& g, const juce::Component& owner, juce::Rectangle<int> area,
-                           const std::function<void (juce::Graphics&)>& painter)
+void HVXCachedLayer::drawPainted (juce::Graphics& g, const juce::Component& owner, juce::Rectangle<int> area,
+                                  const std::function<void (juce::Graphics&)>& painter)
 {
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
 

@@ -50,9 +50,13 @@ public:
 
     // Draws the layer, painting it first with `painter` (into a context in `owner`'s coordinates)
     // when it is out of date for this context. `area` is in the owner's coordinates and must hold
-    // everything the painter draws that is to be seen.
-    void draw (juce::Graphics& g, const juce::Component& owner, juce::Rectangle<int> area,
-               const std::function<void (juce::Graphics&)>& painter);
+    // everything the painter draws that is to be seen. The painter is called through a reference,
+    // so a frame that draws the layer as it was copies and allocates nothing for it.
+    template <typename Painter>
+    void draw (juce::Graphics& g, const juce::Component& owner, juce::Rectangle<int> area, const Painter& painter)
+    {
+        drawPainted (g, owner, area, [&painter] (juce::Graphics& layer) { painter (layer); });
+    }
 
     // How many times the layer was painted.
     int getNumRenders() const noexcept { return numRenders; }
@@ -79,7 +83,10 @@ private:
         juce::Image pixels;
     };
 
+    void drawPainted (juce::Graphics& g, const juce::Component& owner, juce::Rectangle<int> area,
+                      const std::function<void (juce::Graphics&)>& painter);
     juce::Rectangle<int> deviceArea (const Placement& placement) const;
+    void takeImage (juce::Rectangle<int> size, juce::Image::PixelFormat format);
     void render (const Placement& placement, const std::function<void (juce::Graphics&)>& painter);
     void clearImage();
     void findRuns();
@@ -89,6 +96,9 @@ private:
     bool valid = false;
     Placement placed;
     juce::Rectangle<int> devicePixels;
+    // The pixels the layer is painted on: the top left of `storage`, which only grows, so that an
+    // area that changes its size from frame to frame (an outline's top) takes no new image.
+    juce::Image storage;
     juce::Image image;
     std::vector<Run> runs;
     int numRenders = 0;

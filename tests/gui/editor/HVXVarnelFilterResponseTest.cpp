@@ -40,6 +40,8 @@ struct DisplayRig
         display.getXYPad().setParameters (parameter (Node::cutoffIndex), parameter (Node::resonanceIndex),
                                           parameter (Node::morphIndex));
         display.setBounds (0, 0, displayWidth, displayHeight);
+        // It fills every pixel, as the editor does: what lies behind the display covers it.
+        background.setOpaque (true);
         background.addAndMakeVisible (display);
         display.getXYPad().refreshMappingRanges();
     }
