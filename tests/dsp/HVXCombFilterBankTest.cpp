@@ -75,6 +75,15 @@ std::unique_ptr<HVXCombFilterBank> makeBank()
     return bank;
 }
 
+// A bank as its owner readies it for a layout's set-up: the comb type, then the comb frequencies,
+// which give delays of 100 samples left and 140 right.
+std::unique_ptr<HVXCombFilterBank> makeBankOfType (int combType)
+{
+    auto bank = makeBank();
+    bank->setCombType (combType);
+    bank->setCombFrequencies (441.0f, 315.0f);
+    return bank;
+}
 } // namespace
 
 TEST (HVXCombFilterBank, ConstructionAndPrepareDefaults)
@@ -199,10 +208,8 @@ TEST (HVXCombFilterBank, PlainSetUpsCalledAgainLeaveTheSameState)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        auto bankOwner = makeBank();
+        auto bankOwner = makeBankOfType (c.combType);
         auto& bank = *bankOwner;
-        bank.setCombType (c.combType);
-        bank.setCombFrequencies (441.0f, 315.0f);
 
         (bank.*c.setUp) (0.75f);
         const auto once = stateOf (bank);
@@ -387,13 +394,10 @@ TEST (HVXCombFilterBank, ResponseMatchesTheMeasuredImpulseResponseForEveryRoutin
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        auto bankOwner = makeBank();
-        auto& bank = *bankOwner;
-
         // The bank's own set-up, as its owner runs it. Delays of 100 samples left and 140 right, or
         // half that where the set-up doubles.
-        bank.setCombType (c.combType);
-        bank.setCombFrequencies (441.0f, 315.0f);
+        auto bankOwner = makeBankOfType (c.combType);
+        auto& bank = *bankOwner;
         c.setUp (bank);
         ASSERT_EQ (BankAccess::routing (bank).load(), c.routing);
 
