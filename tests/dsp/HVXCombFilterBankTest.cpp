@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -74,35 +75,14 @@ std::unique_ptr<HVXCombFilterBank> makeBank()
     return bank;
 }
 
-// The filter node's own set-ups for the types without a voicing set-up.
-void setUpPlainType (HVXCombFilterBank& bank, int combType, float f, float a)
+// A bank as its owner readies it for a layout's set-up: the comb type, then the comb frequencies,
+// which give delays of 100 samples left and 140 right.
+std::unique_ptr<HVXCombFilterBank> makeBankOfType (int combType)
 {
-    BankAccess::combType (bank) = combType;
-    BankAccess::routing (bank) = Routing::plainCombs;
-    BankAccess::dcBlockEnabled (bank) = false;
-    BankAccess::frequencyLeft (bank) = BankAccess::frequencyRight (bank) = f;
-
-    switch (combType)
-    {
-        case 0:
-            BankAccess::combA (bank).setParameters (f, f, 0.98f * a, -15.0f, false);
-            BankAccess::combB (bank).setParameters (f, f, 0.98f * a, -15.0f, false);
-            BankAccess::feedback (bank) = 0.98f * a;
-            BankAccess::outputGain (bank) = 1.0f;
-            BankAccess::dcBlockEnabled (bank) = true;
-            break;
-
-        case 3:
-            BankAccess::frequencyLeft (bank) = BankAccess::frequencyRight (bank) = 2.0f * f;
-            BankAccess::combA (bank).setParameters (2.0f * f, 2.0f * f, -1.0f, 0.0f, true);
-            BankAccess::combB (bank).setParameters (2.0f * f, 2.0f * f, -a, a < 0.0f ? 6.0f : -6.0f, false);
-            BankAccess::feedback (bank) = -a;
-            BankAccess::outputGain (bank) = 0.5f;
-            break;
-
-        default:
-            FAIL() << "no plain set-up for comb type " << combType;
-    }
+    auto bank = makeBank();
+    bank->setCombType (combType);
+    bank->setCombFrequencies (441.0f, 315.0f);
+    return bank;
 }
 } // namespace
 
@@ -188,6 +168,57 @@ TEST (HVXCombFilterBank, VoicingSetUpsScaleTheFrequenciesInPlace)
     bank.setCombFrequencies (100.0f, 100.0f);
     bank.configureBandlimitedVoicing (1000.0f, 0.5f, 1.0f, 0.0f, false);
     EXPECT_EQ (BankAccess::frequencyLeft (bank), 100.0f);
+}
+
+// The layouts without voicing sections start from the comb frequencies as the owner wrote them:
+// called again, a set-up leaves the bank as it was, where a voicing scales its own result once more
+// (above).
+TEST (HVXCombFilterBank, PlainSetUpsCalledAgainLeaveTheSameState)
+{
+    const struct
+    {
+        const char* name;
+        int combType;
+        void (HVXCombFilterBank::*setUp) (float);
+        float frequencyLeft, frequencyRight;
+    } cases[] = {
+        { "Comb +", 0, &HVXCombFilterBank::configureCombs, 441.0f, 315.0f },
+        { "Comb -", 1, &HVXCombFilterBank::configureDoubledCombs, 882.0f, 630.0f },
+        { "Flange +", 2, &HVXCombFilterBank::configureFlanges, 441.0f, 315.0f },
+        { "Flange -", 3, &HVXCombFilterBank::configureDoubledFlanges, 882.0f, 630.0f },
+    };
+
+    struct State
+    {
+        Routing routing;
+        bool dcBlock, feedforwardA, feedforwardB;
+        float feedback, outputGain, frequencyLeft, frequencyRight;
+        std::array<float, 8> combs; // each comb's feedback, gain and delays of the last sample
+
+        bool operator== (const State&) const = default;
+    };
+
+    const auto stateOf = [] (HVXCombFilterBank& bank) {
+        settle (bank);
+        const auto& a = bank.getCombA();
+        const auto& b = bank.getCombB();
+        return State { bank.getRouting(), bank.isDcBlockEnabled(), a.feedforward, b.feedforward, bank.getFeedback(), bank.getOutputGain(), bank.getFrequencyLeft(), bank.getFrequencyRight(), { a.getCurrentFeedback(), a.getCurrentGain(), a.delayLeft, a.delayRight, b.getCurrentFeedback(), b.getCurrentGain(), b.delayLeft, b.delayRight } };
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto bankOwner = makeBankOfType (c.combType);
+        auto& bank = *bankOwner;
+
+        (bank.*c.setUp) (0.75f);
+        const auto once = stateOf (bank);
+        EXPECT_EQ (once.frequencyLeft, c.frequencyLeft);
+        EXPECT_EQ (once.frequencyRight, c.frequencyRight);
+
+        (bank.*c.setUp) (0.75f);
+        EXPECT_TRUE (stateOf (bank) == once);
+    }
 }
 
 TEST (HVXCombFilterBank, VoicingSetUpsSetCombsRoutingAndOutputGain)
@@ -350,8 +381,8 @@ TEST (HVXCombFilterBank, ResponseMatchesTheMeasuredImpulseResponseForEveryRoutin
 
     const float a = 0.75f;
     const std::vector<Case> cases = {
-        { "Comb +", 0, [&] (HVXCombFilterBank& b) { setUpPlainType (b, 0, 441.0f, a); }, Routing::plainCombs },
-        { "Flange -", 3, [&] (HVXCombFilterBank& b) { setUpPlainType (b, 3, 441.0f, a); }, Routing::plainCombs },
+        { "Comb +", 0, [&] (HVXCombFilterBank& b) { b.configureCombs (a); }, Routing::plainCombs },
+        { "Flange -", 3, [&] (HVXCombFilterBank& b) { b.configureDoubledFlanges (a); }, Routing::plainCombs },
         { "Comb Shift", 4, [&] (HVXCombFilterBank& b) { b.configureBandlimitedVoicing (2000.0f, a, 0.3f, 0.0f, false); }, Routing::doubleLoopFilters },
         { "Flange Shift", 5, [&] (HVXCombFilterBank& b) { b.configureBandlimitedVoicing (3000.0f, -a, 0.8f, 0.0f, true); }, Routing::doubleLoopFilters },
         { "LP Comb", 6, [&] (HVXCombFilterBank& b) { b.configureLowpassVoicing (3000.0f, a, 0.0f, 0.3f, false); }, Routing::preFilterLoopFilters },
@@ -363,12 +394,10 @@ TEST (HVXCombFilterBank, ResponseMatchesTheMeasuredImpulseResponseForEveryRoutin
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        auto bankOwner = makeBank();
+        // The bank's own set-up, as its owner runs it. Delays of 100 samples left and 140 right, or
+        // half that where the set-up doubles.
+        auto bankOwner = makeBankOfType (c.combType);
         auto& bank = *bankOwner;
-        BankAccess::combType (bank) = c.combType;
-
-        // Delays of 100 samples left and 140 right, or half that where the set-up doubles.
-        bank.setCombFrequencies (441.0f, 315.0f);
         c.setUp (bank);
         ASSERT_EQ (BankAccess::routing (bank).load(), c.routing);
 

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 namespace Keys = GlobalSettingsKeys;
@@ -420,18 +422,40 @@ TEST_F (GlobalInfoTest, InstancesChangingDifferentKeysBothKeepTheirChanges)
 }
 
 #if ! JUCE_WINDOWS
+// Whether this process has the file open, as the lock held across processes opens its file (in
+// the system's temporary folder) while it waits for the lock.
+bool processHasOpen (const juce::String& lockName)
+{
+    std::error_code error;
+
+    for (const auto& entry : std::filesystem::directory_iterator ("/proc/self/fd", error))
+    {
+        const auto target = std::filesystem::read_symlink (entry.path(), error).string();
+
+        for (const auto* lockFolder : { "/var/tmp", "/tmp" })
+            if (! error && juce::String (target) == juce::File (lockFolder).getChildFile (lockName).getFullPathName())
+                return true;
+    }
+
+    return false;
+}
+
 // A damaged file is read and moved aside under the locks that saves take. While another process
-// holds them (it is saving), the move waits: that save cannot land between the reading and the
-// move and be taken for the damage. (A forked copy of this process holds the lock.)
+// holds them (it is saving), the load waits: that save cannot land between the reading and the move
+// and be taken for the damage. A forked copy of this process holds the lock and saves settings of
+// its own before it lets go; the load, started while the lock is held, reads that save.
 TEST_F (GlobalInfoTest, ADamagedFileIsMovedAsideOnlyUnderTheLocksThatSavesTake)
 {
+    const auto lockName = HVXGlobalInfo::getInterProcessLockName (settingsFile);
     const auto held = dataRoot().getChildFile ("lock held");
     const auto release = dataRoot().getChildFile ("release the lock");
     const auto backup = settingsFile.getSiblingFile ("global.settings.bak");
+    // Every start-up value is in it, so the loading store has nothing to add.
+    const juce::String othersSave = "<GLOBAL_INFO TOOLTIP_STATE=\"0\" FRAME_RATE_INDEX=\"1\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\"/>";
     writeSettings ("damaged");
 
     varnel::test::ChildProcess child ([&] {
-        juce::InterProcessLock lock (HVXGlobalInfo::getInterProcessLockName (settingsFile));
+        juce::InterProcessLock lock (lockName);
 
         if (! lock.enter (5000) || ! held.create())
             return 2;
@@ -439,18 +463,30 @@ TEST_F (GlobalInfoTest, ADamagedFileIsMovedAsideOnlyUnderTheLocksThatSavesTake)
         for (int i = 0; i < 2000 && ! release.exists(); ++i)
             juce::Thread::sleep (5);
 
-        return 0;
+        // Its save, written while it holds the lock, as every save is.
+        return release.exists() && settingsFile.replaceWithText (othersSave) ? 0 : 3;
     });
 
     for (int i = 0; i < 2000 && ! held.exists(); ++i)
         juce::Thread::sleep (5);
 
     ASSERT_TRUE (held.exists());
+    ASSERT_FALSE (processHasOpen (lockName));
 
     // A new store loads on a thread of its own while the other process saves.
-    std::thread loader ([this] { const HVXGlobalInfo store (&processor); });
-    juce::Thread::sleep (300);
+    std::atomic<bool> loaded { false };
+    std::atomic<bool> tooltips { true };
+    std::thread loader ([&] {
+        const HVXGlobalInfo store (&processor);
+        tooltips = (bool) store.getProperty (Keys::tooltipState, true);
+        loaded = true;
+    });
 
+    // Until the load either waits at the lock or has finished without it.
+    for (int i = 0; i < 2000 && ! loaded && ! processHasOpen (lockName); ++i)
+        juce::Thread::sleep (5);
+
+    EXPECT_FALSE (loaded);
     EXPECT_FALSE (backup.exists());
     EXPECT_EQ (settingsText(), "damaged");
 
@@ -459,7 +495,10 @@ TEST_F (GlobalInfoTest, ADamagedFileIsMovedAsideOnlyUnderTheLocksThatSavesTake)
     const auto outcome = child.wait();
     EXPECT_TRUE (outcome.ended && outcome.exitCode == 0);
 
-    EXPECT_EQ (backup.loadFileAsString(), "damaged");
+    // The load read the other process's save, which is no damage to move aside.
+    EXPECT_FALSE (backup.exists());
+    EXPECT_EQ (settingsText(), othersSave);
+    EXPECT_FALSE (tooltips);
 }
 #endif
 

@@ -2,6 +2,8 @@
 #include "foundation/HVXActionableIssueManagerInterface.h"
 #include "foundation/HVXDataFolders.h"
 #include "foundation/HVXGlobalInfo.h"
+#include "foundation/HVXGlobalSettingsTable.h"
+#include "foundation/HVXGlobalSettingsValues.h"
 #include "foundation/HVXIssueNotification.h"
 #include "foundation/HVXSessionInfo.h"
 #include "foundation/HVXSharedVocabulary.h"
@@ -101,16 +103,29 @@ TEST (ProcessorManagers, SettingsAreReadFromTheirTextAndTheFileKeepsThem)
 {
     using Read = std::function<juce::var (TestProcessor&)>;
 
+    // The flags' readers (the tooltip button, the editor, the settings menu) live in the editor's
+    // rooms, which this area does not link; their own reading of these texts is checked with them.
+    // Here the flags are converted as those readers convert them.
     const auto flag = [] (const juce::Identifier& key) -> Read {
-        return [key] (TestProcessor& p) { return (bool) p.getGlobalInfo()->getProperty (key, false); };
+        return [key] (TestProcessor& p) { return (bool) p.getGlobalInfo()->getProperty (key, HVXGlobalSettingsTable::whenMissing (key)); };
     };
     const Read crashHandler = [] (TestProcessor& p) { return p.getLogger()->isCrashHandlerInstalled(); };
     const Read threshold = [] (TestProcessor& p) { return p.getLogger()->getLogLevel(); };
     const Read frameRate = [] (TestProcessor& p) { return p.getGlobalInfo()->getFrameRate(); };
-    const Read scale = [] (TestProcessor& p) { return (double) p.getGlobalInfo()->getProperty (Keys::editorScaleFactor, {}); };
+    // The factor as the editor takes it; void where the editor refuses it and takes its fitting size.
+    const Read scale = [] (TestProcessor& p) {
+        const auto factor = HVXGlobalSettingsValues::readScaleFactor (
+            p.getGlobalInfo()->getProperty (Keys::editorScaleFactor, HVXGlobalSettingsTable::whenMissing (Keys::editorScaleFactor)));
+        return factor.has_value() ? juce::var (*factor) : juce::var();
+    };
     const Read lastKnown = [] (TestProcessor& p) { return hvx::getLastKnownVersion (&p); };
     const Read lastForced = [] (TestProcessor& p) { return hvx::getLastForcedVersion (&p); };
     const Read lastIgnored = [] (TestProcessor& p) { return hvx::getLastIgnoredVersion (&p); };
+
+    // A version of the longest length kept, and one character more: only an edited file holds that.
+    const auto longestVersion = "1.0.0-" + juce::String::repeatedString ("x", HVXGlobalSettingsValues::maxVersionLength - 6);
+    const auto tooLongVersion = longestVersion + "x";
+    const juce::var none;
 
     const struct
     {
@@ -135,9 +150,18 @@ TEST (ProcessorManagers, SettingsAreReadFromTheirTextAndTheFileKeepsThem)
         { "FRAME_RATE_INDEX", "1abc", frameRate, 30.0 },
         { "FRAME_RATE_INDEX", "5", frameRate, 60.0 },
         { "EDITOR_SCALE_FACTOR", "1.25x", scale, 1.25 },
+        { "EDITOR_SCALE_FACTOR", "3.125", scale, 3.125 }, // dragged past the menu's largest size
+        { "EDITOR_SCALE_FACTOR", "4.5", scale, none },
+        { "EDITOR_SCALE_FACTOR", "0.1", scale, none },
         { "LAST_KNOWN_VERSION", "2.1.0-rc1", lastKnown, "2.1.0-rc1" },
+        { "LAST_KNOWN_VERSION", longestVersion, lastKnown, longestVersion },
+        { "LAST_KNOWN_VERSION", tooLongVersion, lastKnown, "0.0.0" },
         { "LAST_FORCED_VERSION", "../../9.9.9", lastForced, "../../9.9.9" },
+        { "LAST_FORCED_VERSION", longestVersion, lastForced, longestVersion },
+        { "LAST_FORCED_VERSION", tooLongVersion, lastForced, "0.0.0" },
         { "LAST_IGNORED_VERSION", "2", lastIgnored, "2" },
+        { "LAST_IGNORED_VERSION", longestVersion, lastIgnored, longestVersion },
+        { "LAST_IGNORED_VERSION", tooLongVersion, lastIgnored, "0.0.0" },
     };
 
     for (const auto& c : cases)

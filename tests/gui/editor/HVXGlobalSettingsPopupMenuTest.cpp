@@ -187,6 +187,22 @@ TEST_F (GlobalSettingsPopupMenuTest, TicksFollowTheSettingsAtEveryShowing)
     }
 }
 
+// A hand-edited "ENABLE_OPEN_GL" is read from its text as juce::var converts it: "0" is off, "YES"
+// on; the item's tick is the menu's own reading of the flag.
+TEST_F (GlobalSettingsPopupMenuTest, TheOpenGlItemReadsAnEditedSettingFromItsText)
+{
+    const auto menu = buildMenu();
+    auto& store = processor.getGlobalInfoObject();
+
+    for (const auto& [text, ticked] : { std::pair { "0", false }, std::pair { "YES", true }, std::pair { "abc", false } })
+    {
+        SCOPED_TRACE (text);
+        ASSERT_TRUE (store.getSettingsFile().replaceWithText (juce::String ("<GLOBAL_INFO ENABLE_OPEN_GL=\"") + text + "\"/>"));
+        store.load();
+        EXPECT_EQ (tickedItems (*menu).contains ("27 Enable OpenGL"), ticked);
+    }
+}
+
 // An index outside the frame-rate table (only an edited file holds one) stays in the file; the
 // editor keeps the rate it had (60 frames per second from the start) and no rate is ticked.
 TEST_F (GlobalSettingsPopupMenuTest, AFrameRateIndexOutsideTheTableTicksNoRateAndStaysInTheFile)

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "foundation/HVXGlobalInfo.h"
 #include "foundation/HVXIssueNotification.h"
 #include "gui/editor/HVXTopBarNotificationButton.h"
 #include "gui/editor/HVXTopBarRandomPresetButton.h"
@@ -97,6 +98,30 @@ TEST_F (TopBarButtonsTest, TooltipButtonFlipsTheSettingAndMirrorsIt)
     settings.setProperty (GlobalSettingsKeys::tooltipState, false);
     processor.getMessageManager()->postMessage (MessageNames::tooltipStateChanged);
     EXPECT_FALSE (button.getToggleState());
+}
+
+// A hand-edited "TOOLTIP_STATE" is read from its text as juce::var converts it: a non-zero integer,
+// "true" or "yes" in any case is on, anything else off.
+TEST_F (TopBarButtonsTest, TooltipButtonReadsAnEditedSettingFromItsText)
+{
+    auto& settings = processor.getGlobalInfoObject();
+
+    const struct
+    {
+        const char* text;
+        bool on;
+    } cases[] = { { "YES", true }, { "2", true }, { "True", true }, { "no", false }, { "abc", false }, { "", false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        ASSERT_TRUE (settings.getSettingsFile().replaceWithText (juce::String ("<GLOBAL_INFO TOOLTIP_STATE=\"") + c.text + "\"/>"));
+        settings.load();
+
+        HVXTopBarTooltipButton button (&processor);
+        EXPECT_EQ (button.readTooltipState(), c.on);
+        EXPECT_EQ (button.getToggleState(), c.on);
+    }
 }
 
 TEST_F (TopBarButtonsTest, SaveButtonHandsTheChosenFileToTheSaveFlow)

@@ -135,22 +135,60 @@ TEST (EditorShell, ReopensAtTheWidthItStored)
 }
 
 // A stored factor that is no size (not a finite number, or beyond what the editor can be dragged
-// to) never sizes the window: the editor opens at the size it takes when no factor is stored.
+// to: 0.5 to 4) never sizes the window: the editor takes the size it takes when no factor is
+// stored, at its opening and when told that the factor changed. A size dragged past the menu's
+// largest choice, inside that range, is read back. (An editor opening at a size larger than the
+// screen takes the nearest one that fits, so the open editor shows what was read.)
 TEST (EditorShell, AStoredFactorThatIsNoSizeGivesTheFittingSize)
 {
     TestProcessor processor;
     auto& settings = processor.getGlobalInfoObject();
     const auto settingsFile = settings.getSettingsFile();
+    const auto store = [&] (const juce::String& attributes) {
+        return settingsFile.replaceWithText ("<GLOBAL_INFO " + attributes + "/>");
+    };
+    const auto announce = [&] { processor.getMessageManagerObject().postMessage ("EDITOR_SCALE_FACTOR_CHANGED"); };
 
     settings.getValueTree().removeProperty ("EDITOR_SCALE_FACTOR", nullptr);
-    ASSERT_TRUE (settingsFile.replaceWithText ("<GLOBAL_INFO/>"));
+    ASSERT_TRUE (store ({}));
     const auto fitting = openEditor (processor)->getBounds();
 
-    for (const auto* text : { "nan", "1e308", "-inf", "0" })
+    // The open editor's fitting size (later sizes round where the first one truncates).
+    const auto editor = openEditor (processor);
+    ASSERT_TRUE (store ({}));
+    settings.load();
+    announce();
+    const auto fittingWhenOpen = editor->getBounds();
+
+    const struct
     {
-        SCOPED_TRACE (text);
-        ASSERT_TRUE (settingsFile.replaceWithText (juce::String ("<GLOBAL_INFO EDITOR_SCALE_FACTOR=\"") + text + "\"/>"));
-        EXPECT_EQ (openEditor (processor)->getBounds(), fitting);
+        const char* text;
+        std::optional<juce::Rectangle<int>> size; // none: the fitting size
+    } cases[] = {
+        { "nan", std::nullopt },
+        { "1e308", std::nullopt },
+        { "-inf", std::nullopt },
+        { "0", std::nullopt },
+        { "4.5", std::nullopt },
+        { "0.1", std::nullopt },
+        { "3.125", juce::Rectangle<int> (2331, 1347) }, // 746 by 431 times 3.125, rounded
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto stored = juce::String ("EDITOR_SCALE_FACTOR=\"") + c.text + "\"";
+
+        ASSERT_TRUE (store (stored));
+        settings.load();
+        announce();
+        EXPECT_EQ (editor->getBounds(), c.size.value_or (fittingWhenOpen));
+
+        if (! c.size.has_value())
+        {
+            ASSERT_TRUE (store (stored));
+            EXPECT_EQ (openEditor (processor)->getBounds(), fitting);
+        }
     }
 }
 
