@@ -442,8 +442,9 @@ bool processHasOpen (const juce::String& lockName)
 
 // A damaged file is read and moved aside under the locks that saves take. While another process
 // holds them (it is saving), the load waits: that save cannot land between the reading and the move
-// and be taken for the damage. A forked copy of this process holds the lock and saves settings of
-// its own before it lets go; the load, started while the lock is held, reads that save.
+// and be taken for the damage. A forked copy of this process holds the lock; the load, started
+// while the lock is held, reads what the file holds once it lets go: the other process's save,
+// which is no damage, or, when it saved nothing, the damaged file, which it then moves aside.
 TEST_F (GlobalInfoTest, ADamagedFileIsMovedAsideOnlyUnderTheLocksThatSavesTake)
 {
     const auto lockName = HVXGlobalInfo::getInterProcessLockName (settingsFile);
@@ -452,53 +453,68 @@ TEST_F (GlobalInfoTest, ADamagedFileIsMovedAsideOnlyUnderTheLocksThatSavesTake)
     const auto backup = settingsFile.getSiblingFile ("global.settings.bak");
     // Every start-up value is in it, so the loading store has nothing to add.
     const juce::String othersSave = "<GLOBAL_INFO TOOLTIP_STATE=\"0\" FRAME_RATE_INDEX=\"1\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"1\"/>";
-    writeSettings ("damaged");
 
-    varnel::test::ChildProcess child ([&] {
-        juce::InterProcessLock lock (lockName);
+    for (const bool otherSaves : { true, false })
+    {
+        SCOPED_TRACE (otherSaves ? "the other process saves" : "the other process saves nothing");
 
-        if (! lock.enter (5000) || ! held.create())
-            return 2;
+        for (const auto& file : { held, release, backup })
+            file.deleteFile();
 
-        for (int i = 0; i < 2000 && ! release.exists(); ++i)
+        writeSettings ("damaged");
+
+        varnel::test::ChildProcess child ([&] {
+            juce::InterProcessLock lock (lockName);
+
+            if (! lock.enter (5000) || ! held.create())
+                return 2;
+
+            for (int i = 0; i < 2000 && ! release.exists(); ++i)
+                juce::Thread::sleep (5);
+
+            // Its save, written while it holds the lock, as every save is.
+            return release.exists() && (! otherSaves || settingsFile.replaceWithText (othersSave)) ? 0 : 3;
+        });
+
+        for (int i = 0; i < 2000 && ! held.exists(); ++i)
             juce::Thread::sleep (5);
 
-        // Its save, written while it holds the lock, as every save is.
-        return release.exists() && settingsFile.replaceWithText (othersSave) ? 0 : 3;
-    });
+        ASSERT_TRUE (held.exists());
+        ASSERT_FALSE (processHasOpen (lockName));
 
-    for (int i = 0; i < 2000 && ! held.exists(); ++i)
-        juce::Thread::sleep (5);
+        // A new store loads on a thread of its own while the other process holds the lock.
+        std::atomic<bool> loaded { false };
+        std::atomic<bool> tooltips { true };
+        std::thread loader ([&] {
+            const HVXGlobalInfo store (&processor);
+            tooltips = (bool) store.getProperty (Keys::tooltipState, true);
+            loaded = true;
+        });
 
-    ASSERT_TRUE (held.exists());
-    ASSERT_FALSE (processHasOpen (lockName));
+        // Until the load either waits at the lock or has finished without it.
+        for (int i = 0; i < 2000 && ! loaded && ! processHasOpen (lockName); ++i)
+            juce::Thread::sleep (5);
 
-    // A new store loads on a thread of its own while the other process saves.
-    std::atomic<bool> loaded { false };
-    std::atomic<bool> tooltips { true };
-    std::thread loader ([&] {
-        const HVXGlobalInfo store (&processor);
-        tooltips = (bool) store.getProperty (Keys::tooltipState, true);
-        loaded = true;
-    });
+        EXPECT_FALSE (loaded);
+        EXPECT_FALSE (backup.exists());
+        EXPECT_EQ (settingsText(), "damaged");
 
-    // Until the load either waits at the lock or has finished without it.
-    for (int i = 0; i < 2000 && ! loaded && ! processHasOpen (lockName); ++i)
-        juce::Thread::sleep (5);
+        ASSERT_TRUE (release.create());
+        loader.join();
+        const auto outcome = child.wait();
+        EXPECT_TRUE (outcome.ended && outcome.exitCode == 0);
 
-    EXPECT_FALSE (loaded);
-    EXPECT_FALSE (backup.exists());
-    EXPECT_EQ (settingsText(), "damaged");
-
-    ASSERT_TRUE (release.create());
-    loader.join();
-    const auto outcome = child.wait();
-    EXPECT_TRUE (outcome.ended && outcome.exitCode == 0);
-
-    // The load read the other process's save, which is no damage to move aside.
-    EXPECT_FALSE (backup.exists());
-    EXPECT_EQ (settingsText(), othersSave);
-    EXPECT_FALSE (tooltips);
+        if (otherSaves)
+        {
+            EXPECT_FALSE (backup.exists());
+            EXPECT_EQ (settingsText(), othersSave);
+            EXPECT_FALSE (tooltips);
+        }
+        else
+        {
+            EXPECT_EQ (backup.loadFileAsString(), "damaged");
+        }
+    }
 }
 #endif
 
