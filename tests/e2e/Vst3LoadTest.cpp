@@ -3,6 +3,7 @@
 #include "support/AudioTestHelpers.h"
 #include "support/AudioThreadGuard.h"
 #include "support/ComponentRenderer.h"
+#include "support/StateXml.h"
 #include "support/JuceTestEnvironment.h"
 #include "support/ScopedPluginDataHome.h"
 #include "support/ScreenGrab.h"
@@ -175,16 +176,6 @@ int hostLatencyAfterNotice (juce::AudioPluginInstance& plugin, int expected)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 
     return plugin.getLatencySamples();
-}
-
-juce::XmlElement* nodeStateOf (juce::XmlElement& state)
-{
-    return state.getChildByName ("App_State")->getChildByName ("Node_Properties")->getChildByName ("HVXVarnelFilterNode_Main");
-}
-
-juce::XmlElement* processorSettingsOf (juce::XmlElement& state)
-{
-    return state.getChildByName ("App_State")->getChildByName ("Global_Properties");
 }
 
 // Plays noise through prepared instances block by block, as a host's audio callback does, while the

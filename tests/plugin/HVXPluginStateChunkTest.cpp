@@ -9,6 +9,7 @@
 #include "params/HVXParameterManagerInterface.h"
 #include "plugin/HVXPresetManagerInterface.h"
 #include "plugin/HVXProcessorSettings.h"
+#include "support/StateXml.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -255,7 +256,7 @@ TEST (HVXPluginStateChunk, SavingALoadedStateGivesItBack)
 
         auto expected = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
         ASSERT_NE (expected, nullptr);
-        auto* node = expected->getChildByName ("App_State")->getChildByName ("Node_Properties")->getChildByName ("HVXVarnelFilterNode_Main");
+        auto* node = nodeStateOf (*expected);
         ASSERT_NE (node, nullptr);
         EXPECT_EQ (node->hasAttribute ("Bypassed"), changed);
 

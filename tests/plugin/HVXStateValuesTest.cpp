@@ -6,6 +6,7 @@
 #include "plugin/HVXPresetActions.h"
 #include "plugin/HVXPresetManagerInterface.h"
 #include "support/HostileDocuments.h"
+#include "support/StateXml.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ juce::MemoryBlock stateWithNodeProperties (TestProcessor& processor, std::initia
 {
     const auto state = stateOf (processor);
     auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-    auto* node = xml->getChildByName ("App_State")->getChildByName ("Node_Properties")->getChildByName ("HVXVarnelFilterNode_Main");
+    auto* node = nodeStateOf (*xml);
 
     for (const auto& [name, text] : properties)
         node->setAttribute (name, text);
@@ -54,7 +55,7 @@ std::unique_ptr<juce::XmlElement> nodeElementOf (const juce::MemoryBlock& state)
     if (xml == nullptr)
         return nullptr;
 
-    auto* node = xml->getChildByName ("App_State")->getChildByName ("Node_Properties")->getChildByName ("HVXVarnelFilterNode_Main");
+    auto* node = nodeStateOf (*xml);
     return node != nullptr ? std::make_unique<juce::XmlElement> (*node) : nullptr;
 }
 
