@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/HVXGlobalSettingsTable.h"
+#include "foundation/HVXLogFile.h"
 
 #include "gui/editor/HVXGlobalSettingsPopupMenuBase.h"
 #include "gui/foundation/HVXFileDialog.h"
@@ -21,7 +22,7 @@ class HVXGlobalSettingsPopupMenu : public HVXGlobalSettingsPopupMenuBase
 public:
     static constexpr std::array<double, 11> windowScaleFactors { 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0 };
     static constexpr int numFrameRates = (int) HVXGlobalSettingsTable::frameRates.size();
-    static constexpr int numLogLevels = 6;
+    static constexpr int numLogLevels = (int) LogLevel::focus + 1;
     static constexpr double windowScaleTolerance = 0.01;
 
     explicit HVXGlobalSettingsPopupMenu (HVXProcessorInterface* processor);
