@@ -107,7 +107,7 @@ TEST (ProcessorManagers, SettingsAreReadFromTheirTextAndTheFileKeepsThem)
     // rooms, which this area does not link; their own reading of these texts is checked with them.
     // Here the flags are converted as those readers convert them.
     const auto flag = [] (const juce::Identifier& key) -> Read {
-        return [key] (TestProcessor& p) { return (bool) p.getGlobalInfo()->getProperty (key, HVXGlobalSettingsTable::whenMissing (key)); };
+        return [key] (TestProcessor& p) { return (bool) HVXGlobalSettingsTable::read (p.getGlobalInfo(), key); };
     };
     const Read crashHandler = [] (TestProcessor& p) { return p.getLogger()->isCrashHandlerInstalled(); };
     const Read threshold = [] (TestProcessor& p) { return p.getLogger()->getLogLevel(); };
@@ -115,7 +115,7 @@ TEST (ProcessorManagers, SettingsAreReadFromTheirTextAndTheFileKeepsThem)
     // The factor as the editor takes it; void where the editor refuses it and takes its fitting size.
     const Read scale = [] (TestProcessor& p) {
         const auto factor = HVXGlobalSettingsValues::readScaleFactor (
-            p.getGlobalInfo()->getProperty (Keys::editorScaleFactor, HVXGlobalSettingsTable::whenMissing (Keys::editorScaleFactor)));
+            HVXGlobalSettingsTable::read (p.getGlobalInfo(), Keys::editorScaleFactor));
         return factor.has_value() ? juce::var (*factor) : juce::var();
     };
     const Read lastKnown = [] (TestProcessor& p) { return hvx::getLastKnownVersion (&p); };
